@@ -1,0 +1,17 @@
+# Cross build of the win64 plug-ins with Debian's mingw-w64 (posix threads flavour).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR AMD64)
+set(QF_MINGW_PREFIX x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${QF_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${QF_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${QF_MINGW_PREFIX}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${QF_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Tests of the cross build run under wine.
+find_program(QF_WINE NAMES wine wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+if(QF_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${QF_WINE})
+endif()

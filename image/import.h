@@ -1,0 +1,31 @@
+// Copying the host's delivered input into an RGBA image buffer, with the margin outside the image filled by
+// repeating the nearest edge pixels.
+#pragma once
+
+#include <cstdint>
+
+#include "image/image_buffer.h"
+#include "shell/records.h"
+
+namespace qf {
+
+// How the host's samples are held: 8-bit (image modes 1 and 3 below depth 9), float (modes 16 and 17 or
+// depth 32), 16-bit otherwise (0..32768).
+enum HostSampleFormat : int32_t { kHostSamples8 = 0, kHostSamples16 = 1, kHostSamplesFloat = 2 };
+HostSampleFormat HostSampleFormatOf(const HostFilterRecord* host);
+
+// The pixel kind an import buffer must have for the host's data: 3 (RGBA8), 4 (RGBA16) or 9 (RGBA float).
+int32_t ImportPixelKind(FilterGlobals* g);
+
+// Copies the host's current input into level 0 of buffer, whose pixel (0, 0) stands for the top-left pixel of
+// rect (image coordinates), and fills the rest of level 0 by edge repetition. Each imported pixel holds red,
+// green, blue, alpha in memory order. Only what the host delivered is read (its input rectangle clipped to
+// rect, within its row bytes). False, with nothing written, when the buffer has no pixels, its kind does not
+// match ImportPixelKind, or the host delivered nothing usable inside rect.
+bool ImportHostRect(FilterGlobals* g, ImageBuffer* buffer, const Rect16* rect);
+
+// Copies one row of the host's input into level 0 at (x0, y0 + row): host row `row` with useRowOffset, else
+// the first host row. Pixels that would fall outside level 0 are not written.
+void ImportHostRow(ImageBuffer* buffer, int32_t row, uint8_t useRowOffset, FilterGlobals* g, int32_t x0, int32_t y0);
+
+}  // namespace qf

@@ -1,0 +1,15 @@
+// Files of the system temporary folder that carry state from one run to the next.
+#pragma once
+
+#include "shell/records.h"
+
+namespace qf {
+
+void LoadCachedSettings(FilterGlobals* g);
+void SaveCachedSettings(FilterGlobals* g);
+void LoadMemoryDotMap(FilterGlobals* g);
+void SaveMemoryDotMap(FilterGlobals* g);
+// "<temporary folder><product> <suffix>"; false when it does not fit or there is no temporary folder.
+bool TemporaryFilePath(const char* suffix, char* out, int capacity);
+
+}  // namespace qf
