@@ -18,7 +18,7 @@ namespace qf {
 namespace detail {
 
 inline bool LevelUsable(const ImageBuffer* b, int32_t level, int32_t bytesPerPixel) {
-    return b->pixels != nullptr && uint32_t(level) <= uint32_t(b->lastLevel) && b->bytesPerPixel == bytesPerPixel;
+    return b != nullptr && b->pixels != nullptr && uint32_t(level) <= uint32_t(b->lastLevel) && b->bytesPerPixel == bytesPerPixel;
 }
 inline bool LevelHasPixels(const ImageBuffer* b, int32_t level) {
     return b != nullptr && b->pixels != nullptr && uint32_t(level) <= uint32_t(b->lastLevel);
@@ -78,7 +78,7 @@ uint8_t GetPixelGrey8AtUnit(float u, float v, const ImageBuffer* b, int32_t leve
 // --- 32-bit word accessors (kinds 3 and 5) ---
 
 inline uint32_t ReadPixelWord(int32_t x, int32_t y, const ImageBuffer* b, int32_t level) {
-    if (b == nullptr || !detail::LevelUsable(b, level, 4)) return 0;
+    if (!detail::LevelUsable(b, level, 4)) return 0;
     return *detail::Element<uint32_t>(b, level, detail::ClampTo(x, b->lastX[level]), detail::ClampTo(y, b->lastY[level]));
 }
 inline void GetPixelWord(int32_t x, int32_t y, const ImageBuffer* b, int32_t level, uint32_t* word) {
@@ -118,7 +118,7 @@ void ScaleAlpha8(int32_t x, int32_t y, ImageBuffer* b, int32_t level, uint32_t f
 
 inline void GetPixelRGBA16(int32_t x, int32_t y, const ImageBuffer* b, int32_t level, int32_t* c0, int32_t* c1,
                            int32_t* c2, int32_t* c3) {
-    if (b == nullptr || !detail::LevelUsable(b, level, 8)) {
+    if (!detail::LevelUsable(b, level, 8)) {
         *c0 = *c1 = *c2 = *c3 = 0;
         return;
     }
@@ -140,13 +140,13 @@ inline void PutPixelRGBA16(int32_t x, int32_t y, ImageBuffer* b, int32_t level, 
 }
 inline void SetPixelRGBA16(int32_t x, int32_t y, ImageBuffer* b, int32_t level, int32_t c0, int32_t c1, int32_t c2,
                            int32_t c3) {
-    if (b == nullptr || !detail::LevelUsable(b, level, 8) || !detail::Inside(b, level, x, y)) return;
+    if (!detail::LevelUsable(b, level, 8) || !detail::Inside(b, level, x, y)) return;
     PutPixelRGBA16(x, y, b, level, c0, c1, c2, c3);
 }
 
 inline void GetPixelRGBAFloat(int32_t x, int32_t y, const ImageBuffer* b, int32_t level, float* c0, float* c1,
                               float* c2, float* c3) {
-    if (b == nullptr || !detail::LevelUsable(b, level, 16)) {
+    if (!detail::LevelUsable(b, level, 16)) {
         *c0 = *c1 = *c2 = *c3 = 0.0f;
         return;
     }
@@ -168,14 +168,14 @@ inline void PutPixelRGBAFloat(int32_t x, int32_t y, ImageBuffer* b, int32_t leve
 }
 inline void SetPixelRGBAFloat(int32_t x, int32_t y, ImageBuffer* b, int32_t level, float c0, float c1, float c2,
                               float c3) {
-    if (b == nullptr || !detail::LevelUsable(b, level, 16) || !detail::Inside(b, level, x, y)) return;
+    if (!detail::LevelUsable(b, level, 16) || !detail::Inside(b, level, x, y)) return;
     PutPixelRGBAFloat(x, y, b, level, c0, c1, c2, c3);
 }
 
 // Kind 7: three signed 16-bit values, sign-extended on reading.
 inline void GetPixelRGB16(int32_t x, int32_t y, const ImageBuffer* b, int32_t level, int32_t* c0, int32_t* c1,
                           int32_t* c2) {
-    if (b == nullptr || !detail::LevelUsable(b, level, 6)) {
+    if (!detail::LevelUsable(b, level, 6)) {
         *c0 = *c1 = *c2 = 0;
         return;
     }
@@ -186,7 +186,7 @@ inline void GetPixelRGB16(int32_t x, int32_t y, const ImageBuffer* b, int32_t le
     *c2 = p[2];
 }
 inline void SetPixelRGB16(int32_t x, int32_t y, ImageBuffer* b, int32_t level, int32_t c0, int32_t c1, int32_t c2) {
-    if (b == nullptr || !detail::LevelUsable(b, level, 6) || !detail::Inside(b, level, x, y)) return;
+    if (!detail::LevelUsable(b, level, 6) || !detail::Inside(b, level, x, y)) return;
     int16_t* p = static_cast<int16_t*>(b->levelPixels[level]) + 3 * detail::Index(b, level, x, y);
     p[0] = int16_t(c0);
     p[1] = int16_t(c1);

@@ -37,6 +37,7 @@ bool MakeFolder(const char* path);
 struct FoundFile {
     char name[260];
     bool isFolder;
+    bool isReadOnly;
 };
 // Calls visit for each entry of folder whose name matches pattern ('*' and '?' wildcards);
 // visit returns false to stop. Answers false when the folder cannot be read.

@@ -102,7 +102,11 @@ bool FindFiles(const char* folder, const char* pattern, FindVisitor visit, void*
         std::strcpy(found.name, e->d_name);
         char full[4096];
         std::snprintf(full, sizeof full, "%s/%s", folder, e->d_name);
-        found.isFolder = FolderExists(full);
+        struct stat st;
+        if (::stat(full, &st) == 0) {
+            found.isFolder = S_ISDIR(st.st_mode);
+            found.isReadOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+        }
         if (!visit(found, context)) break;
     }
     ::closedir(dir);

@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+// These are macros for the A/W forms; left in place they would rename our own functions.
+#undef MoveFile
+#undef DeleteFile
+
 #include "platform/platform.h"
 
 namespace qf::platform {
@@ -98,6 +102,7 @@ bool FindFiles(const char* folder, const char* pattern, FindVisitor visit, void*
         FoundFile found{};
         std::strcpy(found.name, data.cFileName);
         found.isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        found.isReadOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
         if (!visit(found, context)) break;
     } while (FindNextFileA(h, &data));
     FindClose(h);

@@ -8,3 +8,14 @@ export WINEARCH=win64
 export WINEDEBUG="${WINEDEBUG:--all}"
 # No Mono or Gecko: their installers would prompt on first start.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+
+# One wine server for a run of many programs, its services started here with their output closed: a
+# service started by a test would hold the test's output open and ctest would wait for it. The server
+# ends by itself 30 s after its last client if the caller dies before qf_wine_stop.
+qf_wine_start() {
+  wineserver -p30 </dev/null >/dev/null 2>&1
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+qf_wine_stop() {
+  wineserver -k >/dev/null 2>&1 || true
+}

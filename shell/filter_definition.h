@@ -75,6 +75,7 @@ struct PluginConfiguration {
     bool hasBandJobs;  // drellmoor's extra per-run buffer
     int32_t bandJobBytes;
     FilterDefinition filter;
+    int32_t noisePermutationWord = 82;  // FilterParameters word that rotates the improved noise (lussomer 104)
 };
 
 // Defined once per plug-in (and by the unit tests' own configuration).

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 
 namespace qf::res {
 
@@ -98,7 +99,7 @@ struct PluginDescription {
     std::span<const TermEnumeration> enumerations;
 };
 
-// A filter's own parameter table can feed the terminology: every row with a scripting key becomes a
+// A filter's own parameter table feeds the terminology: every row with a scripting key becomes a
 // parameter, in row order. Rows need `key`, `termType` and `termName` (and may carry
 // `termDescription`); rows without a key are left out.
 template <const auto& Rows>
@@ -119,6 +120,38 @@ constexpr auto TermParametersFromRows() {
         ++i;
     }
     return out;
+}
+
+// A filter's enumeration lists feed the terminology the same way: lists with `type`, `items` (each
+// with `code` and `name`) and `count`. A list without items is one the plug-ins share (the glue list)
+// and is taken from `shared`, which must have the same id and size.
+template <const auto& Lists, std::size_t I>
+constexpr auto TermEnumeratorsOfList() {
+    constexpr std::size_t n = Lists[I].items == nullptr ? 0 : std::size_t(Lists[I].count);
+    std::array<TermEnumerator, n> out{};
+    for (std::size_t k = 0; k < n; ++k) out[k] = {Lists[I].items[k].code, Lists[I].items[k].name};
+    return out;
+}
+
+template <const auto& Lists, std::size_t I>
+inline constexpr auto kTermEnumeratorsOfList = TermEnumeratorsOfList<Lists, I>();
+
+template <const auto& Lists, std::size_t I>
+constexpr TermEnumeration TermEnumerationOfList(const TermEnumeration& shared) {
+    const auto& list = Lists[I];
+    if (list.items != nullptr) return {list.type, kTermEnumeratorsOfList<Lists, I>};
+    if (list.type == shared.id && std::size_t(list.count) == shared.items.size()) return shared;
+    return {list.type, {}};   // refused by IsValid
+}
+
+template <const auto& Lists, std::size_t... I>
+constexpr auto TermEnumerationsFromLists(const TermEnumeration& shared, std::index_sequence<I...>) {
+    return std::array<TermEnumeration, sizeof...(I)>{TermEnumerationOfList<Lists, I>(shared)...};
+}
+
+template <const auto& Lists>
+constexpr auto TermEnumerationsFromLists(const TermEnumeration& shared) {
+    return TermEnumerationsFromLists<Lists>(shared, std::make_index_sequence<std::size(Lists)>{});
 }
 
 // Compile-time checks of a description: what a host would refuse or misread.

@@ -1,13 +1,10 @@
 // The Sarnwick plug-in: the framework's constants and the edge filter's hooks.
-#include "image/image_buffer.h"
+#include "filters/edge/edge_definition.h"
 #include "shell/filter_definition.h"
 
 namespace qf {
 
 namespace {
-
-void BindEdgeImages(FilterGlobals* g, FilterKernelTable* kernels) { InitImageBuffer(&g->workingCanvas, g, kernels); }
-void FreeEdgeImages(FilterGlobals* g) { FreeImageBuffer(&g->workingCanvas); }
 
 const PluginConfiguration kPlugin = {
     .productName = "Sarnwick",
@@ -18,7 +15,24 @@ const PluginConfiguration kPlugin = {
     .memoryDotMapVersion = 190,
     .hasBandJobs = false,
     .bandJobBytes = 0,
-    .filter = {.BindFilterImages = BindEdgeImages, .FreeFilterImages = FreeEdgeImages},
+    .filter =
+        {
+            .SetDefaultParameters = SetEdgeDefaultParameters,
+            .ReadParameters = ReadEdgeParameters,
+            .WriteParameters = WriteEdgeParameters,
+            .RandomizeParameters = RandomizeEdgeParameters,
+            .DialogString = EdgeDialogString,
+            .IsLinkedControl = IsEdgeLinkedControl,
+            .SetWorkBufferSizes = SetEdgeWorkBufferSizes,
+            .StartRender = StartEdgeRender,
+            .StepRender = StepEdgeRender,
+            .RenderPreviewImage = RenderEdgePreviewImage,
+            .EnsureWorkImages = EnsureEdgeWorkImages,
+            .PrepareStartRender = PrepareEdgeStartRender,
+            .RenderForExport = RenderEdgeForExport,
+            .BindFilterImages = BindEdgeImages,
+            .FreeFilterImages = FreeEdgeImages,
+        },
 };
 
 }  // namespace

@@ -26,6 +26,14 @@ struct SampleReader {
     }
 };
 
+// Float tiles are read on the 16-bit scale, so every kernel works in the units it knows.
+template <>
+double SampleReader<float>::At(int64_t x, int64_t y) const {
+    const float* p = pixels + y * rowValues + x * stride;
+    if (channel < 0) return (299.0 * p[0] + 587.0 * p[1] + 114.0 * p[2]) * 32.768;
+    return double(p[channel]) * 32768.0;
+}
+
 // Every plane entry is a running double that starts from its first term and adds the later terms in
 // increasing k; the loops run k outside the columns so the inner loops walk memory in order.
 template <typename Sample>
@@ -139,10 +147,15 @@ int32_t ComputeDerivatives(uint16_t channel, const GaussianTables& tables, const
                            const ImageBuffer* tile) {
     const int64_t side = tile->levelHeight[0];
     const int32_t stride = tile->channels;
-    const int32_t which = channel == kLuminanceChannel ? -1 : int32_t(channel);
+    // A one-channel tile has no luminance to mix and no second or third channel.
+    int32_t which = channel == kLuminanceChannel ? -1 : int32_t(channel);
+    if (stride < 3 || which > 2) which = stride < 3 ? 0 : -1;
     const int64_t rowValues = int64_t(tile->rowLength[0]) * stride;
     if (tile->kind == kPixelGrey8 || tile->kind == kPixelRGBA8) {
         const SampleReader<uint8_t> s{static_cast<const uint8_t*>(tile->levelPixels[0]), rowValues, stride, which};
+        SmoothAndDerive(s, tables, planes, side);
+    } else if (tile->kind == kPixelRGBAFloat) {
+        const SampleReader<float> s{static_cast<const float*>(tile->levelPixels[0]), rowValues, stride, which};
         SmoothAndDerive(s, tables, planes, side);
     } else {
         const SampleReader<uint16_t> s{static_cast<const uint16_t*>(tile->levelPixels[0]), rowValues, stride, which};

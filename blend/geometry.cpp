@@ -1,0 +1,267 @@
+#include "blend/geometry.h"
+
+#include <cmath>
+
+#include "blend/color.h"
+#include "image/accessors.h"
+
+namespace qf {
+
+namespace {
+
+constexpr float kPiF = 3.1415927f;
+constexpr float kHalfPiF = 1.5707964f;
+constexpr float kThreeHalfPiF = 4.712389f;
+constexpr float kTwoPiF = 6.2831855f;
+constexpr float kInvPiF = 0.31830987f;
+constexpr float kInvTwoPiF = 0.15915494f;
+constexpr double kPi = 3.141592653589793;
+constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kTwoPi = 6.283185307179586;
+
+ArcTables gArcTables;
+
+// Floor as the splats take it: truncation, one lower for negative values.
+inline int32_t SplatFloor(float v) { return v >= 0.0f ? int32_t(v) : int32_t(v - 1.0f); }
+
+inline void SplatShare(ImageBuffer* buffer, int32_t level, int32_t x, int32_t y, float share) {
+    float old = float(GetPixelGrey8(x, y, buffer, level));
+    float value = old > share ? old : share;
+    if (value > 255.0f) value = 255.0f;
+    SetPixelGrey8(x, y, buffer, level, uint8_t(int32_t(value)));
+}
+
+struct CellPoint {
+    float x, y;
+};
+
+// Where the contour crosses the edge from corner a to corner b, measured from a.
+inline float Crossing(float ca, float cb, float da, float db) {
+    if (ca > cb) return -da / (db - da);
+    return 1.0f - (-db / (da - db));
+}
+
+}  // namespace
+
+void SplatBilinear(float x, float y, ImageBuffer* buffer, int32_t level, float v) {
+    int32_t ix = SplatFloor(x);
+    int32_t iy = SplatFloor(y);
+    float fx = x - float(ix);
+    float fy = y - float(iy);
+    float top = v + (0.0f - v) * fy;  // v (1 - fy)
+    float bottom = v - top;           // v fy
+    float s00 = top + (0.0f - top) * fx;
+    float s10 = top - s00;
+    float s01 = bottom + (0.0f - bottom) * fx;
+    float s11 = bottom - s01;
+    SplatShare(buffer, level, ix, iy, s00);
+    SplatShare(buffer, level, ix + 1, iy, s10);
+    SplatShare(buffer, level, ix, iy + 1, s01);
+    SplatShare(buffer, level, ix + 1, iy + 1, s11);
+}
+
+void SplatAlongGradient(int32_t x, int32_t y, ImageBuffer* buffer, int32_t level, float v, float a, float b,
+                        float dx, float dy, float flip) {
+    float f = a + b <= 0.0f ? 0.5f : a / (a + b);
+    if (flip > 0.0f) f = float(1.0 - double(f));
+    float length = std::sqrt(dx * dx + dy * dy);
+    // A zero gradient has no direction; its one caller then passes the value 0, which changes nothing.
+    if (!(length > 0.0f)) return;
+    float ux = dx / length;
+    float uy = dy / length;
+    SplatBilinear(float(x) + ux * f, float(y) + uy * f, buffer, level, v);
+}
+
+void SplatSegment(float x0, float y0, float x1, float y1, int32_t unused, int32_t ox, int32_t oy,
+                  ImageBuffer* buffer, int32_t level, int32_t factor) {
+    float mx = float((double(x0) + double(x1)) * 0.5 + double(ox));
+    float my = float((double(y0) + double(y1)) * 0.5 + double(oy));
+    float length = std::sqrt((y0 - y1) * (y0 - y1) + (x0 - x1) * (x0 - x1));
+    SplatBilinear(mx, my, buffer, level, length * float(factor));
+}
+
+void TraceContourCell(float c0, float c1, float c2, float c3, float threshold, int32_t passedOn, int32_t ox,
+                      int32_t oy, ImageBuffer* buffer, int32_t level, int32_t factor) {
+    int32_t caseNumber = (c0 > threshold ? 1 : 0) + (c1 > threshold ? 2 : 0) + (c2 > threshold ? 4 : 0) +
+                         (c3 > threshold ? 8 : 0);
+    if (caseNumber == 0 || caseNumber == 15) return;
+    float d0 = c0 - threshold, d1 = c1 - threshold, d2 = c2 - threshold, d3 = c3 - threshold;
+    // Crossings are only taken on edges whose corners lie on opposite sides, so no divisor is zero.
+    auto p01 = [&] { return CellPoint{Crossing(c0, c1, d0, d1), 0.0f}; };
+    auto p02 = [&] { return CellPoint{0.0f, Crossing(c0, c2, d0, d2)}; };
+    auto p13 = [&] { return CellPoint{1.0f, Crossing(c1, c3, d1, d3)}; };
+    auto p23 = [&] { return CellPoint{Crossing(c2, c3, d2, d3), 1.0f}; };
+    auto segment = [&](CellPoint a, CellPoint b) {
+        SplatSegment(a.x, a.y, b.x, b.y, passedOn, ox, oy, buffer, level, factor);
+    };
+    switch (caseNumber) {
+        case 1: case 14: segment(p01(), p02()); break;
+        case 2: case 13: segment(p01(), p13()); break;
+        case 3: case 12: segment(p02(), p13()); break;
+        case 4: case 11: segment(p23(), p02()); break;
+        case 5: case 10: segment(p01(), p23()); break;
+        case 7: case 8: segment(p23(), p13()); break;
+        case 6:
+            segment(p01(), p13());
+            segment(p23(), p02());
+            break;
+        case 9:
+            segment(p01(), p02());
+            segment(p23(), p13());
+            break;
+        default: break;
+    }
+}
+
+void SplatColorBilinear(float x, float y, ImageBuffer* buffer, int32_t level, const float colour[4]) {
+    int32_t ix = SplatFloor(x);
+    int32_t iy = SplatFloor(y);
+    float fx = x - float(ix);
+    float fy = y - float(iy);
+    const int32_t px[4] = {ix, ix + 1, ix, ix + 1};
+    const int32_t py[4] = {iy, iy, iy + 1, iy + 1};
+    const float share[4] = {(1.0f - fx) * (1.0f - fy), fx * (1.0f - fy), (1.0f - fx) * fy, fx * fy};
+    for (int n = 0; n < 4; ++n) {
+        if (IsOutsideLevel(px[n], py[n], buffer, level)) continue;
+        float pixel[4];
+        GetPixelFloat(px[n], py[n], buffer, level, pixel);
+        const float source[4] = {colour[0], colour[1], colour[2], colour[3] * share[n]};
+        CompositeOverRGBA(source, pixel);
+        SetPixelFromFloat(px[n], py[n], buffer, level, pixel);
+    }
+}
+
+float AtanFull(float first, float second) {
+    if (second == 0.0f) return first > 0.0f ? kThreeHalfPiF : kHalfPiF;
+    float a = std::atan(first / second);
+    if (second < 0.0f) a += first >= 0.0f ? kPiF : -kPiF;
+    return a + kPiF;
+}
+
+double AtanFull(double first, double second) {
+    if (second == 0.0) return first > 0.0 ? 4.71238898038469 : kHalfPi;
+    double a = std::atan(first / second);
+    if (second < 0.0) a += first >= 0.0 ? kPi : -kPi;
+    return a + kPi;
+}
+
+double AtanFull(const Complex* pair) { return AtanFull(pair->re, pair->im); }
+
+double TurnAngle(const Complex* a, const Complex* b, const Complex* c) {
+    Complex ab, cb;
+    ComplexSub(&ab, a, b);
+    ComplexSub(&cb, c, b);
+    double r = AtanFull(&ab) - AtanFull(&cb);
+    for (int n = 0; n < 2 && r > kPi; ++n) r -= kTwoPi;
+    for (int n = 0; n < 2 && r < -kPi; ++n) r += kTwoPi;
+    return r;
+}
+
+void CartesianToPolar(float first, float second, float* angle, float* length) {
+    *angle = AtanFull(first, second);
+    *length = std::sqrt(first * first + second * second);
+}
+
+void CartesianToCompass(float first, float second, float* angle, float* length) {
+    float a = -(AtanFull(first, second) - kThreeHalfPiF);
+    if (a < 0.0f) a += kTwoPiF;
+    *angle = a;
+    *length = std::sqrt(first * first + second * second);
+}
+
+void PolarToCartesian(float* x, float* y, float angle, float length) {
+    *x = std::cos(angle) * length;
+    *y = std::sin(angle) * length;
+}
+
+float OctantAngle(float x, float y) {
+    if (x == 0.0f && y == 0.0f) return 0.0f;
+    float ax = std::fabs(x);
+    float ay = std::fabs(y);
+    bool flat = ay <= ax;
+    float r = flat ? ay / ax : ax / ay;
+    float octants;
+    if (x > 0.0f && y > 0.0f) {
+        octants = flat ? r : 2.0f - r;
+    } else if (y > 0.0f) {
+        octants = flat ? 4.0f - r : 2.0f + r;
+    } else if (x <= 0.0f) {
+        octants = flat ? 4.0f + r : 6.0f - r;
+    } else {
+        octants = flat ? 8.0f - r : 6.0f + r;
+    }
+    return 0.7853981634f * octants;
+}
+
+float FastAcosF(float x) {
+    float a = x >= 0.0f ? x : -x;
+    float v = std::sqrt(1.0f - a) * (((-0.0187293f * a + 0.074261f) * a - 0.2121144f) * a + 1.5707288f);
+    return x >= 0.0f ? v : kPiF - v;
+}
+
+bool DirectionToSphereUV(Vec3* d, double* u, double* v) {
+    if (d->y > 1.0) d->y = 1.0;
+    if (d->y < -1.0) d->y = -1.0;
+    double y = d->y;
+    // Near the lower pole acos loses precision; the mirrored form keeps it.
+    *v = y < -0.8 ? 1.0 - std::acos(-y) / kPi : std::acos(y) / kPi;
+    double a = std::atan2(d->x, d->z);
+    if (std::isnan(a)) a = std::atan2(-d->x, -d->z) + kPi;
+    double uu = (a + kPi) / kTwoPi;
+    if (uu > 1.0) uu -= 1.0;
+    *u = uu;
+    return std::isnan(*u) || std::isnan(*v);
+}
+
+void DirectionToSphereUV(const float* d, float* u, float* v) {
+    float vv = FastAcosF(d[1]) * kInvPiF;
+    *v = std::isnan(vv) ? 0.0f : vv;
+    *u = (std::atan2(d[0], d[2]) + kPiF) * kInvTwoPiF;
+}
+
+void SphereUVToDirection(double u, double v, Vec3* d) {
+    double y = std::sin((v - 0.5) * -kPi);
+    double r = std::sqrt(1.0 - y * y);
+    double t = (u - 0.5) * kTwoPi;
+    d->x = std::sin(t) * r;
+    d->y = y;
+    d->z = std::cos(t) * r;
+}
+
+void SphereUVToDirection(float u, float v, float* d) {
+    float y = std::sin((v - 0.5f) * -kPiF);
+    float r = std::sqrt(1.0f - y * y);
+    float t = (u - 0.5f) * kTwoPiF;
+    d[0] = std::sin(t) * r;
+    d[1] = y;
+    d[2] = std::cos(t) * r;
+}
+
+void DirectionToSphereAngles(double* pair, const Vec3* d) {
+    Vec3 copy = *d;
+    double u, v;
+    DirectionToSphereUV(&copy, &u, &v);
+    pair[0] = u * kTwoPi;
+    pair[1] = (v - 0.5) * kPi;
+}
+
+void SphereAnglesToDirection(Vec3* d, const double* pair) {
+    SphereUVToDirection(pair[0] / kTwoPi, (pair[1] + kHalfPi) / kPi, d);
+}
+
+void BuildArcTables() {
+    for (int i = 0; i <= 256; ++i) {
+        float s = std::asin(float(i) / 256.0f);
+        gArcTables.coarse[i][0] = std::cos(s);
+        gArcTables.coarse[i][1] = s;
+    }
+    for (int i = 0; i <= 512; ++i) {
+        double s = std::asin(double(i) / 512.0);
+        gArcTables.fine[i][0] = std::cos(s);
+        gArcTables.fine[i][1] = s;
+    }
+}
+
+const ArcTables& GetArcTables() { return gArcTables; }
+
+}  // namespace qf

@@ -1,0 +1,528 @@
+// The arithmetic of the 62 glue modes at 8 bits (0..255) and 16 bits (0..32768).
+#include <cstdlib>
+
+#include "blend/color.h"
+#include "blend/geometry.h"
+#include "blend/glue.h"
+
+namespace qf {
+
+namespace {
+
+// The constants of the 8-bit rules and their 16-bit replacements: 255 and 256 become 32768, 128 becomes
+// 16384, >> 8 becomes >> 15 and >> 7 becomes >> 14.
+struct Scale8 {
+    static constexpr int32_t kFull = 255;  // "255"
+    static constexpr int32_t kOne = 256;   // "256"
+    static constexpr int32_t kHalf = 128;
+    static constexpr int32_t kShift = 8;
+    static constexpr int32_t kHalfShift = 7;
+};
+struct Scale16 {
+    static constexpr int32_t kFull = 32768;
+    static constexpr int32_t kOne = 32768;
+    static constexpr int32_t kHalf = 16384;
+    static constexpr int32_t kShift = 15;
+    static constexpr int32_t kHalfShift = 14;
+};
+
+template <typename K>
+inline int32_t Clamp(int32_t v) {
+    return v < 0 ? 0 : (v > K::kFull ? K::kFull : v);
+}
+inline int32_t Min(int32_t a, int32_t b) { return a < b ? a : b; }
+inline int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }
+
+// Overlay rule O(a, k).
+template <typename K>
+inline int32_t Overlay(int32_t a, int32_t k) {
+    if (k < K::kHalf) return (a * k) >> K::kHalfShift;
+    return K::kFull - (((K::kFull - a) * (K::kFull - k)) >> K::kHalfShift);
+}
+
+// Pin rule P(a, k).
+template <typename K>
+inline int32_t Pin(int32_t a, int32_t k) {
+    if (k < K::kHalf) return Min(a, 2 * k);
+    return Max(a, 2 * k - K::kFull);
+}
+
+inline int32_t Luma(int32_t r, int32_t g, int32_t b) { return (77 * r + 150 * g + 28 * b) >> 8; }
+
+// "vivid a" at 8 bits before its clamp.
+inline int32_t VividA8Unclamped(int32_t e, int32_t s) {
+    if (e < 128) return ((s - 255) * 256) / (2 * e + 1) + 255;
+    return (s * 256) / (511 - 2 * e);
+}
+
+// A 16-bit value brought to 8 bits as the 16-bit "vivid a" and the capture store do.
+inline int32_t To8(int32_t v) { return Min(((v + 1) >> 7) & 511, 255); }
+
+template <typename K>
+inline int32_t Superlay(int32_t e, int32_t s) {
+    int32_t a = K::kFull - ((e * s) >> K::kShift);
+    int32_t a2 = (a * a) >> K::kShift;
+    int32_t b = K::kFull - (((K::kFull - e) * s) >> K::kShift) - e;
+    int32_t b2 = (b * b) >> K::kShift;
+    if (K::kFull - a2 < K::kHalf) return ((K::kFull - b2) * (K::kFull - a2)) >> K::kHalfShift;
+    return K::kFull - ((b2 * a2) >> K::kHalfShift);
+}
+
+inline int32_t SoftLightUpper8(int32_t e, int32_t s) {
+    return 255 - (((((255 - s) * (255 - s)) >> 8) * (e - 130) + (258 - e) * (255 - s)) >> 7);
+}
+
+// The per-channel rules written in place, shared by both depths where the 16-bit form is "by rule".
+template <typename K>
+inline int32_t ChannelByRule(int32_t mode, int32_t e, int32_t s) {
+    switch (mode) {
+        case 3: return Min(K::kFull, e + ((e * s) >> K::kShift));
+        case 4: return ((K::kFull - e) * s + (K::kFull - s) * e) >> K::kShift;
+        case 5: return Max(e, s);
+        case 6: return Min(e, s);
+        case 7: return Min(K::kFull, e + s);
+        case 8: return Max(0, e - s);
+        case 9: return (e * s) >> K::kShift;
+        case 10: return e + (((K::kFull - e) * s) >> K::kShift);
+        case 11: return Overlay<K>(s, e);
+        case 12: return Overlay<K>(e, s);
+        case 13: return Superlay<K>(e, s);
+        case 17:
+            if (e < K::kHalf) return Max(0, s + 2 * e - K::kOne);
+            return Min(K::kFull, s + 2 * e - K::kFull);
+        case 18: return Pin<K>(s, e);
+        case 19: return Pin<K>(e, s);
+        case 21: return Clamp<K>(2 * e - s);
+        case 24: return K::kFull - std::abs(e + s - K::kFull);
+        case 26: return std::abs(e - s);
+        case 31: return Clamp<K>(((s - K::kFull) * K::kOne) / (e + 1) + K::kFull);
+        case 32: return (e * e + (K::kOne - e) * s) >> K::kShift;
+        case 36: return e & s;
+        case 37: return e | s;
+        case 38: return e ^ s;
+        case 40: return Pin<K>(Pin<K>(K::kFull - e, s), Pin<K>(e, s));
+        case 41: return Pin<K>(Pin<K>(K::kFull - s, e), Pin<K>(s, e));
+        case 42: return Pin<K>(K::kFull - Overlay<K>(K::kFull - s, e), Overlay<K>(e, s));
+        case 43: return Pin<K>(K::kFull - Overlay<K>(K::kFull - s, K::kFull - e), Overlay<K>(K::kFull - e, s));
+        case 44: return Pin<K>(Overlay<K>(e, s), Overlay<K>(s, e));
+        case 45: return Pin<K>(Overlay<K>(s, e), Overlay<K>(e, s));
+        case 52: return e + s > K::kFull ? K::kFull : 0;
+        default: return e;
+    }
+}
+
+inline int32_t Channel8(int32_t mode, int32_t e, int32_t s, const int32_t* tent) {
+    switch (mode) {
+        case 2: {
+            int32_t w = tent != nullptr ? tent[s] : (s < 128 ? 2 * s : 511 - 2 * s);
+            return (w * e + (255 - w) * s) >> 8;
+        }
+        case 14: return ((255 - s) * e + (256 - e) * s) >> 8;
+        case 20: return Clamp<Scale8>(VividA8Unclamped(e, s));
+        case 25: {
+            int32_t de = ((e - 128) * (e - 128)) >> 6;
+            int32_t ds = ((s - 128) * (s - 128)) >> 6;
+            return Clamp<Scale8>(255 - std::abs(de - ds));
+        }
+        case 27:
+            if (e < 128) return (e * s + ((s * s) >> 8) * (128 - e)) >> 7;
+            return SoftLightUpper8(e, s);
+        case 30: return Clamp<Scale8>((s * 256) / (256 - e));
+        case 33: return ((e - s + 256) * s) >> 8;
+        case 34: return ((255 - e) * e + (e + 1) * s) >> 8;
+        case 35: return ((255 - s) * e + (s + 1) * s) >> 8;
+        case 39: {
+            float p = float(e * s) * 1.537870048196055e-05f;
+            return TruncToChannel((2.0 - double(p)) * 255.0 * double(p), 255);
+        }
+        case 62: {
+            float f = 1.0f - float((255 - e) * (255 - s)) * 1.537870048196055e-05f;
+            return TruncToChannel(double(f * f * 255.0f), 255);
+        }
+        default: return ChannelByRule<Scale8>(mode, e, s);
+    }
+}
+
+inline int32_t Channel16(int32_t mode, int32_t e, int32_t s) {
+    switch (mode) {
+        case 2: {
+            int32_t w = s < 16384 ? s / 2 : 16384 - s / 2;
+            return (w * e + (16384 - w) * s) >> 14;
+        }
+        case 14: return ((32768 - e) * s + (32768 - s) * e) >> 15;
+        case 20: {
+            int32_t r = VividA8Unclamped(To8(e), To8(s));
+            if (r < 0) return 0;
+            if (r < 255) return (r << 7) | (r >> 1);
+            return 32768;
+        }
+        case 25: {
+            int32_t de = ((e - 16384) * (e - 16384)) >> 13;
+            int32_t ds = ((s - 16384) * (s - 16384)) >> 13;
+            return Clamp<Scale16>(32768 - std::abs(de - ds));
+        }
+        case 27:
+            if (e < 16384) return (e * s + ((s * s) >> 15) * (16384 - e)) >> 14;
+            return SoftLightUpper8(e >> 7, s >> 7) * 128;
+        case 30:
+            if (e == 32768) return e;
+            return Clamp<Scale16>((s * 32768) / (32768 - e));
+        case 33: return ((e - s + 32768) * s) >> 15;
+        case 34: return ((s - e + 32768) * e) >> 15;
+        case 35: return (s * s + (32768 - s) * e) >> 15;
+        case 39: {
+            float p = float(double(e * s) * 9.3132257462e-10);
+            return TruncToChannel((2.0 - double(p)) * 32768.0 * double(p), 32768);
+        }
+        case 62: {
+            float f = float(1.0 - double((32768 - e) * (32768 - s)) * 9.3132257462e-10);
+            return TruncToChannel(double(f * f * 32768.0f), 32768);
+        }
+        default: return ChannelByRule<Scale16>(mode, e, s);
+    }
+}
+
+inline int32_t Dextrous(int32_t e, int32_t s, int32_t maximum, float inverseMaximum) {
+    float v = GlueDextrousChannel(float(s) * inverseMaximum, float(e) * inverseMaximum) * float(maximum);
+    return TruncToChannel(double(v), maximum);
+}
+
+// Modes that read the whole pixel or call a routine. Returns false for a per-channel mode.
+template <typename K>
+inline bool WholePixel(int32_t mode, int32_t e[3], const int32_t s[3], float inverseMaximum) {
+    constexpr uint8_t eightBit = K::kFull == 255 ? 1 : 0;
+    constexpr int32_t m = K::kFull;
+    switch (mode) {
+        case 15: GlueColor(&e[0], &e[1], &e[2], s[0], s[1], s[2], m, inverseMaximum); return true;
+        case 16: GlueLuminance(&e[0], &e[1], &e[2], s[0], s[1], s[2], m, inverseMaximum); return true;
+        case 22: GlueSaturation(&e[0], &e[1], &e[2], s[0], s[1], s[2], m, inverseMaximum); return true;
+        case 23: GlueHue(&e[0], &e[1], &e[2], s[0], s[1], s[2], m, inverseMaximum); return true;
+        case 28:
+            if (Luma(s[0], s[1], s[2]) > Luma(e[0], e[1], e[2])) e[0] = s[0], e[1] = s[1], e[2] = s[2];
+            return true;
+        case 29:
+            if (Luma(s[0], s[1], s[2]) < Luma(e[0], e[1], e[2])) e[0] = s[0], e[1] = s[1], e[2] = s[2];
+            return true;
+        case 46: GlueWax(&e[0], &e[1], &e[2], s[0], s[1], s[2], m, inverseMaximum); return true;
+        case 47: GlueWane(&e[0], &e[1], &e[2], s[0], s[1], s[2], m, inverseMaximum); return true;
+        case 48:
+            (eightBit ? GlueNorth8 : GlueNorth16)(&e[0], &e[1], &e[2], s[0], s[1], s[2]);
+            return true;
+        case 49:
+            (eightBit ? GlueSouth8 : GlueSouth16)(&e[0], &e[1], &e[2], s[0], s[1], s[2]);
+            return true;
+        case 50:
+            (eightBit ? GlueEast8 : GlueEast16)(&e[0], &e[1], &e[2], s[0], s[1], s[2]);
+            return true;
+        case 51:
+            (eightBit ? GlueWest8 : GlueWest16)(&e[0], &e[1], &e[2], s[0], s[1], s[2]);
+            return true;
+        case 53: GlueFrontal(&e[0], &e[1], &e[2], s[0], s[1], s[2], m, inverseMaximum); return true;
+        case 54: GlueParietal(&e[0], &e[1], &e[2], s[0], s[1], s[2], eightBit); return true;
+        case 55: GlueTemporal(&e[0], &e[1], &e[2], s[0], s[1], s[2], eightBit); return true;
+        case 56: GlueOccipital(&e[0], &e[1], &e[2], s[0], s[1], s[2], eightBit); return true;
+        case 57: GlueLimbic(&e[0], &e[1], &e[2], s[0], s[1], s[2], eightBit); return true;
+        case 58:
+            for (int c = 0; c < 3; ++c) e[c] = Dextrous(e[c], s[c], m, inverseMaximum);
+            return true;
+        case 59: GlueSinister(&e[0], &e[1], &e[2], s[0], s[1], s[2], m, inverseMaximum); return true;
+        case 60: GlueAnteriorPosterior(&e[0], &e[1], &e[2], &s[0], &s[1], &s[2], m, inverseMaximum, 1); return true;
+        case 61: GlueAnteriorPosterior(&e[0], &e[1], &e[2], &s[0], &s[1], &s[2], m, inverseMaximum, 0); return true;
+        default: return false;
+    }
+}
+
+constexpr float kInverse8 = float(1.0 / 255.0);
+constexpr float kInverse16 = float(1.0 / 32768.0);
+
+// ---- Colour-space helpers of the routines ----
+
+inline void ToUnit(int32_t r, int32_t g, int32_t b, float inverseMaximum, float out[3]) {
+    out[0] = float(r) * inverseMaximum;
+    out[1] = float(g) * inverseMaximum;
+    out[2] = float(b) * inverseMaximum;
+}
+
+inline void FromUnit(const float rgb[3], int32_t maximum, int32_t* er, int32_t* eg, int32_t* eb) {
+    float m = float(maximum);
+    *er = TruncToChannel(double(m * rgb[0]), maximum);
+    *eg = TruncToChannel(double(m * rgb[1]), maximum);
+    *eb = TruncToChannel(double(m * rgb[2]), maximum);
+}
+
+// The integer luma of a colour times 1/M.
+inline float UnitLuma(int32_t r, int32_t g, int32_t b, float inverseMaximum) {
+    return float(Luma(r, g, b)) * inverseMaximum;
+}
+
+// Both colours through the lookup space; combine(E, S, out) per flag.
+template <typename Combine>
+inline void ThroughLookupSpace(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, int32_t sb,
+                               uint8_t eightBit, Combine combine) {
+    int32_t e[3], s[3], c[3];
+    RgbToLookupSpace(*er, *eg, *eb, &e[0], &e[1], &e[2], eightBit);
+    RgbToLookupSpace(sr, sg, sb, &s[0], &s[1], &s[2], eightBit);
+    combine(e, s, c);
+    LookupSpaceToRgb(c[0], c[1], c[2], er, eg, eb, eightBit);
+}
+
+// Perceptual lightness of an RGB-to-HSL triple.
+inline float PerceptualOf(float h, float s, float l) { return HslToPerceptualLightness(HueLuma(h, s), l); }
+
+}  // namespace
+
+void ApplyGlueMode8(int32_t mode, int32_t e[3], const int32_t s[3], const int32_t* tentTable) {
+    if (mode < 2 || mode > kGlueModeCount) return;
+    if (WholePixel<Scale8>(mode, e, s, kInverse8)) return;
+    for (int c = 0; c < 3; ++c) e[c] = Clamp<Scale8>(Channel8(mode, e[c], s[c], tentTable));
+}
+
+void ApplyGlueMode16(int32_t mode, int32_t e[3], const int32_t s[3]) {
+    if (mode < 2 || mode > kGlueModeCount) return;
+    if (WholePixel<Scale16>(mode, e, s, kInverse16)) return;
+    // "or" and "xor" can pass 32768; the host's 16-bit scale stops there, as the 8-bit forms stop at 255.
+    for (int c = 0; c < 3; ++c) e[c] = Clamp<Scale16>(Channel16(mode, e[c], s[c]));
+}
+
+const char* GlueModeName(int32_t mode) {
+    if (mode < 1 || mode > kGlueModeCount) return "";
+    return kGlueModes[mode - 1].name;
+}
+
+// ---- Directional routines ----
+
+void GlueNorth8(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, int32_t sb) {
+    int32_t r = *er, g = *eg, b = *eb;
+    *er = ((256 - g) * r + g * sr) >> 8;
+    *eg = ((256 - b) * g + b * sg) >> 8;
+    *eb = ((256 - r) * b + r * sb) >> 8;
+}
+void GlueNorth16(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, int32_t sb) {
+    int32_t r = *er, g = *eg, b = *eb;
+    *er = ((32768 - g) * r + g * sr) >> 15;
+    *eg = ((32768 - b) * g + b * sg) >> 15;
+    *eb = ((32768 - r) * b + r * sb) >> 15;
+}
+void GlueSouth8(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, int32_t sb) {
+    int32_t r = *er, g = *eg, b = *eb;
+    *er = ((256 - b) * r + b * sr) >> 8;
+    *eg = ((256 - r) * g + r * sg) >> 8;
+    *eb = ((256 - g) * b + g * sb) >> 8;
+}
+void GlueSouth16(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, int32_t sb) {
+    int32_t r = *er, g = *eg, b = *eb;
+    *er = ((32768 - b) * r + b * sr) >> 15;
+    *eg = ((32768 - r) * g + r * sg) >> 15;
+    *eb = ((32768 - g) * b + g * sb) >> 15;
+}
+void GlueEast8(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, int32_t sb) {
+    *er = ((256 - sg) * *er + sg * sr) >> 8;
+    *eg = ((256 - sb) * *eg + sb * sg) >> 8;
+    *eb = ((256 - sr) * *eb + sr * sb) >> 8;
+}
+void GlueEast16(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, int32_t sb) {
+    *er = ((32768 - sg) * *er + sg * sr) >> 15;
+    *eg = ((32768 - sb) * *eg + sb * sg) >> 15;
+    *eb = ((32768 - sr) * *eb + sr * sb) >> 15;
+}
+void GlueWest8(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, int32_t sb) {
+    *er = ((256 - sb) * *er + sb * sr) >> 8;
+    *eg = ((256 - sr) * *eg + sr * sg) >> 8;
+    *eb = ((256 - sg) * *eb + sg * sb) >> 8;
+}
+void GlueWest16(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, int32_t sb) {
+    *er = ((32768 - sb) * *er + sb * sr) >> 15;
+    *eg = ((32768 - sr) * *eg + sr * sg) >> 15;
+    *eb = ((32768 - sg) * *eb + sg * sb) >> 15;
+}
+
+// ---- Lookup-space routines ----
+
+void GlueParietal(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, int32_t sb, uint8_t eightBit) {
+    ThroughLookupSpace(er, eg, eb, sr, sg, sb, eightBit, [eightBit](const int32_t* e, const int32_t* s, int32_t* c) {
+        if (eightBit) {
+            c[0] = (s[0] * e[0]) >> 8;
+            c[1] = Overlay<Scale8>(e[1], s[1]);
+            c[2] = Overlay<Scale8>(e[2], s[2]);
+        } else {
+            c[0] = (s[0] * e[0]) >> 15;
+            c[1] = Overlay<Scale16>(e[1], s[1]);
+            c[2] = Overlay<Scale16>(e[2], s[2]);
+        }
+    });
+}
+
+void GlueTemporal(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, int32_t sb, uint8_t eightBit) {
+    ThroughLookupSpace(er, eg, eb, sr, sg, sb, eightBit, [eightBit](const int32_t* e, const int32_t* s, int32_t* c) {
+        if (eightBit) {
+            c[0] = 255 - (((255 - s[0]) * (255 - e[0])) >> 8);
+            c[1] = Overlay<Scale8>(e[1], s[1]);
+            c[2] = Overlay<Scale8>(e[2], s[2]);
+        } else {
+            c[0] = 32768 - (((32768 - s[0]) * (32768 - e[0])) >> 15);
+            c[1] = Overlay<Scale16>(e[1], s[1]);
+            c[2] = Overlay<Scale16>(e[2], s[2]);
+        }
+    });
+}
+
+void GlueOccipital(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, int32_t sb, uint8_t eightBit) {
+    ThroughLookupSpace(er, eg, eb, sr, sg, sb, eightBit, [eightBit](const int32_t* e, const int32_t* s, int32_t* c) {
+        for (int k = 0; k < 3; ++k) c[k] = eightBit ? Pin<Scale8>(s[k], e[k]) : Pin<Scale16>(s[k], e[k]);
+    });
+}
+
+void GlueLimbic(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, int32_t sb, uint8_t eightBit) {
+    ThroughLookupSpace(er, eg, eb, sr, sg, sb, eightBit, [eightBit](const int32_t* e, const int32_t* s, int32_t* c) {
+        for (int k = 0; k < 3; ++k) c[k] = eightBit ? Pin<Scale8>(e[k], s[k]) : Pin<Scale16>(e[k], s[k]);
+    });
+}
+
+// ---- Perceptual-HSL routines ----
+
+void GlueHue(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, int32_t sb, int32_t maximum,
+             float inverseMaximum) {
+    float e[3], s[3], he[3], hs[3], out[3];
+    ToUnit(*er, *eg, *eb, inverseMaximum, e);
+    ToUnit(sr, sg, sb, inverseMaximum, s);
+    RgbToHslPerceptualArray(e, he);
+    RgbToHslPerceptualArray(s, hs);
+    HslPerceptualToRgb(he[0], hs[1], hs[2], &out[0], &out[1], &out[2]);
+    FromUnit(out, maximum, er, eg, eb);
+}
+
+void GlueSaturation(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, int32_t sb, int32_t maximum,
+                    float inverseMaximum) {
+    float e[3], s[3], he[3], hs[3], out[3];
+    ToUnit(*er, *eg, *eb, inverseMaximum, e);
+    ToUnit(sr, sg, sb, inverseMaximum, s);
+    RgbToHslPerceptualArray(e, he);
+    RgbToHslPerceptualArray(s, hs);
+    HslPerceptualToRgb(hs[0], he[1], hs[2], &out[0], &out[1], &out[2]);
+    FromUnit(out, maximum, er, eg, eb);
+}
+
+void GlueColor(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, int32_t sb, int32_t maximum,
+               float inverseMaximum) {
+    float e[3], he[3], out[3];
+    ToUnit(*er, *eg, *eb, inverseMaximum, e);
+    RgbToHslPerceptualArray(e, he);
+    HslPerceptualToRgb(he[0], he[1], UnitLuma(sr, sg, sb, inverseMaximum), &out[0], &out[1], &out[2]);
+    FromUnit(out, maximum, er, eg, eb);
+}
+
+void GlueLuminance(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, int32_t sb, int32_t maximum,
+                   float inverseMaximum) {
+    float s[3], hs[3], out[3];
+    ToUnit(sr, sg, sb, inverseMaximum, s);
+    RgbToHslPerceptualArray(s, hs);
+    HslPerceptualToRgb(hs[0], hs[1], UnitLuma(*er, *eg, *eb, inverseMaximum), &out[0], &out[1], &out[2]);
+    FromUnit(out, maximum, er, eg, eb);
+}
+
+float MidtoneWeight(float lightness) {
+    float t = 2.0f * lightness;
+    if (t > 1.0f) t = 2.0f - t;
+    float u = 1.0f - t;
+    return 1.0f - u * u * u * u;
+}
+
+namespace {
+
+inline void MixBySourceWeight(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, int32_t sb,
+                              int32_t maximum, float w) {
+    float keep = 1.0f - w;
+    *er = TruncToChannel(double(float(sr) * keep + float(*er) * w), maximum);
+    *eg = TruncToChannel(double(float(sg) * keep + float(*eg) * w), maximum);
+    *eb = TruncToChannel(double(float(sb) * keep + float(*eb) * w), maximum);
+}
+
+}  // namespace
+
+void GlueWax(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, int32_t sb, int32_t maximum,
+             float inverseMaximum) {
+    float e[3], h, s, l;
+    ToUnit(*er, *eg, *eb, inverseMaximum, e);
+    RgbToHsl(e[0], e[1], e[2], &h, &s, &l);
+    MixBySourceWeight(er, eg, eb, sr, sg, sb, maximum, s * MidtoneWeight(l));
+}
+
+void GlueWane(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, int32_t sb, int32_t maximum,
+              float inverseMaximum) {
+    float e[3], h, s, l;
+    ToUnit(*er, *eg, *eb, inverseMaximum, e);
+    RgbToHsl(e[0], e[1], e[2], &h, &s, &l);
+    MixBySourceWeight(er, eg, eb, sr, sg, sb, maximum, (1.0f - s) * MidtoneWeight(l));
+}
+
+void GlueFrontal(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, int32_t sb, int32_t maximum,
+                 float inverseMaximum) {
+    float e[3], s[3];
+    float he, se, le, hs, ss, ls;
+    ToUnit(*er, *eg, *eb, inverseMaximum, e);
+    ToUnit(sr, sg, sb, inverseMaximum, s);
+    RgbToHsl(e[0], e[1], e[2], &he, &se, &le);
+    RgbToHsl(s[0], s[1], s[2], &hs, &ss, &ls);
+    float xe, ye, xs, ys;
+    PolarToCartesian(&xe, &ye, he * 6.2831855f, se);
+    PolarToCartesian(&xs, &ys, float(double(hs) * 6.283185307), ss);
+    float w = MidtoneWeight(le) * MidtoneWeight(ls);
+    float x = xe + (xs - xe) * w;
+    float y = ye + (ys - ye) * w;
+    float angle, radius;
+    CartesianToCompass(x, y, &angle, &radius);
+    float out[3];
+    HslToRgb(float(double(angle) / 6.283185307), radius, le < ls ? le : ls, &out[0], &out[1], &out[2]);
+    FromUnit(out, maximum, er, eg, eb);
+}
+
+float GlueDextrousChannel(float a, float b) {
+    float v;
+    if (b > a) {
+        v = b > 0.0f ? a * 0.5f / b : 1.0f;
+    } else {
+        v = a > 0.0f ? 1.0f - b * 0.5f / a : 1.0f;
+    }
+    return v > 1.0f ? 1.0f : v;
+}
+
+void GlueSinister(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, int32_t sb, int32_t maximum,
+                  float inverseMaximum) {
+    float e[3], h, s, l;
+    ToUnit(*er, *eg, *eb, inverseMaximum, e);
+    RgbToHsl(e[0], e[1], e[2], &h, &s, &l);
+    float pe = PerceptualOf(h, s, l);
+    float v = GlueDextrousChannel(UnitLuma(sr, sg, sb, inverseMaximum), pe);
+    float out[3];
+    HslPerceptualToRgb(h, s, v, &out[0], &out[1], &out[2]);
+    FromUnit(out, maximum, er, eg, eb);
+}
+
+void GlueAnteriorPosterior(int32_t* er, int32_t* eg, int32_t* eb, const int32_t* sr, const int32_t* sg,
+                           const int32_t* sb, int32_t maximum, float inverseMaximum, uint8_t anterior) {
+    float e[3], s[3];
+    float he, se, le, hs, ss, ls;
+    ToUnit(*er, *eg, *eb, inverseMaximum, e);
+    ToUnit(*sr, *sg, *sb, inverseMaximum, s);
+    RgbToHsl(e[0], e[1], e[2], &he, &se, &le);
+    RgbToHsl(s[0], s[1], s[2], &hs, &ss, &ls);
+    float pe = PerceptualOf(he, se, le);
+    float ps = PerceptualOf(hs, ss, ls);
+    float p = pe * ps;
+    float v = (2.0f - p) * p;
+    float k = anterior ? pe : ps;
+    if (k > 0.8f) {
+        v = (k - 0.8f) * 5.0f * (k - v) + v;
+    } else if (k < 0.2f) {
+        v = (0.2f - k) * 5.0f * (k - v) + v;
+    }
+    float out[3];
+    if (anterior) {
+        HslPerceptualToRgb(he, se, v, &out[0], &out[1], &out[2]);
+    } else {
+        HslPerceptualToRgb(hs, ss, v, &out[0], &out[1], &out[2]);
+    }
+    FromUnit(out, maximum, er, eg, eb);
+}
+
+}  // namespace qf

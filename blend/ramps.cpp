@@ -1,0 +1,162 @@
+#include "blend/ramps.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "shell/filter_definition.h"
+
+namespace qf {
+
+namespace {
+
+constexpr int kRowBufferSlot = 5;
+
+// Byte offset of entry i of the row buffer, or -1 when the entry does not lie inside it.
+int64_t RowBufferOffset(int32_t index, FilterGlobals* globals) {
+    if (globals->buffers[kRowBufferSlot] == nullptr || index < 0) return -1;
+    int64_t offset = int64_t(index) * (ThisPlugin().rowBufferFactor == 4 ? 4 : 1);
+    if (offset + 2 > int64_t(globals->bufferSizes[kRowBufferSlot])) return -1;
+    return offset;
+}
+
+}  // namespace
+
+int32_t MaskValueAt(int32_t x, int32_t y, FilterGlobals* globals) {
+    if (x < 0 || x > globals->workRight || y < globals->workTop || y > globals->workBottom) return 0;
+    const HostFilterRecord* host = globals->host;
+    if (host->haveMask == 0 || host->maskData == nullptr) return 255;
+    if (y < globals->maskTop || y > globals->maskBottom) return 0;
+    const uint8_t* row = static_cast<const uint8_t*>(host->maskData) + int64_t(y - globals->maskTop) * host->maskRowBytes;
+    return row[x];
+}
+
+void BuildColorRamp(const HostFilterRecord* host, ColorRamp* ramp) {
+    for (int c = 0; c < 4; ++c) {
+        double back = host->backColor[c];
+        double step = (double(host->foreColor[c]) - back) / 255.0;
+        for (int i = 0; i < 256; ++i) ramp->entries[i][c] = uint8_t(int32_t(double(i) * step + back));
+    }
+}
+
+void BuildGrayRamp(ColorRamp* ramp) {
+    for (int i = 0; i < 256; ++i) {
+        for (int c = 0; c < 4; ++c) ramp->entries[i][c] = uint8_t(i);
+    }
+}
+
+uint16_t RampLookup16(const uint8_t* table, int32_t position, int32_t component, uint8_t fourByteEntries) {
+    bool inside = position >= 0 && position <= 32768;
+    int32_t v = position < 0 ? 0 : (position > 32768 ? 32768 : position);
+    int32_t i = (v + 1) >> 7;
+    if (i > 255) i = 255;
+    int32_t n = i < 255 ? i + 1 : 255;
+    int32_t f = inside ? (position & 127) : 0;
+    int32_t a, b;
+    if (fourByteEntries) {
+        a = table[4 * i + component];
+        b = table[4 * n + component];
+    } else {
+        a = table[i + 4 * component];
+        b = table[n + 4 * component];
+    }
+    return uint16_t(a * (128 - f) + b * f);
+}
+
+int32_t TableLookup16(const int32_t* table, int32_t position) {
+    int32_t i = (((position > 0 ? position : 0) + 1) >> 7) & 511;
+    if (i > 255) i = 255;
+    int32_t f = position < 0 ? 0 : (position & 127);
+    int32_t n = i < 255 ? i + 1 : 255;
+    int32_t v = table[i] * (128 - f) + table[n] * f;
+    return v < 0 ? 0 : v;
+}
+
+int32_t SampleAngleProfile(const uint8_t* profile, int32_t position, int32_t ignored, uint8_t eightBit) {
+    // The profile covers degrees 0..360; a position past it reads the last entry rather than past the end.
+    if (eightBit) return profile[position < 0 ? 0 : (position > 360 ? 360 : position)];
+    if (position < 0) position = 0;
+    int32_t i = position / 128;
+    int32_t f = position & 127;
+    if (i > 360) {
+        i = 360;
+        f = 0;
+    }
+    int32_t next = i + 1;
+    if (next >= 361) next -= 360;
+    return int32_t(profile[i]) * (128 - f) + int32_t(profile[next]) * f;
+}
+
+void BuildSineTable(double cycles, double phase, double shift, double amplitude, SineTable* table) {
+    if (cycles == 0.0) {
+        for (int i = 0; i < 256; ++i) table->entries[i] = uint8_t(i);
+        return;
+    }
+    for (int i = 0; i < 256; ++i) {
+        float a = float(double(i) * 0.02463994237647059 - 3.141592653);
+        double s = std::sin((double(a) - phase) * cycles);
+        float v = float(s * amplitude + shift);
+        double scaled = double(v) * 127.5 + 127.5;
+        // Values past the byte range wrap by design; the bound only keeps the conversion defined.
+        if (!(scaled > -1.0e15 && scaled < 1.0e15)) scaled = 0.0;
+        table->entries[i] = uint8_t(int64_t(scaled) & 255);
+    }
+}
+
+uint32_t GetTime32() { return uint32_t(uint64_t(platform::UnixTime())); }
+
+void GetSystemDate(int32_t* year, int32_t* month, int32_t* day, int32_t* hour) {
+    platform::DateTime now = platform::SystemTimeUtc();
+    *year = now.year;
+    *month = now.month;
+    *day = now.day;
+    *hour = now.hour;
+}
+
+void GetSystemDateTime(int32_t* year, int32_t* month, int32_t* day, int32_t* hour, int32_t* minute,
+                       int32_t* second) {
+    platform::DateTime now = platform::SystemTimeUtc();
+    *year = now.year;
+    *month = now.month;
+    *day = now.day;
+    *hour = now.hour;
+    *minute = now.minute;
+    *second = now.second;
+}
+
+void GetSystemDateTime(int32_t ignored, int32_t* year, int32_t* month, int32_t* day, int32_t* hour,
+                       int32_t* minute, int32_t* second) {
+    GetSystemDateTime(year, month, day, hour, minute, second);
+}
+
+int16_t GetRowValue16(int32_t index, FilterGlobals* globals) {
+    int64_t offset = RowBufferOffset(index, globals);
+    if (offset < 0) return 0;
+    int16_t value;
+    std::memcpy(&value, static_cast<const uint8_t*>(globals->buffers[kRowBufferSlot]) + offset, sizeof value);
+    return value;
+}
+
+void SetRowValue16(int32_t index, int16_t value, FilterGlobals* globals) {
+    int64_t offset = RowBufferOffset(index, globals);
+    if (offset < 0) return;
+    std::memcpy(static_cast<uint8_t*>(globals->buffers[kRowBufferSlot]) + offset, &value, sizeof value);
+}
+
+void SubtractDoubleFromRow(int32_t index, int16_t value, FilterGlobals* globals) {
+    if (globals->rowScan16 == nullptr || index < 0) return;
+    uint16_t* entry = globals->rowScan16 + index;
+    *entry = uint16_t(*entry - 2 * int32_t(value));
+}
+
+void BeginRowScan(int32_t reverseWanted, FilterGlobals* globals) {
+    if (reverseWanted != 0 && (globals->rowScanFlags & 1) != 0) {
+        globals->rowScanColumn = globals->workingWidth - 1;
+        globals->rowScanStep = -1;
+    } else {
+        globals->rowScanColumn = globals->workLeft;
+        globals->rowScanStep = 1;
+    }
+}
+
+}  // namespace qf

@@ -1,0 +1,270 @@
+// The edge filter's parameter and render hooks.
+#include "filters/edge/edge_definition.h"
+
+#include <algorithm>
+#include <array>
+
+#include "blend/glue.h"
+#include "filters/edge/edge_parameters.h"
+#include "filters/edge/edge_render_driver.h"
+#include "filters/edge/edge_tile.h"
+#include "filters/edge/gaussian.h"
+#include "image/image_buffer.h"
+#include "presets/descriptor.h"
+#include "shell/lifecycle.h"
+#include "shell/random.h"
+#include "shell/rects.h"
+#include "shell/render_plumbing.h"
+
+namespace qf {
+
+namespace {
+
+constexpr OSErr kMissingParameter = -1715;
+
+constexpr std::array<uint32_t, kEdgeScriptedCount + 1> MakeKeyList() {
+    std::array<uint32_t, kEdgeScriptedCount + 1> keys{};
+    int32_t n = 0;
+    for (const ParameterRow& row : kEdgeParameters)
+        if (row.key != 0) keys[n++] = row.key;
+    return keys;
+}
+
+// The host keeps a pointer to this list while the reader is open and may write into it.
+std::array<uint32_t, kEdgeScriptedCount + 1> gEdgeKeyList = MakeKeyList();
+
+const ParameterRow* RowOfKey(uint32_t key) {
+    for (const ParameterRow& row : kEdgeParameters)
+        if (row.key == key) return &row;
+    return nullptr;
+}
+
+uint8_t* SettingsBytes(FilterGlobals* g) { return reinterpret_cast<uint8_t*>(Parameters(g)->words); }
+
+}  // namespace
+
+uint32_t* EdgeKeyList() { return gEdgeKeyList.data(); }
+
+void SetEdgeDefaultParameters(FilterGlobals* g) {
+    int32_t* w = Parameters(g)->words;
+    for (const ParameterRow& row : kEdgeParameters) w[row.word] = row.factory;
+    w[kWordResaveFlag] = 1;
+    for (int32_t i = 0; i < 8; ++i) w[kEdgeSpareWordsFirst + i] = kEdgeSpareWords[i];
+    // Start values of the render copy; StartRender replaces them before every render.
+    w[kWordRenderSmoothing] = 10;
+    w[kWordRenderSource] = 0;
+    w[kWordRenderStyle] = 0;
+    w[kWordRenderChrome] = 0;
+    w[kWordRenderAngle] = 45;
+    w[kWordRenderTweaker] = 50;
+    uint8_t* bytes = SettingsBytes(g);
+    bytes[412] = 1;
+    bytes[413] = 1;
+    for (int32_t b = 414; b <= 417; ++b) bytes[b] = 0;
+    w[kWordRenderHidden] = 0;
+}
+
+void LimitEdgeParameters(FilterGlobals* g) {
+    int32_t* w = Parameters(g)->words;
+    for (const ParameterRow& row : kEdgeParameters) {
+        int32_t& v = w[row.word];
+        if (v >= row.minimum && v <= row.maximum) continue;
+        v = row.script == ScriptKind::Enumerated ? row.factory : std::clamp(v, row.minimum, row.maximum);
+    }
+}
+
+uint8_t ReadEdgeParameters(FilterGlobals* g) {
+    if (IsPsp8Or9Host(g)) return 0;
+    if (!DescriptorProcsUsable(g)) return 1;
+    ReadDescriptorProcs* procs = g->host->descriptorParameters->readDescriptorProcs;
+    // Hosts may overwrite the keys they find, so every read starts from a fresh list.
+    gEdgeKeyList = MakeKeyList();
+    PIReadDescriptor token = OpenReadDescriptor(g, EdgeKeyList());
+    if (token) {
+        SetEdgeDefaultParameters(g);
+        int32_t* w = Parameters(g)->words;
+        uint32_t key = 0, type = 0;
+        int32_t flags = 0;
+        while (procs->getKeyProc(token, &key, &type, &flags)) {
+            const ParameterRow* row = RowOfKey(key);
+            if (row == nullptr) continue;
+            if (row->script == ScriptKind::Integer) {
+                int32_t value = 0;
+                if (procs->getIntegerProc(token, &value) == 0)
+                    w[row->word] = std::clamp(value, row->minimum, row->maximum);
+            } else if (row->script == ScriptKind::Boolean) {
+                Boolean value = 0;
+                if (procs->getBooleanProc(token, &value) == 0) w[row->word] = value ? 1 : 0;
+            } else if (row->script == ScriptKind::Enumerated) {
+                uint32_t code = 0;
+                int32_t value = 0;
+                // A code outside the list keeps the default rather than a value no render can use.
+                if (procs->getEnumeratedProc(token, &code) == 0 && EnumCodeToValue(row->termType, code, &value))
+                    w[row->word] = value;
+            }
+        }
+        const OSErr closed = CloseReadDescriptor(g, token);
+        if (closed != 0 && closed != kMissingParameter) Result(g) = closed;
+    }
+    Word(g, kWordShowDialog) = DialogRequested(g) ? 1 : 0;
+    return uint8_t(Word(g, kWordShowDialog));
+}
+
+int16_t WriteEdgeParameters(FilterGlobals* g, FileRef file, uint16_t mode, PIWriteDescriptor token) {
+    if (mode != 0 || token == nullptr) return 0;
+    WriteDescriptorProcs* procs = g->host->descriptorParameters->writeDescriptorProcs;
+    const int32_t* w = Parameters(g)->words;
+    for (const ParameterRow& row : kEdgeParameters) {
+        const int32_t value = w[row.word];
+        if (row.script == ScriptKind::Integer) {
+            procs->putIntegerProc(token, row.key, value);
+        } else if (row.script == ScriptKind::Boolean) {
+            procs->putBooleanProc(token, row.key, Boolean(value & 0xFF));
+        } else if (row.script == ScriptKind::Enumerated) {
+            uint32_t code = 0;
+            ValueToEnumCode(value, row.termType, &code);
+            procs->putEnumeratedProc(token, row.key, row.termType, code);
+        }
+    }
+    return 0;
+}
+
+void RandomizeEdgeParameters(FilterGlobals* g, WindowRef dialog) {
+    int32_t* w = Parameters(g)->words;
+    int32_t style = RandomInRange(1, 12);
+    if (style == 8) style = RandomInRange(1, 12);
+    w[kWordEdgeStyle] = style;
+    const int32_t a = RandomInRange(20, 90);
+    const int32_t b = RandomInRange(0, 90);
+    w[kWordSmoothing] = a * b / 100 + 10;
+    w[kWordTweaker] = RandomInRange(20, 100);
+    w[kWordExtent] = RandomInRange(1, 3);
+    if (RandomInRange(0, 100) > 8) w[kWordExtent] = 3;
+    w[kWordSource] = RandomInRange(1, 4);
+    int32_t colorize = 1;
+    for (int32_t i = 0; i < 4; ++i) colorize *= RandomInRange(0, 1);
+    w[kWordColorize] = colorize;
+    w[kWordHidden] = RandomInRange(1, 6);
+    w[kWordChromeStyle] = RandomInRange(1, 6);
+    w[kWordAngle] = RandomInRange(0, 359);
+    w[kWordRemoveNoise] = RandomInRange(0, 1);
+    w[kWordFlip] = RandomInRange(0, 1);
+    w[kWordEdgeGlue] = RandomInRange(1, 62);
+    if (RandomInRange(0, 100) > 12) {
+        static constexpr int32_t kFavouriteGlues[4] = {7, 9, 12, 18};
+        w[kWordEdgeGlue] = kFavouriteGlues[RandomInRange(0, 3)];
+    }
+    NameRandomSettings(g);
+    if (RandomInRange(0, 100) > 92) {
+        w[kWordEdgeGlue] = 9;
+        w[kWordEdgeStyle] = 3;
+        w[kWordFlip] = 1;
+        w[kWordTweaker] = RandomInRange(35, 100);
+    }
+}
+
+void SetEdgeWorkBufferSizes(FilterGlobals* g) {
+    static constexpr int32_t kSizes[11] = {0, 16, 49152, 16, 16, 0, 16, 16, 16, 16, 16};
+    for (int32_t slot = 1; slot <= kWorkBufferSlots; ++slot) g->bufferSizes[slot] = kSizes[slot];
+    g->bufferSizes[5] = g->rowBufferSize;
+    g->host->bufferSpace = std::max(g->rowBufferSize + 1112, 200000);
+    g->smoothingPair = BufferPair{};
+    g->derivativePair = BufferPair{};
+}
+
+void EnsureEdgeWorkImages(FilterGlobals* g) {
+    if (Parameters(g)->sourceLoaded) return;
+    const int32_t width = RectWidth(g->filterRectAtPrepare);
+    const int32_t height = RectHeight(g->filterRectAtPrepare);
+    if (!AllocateWorkImages(width, height, g))
+        Result(g) = width < 1 || height < 1 ? kResultNoWorkImage : kResultOutOfMemory;
+}
+
+void StartEdgeRender(FilterGlobals* g) {
+    const ResultCode before = Result(g);
+    GrowRowBuffer(g);
+    // The row buffer is only missing for want of memory, which the host hears as such.
+    if (before == 0 && Result(g) == kResultCancelled && g->buffers[5] == nullptr) Result(g) = kResultOutOfMemory;
+
+    int32_t* w = Parameters(g)->words;
+    // Words from a descriptor or a settings file may lie outside their ranges: the render copy never does.
+    auto limited = [w](int32_t word) {
+        const ParameterRow* row = EdgeParameterRow(word);
+        const int32_t v = w[word];
+        if (v >= row->minimum && v <= row->maximum) return v;
+        return row->script == ScriptKind::Enumerated ? row->factory : std::clamp(v, row->minimum, row->maximum);
+    };
+    const int32_t factor = std::max(1, w[kWordSamplingFactor]);
+    const int32_t smoothing = limited(kWordSmoothing) / factor;
+    w[kWordRenderSmoothing] = smoothing == 0 ? 1 : smoothing;
+    w[kWordRenderTweaker] = limited(kWordTweaker);
+    w[kWordRenderAngle] = limited(kWordAngle);
+    const int32_t extent = limited(kWordExtent);
+    uint8_t* bytes = SettingsBytes(g);
+    bytes[412] = extent == 1 || extent == 3 ? 1 : 0;
+    bytes[413] = extent == 2 || extent == 3 ? 1 : 0;
+    bytes[414] = uint8_t(limited(kWordColorize) & 0xFF);
+    bytes[416] = uint8_t(limited(kWordRemoveNoise) & 0xFF);
+    const int32_t hidden = w[kWordHidden];
+    bytes[417] = hidden > 1 ? 1 : 0;
+    w[kWordRenderHidden] = hidden == 3 ? 1 : (hidden == 4 ? 2 : 0);
+    w[kWordRenderSource] = limited(kWordSource) - 1;
+    w[kWordRenderStyle] = limited(kWordEdgeStyle) - 1;
+    w[kWordRenderChrome] = limited(kWordChromeStyle) - 1;
+
+    g->currentRow = 0;
+    g->moreRows = 1;
+    g->repeat = 0;
+    g->maskWanted = 1;
+}
+
+void StepEdgeRender(FilterGlobals* g) {
+    // Every render happens inside Start; a Continue that still arrives finds nothing more to do.
+    g->moreRows = 0;
+}
+
+namespace {
+void SetWholeRowBounds(FilterGlobals* g) {
+    g->maskTop = g->inputTop = 0;
+    g->maskBottom = g->inputBottom = g->workingHeight - 1;
+}
+}  // namespace
+
+void RenderEdgePreviewImage(FilterGlobals* g) {
+    EnsureEdgeWorkImages(g);
+    SetWholeRowBounds(g);
+    BuildGlueTables(g);
+    StartEdgeRender(g);
+    if (Result(g) == 0 && HostCanPreview(g)) RunRenderPass(g);
+}
+
+void PrepareEdgeStartRender(FilterGlobals* g) {
+    HostFilterRecord* h = g->host;
+    Word(g, kWordPreviewOffsetX) = 0;
+    Word(g, kWordPreviewOffsetY) = 0;
+    SetWorkingRect(g, &h->filterRect, 1);
+    SetupWholeRect(g);
+    EnsureEdgeWorkImages(g);
+    SetWholeRowBounds(g);
+    BuildGlueTables(g);
+    StartEdgeRender(g);
+    // The tiled pass needs only advance-state, so a host without display-pixels still gets its image; the
+    // run always ends here, so no Continue waits for a flag nothing would clear.
+    if (Result(g) == 0 && HostHasAdvanceState(g)) RunRenderPass(g);
+    EndRun(g);
+    ClearImageRects(g);
+}
+
+void RenderEdgeForExport(FilterGlobals* g, ImageBuffer* exportImage, ExportDescriptor*) {
+    RenderForExportFlat(g, exportImage, RenderWholePass);
+}
+
+void BindEdgeImages(FilterGlobals* g, FilterKernelTable* kernels) { InitImageBuffer(&g->workingCanvas, g, kernels); }
+
+void FreeEdgeImages(FilterGlobals* g) {
+    FreeImageBuffer(&g->workingCanvas);
+    FreeBufferPair(g, &g->smoothingPair);
+    FreeBufferPair(g, &g->derivativePair);
+}
+
+}  // namespace qf

@@ -1,0 +1,206 @@
+// The edge-style kernels: a per-tile plan made once, the style steps that turn the derivative planes into
+// one edge value per pixel, and the kernel entries that run a style over the tile's output rectangle.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "blend/glue.h"
+#include "blend/ramps.h"
+#include "shell/records.h"
+
+namespace qf {
+
+// Everything a kernel reads, fixed for one tile; the pixel loops test nothing that cannot change inside it.
+struct EdgeTilePlan {
+    FilterGlobals* globals;
+    HostFilterRecord* host;
+    GluePlan glue;
+    const double* dx;     // horizontal derivative, null when not handed on
+    const double* dy;     // vertical derivative, null when not handed on
+    int64_t planeRow;     // S - 80 entries per derivative-plane row
+    const uint8_t* tilePixels;  // level 0 of the tile image
+    int64_t tileRowBytes;
+    int32_t tilePixelBytes;
+    int32_t rows, columns;      // the output rectangle
+    int32_t maximum;            // 255, or 32768 for 16-bit and float data
+    int32_t depthFactor;        // k: 1 for 8-bit data, 128 otherwise
+    bool eightBit;
+    bool floatData;
+    bool colourSource;          // three or more host planes
+    bool flip;
+    uint8_t* output;            // host output at the output rectangle's top-left (targets 0 and 1)
+    int64_t outputRowBytes, outputColumnBytes;
+    int32_t tileLeft, tileTop;  // tile origin within the filter rectangle
+    const ColorRamp* ramp;
+    int32_t gain;               // 0..200
+    int32_t samplingFactor;     // at least 1
+    int32_t smoothing;          // effective smoothing [97], at least 1
+    ImageBuffer* canvas;        // the working canvas of the canvas styles
+};
+
+// --- Values derived from the render settings. ---
+
+// trunc((t t + t) 100) with t = tweaker / 100 in single precision: 10 -> 10, 50 -> 75, 80 -> 144, 100 -> 200.
+inline int16_t EdgeGain(int32_t tweaker) {
+    const float t = float(double(tweaker) * 0.01);
+    const float shaped = t * t + t;
+    return int16_t(std::trunc(double(shaped) * 100.0));
+}
+// Sigma of the Gaussian tables from the effective smoothing: at least 0.2.
+inline double EdgeSigma(int32_t smoothing) { return double(int16_t(smoothing) < 2 ? 2 : int16_t(smoothing)) / 10.0; }
+// The chrome and scribble rotation, (angle + 180) mod 360.
+inline int32_t EdgeRotation(int32_t angle) { return (angle + 180) % 360; }
+
+// Converts a non-negative double to an integer edge value limited to maximum, without overflow.
+inline int32_t TruncateToMaximum(double value, int32_t maximum) {
+    if (!(value > 0.0)) return 0;
+    if (value >= double(maximum)) return maximum;
+    return int32_t(value);
+}
+
+// --- Style steps (plain values in, the edge value out). ---
+
+inline int32_t BlurryValue(double dx, double dy, double scale, int32_t maximum) {
+    return TruncateToMaximum(std::sqrt(dx * dx + dy * dy) * scale, maximum);
+}
+
+// h = gain / 40 and s = smoothing' x 30 / 26, both held as floats.
+struct HaloFactors {
+    float h, s;
+};
+inline HaloFactors MakeHaloFactors(int32_t gain, int32_t smoothing) {
+    return {float(double(int16_t(gain)) / 40.0), float(double(float(smoothing)) * 30.0 / 26.0)};
+}
+inline float HaloLuminance(int32_t r, int32_t g, int32_t b, bool colourSource) {
+    if (!colourSource) return float(r);
+    return float(double(int32_t(299 * r + 587 * g + 114 * b)) * 0.001);
+}
+inline int32_t HaloValue(double dx, double dy, float luminance, HaloFactors f, int32_t maximum) {
+    const double m = std::sqrt(dx * dx + dy * dy);
+    double u = m * double(f.s) - double(luminance);
+    if (u < 0.0) u = -u;
+    return TruncateToMaximum(double(f.h) * u, maximum);
+}
+
+// The 3 x 3 magnitude window, mag[j + 1][i + 1] for column offset i and row offset j.
+struct MagnitudeWindow {
+    double mag[3][3];
+    double gx, gy;
+};
+// Gathers the window around derivative entry p; an absent plane counts as 0. divisor divides every
+// magnitude (the sampling factor for thin/soft, 1 for thin/hard).
+inline MagnitudeWindow GatherWindow(const double* dx, const double* dy, int64_t p, int64_t row, double divisor) {
+    MagnitudeWindow w;
+    for (int j = -1; j <= 1; ++j) {
+        for (int i = -1; i <= 1; ++i) {
+            const int64_t q = p + j * row + i;
+            const double h = dx ? dx[q] : 0.0;
+            const double v = dy ? dy[q] : 0.0;
+            w.mag[j + 1][i + 1] = std::sqrt(h * h + v * v) / divisor;
+        }
+    }
+    w.gx = dx ? dx[p] : 0.0;
+    w.gy = dy ? dy[p] : 0.0;
+    return w;
+}
+
+// Non-maximum suppression along the gradient: the case (0 A .. 3 D), the threshold t and the two
+// interpolated neighbours p and q, all scaled by the larger gradient component.
+struct CrestTest {
+    int32_t which;
+    double t, p, q;
+};
+inline CrestTest TestCrest(const MagnitudeWindow& w) {
+    auto M = [&w](int i, int j) { return w.mag[j + 1][i + 1]; };
+    const double gx = w.gx, gy = w.gy, m = M(0, 0);
+    CrestTest c;
+    if (gx * gy > 0.0) {
+        if (std::fabs(gy) > std::fabs(gx)) {
+            c = {0, std::fabs(gy * m), std::fabs(gx * M(1, 1) + (gy - gx) * M(0, 1)),
+                 std::fabs(gx * M(-1, -1) + (gy - gx) * M(0, -1))};
+        } else {
+            c = {1, std::fabs(gx * m), std::fabs(gy * M(1, 1) + (gx - gy) * M(1, 0)),
+                 std::fabs(gy * M(-1, -1) + (gx - gy) * M(-1, 0))};
+        }
+    } else if (std::fabs(gy) > std::fabs(gx)) {
+        c = {2, std::fabs(gy * m), std::fabs(gx * M(1, -1) - (gy + gx) * M(0, -1)),
+             std::fabs(gx * M(-1, 1) - (gy + gx) * M(0, 1))};
+    } else {
+        c = {3, std::fabs(gx * m), std::fabs(gy * M(1, -1) - (gy + gx) * M(1, 0)),
+             std::fabs(gy * M(-1, 1) - (gy + gx) * M(-1, 0))};
+    }
+    return c;
+}
+inline int32_t ThinHardValue(const MagnitudeWindow& w, int32_t gain, int32_t maximum) {
+    const CrestTest c = TestCrest(w);
+    if (c.p > c.t || !(c.q < c.t)) return 0;
+    return TruncateToMaximum(w.mag[1][1] * double(gain), maximum);
+}
+
+// The seven-variant kernel's per-call values.
+struct PatternFactors {
+    int32_t variant;  // 0 tangled .. 6 thorny
+    int32_t k;        // depth factor
+    float ceiling;    // 300 k
+    double scale;     // gain x 2 / sampling factor
+    int32_t maximum;
+};
+inline PatternFactors MakePatternFactors(int32_t variant, int32_t gain, int32_t samplingFactor, int32_t k,
+                                         int32_t maximum) {
+    return {variant, k, float(300 * k), double(gain) * 2.0 / double(samplingFactor), maximum};
+}
+// The pixel's entries: H0 = H(r0, c0), Hr one column right, Hd one row down; V likewise. hasH and hasV tell
+// which planes are present.
+struct PatternEntries {
+    bool hasH, hasV;
+    double H0, Hr, Hd, V0, Vr, Vd;
+};
+int32_t PatternValue(const PatternEntries& e, const PatternFactors& f);
+
+// --- Chrome. ---
+constexpr int32_t kChromeProfileSize = 361;
+// Fills the 361 profile entries for chrome style index 0..5 (limited to that range), the rotation 0..359
+// (limited) and the gain.
+void BuildChromeProfile(int32_t styleIndex, int32_t rotation, int32_t gain, uint8_t profile[kChromeProfileSize]);
+// The direction angle of a pixel (radians) from its derivative entries; s is 1 or 128.
+inline double ChromeAngle(const double* dx, const double* dy, int64_t p, int64_t row, double s, bool removeNoise) {
+    if (dx == nullptr && dy == nullptr) return 0.0;
+    if (dx == nullptr) return std::atan(dy[p] / s);
+    if (dy == nullptr) return std::atan(dx[p] / s);
+    if (!removeNoise) return std::atan2(dy[p], dx[p]);
+    double X = 0.0, Y = 0.0;
+    for (int j = -1; j <= 1; ++j)
+        for (int i = -1; i <= 1; ++i) {
+            X += dx[p + j * row + i];
+            Y += dy[p + j * row + i];
+        }
+    return std::atan2(Y * 0.125, X * 0.125);
+}
+// The profile position of an angle: 0..360 for 8-bit data, 0..46080 otherwise.
+inline int32_t ChromeIndex(double angle, int32_t s) {
+    const double k = angle / 3.141592653 * 180.0 * double(s) + double(s) * 180.0;
+    const int32_t top = 360 * s;
+    if (!(k > 0.0)) return 0;
+    if (k >= double(top)) return top;
+    return int32_t(k);
+}
+
+// --- Canvas styles. ---
+int32_t AngleToSector(double angle);
+double SectorStartAngle(int32_t sector);
+// The scribble splat factor of a cell from its corner-0 magnitude g and the magnitude factor f.
+int32_t ScribbleFactor(double g, double f, int32_t gain);
+extern const uint8_t kCanvasToneCurve[256];
+
+// --- Kernel entries: each renders (or draws) every pixel of the tile's output rectangle. ---
+void RenderBlurryEdges(const EdgeTilePlan& plan);
+void RenderHaloEdges(const EdgeTilePlan& plan);
+void RenderThinHardEdges(const EdgeTilePlan& plan);
+void RenderPatternEdges(const EdgeTilePlan& plan, int32_t variant);
+void RenderChromeEdges(const EdgeTilePlan& plan, const uint8_t profile[kChromeProfileSize], bool removeNoise);
+void DrawThinSoftEdges(const EdgeTilePlan& plan);
+void DrawScribbleEdges(const EdgeTilePlan& plan, int32_t rotation);
+void CompositeCanvasTile(const EdgeTilePlan& plan);
+
+}  // namespace qf

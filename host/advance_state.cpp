@@ -1,0 +1,400 @@
+// Pixels in and out: advance-state, edge fill, sampling, write-back, display-pixels, abort and progress.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "host/host_internal.h"
+
+namespace qf::host {
+namespace {
+
+constexpr OSErr kMemFullErr = -108;
+constexpr OSErr kBadParameters = -30100;
+constexpr OSErr kBadMode = -30101;
+constexpr int64_t kLargestDelivery = int64_t(1) << 30;
+constexpr int32_t kLargestCapture = 1 << 14;
+
+constexpr int16_t kPadReplicate = -1;
+constexpr int16_t kPadUndefined = -2;
+constexpr int16_t kPadError = -3;
+
+int32_t Width(const Rect16& r) { return int32_t(r.right) - r.left; }
+int32_t Height(const Rect16& r) { return int32_t(r.bottom) - r.top; }
+
+struct Plane {
+    const uint8_t* pixels;  // interleaved document samples, or one byte per pixel for the mask
+    int32_t width, height, planes, bytesPerSample;
+};
+
+// One delivery: rectangle in the sampled grid, planes lo..hi, integer rate, edge fill.
+struct Request {
+    Rect16 rect;
+    int32_t lo, hi;
+    int32_t rate;
+    int16_t padding;
+};
+
+bool ValidPadding(int16_t p) { return p >= kPadError && p <= 255; }
+
+// Sample count of the sampled grid along one axis.
+int32_t SampledSize(int32_t size, int32_t rate) { return (size + rate - 1) / rate; }
+
+bool ReachesOutside(const Request& q, const Plane& src) {
+    return q.rect.left < 0 || q.rect.top < 0 || q.rect.right > SampledSize(src.width, q.rate) ||
+           q.rect.bottom > SampledSize(src.height, q.rate);
+}
+
+void FillValue(uint8_t* p, int32_t bytesPerSample, int16_t padding) {
+    switch (bytesPerSample) {
+        case 2: {
+            const uint16_t v = uint16_t((int32_t(padding) * 32768 + 127) / 255);
+            std::memcpy(p, &v, 2);
+            break;
+        }
+        case 4: {
+            const float v = float(padding) / 255.0f;
+            std::memcpy(p, &v, 4);
+            break;
+        }
+        default: *p = uint8_t(padding); break;
+    }
+}
+
+// Copies the request out of src into a buffer of rowBytes stride that already holds the fill pattern.
+void Deliver(const Request& q, const Plane& src, uint8_t* out, int32_t rowBytes) {
+    const int32_t n = q.hi - q.lo + 1;
+    const int32_t bps = src.bytesPerSample;
+    const int32_t sampledW = SampledSize(src.width, q.rate);
+    const int32_t sampledH = SampledSize(src.height, q.rate);
+    for (int32_t y = q.rect.top; y < q.rect.bottom; ++y) {
+        uint8_t* row = out + int64_t(y - q.rect.top) * rowBytes;
+        for (int32_t x = q.rect.left; x < q.rect.right; ++x) {
+            uint8_t* pixel = row + int64_t(x - q.rect.left) * n * bps;
+            int32_t sx = x, sy = y;
+            const bool inside = x >= 0 && y >= 0 && x < sampledW && y < sampledH;
+            if (!inside) {
+                if (q.padding == kPadUndefined) continue;
+                if (q.padding >= 0) {
+                    for (int32_t p = 0; p < n; ++p) FillValue(pixel + p * bps, bps, q.padding);
+                    continue;
+                }
+                sx = std::clamp(x, 0, sampledW - 1);
+                sy = std::clamp(y, 0, sampledH - 1);
+            }
+            const int64_t at = ((int64_t(sy) * q.rate * src.width + int64_t(sx) * q.rate) * src.planes + q.lo) * bps;
+            std::memcpy(pixel, src.pixels + at, size_t(n) * size_t(bps));
+        }
+    }
+}
+
+std::vector<uint8_t> Packed(const uint8_t* data, int32_t rows, int32_t rowBytes, int32_t packedRowBytes) {
+    std::vector<uint8_t> packed(size_t(rows) * size_t(packedRowBytes));
+    for (int32_t y = 0; y < rows; ++y) {
+        std::memcpy(packed.data() + size_t(y) * size_t(packedRowBytes), data + int64_t(y) * rowBytes,
+                    size_t(packedRowBytes));
+    }
+    return packed;
+}
+
+// Checks one request; a message for the recording when it cannot be served.
+OSErr CheckRequest(Host& host, const char* what, const Request& q, const Plane& src, int32_t planes) {
+    if (q.lo < 0 || q.hi < q.lo || q.hi >= planes) {
+        Violation(host, std::string(what) + " planes " + std::to_string(q.lo) + ".." + std::to_string(q.hi) +
+                            " outside the image's " + std::to_string(planes));
+        return kBadParameters;
+    }
+    if (q.rate <= 0) {
+        Violation(host, std::string(what) + " sampling rate is not a positive whole number");
+        return kBadParameters;
+    }
+    if (q.rate != 1 && host.options.samplingSupport == 0) {
+        Violation(host, std::string(what) + " sampled although the host offers no sampling");
+        return kBadParameters;
+    }
+    if (!ValidPadding(q.padding)) {
+        Violation(host, std::string(what) + " padding " + std::to_string(q.padding) + " is not an edge-fill value");
+        return kBadParameters;
+    }
+    if (q.padding == kPadError && ReachesOutside(q, src)) return kBadParameters;
+    return 0;
+}
+
+bool RateFromFixed(Fixed rate, int32_t* out) {
+    if (rate <= 0 || (rate & 0xFFFF) != 0) return false;
+    *out = rate >> 16;
+    return true;
+}
+
+Plane ImagePlane(const Document& doc) {
+    return {doc.pixels.data(), doc.width, doc.height, DocumentPlanes(doc), BytesPerSample(doc.depth)};
+}
+
+// ---- the record's callbacks
+
+OSErr AdvanceStateProc() {
+    Host* host = ActiveHost();
+    if (!host) return kBadParameters;
+    return ServeRequest(*host, true);
+}
+
+Boolean TestAbortProc() {
+    Host* host = ActiveHost();
+    if (!host) return 0;
+    const int32_t poll = ++host->recording.abortPolls;
+    return host->options.abortAtPoll > 0 && poll >= host->options.abortAtPoll ? 1 : 0;
+}
+
+void ProgressProc(int32_t done, int32_t total) {
+    Host* host = ActiveHost();
+    if (host) host->recording.progress.push_back({done, total});
+}
+
+// Grows the captured image to at least w x h, keeping what it holds.
+void GrowCapture(CapturedImage& img, int32_t w, int32_t h) {
+    if (w <= img.width && h <= img.height) return;
+    if (w > kLargestCapture || h > kLargestCapture) return;  // drawn far away: only the recorded call
+    w = std::max(img.width, w);
+    h = std::max(img.height, h);
+    std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3, 0), written(size_t(w) * size_t(h), 0);
+    for (int32_t row = 0; row < img.height; ++row) {
+        std::memcpy(&rgb[size_t(row) * size_t(w) * 3], &img.rgb[size_t(row) * size_t(img.width) * 3],
+                    size_t(img.width) * 3);
+        std::memcpy(&written[size_t(row) * size_t(w)], &img.written[size_t(row) * size_t(img.width)],
+                    size_t(img.width));
+    }
+    img.rgb.swap(rgb);
+    img.written.swap(written);
+    img.width = w;
+    img.height = h;
+}
+
+void Capture(CapturedImage& img, int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b) {
+    if (x < 0 || y < 0 || x >= img.width || y >= img.height) return;
+    const size_t at = size_t(y) * size_t(img.width) + size_t(x);
+    img.rgb[at * 3] = r;
+    img.rgb[at * 3 + 1] = g;
+    img.rgb[at * 3 + 2] = b;
+    img.written[at] = 1;
+}
+
+OSErr DisplayPixelsProc(const PSPixelMap* source, const VRect* srcRect, int32_t dstRow, int32_t dstCol,
+                        void* platformContext) {
+    Host* host = ActiveHost();
+    if (!host) return kBadParameters;
+    DisplayCall call{};
+    call.dstRow = dstRow;
+    call.dstCol = dstCol;
+    call.context = platformContext;
+    if (source) {
+        call.version = source->version;
+        call.imageMode = source->imageMode;
+        call.rowBytes = source->rowBytes;
+        call.colBytes = source->colBytes;
+        call.planeBytes = source->planeBytes;
+        call.bounds = source->bounds;
+    }
+    if (srcRect) call.srcRect = *srcRect;
+    OSErr result = 0;
+    if (!source || !srcRect || !source->baseAddr || source->rowBytes == 0 || source->version < 0 ||
+        source->version > 2) {
+        Violation(*host, "display-pixels with an incomplete pixel map");
+        result = kBadParameters;
+    } else if (source->imageMode != kModeRGB && source->imageMode != kModeGrayScale) {
+        Violation(*host, "display-pixels of image mode " + std::to_string(source->imageMode));
+        result = kBadMode;
+    } else if (srcRect->left < source->bounds.left || srcRect->top < source->bounds.top ||
+               srcRect->right > source->bounds.right || srcRect->bottom > source->bounds.bottom) {
+        Violation(*host, "display-pixels source rectangle outside the pixel map");
+        result = kBadParameters;
+    } else {
+        const auto* base = static_cast<const uint8_t*>(source->baseAddr);
+        const bool rgb = source->imageMode == kModeRGB;
+        GrowCapture(host->display, dstCol + (srcRect->right - srcRect->left), dstRow + (srcRect->bottom - srcRect->top));
+        for (int32_t y = srcRect->top; y < srcRect->bottom; ++y) {
+            for (int32_t x = srcRect->left; x < srcRect->right; ++x) {
+                const uint8_t* p = base + int64_t(y - source->bounds.top) * source->rowBytes +
+                                   int64_t(x - source->bounds.left) * source->colBytes;
+                const uint8_t r = p[0];
+                const uint8_t g = rgb ? p[source->planeBytes] : r;
+                const uint8_t b = rgb ? p[2 * source->planeBytes] : r;
+                Capture(host->display, dstCol + (x - srcRect->left), dstRow + (y - srcRect->top), r, g, b);
+            }
+        }
+    }
+    call.result = result;
+    host->recording.displayCalls.push_back(call);
+    return result;
+}
+
+}  // namespace
+
+void DropDelivered(Host& host) {
+    HostState& s = *host.state;
+    s.inBuffer.reset();
+    s.outBuffer.reset();
+    s.maskBuffer.reset();
+    s.delivered = DeliveredOutput{};
+    s.record.inData = nullptr;
+    s.record.outData = nullptr;
+    s.record.maskData = nullptr;
+}
+
+void WriteBackOutput(Host& host) {
+    HostState& s = *host.state;
+    DeliveredOutput& d = s.delivered;
+    if (!d.pending || !s.outBuffer) return;
+    d.pending = false;
+    Document& doc = host.document;
+    const int32_t planes = DocumentPlanes(doc);
+    const int32_t bps = BytesPerSample(doc.depth);
+    const int32_t n = d.hiPlane - d.loPlane + 1;
+    // Only the filter area of the image takes output.
+    const Rect16& f = s.record.filterRect;
+    const int32_t top = std::max<int32_t>({d.rect.top, 0, f.top});
+    const int32_t bottom = std::min<int32_t>({d.rect.bottom, doc.height, f.bottom});
+    const int32_t left = std::max<int32_t>({d.rect.left, 0, f.left});
+    const int32_t right = std::min<int32_t>({d.rect.right, doc.width, f.right});
+    for (int32_t y = top; y < bottom; ++y) {
+        const uint8_t* row = s.outBuffer.get() + int64_t(y - d.rect.top) * d.rowBytes;
+        for (int32_t x = left; x < right; ++x) {
+            const uint8_t* pixel = row + int64_t(x - d.rect.left) * n * bps;
+            const int64_t at = ((int64_t(y) * doc.width + x) * planes + d.loPlane) * bps;
+            std::memcpy(doc.pixels.data() + at, pixel, size_t(n) * size_t(bps));
+        }
+    }
+}
+
+OSErr ServeRequest(Host& host, bool byPlugin) {
+    HostState& s = *host.state;
+    HostFilterRecord& r = s.record;
+    AdvanceCall call{};
+    call.byPlugin = byPlugin;
+    call.selector = s.currentSelector;
+    call.inRect = r.inRect;
+    call.outRect = r.outRect;
+    call.maskRect = r.maskRect;
+    call.inLoPlane = r.inLoPlane;
+    call.inHiPlane = r.inHiPlane;
+    call.outLoPlane = r.outLoPlane;
+    call.outHiPlane = r.outHiPlane;
+    call.inputRate = r.inputRate;
+    call.maskRate = r.maskRate;
+    call.inputPadding = r.inputPadding;
+    call.outputPadding = r.outputPadding;
+    call.maskPadding = r.maskPadding;
+
+    WriteBackOutput(host);
+    DropDelivered(host);
+
+    const Document& src = s.source;
+    const int32_t planes = DocumentPlanes(src);
+    const int32_t bps = BytesPerSample(src.depth);
+    const bool wantIn = !RectEmpty(r.inRect);
+    const bool wantOut = !RectEmpty(r.outRect);
+    const bool wantMask = !RectEmpty(r.maskRect) && r.haveMask && !src.selection.empty();
+
+    int32_t inRate = 1, maskRate = 1;
+    OSErr err = 0;
+    if (wantIn && !RateFromFixed(r.inputRate, &inRate)) {
+        Violation(host, "input rate " + std::to_string(r.inputRate) + " is not a whole sampling factor");
+        err = kBadParameters;
+    }
+    if (!err && wantMask && !RateFromFixed(r.maskRate, &maskRate)) {
+        Violation(host, "mask rate " + std::to_string(r.maskRate) + " is not a whole sampling factor");
+        err = kBadParameters;
+    }
+    const Plane image = ImagePlane(src);
+    const Plane dest = ImagePlane(host.document);
+    const Plane mask{src.selection.data(), src.width, src.height, 1, 1};
+    const Request in{r.inRect, r.inLoPlane, r.inHiPlane, inRate, r.inputPadding};
+    const Request out{r.outRect, r.outLoPlane, r.outHiPlane, 1, r.outputPadding};
+    const Request msk{r.maskRect, 0, 0, maskRate, r.maskPadding};
+    if (!err && wantIn) err = CheckRequest(host, "input", in, image, planes);
+    if (!err && wantOut) err = CheckRequest(host, "output", out, dest, planes);
+    if (!err && wantMask) err = CheckRequest(host, "mask", msk, mask, 1);
+
+    const int32_t pad = std::max(0, host.options.rowPadding);
+    const int64_t inRowBytes = wantIn ? int64_t(Width(r.inRect)) * (in.hi - in.lo + 1) * bps + pad : 0;
+    const int64_t outRowBytes = wantOut ? int64_t(Width(r.outRect)) * (out.hi - out.lo + 1) * bps + pad : 0;
+    const int64_t maskRowBytes = wantMask ? int64_t(Width(r.maskRect)) + pad : 0;
+    const int64_t inBytes = inRowBytes * (wantIn ? Height(r.inRect) : 0);
+    const int64_t outBytes = outRowBytes * (wantOut ? Height(r.outRect) : 0);
+    const int64_t maskBytes = maskRowBytes * (wantMask ? Height(r.maskRect) : 0);
+    if (!err && (inBytes > kLargestDelivery || outBytes > kLargestDelivery || maskBytes > kLargestDelivery)) {
+        Violation(host, "request larger than the host delivers at once");
+        err = kMemFullErr;
+    }
+    if (err) {
+        call.result = err;
+        host.recording.advances.push_back(std::move(call));
+        return err;
+    }
+
+    auto buffer = [&](int64_t bytes) {
+        std::unique_ptr<uint8_t[]> b(new uint8_t[size_t(bytes) + 1]);
+        std::memset(b.get(), host.options.newMemoryFill, size_t(bytes) + 1);
+        return b;
+    };
+    if (wantIn) {
+        s.inBuffer = buffer(inBytes);
+        Deliver(in, image, s.inBuffer.get(), int32_t(inRowBytes));
+        r.inData = s.inBuffer.get();
+        r.inRowBytes = int32_t(inRowBytes);
+        r.inColumnBytes = (in.hi - in.lo + 1) * bps;
+        r.inPlaneBytes = bps;
+        if (host.options.captureDelivered) {
+            call.input = Packed(s.inBuffer.get(), Height(r.inRect), r.inRowBytes, int32_t(inRowBytes - pad));
+        }
+    } else {
+        r.inRowBytes = 0;
+    }
+    if (wantOut) {
+        s.outBuffer = buffer(outBytes);
+        Deliver(out, dest, s.outBuffer.get(), int32_t(outRowBytes));
+        r.outData = s.outBuffer.get();
+        r.outRowBytes = int32_t(outRowBytes);
+        r.outColumnBytes = (out.hi - out.lo + 1) * bps;
+        r.outPlaneBytes = bps;
+        s.delivered = {true, r.outRect, int16_t(out.lo), int16_t(out.hi), int32_t(outRowBytes)};
+    } else {
+        r.outRowBytes = 0;
+    }
+    if (wantMask) {
+        s.maskBuffer = buffer(maskBytes);
+        Deliver(msk, mask, s.maskBuffer.get(), int32_t(maskRowBytes));
+        r.maskData = s.maskBuffer.get();
+        r.maskRowBytes = int32_t(maskRowBytes);
+        if (host.options.captureDelivered) {
+            call.mask = Packed(s.maskBuffer.get(), Height(r.maskRect), r.maskRowBytes, int32_t(maskRowBytes - pad));
+        }
+    } else {
+        r.maskRowBytes = 0;
+    }
+    auto wide = [](const Rect16& x) { return VRect{x.top, x.left, x.bottom, x.right}; };
+    s.bigDocument.inRect32 = wide(r.inRect);
+    s.bigDocument.outRect32 = wide(r.outRect);
+    s.bigDocument.maskRect32 = wide(r.maskRect);
+
+    call.result = 0;
+    host.recording.advances.push_back(std::move(call));
+    return 0;
+}
+
+void InstallImageCallbacks(HostState& s) {
+    s.record.abortProc = TestAbortProc;
+    s.record.progressProc = ProgressProc;
+    s.record.advanceState = AdvanceStateProc;
+    s.record.displayPixels = DisplayPixelsProc;
+}
+
+bool ProgressMonotonic(const Recording& recording) {
+    int32_t last = 0;
+    for (const ProgressCall& p : recording.progress) {
+        if (p.total <= 0 || p.done < 0 || p.done > p.total) return false;
+        if (p.done != 0 && p.done < last) return false;
+        last = p.done;
+    }
+    return true;
+}
+
+}  // namespace qf::host

@@ -1,0 +1,64 @@
+// What the qfhost command line needs beside the host: the plug-in's terminology (aete), descriptors
+// as KEY=VALUE text, and image files (PNG 8/16-bit, PFM float).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+namespace qf::host {
+
+struct AeteParameter {
+    std::string name;
+    uint32_t key = 0;
+    uint32_t type = 0;  // 'long', or the id of an enumeration
+    std::string description;
+    uint16_t flags = 0;
+};
+
+struct AeteEnumerator {
+    std::string name;
+    uint32_t code = 0;
+    std::string description;
+};
+
+struct AeteEnumeration {
+    uint32_t id = 0;
+    std::vector<AeteEnumerator> items;
+};
+
+struct Aete {
+    std::string suiteName;
+    uint32_t suiteId = 0;
+    std::string eventName;
+    uint32_t eventClass = 0, eventId = 0;
+    std::vector<AeteParameter> parameters;  // of every event
+    std::vector<AeteEnumeration> enumerations;
+};
+
+// Windows aete layout: little-endian, a leading reserved word, no alignment after strings.
+bool ParseAete(const uint8_t* bytes, size_t size, Aete* out);
+const AeteParameter* FindParameter(const Aete& aete, uint32_t key);
+const AeteEnumeration* FindEnumeration(const Aete& aete, uint32_t id);
+
+// KEY=VALUE: VALUE an integer, true/false, a number with a point, or a four-character enumeration code.
+// With an aete (may be null) the key must be one of its parameters and the value must suit its type.
+bool ParseKeyValue(const std::string& text, const Aete* aete, DescriptorItem* out, std::string* error);
+std::string FormatKeyValue(const DescriptorItem& item);
+// Lines of KEY=VALUE; blank lines and lines starting with '#' are skipped.
+bool ReadDescriptorFile(const std::string& path, const Aete* aete, Descriptor* out, std::string* error);
+bool WriteDescriptorFile(const std::string& path, const Descriptor& d, std::string* error);
+
+// PNG (8 or 16 bits; 16-bit values 0..65535 map to 0..32768) or PFM (32-bit float), grey or RGB,
+// with or without alpha.
+bool ReadImageFile(const std::string& path, Document* out, std::string* error);
+bool WriteImageFile(const std::string& path, const Document& doc, std::string* error);
+uint16_t PngToHost16(uint16_t v);
+uint16_t HostToPng16(uint16_t v);
+
+// The whole command line; answers the process exit code (0 done, 1 the plug-in failed, 2 usage or files).
+int QfhostMain(int argc, char** argv);
+
+}  // namespace qf::host

@@ -1,0 +1,125 @@
+// The test host's inner state, shared by its source files.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+namespace qf::host {
+
+// A host handle: the handle is the address of `data`, so *handle is the block.
+struct HandleBlock {
+    char* data = nullptr;
+    int32_t size = 0;
+    int32_t locks = 0;
+};
+
+struct BufferBlock {
+    std::unique_ptr<uint8_t[]> bytes;
+    int32_t size = 0;
+    int32_t locks = 0;
+};
+
+// The output rectangle last delivered, written back into the document before the next request.
+struct DeliveredOutput {
+    bool pending = false;
+    Rect16 rect{};
+    int16_t loPlane = 0, hiPlane = 0;
+    int32_t rowBytes = 0;
+};
+
+struct Reader {
+    Descriptor items;
+    size_t next = 0;
+    int64_t current = -1;
+    uint32_t* keys = nullptr;
+};
+
+struct Writer {
+    Descriptor items;
+};
+
+struct DialogWatcher;
+
+struct HostState {
+    // The plug-in module.
+    void* module = nullptr;
+    PluginMainProc main = nullptr;
+    std::string path;
+
+    // The record and the suites it points at.
+    HostFilterRecord record{};
+    bool recordReady = false;
+    BigDocumentStruct bigDocument{};
+    PlatformData platform{};
+    BufferProcs bufferProcs{};
+    HandleProcs handleProcs{};
+    HostScriptingRecord scripting{};
+    ReadDescriptorProcs readProcs{};
+    WriteDescriptorProcs writeProcs{};
+    unsigned char errorString[256]{};
+
+    // Kept for the plug-in between selectors and runs.
+    intptr_t dataSlot = 0;
+    Handle parameters = nullptr;
+
+    std::map<Handle, std::unique_ptr<HandleBlock>> handles;
+    std::map<BufferID, std::unique_ptr<BufferBlock>> buffers;
+    int64_t liveBufferBytes = 0;
+
+    // Per run.
+    Document source;  // the run's input: output written back never feeds later input requests
+    std::unique_ptr<uint8_t[]> inBuffer, outBuffer, maskBuffer;
+    DeliveredOutput delivered;
+    std::vector<std::unique_ptr<Reader>> readers;
+    std::vector<std::unique_ptr<Writer>> writers;
+    Handle inputDescriptorHandle = nullptr;
+    int16_t currentSelector = -1;
+    int32_t bufferAllocateCalls = 0, bufferLockCalls = 0, handleNewCalls = 0;
+
+    void* window = nullptr;
+    DialogWatcher* watcher = nullptr;
+};
+
+// The host whose plug-in call is in progress; the callbacks carry no context of their own.
+Host* ActiveHost();
+struct ActiveHostScope {
+    explicit ActiveHostScope(Host& host);
+    ~ActiveHostScope();
+    Host* previous;
+};
+
+void Violation(Host& host, std::string text);
+bool Fires(const Fault& fault, int32_t callNumber);
+bool RectEmpty(const Rect16& r);
+
+// Suites (memory_suites.cpp, descriptor_suites.cpp, advance_state.cpp).
+void InstallMemorySuites(HostState& s);
+void InstallDescriptorSuites(HostState& s);
+void InstallImageCallbacks(HostState& s);
+Handle NewHostHandle(Host& host, const void* bytes, int32_t size);
+bool IsLiveHandle(const Host& host, Handle h);
+void DisposeHostHandle(Host& host, Handle h);
+void FreeAllMemory(Host& host);
+std::vector<uint8_t> EncodeDescriptor(const Descriptor& d);
+bool DecodeDescriptor(const uint8_t* bytes, size_t size, Descriptor* out);
+void CloseDanglingDescriptors(Host& host);
+
+// Serves the request in the record: writes back the previous output, delivers input, output and mask.
+OSErr ServeRequest(Host& host, bool byPlugin);
+void WriteBackOutput(Host& host);
+void DropDelivered(Host& host);
+
+// Platform layer (module_posix.cpp / module_win32.cpp).
+void* LoadModule(const std::string& path, std::string* error);
+void* FindEntry(void* module, const char* name);
+void UnloadModule(void* module);
+void* CreateHostWindow();
+void DestroyHostWindow(void* window);
+DialogWatcher* StartDialogWatcher(void* hostWindow);
+std::vector<SeenDialog> StopDialogWatcher(DialogWatcher* watcher);
+
+}  // namespace qf::host

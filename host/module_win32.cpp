@@ -1,0 +1,155 @@
+// Loading plug-ins on Windows, the host window, reading the aete resource, and the dialog watcher
+// that records and dismisses the plug-in's modal dialogs so that an unattended run never hangs.
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "host/host_internal.h"
+
+namespace qf::host {
+
+void* LoadModule(const std::string& path, std::string* error) {
+    HMODULE module = LoadLibraryA(path.c_str());
+    if (!module && error) *error = path + ": LoadLibrary failed with error " + std::to_string(GetLastError());
+    return reinterpret_cast<void*>(module);
+}
+
+void* FindEntry(void* module, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name));
+}
+
+void UnloadModule(void* module) { FreeLibrary(static_cast<HMODULE>(module)); }
+
+void* CreateHostWindow() {
+    static const char kClass[] = "QuillfenTestHost";
+    static bool registered = false;
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    if (!registered) {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = instance;
+        wc.lpszClassName = kClass;
+        registered = RegisterClassA(&wc) != 0;
+    }
+    return CreateWindowExA(0, kClass, "qfhost", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr, instance,
+                           nullptr);
+}
+
+void DestroyHostWindow(void* window) { DestroyWindow(static_cast<HWND>(window)); }
+
+struct DialogWatcher {
+    HWND hostWindow = nullptr;
+    DWORD process = 0;
+    std::atomic<bool> stop{false};
+    std::mutex lock;
+    std::vector<SeenDialog> seen;
+    std::vector<std::pair<HWND, int>> dismissing;  // window, attempts so far
+    std::thread thread;
+};
+
+namespace {
+
+std::string WindowText(HWND w) {
+    char text[1024];
+    const int n = GetWindowTextA(w, text, int(sizeof text));
+    return std::string(text, size_t(n > 0 ? n : 0));
+}
+
+BOOL CALLBACK CollectChildText(HWND child, LPARAM context) {
+    auto* texts = reinterpret_cast<std::vector<std::string>*>(context);
+    std::string text = WindowText(child);
+    if (!text.empty()) texts->push_back(std::move(text));
+    return TRUE;
+}
+
+BOOL CALLBACK VisitTopLevel(HWND w, LPARAM context) {
+    auto* watcher = reinterpret_cast<DialogWatcher*>(context);
+    DWORD process = 0;
+    GetWindowThreadProcessId(w, &process);
+    if (process != watcher->process || w == watcher->hostWindow || !IsWindowVisible(w)) return TRUE;
+    char cls[64];
+    GetClassNameA(w, cls, int(sizeof cls));
+    if (std::string(cls) != "#32770") return TRUE;
+    for (auto& [window, attempts] : watcher->dismissing) {
+        if (window != w) continue;
+        // Still there: try the other ways a dialog can be closed.
+        ++attempts;
+        if (attempts == 10) PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        if (attempts == 20) PostMessageA(w, WM_CLOSE, 0, 0);
+        return TRUE;
+    }
+    SeenDialog dialog;
+    dialog.title = WindowText(w);
+    EnumChildWindows(w, CollectChildText, reinterpret_cast<LPARAM>(&dialog.texts));
+    {
+        std::lock_guard<std::mutex> guard(watcher->lock);
+        watcher->seen.push_back(std::move(dialog));
+    }
+    watcher->dismissing.push_back({w, 0});
+    PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    return TRUE;
+}
+
+void Watch(DialogWatcher* watcher) {
+    while (!watcher->stop.load()) {
+        EnumWindows(VisitTopLevel, reinterpret_cast<LPARAM>(watcher));
+        std::erase_if(watcher->dismissing, [](const auto& entry) { return !IsWindow(entry.first); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+}
+
+}  // namespace
+
+DialogWatcher* StartDialogWatcher(void* hostWindow) {
+    auto* watcher = new DialogWatcher;
+    watcher->hostWindow = static_cast<HWND>(hostWindow);
+    watcher->process = GetCurrentProcessId();
+    watcher->thread = std::thread(Watch, watcher);
+    return watcher;
+}
+
+std::vector<SeenDialog> StopDialogWatcher(DialogWatcher* watcher) {
+    watcher->stop.store(true);
+    watcher->thread.join();
+    std::vector<SeenDialog> seen = std::move(watcher->seen);
+    delete watcher;
+    return seen;
+}
+
+const char* PluginSuffix() { return ".8bf"; }
+bool PlatformHasDialogs() { return true; }
+
+namespace {
+
+BOOL CALLBACK FirstName(HMODULE, LPCSTR, LPSTR name, LONG_PTR context) {
+    *reinterpret_cast<LPSTR*>(context) = name;
+    return FALSE;
+}
+
+}  // namespace
+
+std::vector<uint8_t> ReadAeteResource(const std::string& pluginPath) {
+    std::vector<uint8_t> bytes;
+    HMODULE module = LoadLibraryExA(pluginPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return bytes;
+    // The dictionary id is the one 'hstm' names (16000 by convention); take any aete if it differs.
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(16000), "AETE");
+    if (!found) {
+        LPSTR name = nullptr;
+        EnumResourceNamesA(module, "AETE", FirstName, reinterpret_cast<LONG_PTR>(&name));
+        if (name) found = FindResourceA(module, name, "AETE");
+    }
+    if (found) {
+        HGLOBAL loaded = LoadResource(module, found);
+        const void* data = loaded ? LockResource(loaded) : nullptr;
+        const DWORD size = SizeofResource(module, found);
+        if (data && size > 0) bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    }
+    FreeLibrary(module);
+    return bytes;
+}
+
+}  // namespace qf::host

@@ -1,0 +1,177 @@
+// The qfhost command line: applies a filter plug-in to an image file the way a recorded action replays it.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/cli_support.h"
+#include "host/host.h"
+
+namespace qf::host {
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitPluginFailed = 1;
+constexpr int kExitUsage = 2;
+
+const char* SelectorName(int16_t selector) {
+    switch (selector) {
+        case kSelectorParameters: return "Parameters";
+        case kSelectorPrepare: return "Prepare";
+        case kSelectorStart: return "Start";
+        case kSelectorContinue: return "Continue";
+        case kSelectorFinish: return "Finish";
+        default: return "a selector";
+    }
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: qfhost apply PLUGIN IN OUT [KEY=VALUE ...] [--descriptor FILE] [--out-descriptor FILE]\n"
+                 "                    [--aete FILE] [--dialog]\n"
+                 "  IN, OUT: PNG (8 or 16 bits) or PFM (32-bit float); grey or RGB by the file\n"
+                 "  KEY=VALUE: a four-character scripting key and an integer, true/false or an enumeration code\n");
+    return kExitUsage;
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>* out) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    uint8_t buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out->insert(out->end(), buffer, buffer + n);
+    std::fclose(f);
+    return true;
+}
+
+void Merge(Descriptor& d, const DescriptorItem& item) {
+    for (DescriptorItem& existing : d) {
+        if (existing.key == item.key) {
+            existing = item;
+            return;
+        }
+    }
+    d.push_back(item);
+}
+
+int Apply(int argc, char** argv) {
+    std::vector<std::string> positional, pairs;
+    std::string descriptorIn, descriptorOut, aetePath;
+    bool dialog = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= argc) return false;
+            *out = argv[++i];
+            return true;
+        };
+        if (arg == "--dialog") {
+            dialog = true;
+        } else if (arg == "--descriptor") {
+            if (!value(&descriptorIn)) return Usage();
+        } else if (arg == "--out-descriptor") {
+            if (!value(&descriptorOut)) return Usage();
+        } else if (arg == "--aete") {
+            if (!value(&aetePath)) return Usage();
+        } else if (arg.rfind("--", 0) == 0) {
+            return Usage();
+        } else if (positional.size() < 3) {
+            positional.push_back(arg);
+        } else {
+            pairs.push_back(arg);
+        }
+    }
+    if (positional.size() != 3) return Usage();
+    const std::string& pluginPath = positional[0];
+    std::string error;
+
+    // The plug-in's terminology types each key, as a real host learns it.
+    std::vector<uint8_t> aeteBytes;
+    if (!aetePath.empty() && !ReadFile(aetePath, &aeteBytes)) {
+        std::fprintf(stderr, "qfhost: %s: cannot be read\n", aetePath.c_str());
+        return kExitUsage;
+    }
+    if (aetePath.empty()) aeteBytes = ReadAeteResource(pluginPath);
+    Aete aete;
+    const bool haveAete = !aeteBytes.empty();
+    if (haveAete && !ParseAete(aeteBytes.data(), aeteBytes.size(), &aete)) {
+        std::fprintf(stderr, "qfhost: the plug-in's aete resource is malformed\n");
+        return kExitUsage;
+    }
+
+    Descriptor descriptor;
+    if (!descriptorIn.empty() && !ReadDescriptorFile(descriptorIn, haveAete ? &aete : nullptr, &descriptor, &error)) {
+        std::fprintf(stderr, "qfhost: %s\n", error.c_str());
+        return kExitUsage;
+    }
+    for (const std::string& pair : pairs) {
+        DescriptorItem item;
+        if (!ParseKeyValue(pair, haveAete ? &aete : nullptr, &item, &error)) {
+            std::fprintf(stderr, "qfhost: %s\n", error.c_str());
+            return kExitUsage;
+        }
+        Merge(descriptor, item);
+    }
+
+    Host host;
+    if (!ReadImageFile(positional[1], &host.document, &error)) {
+        std::fprintf(stderr, "qfhost: %s\n", error.c_str());
+        return kExitUsage;
+    }
+    host.options.realWindow = true;
+    if (dialog) {
+        // The dialog is asked for, and a replayed step that shows its dialog starts from the descriptor.
+        host.options.callParameters = true;
+        host.options.playInfo = kPlayDialogDisplay;
+        if (!descriptor.empty() || !descriptorIn.empty()) host.inputDescriptor = descriptor;
+    } else {
+        // Unattended: an alert the plug-in raises is recorded and dismissed rather than waited for.
+        host.options.watchDialogs = true;
+        host.options.playInfo = kPlayDialogDontDisplay;
+        host.inputDescriptor = descriptor;
+    }
+    if (!OpenPlugin(host, pluginPath, &error)) {
+        std::fprintf(stderr, "qfhost: %s\n", error.c_str());
+        return kExitUsage;
+    }
+    const RunResult run = RunFilter(host);
+    for (const SeenDialog& d : host.recording.dialogs) {
+        std::string texts;
+        for (const std::string& t : d.texts) texts += " | " + t;
+        std::fprintf(stderr, "qfhost: the plug-in showed \"%s\"%s\n", d.title.c_str(), texts.c_str());
+    }
+    for (const std::string& v : host.recording.violations) std::fprintf(stderr, "qfhost: protocol: %s\n", v.c_str());
+    if (run.result != 0 || run.capReached) {
+        if (run.capReached) {
+            std::fprintf(stderr, "qfhost: %s never finished asking for data\n", pluginPath.c_str());
+        } else {
+            std::fprintf(stderr, "qfhost: %s answered result %d at %s\n", pluginPath.c_str(), run.result,
+                         SelectorName(run.failedSelector));
+        }
+        if (!host.recording.errorString.empty()) {
+            std::fprintf(stderr, "qfhost: the plug-in says: %s\n", host.recording.errorString.c_str());
+        }
+        return kExitPluginFailed;
+    }
+    if (!WriteImageFile(positional[2], host.document, &error)) {
+        std::fprintf(stderr, "qfhost: %s\n", error.c_str());
+        return kExitUsage;
+    }
+    if (!descriptorOut.empty()) {
+        const Descriptor recorded = host.recordedDescriptor.value_or(Descriptor{});
+        if (!WriteDescriptorFile(descriptorOut, recorded, &error)) {
+            std::fprintf(stderr, "qfhost: %s\n", error.c_str());
+            return kExitUsage;
+        }
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+int QfhostMain(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], "apply") != 0) return Usage();
+    return Apply(argc, argv);
+}
+
+}  // namespace qf::host

@@ -1,0 +1,163 @@
+// The host's delivered input into an RGBA image buffer (red, green, blue, alpha in memory order), with the
+// part outside the delivered area filled by repeating the nearest delivered pixels.
+#include "image/import.h"
+
+#include <cstring>
+
+#include "shell/rects.h"
+
+namespace qf {
+
+namespace {
+
+struct HostInput {
+    const uint8_t* data;
+    int64_t rowBytes;
+    Rect16 rect;        // the delivered rectangle, its width cut to the whole pixels of a row
+    int32_t step;       // samples per pixel
+    int32_t sampleBytes;
+    bool colour;
+    int32_t alphaIndex;  // -1: full alpha
+    HostSampleFormat format;
+};
+
+bool DescribeHostInput(FilterGlobals* g, HostInput* in) {
+    if (g == nullptr || g->host == nullptr) return false;
+    const HostFilterRecord* host = g->host;
+    if (host->inData == nullptr || host->inRowBytes <= 0) return false;
+    in->format = HostSampleFormatOf(host);
+    in->sampleBytes = in->format == kHostSamples8 ? 1 : (in->format == kHostSamples16 ? 2 : 4);
+    in->step = int32_t(host->inHiPlane) - host->inLoPlane + 1;
+    if (in->step < 1) return false;
+    in->data = static_cast<const uint8_t*>(host->inData);
+    in->rowBytes = host->inRowBytes;
+    in->rect = host->inRect;
+    // A row never holds more pixels than its row bytes can carry.
+    int64_t fit = in->rowBytes / (int64_t(in->step) * in->sampleBytes);
+    if (int64_t(RectWidth(in->rect)) > fit) in->rect.right = int16_t(in->rect.left + fit);
+    in->colour = host->planes >= 3 && in->step >= 3;
+    bool transparency = host->filterCase == 4 || host->filterCase == 5;
+    in->alphaIndex = (transparency && host->inLayerPlanes >= 0 && host->inLayerPlanes < in->step)
+                         ? host->inLayerPlanes
+                         : -1;
+    return true;
+}
+
+int32_t KindForFormat(HostSampleFormat format) {
+    return format == kHostSamples8 ? kPixelRGBA8 : (format == kHostSamples16 ? kPixelRGBA16 : kPixelRGBAFloat);
+}
+
+template <typename Sample>
+void CopySpan(const HostInput& in, int32_t hostRow, int32_t hostColumn, int32_t count, Sample* target, Sample full) {
+    const Sample* p = reinterpret_cast<const Sample*>(in.data + int64_t(hostRow) * in.rowBytes) +
+                      int64_t(hostColumn) * in.step;
+    for (int32_t i = 0; i < count; ++i, p += in.step, target += 4) {
+        Sample r = p[0];
+        Sample g = in.colour ? p[1] : r;
+        Sample b = in.colour ? p[2] : r;
+        target[0] = r;
+        target[1] = g;
+        target[2] = b;
+        target[3] = in.alphaIndex >= 0 ? p[in.alphaIndex] : full;
+    }
+}
+
+// count pixels of host row hostRow from column hostColumn (both relative to the delivered rectangle) into
+// (x, y) of level 0; the caller has checked that all of them lie inside the host's data and the level.
+void ImportSpan(const HostInput& in, ImageBuffer* buffer, int32_t hostRow, int32_t hostColumn, int32_t count,
+                int32_t x, int32_t y) {
+    uint8_t* row = static_cast<uint8_t*>(buffer->levelPixels[0]) +
+                   (int64_t(buffer->rowLength[0]) * y + x) * buffer->bytesPerPixel;
+    switch (in.format) {
+        case kHostSamples8:
+            CopySpan<uint8_t>(in, hostRow, hostColumn, count, row, 255);
+            break;
+        case kHostSamples16:
+            CopySpan<uint16_t>(in, hostRow, hostColumn, count, reinterpret_cast<uint16_t*>(row), 32768);
+            break;
+        case kHostSamplesFloat:
+            CopySpan<float>(in, hostRow, hostColumn, count, reinterpret_cast<float*>(row), 1.0f);
+            break;
+    }
+}
+
+uint8_t* PixelAddress(ImageBuffer* b, int32_t x, int32_t y) {
+    return static_cast<uint8_t*>(b->levelPixels[0]) + (int64_t(b->rowLength[0]) * y + x) * b->bytesPerPixel;
+}
+
+void RepeatPixelAlongRow(ImageBuffer* b, int32_t y, int32_t sourceX, int32_t fromX, int32_t toX) {
+    const int32_t n = b->bytesPerPixel;
+    const uint8_t* source = PixelAddress(b, sourceX, y);
+    for (int32_t x = fromX; x <= toX; ++x) std::memcpy(PixelAddress(b, x, y), source, size_t(n));
+}
+
+// Fills level 0 outside the block (x0..lastColumn, y0..lastRow): rows above and below first, over the
+// block's columns, then whole columns to the left and right, so each corner takes its corner pixel.
+void RepeatEdges(ImageBuffer* b, int32_t x0, int32_t y0, int32_t lastColumn, int32_t lastRow) {
+    const int32_t width = b->rowLength[0];
+    const int32_t height = b->levelHeight[0];
+    const size_t span = size_t(lastColumn - x0 + 1) * size_t(b->bytesPerPixel);
+    for (int32_t y = 0; y < y0; ++y) std::memcpy(PixelAddress(b, x0, y), PixelAddress(b, x0, y0), span);
+    for (int32_t y = lastRow + 1; y < height; ++y) std::memcpy(PixelAddress(b, x0, y), PixelAddress(b, x0, lastRow), span);
+    if (x0 > 0) {
+        for (int32_t y = 0; y < height; ++y) RepeatPixelAlongRow(b, y, x0, 0, x0 - 1);
+    }
+    if (lastColumn < width - 1) {
+        for (int32_t y = 0; y < height; ++y) RepeatPixelAlongRow(b, y, lastColumn, lastColumn + 1, width - 1);
+    }
+}
+
+}  // namespace
+
+HostSampleFormat HostSampleFormatOf(const HostFilterRecord* host) {
+    if (host->imageMode == kModeRGB96 || host->imageMode == kModeGray32 || host->depth == 32) return kHostSamplesFloat;
+    if ((host->imageMode == kModeGrayScale || host->imageMode == kModeRGB) && host->depth < 9) return kHostSamples8;
+    return kHostSamples16;
+}
+
+int32_t ImportPixelKind(FilterGlobals* g) { return KindForFormat(HostSampleFormatOf(g->host)); }
+
+bool ImportHostRect(FilterGlobals* g, ImageBuffer* buffer, const Rect16* rect) {
+    if (!HasPixels(buffer) || rect == nullptr) return false;
+    HostInput in;
+    if (!DescribeHostInput(g, &in) || buffer->kind != KindForFormat(in.format)) return false;
+    // The delivered area inside rect, in 32 bits so that no comparison wraps.
+    int32_t top = in.rect.top > rect->top ? in.rect.top : rect->top;
+    int32_t left = in.rect.left > rect->left ? in.rect.left : rect->left;
+    int32_t bottom = in.rect.bottom < rect->bottom ? in.rect.bottom : rect->bottom;
+    int32_t right = in.rect.right < rect->right ? in.rect.right : rect->right;
+    int32_t x0 = left - rect->left;
+    int32_t y0 = top - rect->top;
+    int32_t columns = right - left;
+    int32_t rows = bottom - top;
+    if (columns > buffer->rowLength[0] - x0) columns = buffer->rowLength[0] - x0;
+    if (rows > buffer->levelHeight[0] - y0) rows = buffer->levelHeight[0] - y0;
+    if (columns < 1 || rows < 1) return false;
+    int32_t hostRow0 = top - in.rect.top;
+    int32_t hostColumn0 = left - in.rect.left;
+    for (int32_t r = 0; r < rows; ++r) ImportSpan(in, buffer, hostRow0 + r, hostColumn0, columns, x0, y0 + r);
+    RepeatEdges(buffer, x0, y0, x0 + columns - 1, y0 + rows - 1);
+    return true;
+}
+
+void ImportHostRow(ImageBuffer* buffer, int32_t row, uint8_t useRowOffset, FilterGlobals* g, int32_t x0, int32_t y0) {
+    if (!HasPixels(buffer)) return;
+    HostInput in;
+    if (!DescribeHostInput(g, &in) || buffer->kind != KindForFormat(in.format)) return;
+    int32_t hostRow = useRowOffset ? row : 0;
+    int32_t y = y0 + row;
+    if (hostRow < 0 || hostRow >= RectHeight(in.rect) || y < 0 || y >= buffer->levelHeight[0]) return;
+    int32_t count = RectWidth(in.rect);
+    int32_t hostColumn = 0;
+    int32_t x = x0;
+    if (x < 0) {
+        hostColumn = -x;
+        count += x;
+        x = 0;
+    }
+    if (count > buffer->rowLength[0] - x) count = buffer->rowLength[0] - x;
+    if (count < 1) return;
+    ImportSpan(in, buffer, hostRow, hostColumn, count, x, y);
+}
+
+}  // namespace qf

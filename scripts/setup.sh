@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian bookworm machine lacks to build and test both targets.
+# Needs root (or sudo) only when something is missing; a complete machine is left untouched.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build
+  g++-mingw-w64-x86-64-posix mingw-w64-tools   # the win64 cross toolchain and windres
+  nasm dpkg-dev                                # cross-building libjpeg-turbo from Debian's source package
+  wine64 wine xvfb xauth                       # running the win64 tests, dialogs on a virtual display
+  libjpeg62-turbo-dev libpng-dev libstb-dev    # image files natively and in the test host
+  libgtest-dev googletest libbenchmark-dev     # tests (googletest's sources build the win64 gtest) and benchmarks
+  libopencv-dev python3-skimage imagemagick    # independent readers and references for tests and benchmarks
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: all packages present"
+  exit 0
+fi
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "setup: need root to install: ${missing[*]}" >&2; exit 1; }
+  sudo=(sudo)
+fi
+
+echo "setup: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq "${missing[@]}" </dev/null

@@ -1,0 +1,57 @@
+// Around preview and export renders: saving and restoring the host's request, the render entry points, the
+// pass-through copy of input to output, and the transfer of the host's input into image buffers.
+#pragma once
+
+#include <cstdint>
+
+#include "image/image_buffer.h"
+#include "shell/filter_definition.h"
+#include "shell/records.h"
+
+namespace qf {
+
+struct HostRectSnapshot {
+    Rect16 inputRect;
+    Rect16 outputRect;
+    Rect16 maskRect;
+    int32_t samplingFactor;
+    int32_t filterTop;
+    int32_t currentRow;
+    int32_t previewOffsetX, previewOffsetY;  // view snapshots only
+    int32_t outputTarget;                    // view snapshots only
+};
+
+void SaveHostRects(HostRectSnapshot* snapshot, FilterGlobals* g);
+void SaveHostRectsAndView(HostRectSnapshot* snapshot, FilterGlobals* g);
+// Rectangles, sampling factor and current row back; for the preview target the preview is asked for again.
+void RestoreHostRects(const HostRectSnapshot* snapshot, FilterGlobals* g);
+void RestoreHostRectsAndView(const HostRectSnapshot* snapshot, FilterGlobals* g);
+void RestoreHostRectsAndClip(const HostRectSnapshot* snapshot, FilterGlobals* g);
+void ResetPreviewOffset(FilterGlobals* g);
+
+// The dialog's render after every change: the filter's RenderPreviewImage when the host can preview.
+void RenderPreview(FilterGlobals* g);
+void PreviewRefreshedHook(FilterGlobals* g);
+
+// The flat (edge filter) export render: the whole filter area into the capture image through the filter's
+// StartRender, the given whole-area pass and FinishRender; the host's request is restored afterwards.
+void RenderForExportFlat(FilterGlobals* g, ImageBuffer* exportImage, void (*renderWholePass)(FilterGlobals*));
+// The plug-in's RenderForExport when the descriptor's export mode (its sixth 32-bit word) is 3 or 6.
+void RenderExportLayer(FilterGlobals* g, ImageBuffer* exportImage, ExportDescriptor* descriptor);
+
+// One row (or all rows) of the host's input copied to its output unchanged; -108 when a buffer is missing.
+void PassThroughRow(FilterGlobals* g, int32_t row);
+void PassThroughAll(FilterGlobals* g);
+// Asks the host for every row of the filter rectangle in turn, then for the preview again.
+void IterateFilterRows(FilterGlobals* g);
+
+// 9 for float data (image modes 16 and 17 or depth 32), 4 for modes 10 and 11 at depth 16, else 3.
+int32_t HostPixelFormat(FilterGlobals* g);
+// The capture image while an export renders, else none.
+ImageBuffer* GetOutputImage(FilterGlobals* g);
+// The host's input buffer into tile n of a tiled image whose kind matches the host's data.
+void CopyHostTileToImage(ImageBuffer* image, FilterGlobals* g, int32_t tile);
+// The first row of the host's input buffer into row y of level 0 (kinds 3, 4 and 9 by the host's data).
+void CopyHostRowToImage(ImageBuffer* image, int32_t y, FilterGlobals* g);
+
+}  // namespace qf

@@ -1,0 +1,163 @@
+// The style steps of the edge kernels against their stated pixel values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "filters/edge/edge_kernels.h"
+
+namespace qf {
+namespace {
+
+TEST(EdgeWorkingValues, GainSigmaAndRotation) {
+    const struct { int tweaker, gain; } gains[] = {{0, 0}, {10, 10}, {50, 75}, {80, 144}, {100, 200}};
+    for (auto c : gains) EXPECT_EQ(EdgeGain(c.tweaker), c.gain) << c.tweaker;
+    EXPECT_DOUBLE_EQ(EdgeSigma(0), 0.2);
+    EXPECT_DOUBLE_EQ(EdgeSigma(1), 0.2);
+    EXPECT_DOUBLE_EQ(EdgeSigma(20), 2.0);
+    EXPECT_DOUBLE_EQ(EdgeSigma(5), 0.5);
+    EXPECT_DOUBLE_EQ(EdgeSigma(100), 10.0);
+    EXPECT_EQ(EdgeRotation(45), 225);
+    EXPECT_EQ(EdgeRotation(180), 0);
+    EXPECT_EQ(EdgeRotation(359), 179);
+}
+
+TEST(BlurryStep, ScaleAndClamp) {
+    EXPECT_EQ(BlurryValue(3.0, 0.0, 144.0, 255), 255);       // 432 clamped
+    EXPECT_EQ(BlurryValue(3.0, 0.0, 144.0 / 4, 255), 108);   // sampling factor 4
+    EXPECT_EQ(BlurryValue(0.0, 0.0, 144.0, 255), 0);
+    EXPECT_EQ(BlurryValue(1e300, 1e300, 200.0, 32768), 32768);  // no overflow on the way to the clamp
+}
+
+TEST(HaloStep, StatedValues) {
+    const HaloFactors f = MakeHaloFactors(144, 20);
+    EXPECT_EQ(f.h, 3.6f);
+    EXPECT_NEAR(f.s, 23.0769, 1e-4);
+    EXPECT_NEAR(MakeHaloFactors(144, 10).s, 11.538, 1e-3);
+    EXPECT_EQ(HaloValue(0, 0, 50.0f, f, 255), 179);  // 3.5999999 x 50, not 180
+    EXPECT_EQ(HaloValue(0, 0, 100.0f, f, 255), 255);
+    EXPECT_EQ(HaloValue(0, 0, 0.0f, f, 255), 0);
+    EXPECT_EQ(HaloValue(3.0, 4.0, 0.0f, MakeHaloFactors(0, 20), 255), 0);  // tweaker 0
+    // m s = L exactly gives 0, either side rises again.
+    const HaloFactors unit{1.0f, 1.0f};
+    EXPECT_EQ(HaloValue(30.0, 40.0, 50.0f, unit, 255), 0);
+    EXPECT_EQ(HaloValue(30.0, 40.0, 40.0f, unit, 255), 10);
+    EXPECT_EQ(HaloValue(30.0, 40.0, 60.0f, unit, 255), 10);
+    EXPECT_EQ(HaloLuminance(255, 0, 0, true), float(76.245));
+    EXPECT_EQ(HaloLuminance(77, 200, 200, false), 77.0f);
+}
+
+// A window from a 3 x 3 grid of (dx, dy) pairs, row by row.
+MagnitudeWindow Window(const double dx[9], const double dy[9]) { return GatherWindow(dx, dy, 4, 3, 1.0); }
+
+TEST(ThinHardStep, SuppressionAlongTheGradient) {
+    // Zero gradient: case D with t = q = 0, always suppressed.
+    const double zero[9] = {};
+    EXPECT_EQ(TestCrest(Window(zero, zero)).which, 3);
+    EXPECT_EQ(ThinHardValue(Window(zero, zero), 144, 255), 0);
+    // Vertical edge (dy = 0), a ridge two pixels wide: the left pixel survives, the right one does not.
+    const double ridgeLeft[9] = {0, 1, 1, 0, 1, 1, 0, 1, 1};
+    const double ridgeRight[9] = {1, 1, 0, 1, 1, 0, 1, 1, 0};
+    EXPECT_EQ(ThinHardValue(Window(ridgeLeft, zero), 144, 255), 144);
+    EXPECT_EQ(ThinHardValue(Window(ridgeRight, zero), 144, 255), 0);
+    // Horizontal edge (dx = 0): case C, the lower of two equal rows survives.
+    const double upperRow[9] = {0, 0, 0, 2, 2, 2, 2, 2, 2};
+    const double lowerRow[9] = {2, 2, 2, 2, 2, 2, 0, 0, 0};
+    EXPECT_EQ(TestCrest(Window(zero, upperRow)).which, 2);
+    EXPECT_EQ(ThinHardValue(Window(zero, upperRow), 144, 255), 0);
+    EXPECT_EQ(ThinHardValue(Window(zero, lowerRow), 144, 255), 255);  // 288 clamped
+    // Tweaker 0: nothing.
+    EXPECT_EQ(ThinHardValue(Window(ridgeLeft, zero), 0, 255), 0);
+}
+
+PatternEntries Entries(double H0, double Hr, double Hd, double V0, double Vr, double Vd, bool h = true, bool v = true) {
+    return {h, v, H0, Hr, Hd, V0, Vr, Vd};
+}
+
+TEST(PatternStep, StatedVariantValues) {
+    const char* names[] = {"tangled", "splotchy", "racetrack", "zero", "antitangled", "checker", "thorny"};
+    const struct {
+        PatternEntries e;
+        int factor;
+        int expected[7];
+    } cases[] = {
+        {Entries(0.5, 0.3, 0.5, 0.2, 0, 0.45), 1, {218, 105, 218, 32, 186, 186, 38}},
+        {Entries(0.5, 0.3, 0.5, 0.2, 0, 0.45), 2, {126, 52, 126, 22, 104, 104, 19}},
+        {Entries(0, 0.1, 0, 0, 0, 0, true, false), 1, {104, 42, 104, 104, 0, 0, 0}},
+        // A bowl, a = b = 0.3, c = 0, with H0 = V0 = 0.3.
+        {Entries(0.3, 0.0, 0.3, 0.3, 0, 0.0), 1, {0, 255, 246, 246, 246, 0, 30}},
+        {Entries(1, 1, 1, 2, 2, 2), 1, {0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases)
+        for (int variant = 0; variant < 7; ++variant)
+            EXPECT_EQ(PatternValue(c.e, MakePatternFactors(variant, 144, c.factor, 1, 255)), c.expected[variant])
+                << names[variant] << " factor " << c.factor << " H0 " << c.e.H0;
+}
+
+TEST(PatternStep, SixteenBitIsAbout128TimesEightBit) {
+    const PatternEntries e8 = Entries(0.5, 0.3, 0.5, 0.2, 0, 0.45);
+    const PatternEntries e16 = Entries(64, 38.4, 64, 25.6, 0, 57.6);
+    for (int variant = 0; variant < 7; ++variant) {
+        const int v8 = PatternValue(e8, MakePatternFactors(variant, 144, 1, 1, 255));
+        const int v16 = PatternValue(e16, MakePatternFactors(variant, 144, 1, 128, 32768));
+        EXPECT_GE(v16, v8 * 128) << variant;
+        EXPECT_LT(v16, (v8 + 1) * 128) << variant;
+    }
+}
+
+TEST(ChromeProfile, StatedEntries) {
+    uint8_t p[kChromeProfileSize];
+    BuildChromeProfile(0, 0, 0, p);  // Phong, gain 0
+    for (int i = 0; i < 361; ++i) ASSERT_EQ(p[i], 255);
+    BuildChromeProfile(1, 0, 0, p);  // sine, gain 0
+    for (int i = 0; i < 361; ++i) ASSERT_EQ(p[i], 127);
+    BuildChromeProfile(5, 0, 100, p);  // raw, gain 100, rotation 0
+    for (int i = 0; i < 361; ++i) ASSERT_NEAR(p[i], i / 360.0 * 255, 1.0) << i;
+    EXPECT_EQ(p[0], 0);
+    EXPECT_EQ(p[360], 255);
+    BuildChromeProfile(5, 0, 200, p);
+    EXPECT_EQ(p[360], 254);  // v = 2 wraps
+    // Rotation 180 (angle 0): the value for i = 0 lands at 180, the one for i = 181 at 0.
+    uint8_t plain[kChromeProfileSize];
+    BuildChromeProfile(5, 0, 100, plain);
+    BuildChromeProfile(5, 180, 100, p);
+    EXPECT_EQ(p[180], plain[0]);
+    EXPECT_EQ(p[0], plain[181]);
+    // Out-of-range style and rotation stay inside the profile.
+    BuildChromeProfile(-1, -500, 100, p);
+    BuildChromeProfile(99, 9999, 100, p);
+}
+
+TEST(ChromeProfile, DirectionIndex) {
+    EXPECT_EQ(ChromeIndex(std::atan2(0.0, 1.0), 1), 180);
+    EXPECT_EQ(ChromeIndex(std::atan2(0.0, 1.0), 128), 23040);
+    EXPECT_EQ(ChromeIndex(std::atan(1.0), 1), 225);  // one derivative of 1: 45 degrees
+    EXPECT_EQ(ChromeIndex(3.14159265358979, 1), 360);
+    EXPECT_EQ(ChromeIndex(-3.14159265358979, 128), 0);
+    const double dx[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1}, dy[9] = {};
+    EXPECT_EQ(ChromeAngle(dx, dy, 4, 3, 1.0, true), 0.0);
+    EXPECT_EQ(ChromeAngle(dx, nullptr, 4, 3, 1.0, false), std::atan(1.0));
+}
+
+TEST(CanvasStyles, SectorsFactorsAndToneCurve) {
+    EXPECT_EQ(AngleToSector(1.0472), 2);
+    EXPECT_EQ(AngleToSector(0.0), 1);
+    EXPECT_EQ(AngleToSector(-1.0472), 0);
+    EXPECT_DOUBLE_EQ(SectorStartAngle(0), -3.141592653);
+    EXPECT_NEAR(SectorStartAngle(1), -1.0472185, 1e-6);
+    EXPECT_NEAR(SectorStartAngle(3), 3.1415298, 1e-6);
+    const struct { double g; int gain; int f; } factors[] = {
+        {0, 144, -83}, {0.5, 144, 48}, {1, 144, 156}, {3, 144, 348}, {5, 144, 348},
+        {0, 50, 137},  {0.5, 50, 183}, {1, 50, 220},  {3, 50, 287},
+    };
+    for (auto c : factors) EXPECT_EQ(ScribbleFactor(c.g, 100.0, c.gain), c.f) << c.g << " " << c.gain;
+    EXPECT_EQ(ScribbleFactor(1.0, double(100 / 2) / 2.0, 144), -14);  // sampling factor 2
+    EXPECT_EQ(kCanvasToneCurve[0], 0);
+    EXPECT_EQ(kCanvasToneCurve[64], 108);
+    EXPECT_EQ(kCanvasToneCurve[128], 190);
+    EXPECT_EQ(kCanvasToneCurve[192], 233);
+    EXPECT_EQ(kCanvasToneCurve[255], 255);
+    for (int i = 1; i < 256; ++i) EXPECT_GE(kCanvasToneCurve[i], kCanvasToneCurve[i - 1]);
+}
+
+}  // namespace
+}  // namespace qf

@@ -1,0 +1,245 @@
+// Sarnwick end to end through the test host: every edge style on a photograph at 8 and 16 bits, RGB and
+// grey, with and without a selection; replay of a recorded run; progress, abort, memory failures and hosts
+// without display-pixels.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host/cli_support.h"
+#include "host/host.h"
+#include "shell/records.h"
+
+namespace qf::host {
+namespace {
+
+std::string SarnwickPath() { return std::string(QF_PLUGIN_DIR) + "/Sarnwick" + PluginSuffix(); }
+
+// The photograph at the asked depth and colour planes.
+Document Photograph(int32_t planes, int32_t depth) {
+    static Document rgb8;
+    if (rgb8.width == 0) {
+        std::string error;
+        if (!ReadImageFile(std::string(QF_TEST_DATA_DIR) + "/sample.png", &rgb8, &error)) ADD_FAILURE() << error;
+    }
+    Document doc = MakeDocument(rgb8.width, rgb8.height, planes, depth);
+    const double scale = SampleMaximum(depth) / 255.0;
+    for (int32_t y = 0; y < doc.height; ++y)
+        for (int32_t x = 0; x < doc.width; ++x) {
+            const double r = GetSample(rgb8, x, y, 0), g = GetSample(rgb8, x, y, 1), b = GetSample(rgb8, x, y, 2);
+            if (planes == 1) {
+                SetSample(doc, x, y, 0, double(int32_t((77 * r + 150 * g + 28 * b) / 255.0 * SampleMaximum(depth))));
+            } else {
+                SetSample(doc, x, y, 0, double(int32_t(r * scale)));
+                SetSample(doc, x, y, 1, double(int32_t(g * scale)));
+                SetSample(doc, x, y, 2, double(int32_t(b * scale)));
+            }
+        }
+    return doc;
+}
+
+// An ellipse over the middle of the picture, soft at its rim.
+void AddSelection(Document& doc) {
+    doc.selection.assign(size_t(doc.width) * doc.height, 0);
+    for (int32_t y = 0; y < doc.height; ++y)
+        for (int32_t x = 0; x < doc.width; ++x) {
+            const double u = (x - doc.width * 0.5) / (doc.width * 0.35), v = (y - doc.height * 0.5) / (doc.height * 0.35);
+            const double d = u * u + v * v;
+            doc.selection[size_t(y) * doc.width + x] = uint8_t(d < 0.8 ? 255 : (d < 1.0 ? int32_t((1.0 - d) * 1275) : 0));
+        }
+}
+
+std::string StyleCode(int32_t style) {
+    char code[5];
+    std::snprintf(code, sizeof code, "ED%02d", style);
+    return code;
+}
+
+Descriptor StyleDescriptor(int32_t style) {
+    return {EnumeratedItem(FourCC("EDky"), FourCC("EDty"), FourCC(*reinterpret_cast<const char(*)[5]>(StyleCode(style).c_str())))};
+}
+
+struct RenderCase {
+    int32_t planes, depth;
+    bool selection;
+};
+
+std::string CaseName(int32_t style, const RenderCase& c) {
+    return StyleCode(style) + (c.planes == 3 ? "_rgb" : "_grey") + std::to_string(c.depth) + (c.selection ? "_sel" : "");
+}
+
+// Writes the rendered samples where the cross-build comparison looks for them (when asked to).
+void KeepResult(const std::string& name, const Document& doc) {
+    const char* folder = std::getenv("QF_EDGE_RESULTS_DIR");
+    if (folder == nullptr || *folder == 0) return;
+    const std::string path = std::string(folder) + "/" + name + ".raw";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(doc.pixels.data(), 1, doc.pixels.size(), f);
+        std::fclose(f);
+    }
+}
+
+class SarnwickRun : public ::testing::Test {
+protected:
+    Host host;
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(OpenPlugin(host, SarnwickPath(), &error)) << error;
+    }
+    void TearDown() override { ClosePlugin(host); }
+
+    RunResult Render(const Document& doc, const Descriptor& descriptor) {
+        host.document = doc;
+        host.inputDescriptor = descriptor;
+        host.recording = Recording{};
+        return RunFilter(host);
+    }
+    void ExpectCleanRun() {
+        EXPECT_TRUE(host.recording.violations.empty()) << host.recording.violations.front();
+        EXPECT_EQ(LiveBufferCount(host), 0);
+        EXPECT_EQ(StrayHandleCount(host), 0);
+        EXPECT_TRUE(ProgressMonotonic(host.recording));
+    }
+};
+
+TEST_F(SarnwickRun, EveryStyleRendersThePhotograph) {
+    const RenderCase cases[] = {{3, 8, false}, {1, 8, false}, {3, 16, false}, {1, 16, false},
+                                {3, 8, true},  {1, 8, true},  {3, 16, true},  {1, 16, true}};
+    for (const RenderCase& c : cases) {
+        Document source = Photograph(c.planes, c.depth);
+        if (c.selection) AddSelection(source);
+        for (int32_t style = 1; style <= 13; ++style) {
+            SCOPED_TRACE(CaseName(style, c));
+            const RunResult r = Render(source, StyleDescriptor(style));
+            ASSERT_EQ(r.result, 0);
+            ExpectCleanRun();
+            EXPECT_NE(host.document.pixels, source.pixels);
+            ASSERT_FALSE(host.recording.progress.empty());
+            KeepResult(CaseName(style, c), host.document);
+        }
+    }
+}
+
+TEST_F(SarnwickRun, RecordedRunReplaysTheSameImage) {
+    const Document source = Photograph(3, 8);
+    // A dialog-less run from a few recorded keys; Finish records every key.
+    const Descriptor keys = {EnumeratedItem(FourCC("EDky"), FourCC("EDty"), FourCC("ED04")),
+                             IntegerItem(FourCC("0003"), 63), IntegerItem(FourCC("0008"), 300),
+                             EnumeratedItem(FourCC("ECky"), FourCC("ECty"), FourCC("EC03")),
+                             EnumeratedItem(FourCC("GLUE"), FourCC("GLty"), FourCC("GL12")),
+                             BooleanItem(FourCC("0011"), true)};
+    ASSERT_EQ(Render(source, keys).result, 0);
+    const std::vector<uint8_t> first = host.document.pixels;
+    ASSERT_TRUE(host.recordedDescriptor.has_value());
+    const Descriptor recorded = *host.recordedDescriptor;
+    ASSERT_EQ(recorded.size(), 11u);
+    const char* order[] = {"EDky", "0002", "0003", "EEky", "Esky", "0006", "ECky", "0008", "0009", "GLUE", "0011"};
+    for (size_t i = 0; i < recorded.size(); ++i)
+        EXPECT_EQ(FourCCText(recorded[i].key), order[i]);
+    EXPECT_EQ(FindItem(recorded, FourCC("0008"))->integer, 300);
+    EXPECT_EQ(FindItem(recorded, FourCC("GLUE"))->enumValue, FourCC("GL12"));
+    EXPECT_EQ(FindItem(recorded, FourCC("0011"))->type, FourCC("bool"));
+
+    // A fresh plug-in instance replays the recording.
+    ClosePlugin(host);
+    std::string error;
+    ASSERT_TRUE(OpenPlugin(host, SarnwickPath(), &error)) << error;
+    ASSERT_EQ(Render(source, recorded).result, 0);
+    EXPECT_EQ(host.document.pixels, first);
+    ExpectCleanRun();
+}
+
+TEST_F(SarnwickRun, AbortAtAnyTileEndsTheRunCleanly) {
+    const Document source = Photograph(3, 8);  // 2 x 2 tiles
+    for (int32_t style : {1, 3}) {
+        host.options.abortAtPoll = 0;
+        ASSERT_EQ(Render(source, StyleDescriptor(style)).result, 0);
+        const int32_t polls = host.recording.abortPolls;  // one per tile and sweep
+        EXPECT_EQ(polls, style == 3 ? 8 : 4);
+        for (int32_t poll = 1; poll <= polls; ++poll) {
+            host.options.abortAtPoll = poll;
+            SCOPED_TRACE("style " + std::to_string(style) + " poll " + std::to_string(poll));
+            EXPECT_EQ(Render(source, StyleDescriptor(style)).result, -128);
+            ExpectCleanRun();
+        }
+        host.options.abortAtPoll = 0;
+    }
+}
+
+TEST_F(SarnwickRun, MemoryFailuresReportOutOfMemory) {
+    const Document source = Photograph(3, 16);
+    // The first allocations are the run's own buffers; the plane pairs follow. Any failure ends the run
+    // with -108 or the refusal of the work buffers, and frees everything.
+    for (int32_t nth = 1; nth <= 14; ++nth) {
+        host.options.failBufferAllocate = Fault{nth, false};
+        const RunResult r = Render(source, StyleDescriptor(1));
+        SCOPED_TRACE("allocation " + std::to_string(nth));
+        EXPECT_TRUE(r.result == 0 || r.result == -108 || r.result == 1) << r.result;
+        EXPECT_NE(r.result, -128);
+        ExpectCleanRun();
+    }
+    host.options.failBufferAllocate = Fault{0, true};
+    const RunResult r = Render(source, StyleDescriptor(1));
+    EXPECT_TRUE(r.result == -108 || r.result == 1) << r.result;
+    ExpectCleanRun();
+}
+
+TEST_F(SarnwickRun, HostWithoutDisplayPixelsStillGetsTheImage) {
+    const Document source = Photograph(3, 8);
+    ASSERT_EQ(Render(source, StyleDescriptor(2)).result, 0);
+    const std::vector<uint8_t> expected = host.document.pixels;
+    host.options.offerDisplayPixels = false;
+    const RunResult r = Render(source, StyleDescriptor(2));
+    EXPECT_EQ(r.result, 0);
+    EXPECT_FALSE(r.capReached);
+    EXPECT_EQ(host.document.pixels, expected);
+    ExpectCleanRun();
+}
+
+TEST_F(SarnwickRun, TilesRequestTheirApronAndProgressCountsTiles) {
+    Document source = Photograph(3, 8);
+    host.options.filterRect = Rect16{10, 20, 10 + 256, 20 + 256};
+    ASSERT_EQ(Render(source, StyleDescriptor(3)).result, 0);
+    // 2 x 2 tiles, twice for the canvas style; only the first tile has an output rectangle.
+    EXPECT_EQ(host.recording.progress.back().total, 8);
+    std::vector<AdvanceCall> tiles;
+    for (const AdvanceCall& a : host.recording.advances)
+        if (a.byPlugin) tiles.push_back(a);
+    ASSERT_EQ(tiles.size(), 8u);
+    EXPECT_EQ(tiles[0].outRect.top, 10);
+    EXPECT_EQ(tiles[0].outRect.right, 20 + 256);
+    EXPECT_EQ(tiles[1].outRect.right - tiles[1].outRect.left, 0);
+    EXPECT_EQ(tiles[0].inRect.bottom, 10 + 256);  // the apron is clipped to the filter rectangle
+    EXPECT_EQ(tiles[3].inRect.top, 10 + 256 - 41);
+    EXPECT_EQ(tiles[0].inputPadding, -2);
+    ExpectCleanRun();
+}
+
+TEST_F(SarnwickRun, WordsOutsideTheirRangesRenderSafely) {
+    // A parameter block kept by the host (or loaded from a settings file) may hold anything.
+    const Document source = Photograph(3, 16);
+    ASSERT_EQ(Render(source, {}).result, 0);
+    std::vector<uint8_t> block = ParameterBlock(host);
+    ASSERT_GE(block.size(), sizeof(FilterParameters));
+    const struct { int style, extent, source, chrome, angle, smoothing, tweaker; } cases[] = {
+        {0, 0, 0, 0, -1000, -5, -7},  {4, 0, 9, 99, 5000, 1000, 900},   {14, 3, 1, 1, 45, 20, 80},
+        {4, 1, 2, -3, -181, 20, 300}, {5, 2, 4, 7, 361, 100, 100},      {8, 9, 0, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        auto* words = reinterpret_cast<FilterParameters*>(block.data())->words;
+        words[116] = c.style, words[119] = c.extent, words[120] = c.source, words[123] = c.chrome;
+        words[124] = c.angle, words[117] = c.smoothing, words[118] = c.tweaker, words[52] = 99;
+        SetParameterBlock(host, block.data(), int32_t(block.size()));
+        SCOPED_TRACE("style " + std::to_string(c.style) + " chrome " + std::to_string(c.chrome));
+        host.document = source;
+        host.inputDescriptor.reset();
+        host.recording = Recording{};
+        EXPECT_EQ(RunFilter(host).result, 0);
+        ExpectCleanRun();
+    }
+}
+
+}  // namespace
+}  // namespace qf::host

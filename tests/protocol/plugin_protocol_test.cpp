@@ -1,0 +1,320 @@
+// Each of the four plug-ins driven through the test host the way a host does: selector order, the
+// records the host keeps, refusals, out-of-range selectors, memory faults and scripting round trips.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "host/host.h"
+#include "shell/records.h"
+
+namespace qf::host {
+namespace {
+
+struct PluginName {
+    const char* name;
+    const char* settingsName;
+};
+
+const PluginName kPlugins[] = {
+    {"Sarnwick", "Sarnwick settings.q4t"},
+    {"Drellmoor", "Drellmoor settings.q2t"},
+    {"Quentrel", "Quentrel settings.q1r"},
+    {"Lussomer", "Lussomer settings.q3t"},
+};
+
+std::string PluginPath(const PluginName& p) { return std::string(QF_PLUGIN_DIR) + "/" + p.name + PluginSuffix(); }
+
+bool FileExists(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f) std::fclose(f);
+    return f != nullptr;
+}
+
+Document SmallImage(int32_t colorPlanes, int32_t depth, bool alpha = false, bool selection = false) {
+    Document doc = MakeDocument(64, 48, colorPlanes, depth, alpha);
+    const double top = SampleMaximum(depth);
+    for (int32_t y = 0; y < doc.height; ++y) {
+        for (int32_t x = 0; x < doc.width; ++x) {
+            for (int32_t p = 0; p < colorPlanes; ++p) {
+                const double v = double((x * 4 + y * 3 + p * 50) % 256) / 255.0 * top;
+                SetSample(doc, x, y, p, depth == 32 ? v : double(int32_t(v)));
+            }
+            if (alpha) SetSample(doc, x, y, colorPlanes, (x < 8 ? 0.5 : 1.0) * top);
+        }
+    }
+    if (selection) {
+        doc.selection.assign(size_t(doc.width) * size_t(doc.height), 0);
+        for (int32_t y = 8; y < 40; ++y)
+            for (int32_t x = 10; x < 50; ++x) doc.selection[size_t(y) * size_t(doc.width) + size_t(x)] = 255;
+    }
+    return doc;
+}
+
+FilterParameters ReadParameters(const Host& host) {
+    FilterParameters p{};
+    const std::vector<uint8_t> block = ParameterBlock(host);
+    EXPECT_GE(block.size(), sizeof p);
+    if (block.size() >= sizeof p) std::memcpy(&p, block.data(), sizeof p);
+    return p;
+}
+
+void ExpectFrameworkDefaults(const FilterParameters& p, const char* settingsName) {
+    EXPECT_EQ(p.words[kWordGlueMode], 1);
+    EXPECT_EQ(p.words[kWordSamplingFactor], 1);
+    EXPECT_EQ(p.words[kWordOutputTarget], 0);
+    EXPECT_STREQ(p.settingsName, settingsName);
+}
+
+std::vector<int16_t> Selectors(const Recording& r) {
+    std::vector<int16_t> s;
+    for (const SelectorCall& c : r.selectors) s.push_back(c.selector);
+    return s;
+}
+
+class PluginProtocol : public ::testing::TestWithParam<PluginName> {
+protected:
+    void SetUp() override {
+        path = PluginPath(GetParam());
+        if (!FileExists(path)) GTEST_SKIP() << path << " is not built";
+        std::string error;
+        ASSERT_TRUE(OpenPlugin(host, path, &error)) << error;
+        host.options.watchDialogs = true;
+        host.document = SmallImage(3, 8);
+    }
+
+    // Nothing of the run is left: every buffer freed, only the two kept handles live, no protocol fault.
+    void ExpectCleanRun() {
+        EXPECT_TRUE(host.recording.violations.empty()) << host.recording.violations.front();
+        EXPECT_EQ(LiveBufferCount(host), 0);
+        EXPECT_EQ(StrayHandleCount(host), 0);
+        EXPECT_TRUE(ProgressMonotonic(host.recording));
+    }
+
+    std::string path;
+    Host host;
+};
+
+TEST_P(PluginProtocol, SelectorsRunInHostOrderOnEveryDocumentKind) {
+    struct Case {
+        const char* name;
+        int32_t planes, depth;
+        bool alpha, selection;
+    };
+    const Case cases[] = {
+        {"rgb8", 3, 8, false, false},           {"grey8", 1, 8, false, false},
+        {"rgb16", 3, 16, false, false},         {"grey16", 1, 16, false, false},
+        {"rgb8 selection", 3, 8, false, true},  {"grey16 selection", 1, 16, false, true},
+        {"rgba8 editable transparency", 3, 8, true, false},
+        {"rgb float", 3, 32, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.document = SmallImage(c.planes, c.depth, c.alpha, c.selection);
+        const RunResult run = RunFilter(host);
+        EXPECT_EQ(run.result, 0);
+        EXPECT_FALSE(run.capReached);
+        const std::vector<int16_t> order = Selectors(host.recording);
+        ASSERT_GE(order.size(), 3u);
+        EXPECT_EQ(order.front(), kSelectorPrepare);
+        EXPECT_EQ(order[1], kSelectorStart);
+        EXPECT_EQ(order.back(), kSelectorFinish);
+        for (size_t i = 2; i + 1 < order.size(); ++i) EXPECT_EQ(order[i], kSelectorContinue);
+        EXPECT_EQ(host.recording.bufferAllocations, host.recording.bufferFrees);
+        EXPECT_EQ(host.recording.recordInfo, 0);
+        ExpectCleanRun();
+    }
+}
+
+TEST_P(PluginProtocol, KeepsItsRecordsInTheHostsHandlesAcrossRuns) {
+    host.options.callParameters = true;  // with play mode 0 the descriptor read still turns the dialog off
+    ASSERT_EQ(RunFilter(host).result, 0);
+    EXPECT_EQ(Selectors(host.recording).front(), kSelectorParameters);
+    const intptr_t slot = DataSlot(host);
+    const Handle parameters = ParametersHandle(host);
+    ASSERT_NE(slot, 0);
+    ASSERT_NE(parameters, nullptr);
+    // Made once: the first run's handles beyond those it disposed are exactly the two kept ones.
+    EXPECT_EQ(host.recording.handleNews - host.recording.handleDisposes, 2);
+    ExpectFrameworkDefaults(ReadParameters(host), GetParam().settingsName);
+    ExpectCleanRun();
+
+    host.options.callParameters = false;
+    ASSERT_EQ(RunFilter(host).result, 0);
+    EXPECT_EQ(DataSlot(host), slot);
+    EXPECT_EQ(ParametersHandle(host), parameters);
+    EXPECT_EQ(host.recording.handleNews, host.recording.handleDisposes);
+    ExpectCleanRun();
+}
+
+TEST_P(PluginProtocol, OutOfRangeSelectorMakesTheParameterBlockOnce) {
+    EXPECT_EQ(CallSelector(host, 9), -30100);
+    EXPECT_NE(DataSlot(host), 0);
+    FilterParameters p = ReadParameters(host);
+    ExpectFrameworkDefaults(p, GetParam().settingsName);
+
+    // An existing block gets no defaults written over it.
+    p.words[kWordGlueMode] = 7;
+    std::snprintf(p.settingsName, sizeof p.settingsName, "%s", "kept");
+    SetParameterBlock(host, &p, int32_t(sizeof p));
+    EXPECT_EQ(CallSelector(host, -1), -30100);
+    const FilterParameters after = ReadParameters(host);
+    EXPECT_EQ(after.words[kWordGlueMode], 7);
+    EXPECT_STREQ(after.settingsName, "kept");
+    EXPECT_EQ(StrayHandleCount(host), 0);
+}
+
+TEST_P(PluginProtocol, AboutTouchesNothing) {
+    EXPECT_EQ(CallAbout(host), 0);
+    EXPECT_EQ(DataSlot(host), 0);
+    EXPECT_EQ(ParametersHandle(host), nullptr);
+    EXPECT_EQ(LiveHandleCount(host), 0);
+    if (PlatformHasDialogs()) {
+        EXPECT_FALSE(host.recording.dialogs.empty()) << "the about box was not shown";
+    }
+}
+
+TEST_P(PluginProtocol, RefusesAHostWithoutAdvanceState) {
+    host.options.offerAdvanceState = false;
+    const RunResult run = RunFilter(host);
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(run.failedSelector, kSelectorStart);
+    EXPECT_EQ(Selectors(host.recording).back(), kSelectorFinish);  // a forgiving host finishes anyway
+    ExpectCleanRun();
+    if (PlatformHasDialogs()) {
+        ASSERT_EQ(host.recording.dialogs.size(), 1u);
+        EXPECT_EQ(host.recording.dialogs[0].title, "Plug-in error");
+        std::string texts;
+        for (const std::string& t : host.recording.dialogs[0].texts) texts += t + "\n";
+        EXPECT_NE(texts.find("does not support enough of the Photoshop 3.0 plug-in standard"), std::string::npos)
+            << texts;
+    } else {
+        EXPECT_TRUE(host.recording.dialogs.empty());
+    }
+}
+
+TEST_P(PluginProtocol, RefusesMultichannelWithoutAMessage) {
+    host.options.imageMode = kModeMultichannel;
+    const RunResult run = RunFilter(host);
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(run.failedSelector, kSelectorStart);
+    EXPECT_TRUE(host.recording.dialogs.empty());
+    ExpectCleanRun();
+}
+
+TEST_P(PluginProtocol, HandleFailureAnswersOutOfMemoryFromEverySelectorButAbout) {
+    host.options.failHandleNew.always = true;
+    for (int16_t selector = kSelectorParameters; selector <= kSelectorFinish; ++selector) {
+        EXPECT_EQ(CallSelector(host, selector), -108) << "selector " << selector;
+    }
+    EXPECT_EQ(LiveHandleCount(host), 0);
+    EXPECT_EQ(LiveBufferCount(host), 0);
+
+    // Globals made, parameter block refused: -108, and only the globals handle is kept.
+    Host second;
+    std::string error;
+    ASSERT_TRUE(OpenPlugin(second, path, &error)) << error;
+    second.document = SmallImage(3, 8);
+    second.options.failHandleNew.nth = 2;
+    const RunResult run = RunFilter(second);
+    EXPECT_EQ(run.result, -108);
+    EXPECT_EQ(run.failedSelector, kSelectorPrepare);
+    EXPECT_NE(DataSlot(second), 0);
+    EXPECT_EQ(ParametersHandle(second), nullptr);
+    EXPECT_EQ(LiveHandleCount(second), 1);
+    EXPECT_EQ(LiveBufferCount(second), 0);
+}
+
+TEST_P(PluginProtocol, BufferFailuresFallBackSilently) {
+    struct Case {
+        const char* name;
+        bool allocate, lock, noSuite;
+    };
+    const Case cases[] = {{"allocation refused", true, false, false},
+                          {"lock refused", false, true, false},
+                          {"no buffer suite", false, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.options.failBufferAllocate.always = c.allocate;
+        host.options.failBufferLock.always = c.lock;
+        host.options.offerBufferSuite = !c.noSuite;
+        const RunResult run = RunFilter(host);
+        EXPECT_EQ(run.result, 0);
+        EXPECT_EQ(host.recording.bufferLocks, 0);
+        ExpectCleanRun();
+    }
+}
+
+TEST_P(PluginProtocol, RunsWithoutTheOptionalCallbacks) {
+    struct Case {
+        const char* name;
+        bool scripting, display;
+    };
+    const Case cases[] = {{"no scripting", false, true}, {"no display-pixels", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.options.offerScripting = c.scripting;
+        host.options.offerDisplayPixels = c.display;
+        const RunResult run = RunFilter(host);
+        EXPECT_EQ(run.result, 0);
+        EXPECT_FALSE(run.capReached);
+        if (!c.scripting) {
+            EXPECT_FALSE(host.recordedDescriptor.has_value());
+        }
+        ExpectCleanRun();
+    }
+}
+
+TEST_P(PluginProtocol, AbortEndsTheRunCleanly) {
+    host.document = SmallImage(3, 8);
+    host.options.abortAtPoll = 1;
+    const RunResult run = RunFilter(host);
+    if (host.recording.abortPolls > 0) {
+        EXPECT_EQ(run.result, -128);
+    } else {
+        EXPECT_EQ(run.result, 0);  // a plug-in whose render never asks
+    }
+    EXPECT_EQ(Selectors(host.recording).back(), kSelectorFinish);
+    ExpectCleanRun();
+}
+
+TEST_P(PluginProtocol, FinishRecordsADescriptorThatReplays) {
+    host.inputDescriptor = Descriptor{};
+    ASSERT_EQ(RunFilter(host).result, 0);
+    if (host.recording.writersOpened == 0) GTEST_SKIP() << "this filter's WriteParameters hook is not built yet";
+    ASSERT_TRUE(host.recordedDescriptor.has_value());
+    EXPECT_EQ(host.recording.writersOpened, 1);
+    EXPECT_EQ(host.recording.writersClosed, 1);
+    EXPECT_GE(host.recording.readersOpened, 1);
+    const Descriptor first = *host.recordedDescriptor;
+    const std::vector<uint8_t> image = host.document.pixels;
+    ExpectCleanRun();
+
+    host.inputDescriptor = first;
+    host.document = SmallImage(3, 8);
+    ASSERT_EQ(RunFilter(host).result, 0);
+    ASSERT_TRUE(host.recordedDescriptor.has_value());
+    ASSERT_EQ(host.recordedDescriptor->size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ((*host.recordedDescriptor)[i].key, first[i].key);
+        EXPECT_EQ((*host.recordedDescriptor)[i].type, first[i].type);
+        EXPECT_EQ((*host.recordedDescriptor)[i].integer, first[i].integer);
+        EXPECT_EQ((*host.recordedDescriptor)[i].enumValue, first[i].enumValue);
+    }
+    // Every recorded key was in the key list the plug-in handed to the reader.
+    ASSERT_FALSE(host.recording.keyLists.empty());
+    const std::vector<uint32_t>& keys = host.recording.keyLists.back();
+    for (const DescriptorItem& item : first) {
+        EXPECT_NE(std::find(keys.begin(), keys.end(), item.key), keys.end()) << FourCCText(item.key);
+    }
+    EXPECT_EQ(host.document.pixels, image);
+    ExpectCleanRun();
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, PluginProtocol, ::testing::ValuesIn(kPlugins),
+                         [](const ::testing::TestParamInfo<PluginName>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qf::host

@@ -1,0 +1,30 @@
+// A hand-filled host record, parameter block and globals for tests of the shell's pieces.
+#pragma once
+
+#include <cstring>
+#include <memory>
+
+#include "shell/records.h"
+
+namespace qf::test {
+
+struct ShellFixture {
+    HostFilterRecord host{};
+    FilterParameters parameters{};
+    char* parametersPointer = reinterpret_cast<char*>(&parameters);
+    std::unique_ptr<WorkRecord> work = std::make_unique<WorkRecord>();
+    FilterGlobals globals{};
+    int16_t result = 0;
+
+    ShellFixture() {
+        host.parameters = &parametersPointer;
+        host.planes = 3;
+        host.filterRect = Rect16{10, 20, 110, 220};
+        globals.host = &host;
+        globals.result = &result;
+        globals.work = work.get();
+        std::memset(work.get(), 0, sizeof(WorkRecord));
+    }
+};
+
+}  // namespace qf::test

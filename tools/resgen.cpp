@@ -1,0 +1,223 @@
+// Writes one plug-in's binary PiPL and aete resources from its description:
+//   qf_resgen <plug-in folder name> <output folder>   ->   <output folder>/pipl.bin, aete.bin
+// Built for the build machine in both builds; the cross build compiles it with the host compiler.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/plugin_descriptions.h"
+#include "tools/resource_description.h"
+
+namespace {
+
+using qf::res::PluginDescription;
+
+struct ByteWriter {
+    std::vector<uint8_t> bytes;
+    bool failed = false;
+
+    void U8(uint8_t v) { bytes.push_back(v); }
+    void U16(uint16_t v) {
+        U8(uint8_t(v));
+        U8(uint8_t(v >> 8));
+    }
+    void U32(uint32_t v) {
+        U16(uint16_t(v));
+        U16(uint16_t(v >> 16));
+    }
+    // Four-character codes go out as little-endian words, so 'null' becomes "llun".
+    void Code(uint32_t v) { U32(v); }
+    void Count(std::size_t n) {
+        if (n > 0x7FFF) failed = true;
+        U16(uint16_t(n));
+    }
+    void Pascal(std::string_view s) {
+        if (s.size() > 255) {
+            failed = true;
+            return;
+        }
+        U8(uint8_t(s.size()));
+        bytes.insert(bytes.end(), s.begin(), s.end());
+    }
+    void CString(std::string_view s) {
+        bytes.insert(bytes.end(), s.begin(), s.end());
+        U8(0);
+    }
+    void PadTo4() {
+        while (bytes.size() % 4 != 0) U8(0);
+    }
+};
+
+struct Property {
+    uint32_t key;
+    std::vector<uint8_t> data;
+};
+
+// Every length is stored padded: hosts that add the stored length and hosts that round it up then
+// both land on the next property.
+std::vector<uint8_t> BuildPipl(const PluginDescription& d, bool* ok) {
+    using namespace qf::res;
+    std::vector<Property> properties;
+    auto add = [&](uint32_t key, ByteWriter&& w) {
+        w.PadTo4();
+        if (w.failed) *ok = false;
+        properties.push_back({key, std::move(w.bytes)});
+    };
+    {
+        ByteWriter w;
+        w.Code(kFilterKind);
+        add(kKeyKind, std::move(w));
+    }
+    {
+        ByteWriter w;
+        w.U32(kInterfaceVersion);
+        add(kKeyVersion, std::move(w));
+    }
+    {
+        ByteWriter w;
+        w.Pascal(std::string(d.productName) + "...");
+        add(kKeyName, std::move(w));
+    }
+    {
+        ByteWriter w;
+        w.Pascal(kMakerName);
+        add(kKeyCategory, std::move(w));
+    }
+    {
+        ByteWriter w;
+        w.CString(kEntryPoint);
+        add(kKeyEntry64, std::move(w));
+    }
+    {
+        ByteWriter w;
+        w.U32(0);
+        w.Code(d.eventCode);
+        w.Code(d.eventCode);
+        w.U16(uint16_t(kTerminologyId));
+        w.CString(std::string(kMakerName) + " " + std::string(d.productName));
+        add(kKeyTerminology, std::move(w));
+    }
+    {
+        ByteWriter w;
+        for (uint8_t b : kModeFlags) w.U8(b);
+        add(kKeyModes, std::move(w));
+    }
+    {
+        ByteWriter w;
+        w.CString(kEnableRule);
+        add(kKeyEnable, std::move(w));
+    }
+    {
+        ByteWriter w;
+        for (const FilterCaseInfo& f : d.filterCases) {
+            w.U8(f.inputHandling);
+            w.U8(f.outputHandling);
+            w.U8(f.flags1);
+            w.U8(f.flags2);
+        }
+        add(kKeyFilterCases, std::move(w));
+    }
+
+    ByteWriter out;
+    out.U16(1);   // reserved word every Windows PiPL starts with
+    out.U32(0);   // list version
+    out.U32(uint32_t(properties.size()));
+    for (const Property& p : properties) {
+        out.Code(kVendor);
+        out.Code(p.key);
+        out.U32(0);
+        out.U32(uint32_t(p.data.size()));
+        out.bytes.insert(out.bytes.end(), p.data.begin(), p.data.end());
+    }
+    return out.bytes;
+}
+
+std::vector<uint8_t> BuildAete(const PluginDescription& d, bool* ok) {
+    using namespace qf::res;
+    ByteWriter w;
+    w.U16(1);   // reserved word of the Windows form
+    w.U8(1);    // version 1.0
+    w.U8(0);
+    w.U16(0);   // english
+    w.U16(0);   // roman
+    w.Count(1);
+
+    w.Pascal(kMakerName);
+    w.Pascal(d.suiteDescription);
+    w.Code(d.eventCode);
+    w.U16(1);   // level
+    w.U16(1);   // version
+
+    w.Count(1);
+    w.Pascal(d.productName);
+    w.Pascal(d.eventDescription);
+    w.Code(d.eventCode);
+    w.Code(d.eventCode);
+    // Empty descriptions: some hosts read the reply and direct types as zero-terminated text.
+    w.Code(kReplyType);
+    w.Pascal("");
+    w.U16(0);
+    w.Code(kDirectType);
+    w.Pascal("");
+    w.U16(kDirectFlags);
+    w.Count(d.parameters.size());
+    for (const TermParameter& p : d.parameters) {
+        w.Pascal(p.name);
+        w.Code(p.key);
+        w.Code(p.type);
+        w.Pascal(DescriptionOf(p));
+        w.U16(FlagsOf(p));
+    }
+
+    w.Count(0);   // classes
+    w.Count(0);   // comparison operators
+    w.Count(d.enumerations.size());
+    for (const TermEnumeration& e : d.enumerations) {
+        w.Code(e.id);
+        w.Count(e.items.size());
+        for (const TermEnumerator& item : e.items) {
+            w.Pascal(item.name);
+            w.Code(item.code);
+            w.Pascal(item.name);
+        }
+    }
+    if (w.failed) *ok = false;
+    return w.bytes;
+}
+
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool closed = std::fclose(f) == 0;
+    return written && closed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: qf_resgen <plug-in folder name> <output folder>\n");
+        return 2;
+    }
+    const PluginDescription* d = qf::res::FindPluginDescription(argv[1]);
+    if (d == nullptr) {
+        std::fprintf(stderr, "qf_resgen: no plug-in named '%s'\n", argv[1]);
+        return 2;
+    }
+    bool ok = qf::res::IsValid(*d);
+    const std::vector<uint8_t> pipl = BuildPipl(*d, &ok);
+    const std::vector<uint8_t> aete = BuildAete(*d, &ok);
+    if (!ok) {
+        std::fprintf(stderr, "qf_resgen: the description of '%s' does not fit the resource format\n", argv[1]);
+        return 1;
+    }
+    const std::string folder = argv[2];
+    if (!WriteFile(folder + "/pipl.bin", pipl) || !WriteFile(folder + "/aete.bin", aete)) {
+        std::fprintf(stderr, "qf_resgen: cannot write into '%s'\n", folder.c_str());
+        return 1;
+    }
+    return 0;
+}
