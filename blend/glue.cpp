@@ -90,6 +90,8 @@ void PlanGlue(FilterGlobals* globals, GluePlan* plan) {
     plan->outputStride = host->planes;
     plan->tentTable = globals->work ? globals->work->glueTentTable : nullptr;
     plan->capture = globals->work ? globals->work->captureImage : nullptr;
+    plan->outputWidth = OutputWidth(globals);
+    plan->outputHeight = OutputHeight(globals);
 }
 
 void SpillOverRange(int32_t* r, int32_t* g, int32_t* b, int32_t maximum, bool greySource) {
@@ -189,15 +191,12 @@ void StoreFloatPixel(const GluePlan& plan, const GluePlace& place, const float e
 }
 
 void GlueStorePlanned(const GluePlan& plan, int32_t x, int32_t y, EffectColor* effect) {
-    FilterGlobals* globals = plan.globals;
     HostFilterRecord* host = plan.host;
 
     // Clamp the coordinates to the output.
-    int32_t width = OutputWidth(globals);
-    int32_t height = OutputHeight(globals);
-    if (x > width - 1) x = width - 1;
+    if (x > plan.outputWidth - 1) x = plan.outputWidth - 1;
     if (x < 0) x = 0;
-    if (y > height - 1) y = height - 1;
+    if (y > plan.outputHeight - 1) y = plan.outputHeight - 1;
     if (y < 0) y = 0;
 
     // Locate the pixel in the host's buffers: the preview holds the whole area, the host output one row.
@@ -250,7 +249,9 @@ void GlueStorePlanned(const GluePlan& plan, int32_t x, int32_t y, EffectColor* e
     int32_t e[3] = {TruncEffect(effect->red, plan.maximum), TruncEffect(effect->green, plan.maximum),
                     TruncEffect(effect->blue, plan.maximum)};
     int32_t alpha = AlphaToInteger(effect->alpha, plan.scale);
-    SpillOverRange(&e[0], &e[1], &e[2], plan.maximum, plan.greySource);
+    // Most effect colours are in range and need neither spill nor clamp.
+    if (plan.greySource || e[0] > plan.maximum || e[1] > plan.maximum || e[2] > plan.maximum)
+        SpillOverRange(&e[0], &e[1], &e[2], plan.maximum, plan.greySource);
 
     if (plan.depth == kGlueDepth8) {
         ApplyGlueMode8(plan.glueMode, e, s, plan.tentTable);

@@ -66,6 +66,8 @@ struct GluePlan {
     int32_t outputStride;    // values per output pixel
     const int32_t* tentTable;  // GlueTentTable of the run
     ImageBuffer* capture;    // the export capture image of OutputTarget 2
+    int32_t outputWidth;     // OutputWidth and OutputHeight: the coordinates are clamped to them
+    int32_t outputHeight;
 };
 
 // Reads the format, the mode and the target; never fails.

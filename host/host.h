@@ -164,6 +164,7 @@ struct Recording {
     int32_t bufferAllocations = 0, bufferAllocationFailures = 0;
     int32_t bufferLocks = 0, bufferLockFailures = 0, bufferUnlocks = 0, bufferFrees = 0, bufferSpaceQueries = 0;
     int64_t peakBufferBytes = 0;
+    std::vector<int32_t> bufferSizes;  // the size of every allocation asked for
 
     int32_t handleNews = 0, handleNewFailures = 0, handleDisposes = 0;
     int32_t handleLocks = 0, handleUnlocks = 0, handleSetSizes = 0;

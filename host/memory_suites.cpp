@@ -138,6 +138,7 @@ OSErr BufferAllocateProc(int32_t size, BufferID* bufferID) {
         return kParamErr;
     }
     *bufferID = nullptr;
+    host->recording.bufferSizes.push_back(size);
     if (size < 0 || size > kLargestBlock || s.liveBufferBytes + size > host->options.maxSpace ||
         Fires(host->options.failBufferAllocate, s.bufferAllocateCalls)) {
         ++host->recording.bufferAllocationFailures;

@@ -120,7 +120,16 @@ std::vector<SeenDialog> StopDialogWatcher(DialogWatcher* watcher) {
 }
 
 const char* PluginSuffix() { return ".8bf"; }
-bool PlatformHasDialogs() { return true; }
+
+// Without a display (wine with no X server) no window can be made, so no dialog can appear.
+bool PlatformHasDialogs() {
+    static const bool canShow = [] {
+        HWND probe = static_cast<HWND>(CreateHostWindow());
+        if (probe) DestroyWindow(probe);
+        return probe != nullptr;
+    }();
+    return canShow;
+}
 
 namespace {
 

@@ -123,35 +123,36 @@ constexpr auto TermParametersFromRows() {
 }
 
 // A filter's enumeration lists feed the terminology the same way: lists with `type`, `items` (each
-// with `code` and `name`) and `count`. A list without items is one the plug-ins share (the glue list)
-// and is taken from `shared`, which must have the same id and size.
-template <const auto& Lists, std::size_t I>
+// with `code` and `name`) and `count`. The list of `Shared`'s id is the one the plug-ins share (the glue
+// list): its items are taken from `Shared`, whose size it must give. (Lists are told apart by id, not by
+// a null item pointer, which sanitizer builds cannot compare at compile time.)
+template <const auto& Lists, const TermEnumeration& Shared, std::size_t I>
 constexpr auto TermEnumeratorsOfList() {
-    constexpr std::size_t n = Lists[I].items == nullptr ? 0 : std::size_t(Lists[I].count);
+    constexpr std::size_t n = Lists[I].type == Shared.id ? 0 : std::size_t(Lists[I].count);
     std::array<TermEnumerator, n> out{};
     for (std::size_t k = 0; k < n; ++k) out[k] = {Lists[I].items[k].code, Lists[I].items[k].name};
     return out;
 }
 
-template <const auto& Lists, std::size_t I>
-inline constexpr auto kTermEnumeratorsOfList = TermEnumeratorsOfList<Lists, I>();
+template <const auto& Lists, const TermEnumeration& Shared, std::size_t I>
+inline constexpr auto kTermEnumeratorsOfList = TermEnumeratorsOfList<Lists, Shared, I>();
 
-template <const auto& Lists, std::size_t I>
-constexpr TermEnumeration TermEnumerationOfList(const TermEnumeration& shared) {
+template <const auto& Lists, const TermEnumeration& Shared, std::size_t I>
+constexpr TermEnumeration TermEnumerationOfList() {
     const auto& list = Lists[I];
-    if (list.items != nullptr) return {list.type, kTermEnumeratorsOfList<Lists, I>};
-    if (list.type == shared.id && std::size_t(list.count) == shared.items.size()) return shared;
+    if (list.type != Shared.id) return {list.type, std::span<const TermEnumerator>(kTermEnumeratorsOfList<Lists, Shared, I>)};
+    if (std::size_t(list.count) == Shared.items.size()) return Shared;
     return {list.type, {}};   // refused by IsValid
 }
 
-template <const auto& Lists, std::size_t... I>
-constexpr auto TermEnumerationsFromLists(const TermEnumeration& shared, std::index_sequence<I...>) {
-    return std::array<TermEnumeration, sizeof...(I)>{TermEnumerationOfList<Lists, I>(shared)...};
+template <const auto& Lists, const TermEnumeration& Shared, std::size_t... I>
+constexpr auto TermEnumerationsFromLists(std::index_sequence<I...>) {
+    return std::array<TermEnumeration, sizeof...(I)>{TermEnumerationOfList<Lists, Shared, I>()...};
 }
 
-template <const auto& Lists>
-constexpr auto TermEnumerationsFromLists(const TermEnumeration& shared) {
-    return TermEnumerationsFromLists<Lists>(shared, std::make_index_sequence<std::size(Lists)>{});
+template <const auto& Lists, const TermEnumeration& Shared>
+constexpr auto TermEnumerationsFromLists() {
+    return TermEnumerationsFromLists<Lists, Shared>(std::make_index_sequence<std::size(Lists)>{});
 }
 
 // Compile-time checks of a description: what a host would refuse or misread.

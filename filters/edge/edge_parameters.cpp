@@ -6,7 +6,7 @@ namespace qf {
 namespace {
 
 // The legacy "IQty" list is known to the maps but has no terminology entry.
-constexpr EnumerationList kLegacyIqList = {kLegacyIqType, kLegacyIqItems, 3};
+constexpr EnumerationList kLegacyIqList = {kLegacyIqType, kLegacyIqItems, 3, false};
 
 const EnumerationList* FindList(uint32_t type) {
     for (const EnumerationList& list : kEdgeEnumerations)
@@ -17,7 +17,7 @@ const EnumerationList* FindList(uint32_t type) {
 
 // The code at place n of a list; the glue list is the value in two digits after "GL".
 uint32_t CodeAt(const EnumerationList& list, int32_t n) {
-    if (list.items != nullptr) return list.items[n - 1].code;
+    if (!list.shared) return list.items[n - 1].code;
     return (uint32_t('G') << 24) | (uint32_t('L') << 16) | (uint32_t('0' + n / 10) << 8) | uint32_t('0' + n % 10);
 }
 
@@ -45,7 +45,7 @@ void ValueToEnumCode(int32_t value, uint32_t type, uint32_t* code) {
 
 const char* EnumerationItemName(uint32_t type, int32_t n) {
     const EnumerationList* list = FindList(type);
-    if (list == nullptr || list->items == nullptr || n < 1 || n > list->count) return "";
+    if (list == nullptr || list->shared || n < 1 || n > list->count) return "";
     return list->items[n - 1].name;
 }
 

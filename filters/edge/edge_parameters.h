@@ -38,11 +38,12 @@ struct EnumerationItem {
 };
 
 // An enumeration of the terminology; the glue list is shared by every plug-in and lives with the glue
-// modes (items null here).
+// modes (items null and shared set here).
 struct EnumerationList {
     uint32_t type;
     const EnumerationItem* items;
     int32_t count;
+    bool shared;
 };
 
 // Words of EdgeParameters.
@@ -134,11 +135,11 @@ inline constexpr EnumerationItem kLegacyIqItems[] = {
 
 // The terminology's enumerations, in the order the aete lists them; the glue list comes from the glue modes.
 inline constexpr EnumerationList kEdgeEnumerations[] = {
-    {kEdgeStyleType, kEdgeStyleItems, 13},
-    {kEdgeExtentType, kEdgeExtentItems, 3},
-    {kEdgeSourceType, kEdgeSourceItems, 4},
-    {kChromeStyleType, kChromeStyleItems, 6},
-    {kGlueType, nullptr, 62},
+    {kEdgeStyleType, kEdgeStyleItems, 13, false},
+    {kEdgeExtentType, kEdgeExtentItems, 3, false},
+    {kEdgeSourceType, kEdgeSourceItems, 4, false},
+    {kChromeStyleType, kChromeStyleItems, 6, false},
+    {kGlueType, nullptr, 62, true},
 };
 inline constexpr int32_t kEdgeEnumerationCount = 5;
 
@@ -200,7 +201,7 @@ constexpr bool EnumerationsMatchRanges() {
     return true;
 }
 constexpr bool ItemCodesCarryTheirValue(const EnumerationList& list) {
-    if (list.items == nullptr) return true;
+    if (list.shared) return true;
     for (int32_t i = 0; i < list.count; ++i) {
         const uint32_t code = list.items[i].code;
         const int32_t tens = int32_t((code >> 8) & 0xFF) - '0';

@@ -10,7 +10,7 @@
 namespace qf::res {
 
 inline constexpr auto kSarnwickParameters = TermParametersFromRows<qf::kEdgeParameters>();
-inline constexpr auto kSarnwickEnumerations = TermEnumerationsFromLists<qf::kEdgeEnumerations>(kGlueEnumeration);
+inline constexpr auto kSarnwickEnumerations = TermEnumerationsFromLists<qf::kEdgeEnumerations, kGlueEnumeration>();
 
 // The generator writes one code as suite id, event class and event id, and the maker as suite name.
 static_assert(qf::kEdgeTerminology.suiteId == qf::kEdgeTerminology.eventClass &&

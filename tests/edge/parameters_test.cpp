@@ -60,7 +60,7 @@ TEST(EdgeTerminology, ResourceDescriptionMatchesTheTable) {
     for (int32_t i = 0; i < kEdgeEnumerationCount; ++i) {
         const EnumerationList& list = kEdgeEnumerations[i];
         EXPECT_EQ(d.enumerations[i].id, list.type);
-        if (list.items == nullptr) continue;
+        if (list.shared) continue;
         ASSERT_EQ(d.enumerations[i].items.size(), size_t(list.count));
         for (int32_t k = 0; k < list.count; ++k) {
             EXPECT_EQ(d.enumerations[i].items[k].code, list.items[k].code);

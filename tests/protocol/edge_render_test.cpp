@@ -26,15 +26,17 @@ Document Photograph(int32_t planes, int32_t depth) {
     }
     Document doc = MakeDocument(rgb8.width, rgb8.height, planes, depth);
     const double scale = SampleMaximum(depth) / 255.0;
+    // Integer depths hold whole sample values; float samples keep their fraction.
+    auto sample = [depth](double v) { return depth == 32 ? v : double(int32_t(v)); };
     for (int32_t y = 0; y < doc.height; ++y)
         for (int32_t x = 0; x < doc.width; ++x) {
             const double r = GetSample(rgb8, x, y, 0), g = GetSample(rgb8, x, y, 1), b = GetSample(rgb8, x, y, 2);
             if (planes == 1) {
-                SetSample(doc, x, y, 0, double(int32_t((77 * r + 150 * g + 28 * b) / 255.0 * SampleMaximum(depth))));
+                SetSample(doc, x, y, 0, sample((77 * r + 150 * g + 28 * b) / 255.0 * SampleMaximum(depth)));
             } else {
-                SetSample(doc, x, y, 0, double(int32_t(r * scale)));
-                SetSample(doc, x, y, 1, double(int32_t(g * scale)));
-                SetSample(doc, x, y, 2, double(int32_t(b * scale)));
+                SetSample(doc, x, y, 0, sample(r * scale));
+                SetSample(doc, x, y, 1, sample(g * scale));
+                SetSample(doc, x, y, 2, sample(b * scale));
             }
         }
     return doc;
@@ -215,6 +217,23 @@ TEST_F(SarnwickRun, TilesRequestTheirApronAndProgressCountsTiles) {
     EXPECT_EQ(tiles[3].inRect.top, 10 + 256 - 41);
     EXPECT_EQ(tiles[0].inputPadding, -2);
     ExpectCleanRun();
+}
+
+TEST_F(SarnwickRun, FloatImagesRenderOnTheSixteenBitScale) {
+    // Float data has no glue; the effect is computed as for 16-bit data and stored as 0..1.
+    const Document source = Photograph(3, 32);
+    for (int32_t style : {1, 3, 4, 8}) {
+        SCOPED_TRACE("style " + std::to_string(style));
+        ASSERT_EQ(Render(source, StyleDescriptor(style)).result, 0);
+        ExpectCleanRun();
+        EXPECT_NE(host.document.pixels, source.pixels);
+        for (int32_t y = 0; y < source.height; y += 7)
+            for (int32_t x = 0; x < source.width; x += 7) {
+                const double v = GetSample(host.document, x, y, 1);
+                ASSERT_GE(v, 0.0);
+                ASSERT_LE(v, 1.0);
+            }
+    }
 }
 
 TEST_F(SarnwickRun, WordsOutsideTheirRangesRenderSafely) {

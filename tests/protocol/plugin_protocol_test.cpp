@@ -16,13 +16,14 @@ namespace {
 struct PluginName {
     const char* name;
     const char* settingsName;
+    bool hostOnlyBuffers;  // the edge filter's plane buffers come from the host's buffer suite only
 };
 
 const PluginName kPlugins[] = {
-    {"Sarnwick", "Sarnwick settings.q4t"},
-    {"Drellmoor", "Drellmoor settings.q2t"},
-    {"Quentrel", "Quentrel settings.q1r"},
-    {"Lussomer", "Lussomer settings.q3t"},
+    {"Sarnwick", "Sarnwick settings.q4t", true},
+    {"Drellmoor", "Drellmoor settings.q2t", false},
+    {"Quentrel", "Quentrel settings.q1r", false},
+    {"Lussomer", "Lussomer settings.q3t", false},
 };
 
 std::string PluginPath(const PluginName& p) { return std::string(QF_PLUGIN_DIR) + "/" + p.name + PluginSuffix(); }
@@ -228,21 +229,29 @@ TEST_P(PluginProtocol, HandleFailureAnswersOutOfMemoryFromEverySelectorButAbout)
 }
 
 TEST_P(PluginProtocol, BufferFailuresFallBackSilently) {
+    // The first allocation is a work buffer, which falls back on the global heap without a word.
     struct Case {
         const char* name;
-        bool allocate, lock, noSuite;
+        Fault allocate, lock;
+        bool noSuite;
     };
-    const Case cases[] = {{"allocation refused", true, false, false},
-                          {"lock refused", false, true, false},
-                          {"no buffer suite", false, false, true}};
+    const Case cases[] = {{"first allocation refused", {1, false}, {}, false},
+                          {"first lock refused", {}, {1, false}, false},
+                          {"every allocation refused", {0, true}, {}, false},
+                          {"no buffer suite", {}, {}, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        host.options.failBufferAllocate.always = c.allocate;
-        host.options.failBufferLock.always = c.lock;
+        host.options.failBufferAllocate = c.allocate;
+        host.options.failBufferLock = c.lock;
         host.options.offerBufferSuite = !c.noSuite;
         const RunResult run = RunFilter(host);
-        EXPECT_EQ(run.result, 0);
-        EXPECT_EQ(host.recording.bufferLocks, 0);
+        const bool everyBuffer = c.allocate.always || c.noSuite;
+        if (everyBuffer && GetParam().hostOnlyBuffers) {
+            EXPECT_EQ(run.result, -108);
+        } else {
+            EXPECT_EQ(run.result, 0);
+        }
+        EXPECT_EQ(host.recording.bufferAllocationFailures + host.recording.bufferLockFailures > 0, !c.noSuite);
         ExpectCleanRun();
     }
 }

@@ -60,9 +60,9 @@ TEST_P(GeneratedResources, TruncatedResourcesAreRefused) {
     ASSERT_FALSE(pipl.empty());
     PiplList list;
     ASSERT_TRUE(ReadPiplList(pipl, PiplStep::RoundedLength, &list));
-    const PiplProperty& last = list.properties.back();
-    // Up to the last property's content: the 'fici' entries fill it, so every byte counts.
-    for (std::size_t size = 0; size < last.dataOffset + last.length; ++size) {
+    // Up to the end of the last property's content: the 'fici' entries fill it, so every byte counts.
+    const std::size_t contentEnd = list.properties.back().dataOffset + list.properties.back().length;
+    for (std::size_t size = 0; size < contentEnd; ++size) {
         EXPECT_FALSE(ReadPiplList(std::span(pipl.data(), size), PiplStep::RoundedLength, &list)) << size;
         EXPECT_FALSE(ReadPiplList(std::span(pipl.data(), size), PiplStep::StoredLength, &list)) << size;
     }
