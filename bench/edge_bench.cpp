@@ -30,7 +30,8 @@ bool LoadTwelveMegapixels(const std::string& path, qf::host::Document* out) {
     for (int32_t y = 0; y < photo.height; ++y)
         for (int32_t x = 0; x < photo.width; ++x)
             for (int32_t c = 0; c < 3; ++c)
-                small.at<cv::Vec3b>(y, x)[c] = uint8_t(qf::host::GetSample(photo, x, y, photo.colorPlanes == 3 ? c : 0));
+                small.at<cv::Vec3b>(y, x)[c] =
+                    uint8_t(qf::host::GetSample(photo, x, y, photo.colorPlanes == 3 ? c : 0));
     cv::Mat large;
     cv::resize(small, large, cv::Size(kWidth, kHeight), 0, 0, cv::INTER_LINEAR);
     *out = qf::host::MakeDocument(kWidth, kHeight, 3, 8);
@@ -62,7 +63,7 @@ double OpenCvSeconds(const qf::host::Document& doc) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string photoPath = argc > 1 ? argv[1] : std::string(QF_TEST_DATA_DIR) + "/coffee.png";
+    const std::string photoPath = argc > 1 ? argv[1] : std::string(QF_TEST_DATA_DIR) + "/sample.png";
     const std::string plugin = std::string(QF_PLUGIN_DIR) + "/Sarnwick" + qf::host::PluginSuffix();
     qf::host::Document source;
     if (!LoadTwelveMegapixels(photoPath, &source)) return 1;

@@ -271,14 +271,18 @@ inline float PerceptualOf(float h, float s, float l) { return HslToPerceptualLig
 
 }  // namespace
 
-void ApplyGlueMode8(int32_t mode, int32_t e[3], const int32_t s[3], const int32_t* tentTable) {
+// Sources are held to the depth's scale first: a stray value (a host sample past 32768, a 16-bit capture
+// pixel under 8-bit data) must not index past the tent table or overflow a product.
+void ApplyGlueMode8(int32_t mode, int32_t e[3], const int32_t source[3], const int32_t* tentTable) {
     if (mode < 2 || mode > kGlueModeCount) return;
+    const int32_t s[3] = {Clamp<Scale8>(source[0]), Clamp<Scale8>(source[1]), Clamp<Scale8>(source[2])};
     if (WholePixel<Scale8>(mode, e, s, kInverse8)) return;
     for (int c = 0; c < 3; ++c) e[c] = Clamp<Scale8>(Channel8(mode, e[c], s[c], tentTable));
 }
 
-void ApplyGlueMode16(int32_t mode, int32_t e[3], const int32_t s[3]) {
+void ApplyGlueMode16(int32_t mode, int32_t e[3], const int32_t source[3]) {
     if (mode < 2 || mode > kGlueModeCount) return;
+    const int32_t s[3] = {Clamp<Scale16>(source[0]), Clamp<Scale16>(source[1]), Clamp<Scale16>(source[2])};
     if (WholePixel<Scale16>(mode, e, s, kInverse16)) return;
     // "or" and "xor" can pass 32768; the host's 16-bit scale stops there, as the 8-bit forms stop at 255.
     for (int c = 0; c < 3; ++c) e[c] = Clamp<Scale16>(Channel16(mode, e[c], s[c]));

@@ -67,7 +67,10 @@ cd "$work"
 echo "libjpeg: fetching Debian's libjpeg-turbo source"
 apt-get source -qq libjpeg-turbo >source.log 2>&1 || { cat source.log >&2; exit 1; }
 src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -n 1)
-[ -n "$src" ] && [ -f "$src/CMakeLists.txt" ] || { echo "libjpeg: source tree not found in $work" >&2; exit 1; }
+if [ -z "$src" ] || [ ! -f "$src/CMakeLists.txt" ]; then
+  echo "libjpeg: source tree not found in $work" >&2
+  exit 1
+fi
 
 # Only the static library is needed: the tools and TurboJPEG stay unbuilt. The 6b API (JPEG_LIB_VERSION 62).
 echo "libjpeg: configuring $(basename "$src") for win64"

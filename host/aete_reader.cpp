@@ -1,5 +1,4 @@
-// Reads a plug-in's scripting terminology the way a host does, and turns KEY=VALUE text into
-// descriptor items typed by it.
+// The plug-in's scripting terminology (read by the shared resource reader) and KEY=VALUE text typed by it.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -7,43 +6,16 @@
 #include <cstring>
 
 #include "host/cli_support.h"
+#include "tools/resource_reader.h"
 
 namespace qf::host {
 namespace {
-
-// A bounds-checked cursor over the resource bytes.
-struct Cursor {
-    const uint8_t* p;
-    const uint8_t* end;
-    bool ok = true;
-
-    uint16_t Word() {
-        if (!ok || end - p < 2) return ok = false, 0;
-        const uint16_t v = uint16_t(p[0] | (p[1] << 8));
-        p += 2;
-        return v;
-    }
-    uint32_t Code() {
-        if (!ok || end - p < 4) return ok = false, 0;
-        const uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-        p += 4;
-        return v;
-    }
-    std::string PString() {
-        if (!ok || end - p < 1) return ok = false, std::string();
-        const size_t n = *p++;
-        if (size_t(end - p) < n) return ok = false, std::string();
-        std::string s(reinterpret_cast<const char*>(p), n);
-        p += n;
-        return s;
-    }
-};
 
 bool IsNumber(const std::string& s, int64_t* value) {
     if (s.empty()) return false;
     char* stop = nullptr;
     errno = 0;
-    const long long v = std::strtoll(s.c_str(), &stop, 10);
+    const int64_t v = std::strtoll(s.c_str(), &stop, 10);
     if (*stop != '\0' || errno != 0) return false;
     *value = v;
     return true;
@@ -66,93 +38,33 @@ uint32_t Code(const std::string& s) {
 }  // namespace
 
 bool ParseAete(const uint8_t* bytes, size_t size, Aete* out) {
-    Cursor c{bytes, bytes + size};
     *out = Aete{};
-    if (c.Word() != 1) return false;             // reserved
-    if (c.Word() != 0x0001 || !c.ok) return false;  // version 1.0: bytes 01 00
-    c.Word();                                    // language
-    c.Word();                                    // script
-    const uint16_t suites = c.Word();
-    for (uint16_t s = 0; s < suites && c.ok; ++s) {
-        std::string suiteName = c.PString();
-        c.PString();
-        const uint32_t suiteId = c.Code();
-        c.Word();  // level
-        c.Word();  // version
-        if (s == 0) {
-            out->suiteName = suiteName;
-            out->suiteId = suiteId;
+    res::Aete read;
+    if (!res::ReadAete(std::span<const uint8_t>(bytes, size), &read)) return false;
+    if (read.reserved != 1 || read.majorVersion != 1 || read.minorVersion != 0) return false;
+    for (const res::AeteSuite& suite : read.suites) {
+        if (out->suiteName.empty()) {
+            out->suiteName = suite.name;
+            out->suiteId = suite.id;
         }
-        const uint16_t events = c.Word();
-        for (uint16_t e = 0; e < events && c.ok; ++e) {
-            std::string eventName = c.PString();
-            c.PString();
-            const uint32_t eventClass = c.Code();
-            const uint32_t eventId = c.Code();
-            if (s == 0 && e == 0) {
-                out->eventName = eventName;
-                out->eventClass = eventClass;
-                out->eventId = eventId;
+        for (const res::AeteEvent& event : suite.events) {
+            if (out->eventName.empty()) {
+                out->eventName = event.name;
+                out->eventClass = event.eventClass;
+                out->eventId = event.eventId;
             }
-            c.Code();  // reply type
-            c.PString();
-            c.Word();
-            c.Code();  // direct parameter type
-            c.PString();
-            c.Word();
-            const uint16_t parameters = c.Word();
-            for (uint16_t i = 0; i < parameters && c.ok; ++i) {
-                AeteParameter p;
-                p.name = c.PString();
-                p.key = c.Code();
-                p.type = c.Code();
-                p.description = c.PString();
-                p.flags = c.Word();
-                if (c.ok) out->parameters.push_back(std::move(p));
+            for (const res::AeteParameter& p : event.parameters) {
+                out->parameters.push_back({p.name, p.key, p.type, p.description, p.flags});
             }
         }
-        const uint16_t classes = c.Word();
-        for (uint16_t k = 0; k < classes && c.ok; ++k) {
-            c.PString();
-            c.Code();
-            c.PString();
-            const uint16_t properties = c.Word();
-            for (uint16_t i = 0; i < properties && c.ok; ++i) {
-                c.PString();
-                c.Code();
-                c.Code();
-                c.PString();
-                c.Word();
-            }
-            const uint16_t elements = c.Word();
-            for (uint16_t i = 0; i < elements && c.ok; ++i) {
-                c.Code();
-                const uint16_t forms = c.Word();
-                for (uint16_t f = 0; f < forms && c.ok; ++f) c.Code();
-            }
-        }
-        const uint16_t comparisons = c.Word();
-        for (uint16_t k = 0; k < comparisons && c.ok; ++k) {
-            c.PString();
-            c.Code();
-            c.PString();
-        }
-        const uint16_t enumerations = c.Word();
-        for (uint16_t k = 0; k < enumerations && c.ok; ++k) {
+        for (const res::AeteEnumeration& e : suite.enumerations) {
             AeteEnumeration en;
-            en.id = c.Code();
-            const uint16_t items = c.Word();
-            for (uint16_t i = 0; i < items && c.ok; ++i) {
-                AeteEnumerator item;
-                item.name = c.PString();
-                item.code = c.Code();
-                item.description = c.PString();
-                en.items.push_back(std::move(item));
-            }
-            if (c.ok) out->enumerations.push_back(std::move(en));
+            en.id = e.id;
+            for (const res::AeteEnumerator& item : e.items) en.items.push_back({item.name, item.code, item.description});
+            out->enumerations.push_back(std::move(en));
         }
     }
-    return c.ok;
+    return true;
 }
 
 const AeteParameter* FindParameter(const Aete& aete, uint32_t key) {

@@ -133,8 +133,19 @@ bool PlatformHasDialogs() {
 
 namespace {
 
+// The first aete's name: an integer id, or a string copied while it is valid.
+struct ResourceName {
+    LPCSTR id = nullptr;
+    std::string text;
+};
+
 BOOL CALLBACK FirstName(HMODULE, LPCSTR, LPSTR name, LONG_PTR context) {
-    *reinterpret_cast<LPSTR*>(context) = name;
+    auto* found = reinterpret_cast<ResourceName*>(context);
+    if (IS_INTRESOURCE(name)) {
+        found->id = name;
+    } else {
+        found->text = name;
+    }
     return FALSE;
 }
 
@@ -147,9 +158,10 @@ std::vector<uint8_t> ReadAeteResource(const std::string& pluginPath) {
     // The dictionary id is the one 'hstm' names (16000 by convention); take any aete if it differs.
     HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(16000), "AETE");
     if (!found) {
-        LPSTR name = nullptr;
+        ResourceName name;
         EnumResourceNamesA(module, "AETE", FirstName, reinterpret_cast<LONG_PTR>(&name));
-        if (name) found = FindResourceA(module, name, "AETE");
+        if (name.id) found = FindResourceA(module, name.id, "AETE");
+        if (!name.text.empty()) found = FindResourceA(module, name.text.c_str(), "AETE");
     }
     if (found) {
         HGLOBAL loaded = LoadResource(module, found);

@@ -58,7 +58,8 @@ void CopyImageBuffer(const ImageBuffer* source, ImageBuffer* target) {
         return;
     }
     if (HasPixels(source) && HasPixels(target)) {
-        if (SameLayout(source, target)) {
+        // Equal layouts of different kinds (packed bytes and a float, both four bytes) are not block copies.
+        if (SameLayout(source, target) && source->kind == target->kind) {
             int64_t bytes = int64_t(source->rowLength[0]) * source->levelHeight[0] * source->bytesPerPixel;
             std::memmove(target->levelPixels[0], source->levelPixels[0], size_t(bytes));
             target->pyramidState = kPyramidLevel0Copied;
@@ -110,9 +111,10 @@ float FastLog2(float x) {
     if (!(x > 1.0f)) return 0.0f;
     uint32_t bits;
     std::memcpy(&bits, &x, sizeof bits);
-    const float e = float((bits >> 23) & 255u);
-    const float m = float(bits & 0x7FFFFFu) * (1.0f / 8388608.0f);
-    return e - 126.9f + m - 0.4f * (m - 0.5f) * (m - 0.5f);
+    // In double, so that powers of two come out exact (a level of 2.9999986 would truncate to 2).
+    const double e = double((bits >> 23) & 255u);
+    const double m = double(bits & 0x7FFFFFu) / 8388608.0;
+    return float(e - 126.9 + m - 0.4 * (m - 0.5) * (m - 0.5));
 }
 
 float Log2OfInt(int32_t n) {

@@ -280,7 +280,7 @@ void CopyLevel(const ImageBuffer* source, ImageBuffer* target, int32_t level) {
     int32_t l = level;
     if (l > source->lastLevel) l = source->lastLevel;
     if (l > target->lastLevel) l = target->lastLevel;
-    if (SameLayout(source, target)) {
+    if (SameLayout(source, target) && source->kind == target->kind) {
         std::memmove(target->levelPixels[l], source->levelPixels[l], size_t(LevelPixels(source, l) * source->bytesPerPixel));
         target->pyramidState = kPyramidLevel0Copied;
     } else {

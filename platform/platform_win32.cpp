@@ -141,7 +141,8 @@ bool DesktopFolder(char* out, size_t capacity) {
 }
 
 void* NewGlobalBlock(size_t size) {
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    // A movable block of size 0 is created discarded and cannot be locked.
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size ? size : 1);
     if (!h) return nullptr;
     void* p = GlobalLock(h);
     if (!p) GlobalFree(h);
@@ -165,7 +166,7 @@ void* ResizeGlobalBlock(void* block, size_t size) {
     HGLOBAL h = block ? GlobalHandle(block) : nullptr;
     if (!h) return nullptr;
     GlobalUnlock(h);
-    HGLOBAL grown = GlobalReAlloc(h, size, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    HGLOBAL grown = GlobalReAlloc(h, size ? size : 1, GMEM_MOVEABLE | GMEM_ZEROINIT);
     if (!grown) {
         GlobalLock(h);  // the old block stays as it was
         return nullptr;

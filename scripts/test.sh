@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds every tree and runs every test: native, native under the sanitizers,
-# and the win64 build under wine on a virtual display. Exits non-zero if any tree fails.
+# and the win64 build under wine on a virtual display. A tree that fails to build is reported and the
+# others still run; the script exits non-zero if anything failed.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=${QF_JOBS:-$(nproc)}
@@ -9,32 +10,56 @@ cd "$root"
 start=$SECONDS
 "$root/scripts/setup.sh"
 echo "== setup: $((SECONDS - start)) s"
-"$root/scripts/build.sh" native win64 asan
 
+# Only the sanitizer tree reads these.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # No test may hang the run.
 ctest_args=(--output-on-failure --timeout 600 -j "$jobs")
 failed=()
 
-run() {
+step() {
   local name=$1 start=$SECONDS
   shift
-  echo "== test $name"
   if "$@"; then
-    echo "== test $name: passed in $((SECONDS - start)) s"
+    echo "== $name: passed in $((SECONDS - start)) s"
   else
-    echo "== test $name: FAILED in $((SECONDS - start)) s"
+    echo "== $name: FAILED in $((SECONDS - start)) s"
     failed+=("$name")
+    return 1
   fi
 }
 
-run native ctest --test-dir build/native "${ctest_args[@]}"
-run asan env ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}" \
-  UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
-  ctest --test-dir build/asan "${ctest_args[@]}"
-run win64 "$root/scripts/wine-ctest.sh" build/win64 "${ctest_args[@]}"
+# ctest's output is kept per tree so the closing line can add up the tests of every tree.
+logs=()
+tee_log() {
+  local log=$1
+  shift
+  logs+=("$log")
+  "$@" 2>&1 | tee "$log"
+}
 
-if [ ${#failed[@]} -ne 0 ]; then
-  echo "test: failed in ${failed[*]}"
-  exit 1
-fi
-echo "test: every tree passed"
+for tree in native asan win64; do
+  step "build $tree" "$root/scripts/build.sh" "$tree" || continue
+  case $tree in
+    native) step "test native" tee_log build/native/ctest.log ctest --test-dir build/native "${ctest_args[@]}" || true ;;
+    asan)
+      step "test asan" tee_log build/asan/ctest.log ctest --test-dir build/asan "${ctest_args[@]}" || true ;;
+    win64) step "test win64" tee_log build/win64/ctest.log "$root/scripts/wine-ctest.sh" build/win64 "${ctest_args[@]}" || true ;;
+  esac
+done
+
+echo "== total: $((SECONDS - start)) s"
+# ctest closes with "N% tests passed, F tests failed out of T".
+passed=0 failures=0
+for log in "${logs[@]}"; do
+  summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
+  [ -n "$summary" ] || continue
+  f=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$summary")
+  t=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$summary")
+  passed=$((passed + t - f))
+  failures=$((failures + f))
+done
+[ ${#failed[@]} -eq 0 ] || echo "test: failed: ${failed[*]}"
+echo "tests: $passed passed, $failures failed"
+[ ${#failed[@]} -eq 0 ]

@@ -1,4 +1,6 @@
-# Sourced by the scripts that run win64 binaries: a quiet, headless wine with one prefix per user.
+# shellcheck shell=bash
+# Sourced by the scripts that run win64 binaries: a quiet, headless wine. The prefix is WINEPREFIX when
+# set (the scripts set one inside the build tree), else ~/.wine.
 # /usr/bin/wine runs 64-bit executables through /usr/lib/wine/wine64 (no 32-bit wine is needed);
 # WINEDEBUG=-all also silences its hint about the missing 32-bit half.
 : "${HOME:=$(getent passwd "$(id -u)" | cut -d: -f6)}"

@@ -15,7 +15,7 @@ fi
 echo "wine-setup: initialising $WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 # wineboot needs no display; DISPLAY is cleared so it never waits on an X server.
-DISPLAY= wineboot -i >/dev/null 2>&1 || true
+DISPLAY='' wineboot -i >/dev/null 2>&1 || true
 # wineboot returns before the prefix is written out: wait for the server to finish.
 wineserver -w || true
 

@@ -116,14 +116,13 @@ bool AllocateWorkBuffers(FilterGlobals* g) {
         g->buffers[slot] = AllocHostBuffer(SlotSize(g, slot), &g->bufferIds[slot], procs);
     }
     g->work = static_cast<WorkRecord*>(g->buffers[kWorkRecordSlot]);
+    // A host buffer holds whatever the host gives; the run's own record starts clean, before
+    // anything (even the release of a failed set) reads it.
+    if (g->work) std::memset(g->work, 0, sizeof(WorkRecord));
     bool complete = true;
     for (int slot : kRequiredSlots) complete = complete && g->buffers[slot];
     if (ThisPlugin().hasBandJobs) complete = complete && g->buffers[kBandJobSlot];
-    if (complete) {
-        // A host buffer holds whatever the host gives; the run's own record starts clean.
-        std::memset(g->work, 0, sizeof(WorkRecord));
-        return true;
-    }
+    if (complete) return true;
     FreeWorkBuffers(g);
     FailWorkBuffers(g);
     return false;

@@ -87,21 +87,28 @@ inline constexpr uint32_t kNoEnumCode = edge_table::Code("<NO>");
 
 // Row order is the key-list order, the descriptor writer's order and the dialog's sync order.
 // Word [122] has no key and no control: settings files and random settings carry it, the render ignores it.
+namespace edge_table {
+constexpr ScriptKind kEnum = ScriptKind::Enumerated, kInt = ScriptKind::Integer, kBool = ScriptKind::Boolean;
+constexpr ScriptKind kNone = ScriptKind::NotScripted;
+constexpr uint16_t kNo = kNoControl;
+
 inline constexpr ParameterRow kEdgeParameters[] = {
-    // word key                          script                   termType          termName        min  max def  ctl   edit        label str
-    {116, edge_table::Code("EDky"), ScriptKind::Enumerated, kEdgeStyleType, "edge style", 1, 13, 3, 33, kNoControl, 30, 3},
-    {117, edge_table::Code("0002"), ScriptKind::Integer, kLongType, "smoothing", 0, 100, 20, 17, 28, 16, 4},
-    {118, edge_table::Code("0003"), ScriptKind::Integer, kLongType, "tweaker", 0, 100, 80, 19, 27, 18, 5},
-    {119, edge_table::Code("EEky"), ScriptKind::Enumerated, kEdgeExtentType, "edge extent", 1, 3, 3, 34, kNoControl, 20, 6},
-    {120, edge_table::Code("Esky"), ScriptKind::Enumerated, kEdgeSourceType, "source", 1, 4, 1, 35, kNoControl, 21, 7},
-    {121, edge_table::Code("0006"), ScriptKind::Boolean, kLongType, "colorize", 0, 1, 0, 6, kNoControl, 7, 8},
-    {122, 0, ScriptKind::NotScripted, 0, nullptr, 1, 6, 4, kNoControl, kNoControl, kNoControl, 0},
-    {123, edge_table::Code("ECky"), ScriptKind::Enumerated, kChromeStyleType, "chrome style", 1, 6, 1, 36, kNoControl, 22, 10},
-    {124, edge_table::Code("0008"), ScriptKind::Integer, kLongType, "angle", 0, 359, 45, 29, kNoControl, 38, 11},
-    {125, edge_table::Code("0009"), ScriptKind::Boolean, kLongType, "remove noise", 0, 1, 1, 31, kNoControl, 23, 12},
-    {52, edge_table::Code("GLUE"), ScriptKind::Enumerated, kGlueType, "glue", 1, 62, 1, 37, kNoControl, 32, 9},
-    {126, edge_table::Code("0011"), ScriptKind::Boolean, kLongType, "flip", 0, 1, 0, 41, kNoControl, 40, 13},
+    // word key          script termType          termName        min  max  def  ctl  edit label str
+    {116, Code("EDky"), kEnum, kEdgeStyleType,   "edge style",     1,  13,   3,  33, kNo,  30,  3},
+    {117, Code("0002"), kInt,  kLongType,        "smoothing",      0, 100,  20,  17,  28,  16,  4},
+    {118, Code("0003"), kInt,  kLongType,        "tweaker",        0, 100,  80,  19,  27,  18,  5},
+    {119, Code("EEky"), kEnum, kEdgeExtentType,  "edge extent",    1,   3,   3,  34, kNo,  20,  6},
+    {120, Code("Esky"), kEnum, kEdgeSourceType,  "source",         1,   4,   1,  35, kNo,  21,  7},
+    {121, Code("0006"), kBool, kLongType,        "colorize",       0,   1,   0,   6, kNo,   7,  8},
+    {122, 0,            kNone, 0,                nullptr,          1,   6,   4, kNo, kNo, kNo,  0},
+    {123, Code("ECky"), kEnum, kChromeStyleType, "chrome style",   1,   6,   1,  36, kNo,  22, 10},
+    {124, Code("0008"), kInt,  kLongType,        "angle",          0, 359,  45,  29, kNo,  38, 11},
+    {125, Code("0009"), kBool, kLongType,        "remove noise",   0,   1,   1,  31, kNo,  23, 12},
+    {52,  Code("GLUE"), kEnum, kGlueType,        "glue",           1,  62,   1,  37, kNo,  32,  9},
+    {126, Code("0011"), kBool, kLongType,        "flip",           0,   1,   0,  41, kNo,  40, 13},
 };
+}  // namespace edge_table
+using edge_table::kEdgeParameters;
 inline constexpr int32_t kEdgeParameterCount = int32_t(sizeof(kEdgeParameters) / sizeof(kEdgeParameters[0]));
 inline constexpr int32_t kEdgeScriptedCount = 11;
 

@@ -102,7 +102,10 @@ TEST(ComputeDerivatives, StepFromDarkToBrightGivesTheStatedBlurryValues) {
     for (int level : {5, 9, 10}) {
         TestTile tile(kSide, false);
         for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x) tile.Set(x, y, x >= 50 ? level : 0, x >= 50 ? level : 0, x >= 50 ? level : 0);
+            for (int x = 0; x < kSide; ++x) {
+                const int v = x >= 50 ? level : 0;
+                tile.Set(x, y, v, v, v);
+            }
         Planes p(kSide);
         GaussianTables t;
         BuildGaussianTables(2.0, &t);

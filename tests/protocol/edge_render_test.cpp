@@ -47,9 +47,11 @@ void AddSelection(Document& doc) {
     doc.selection.assign(size_t(doc.width) * doc.height, 0);
     for (int32_t y = 0; y < doc.height; ++y)
         for (int32_t x = 0; x < doc.width; ++x) {
-            const double u = (x - doc.width * 0.5) / (doc.width * 0.35), v = (y - doc.height * 0.5) / (doc.height * 0.35);
+            const double u = (x - doc.width * 0.5) / (doc.width * 0.35);
+            const double v = (y - doc.height * 0.5) / (doc.height * 0.35);
             const double d = u * u + v * v;
-            doc.selection[size_t(y) * doc.width + x] = uint8_t(d < 0.8 ? 255 : (d < 1.0 ? int32_t((1.0 - d) * 1275) : 0));
+            const int32_t rim = d < 1.0 ? int32_t((1.0 - d) * 1275) : 0;
+            doc.selection[size_t(y) * doc.width + x] = uint8_t(d < 0.8 ? 255 : rim);
         }
 }
 
@@ -60,7 +62,8 @@ std::string StyleCode(int32_t style) {
 }
 
 Descriptor StyleDescriptor(int32_t style) {
-    return {EnumeratedItem(FourCC("EDky"), FourCC("EDty"), FourCC(*reinterpret_cast<const char(*)[5]>(StyleCode(style).c_str())))};
+    const uint32_t code = FourCC("ED00") + uint32_t(style / 10) * 256 + uint32_t(style % 10);
+    return {EnumeratedItem(FourCC("EDky"), FourCC("EDty"), code)};
 }
 
 struct RenderCase {
@@ -69,7 +72,8 @@ struct RenderCase {
 };
 
 std::string CaseName(int32_t style, const RenderCase& c) {
-    return StyleCode(style) + (c.planes == 3 ? "_rgb" : "_grey") + std::to_string(c.depth) + (c.selection ? "_sel" : "");
+    return StyleCode(style) + (c.planes == 3 ? "_rgb" : "_grey") + std::to_string(c.depth) +
+           (c.selection ? "_sel" : "");
 }
 
 // Writes the rendered samples where the cross-build comparison looks for them (when asked to).

@@ -117,7 +117,9 @@ TEST(HueWheel, MapsAndWarps) {
     EXPECT_NEAR(kHueWarpTable[255], 0.996153f, 1e-6f);
     for (int i = 1; i < 256; ++i) {
         EXPECT_GT(kHueWarpTable[i], kHueWarpTable[i - 1]) << i;
-        if (i < 128) EXPECT_NEAR(kHueWarpTable[256 - i], 1.0f - kHueWarpTable[i], 1e-6f);
+        if (i < 128) {
+            EXPECT_NEAR(kHueWarpTable[256 - i], 1.0f - kHueWarpTable[i], 1e-6f);
+        }
     }
     EXPECT_FLOAT_EQ(WarpHue(64.0f / 256.0f, 1), 0.190985f);
     EXPECT_FLOAT_EQ(WarpHue(0.5f, 0), 20 * 0.0625f - 8 * 0.03125f - 16 * 0.125f + 4 * 0.25f + 0.5f);

@@ -708,6 +708,10 @@ TEST(GlueModes, NamedEdgeCases) {
     // 16-bit or / xor stop at the 16-bit scale.
     EXPECT_EQ(glue16(38, 32768, 1), 32768);
     EXPECT_EQ(glue16(37, 32768, 16384), 32768);
+    // Stray sources are held to the scale: no read past the tent table, no overflowing product.
+    EXPECT_EQ(glue8(2, 10, 300), glue8(2, 10, 255));
+    EXPECT_EQ(glue16(35, 1000, 65535), glue16(35, 1000, 32768));
+    EXPECT_EQ(glue16(27, 30000, 65535), glue16(27, 30000, 32768));
     // Out-of-range modes glue nothing.
     for (int32_t mode : {0, 1, 63, -4}) {
         EXPECT_EQ(glue8(mode, 17, 200), 17);

@@ -94,7 +94,9 @@ TEST(ImagePyramid, EdgesRepeatInsideTheLevel) {
     OwnedImage step(8, 1, kPixelGrey8);
     SetPixelGrey8(0, 0, step.get(), 0, 100);
     RebuildPyramid(step.get());
-    const int32_t left = (1 + 16 + 64) * 16 * 100;  // columns -2, -1, 0 read the 100
+    int32_t left = 0;  // every row reads row 0; columns -2, -1 and 0 read the 100
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 3; ++j) left += kPyramidKernel[i][j] * 100;
     EXPECT_EQ(GetPixelGrey8(0, 0, step.get(), 1), int32_t(float(left) * kPyramidIntegerScale));
 }
 
@@ -148,7 +150,7 @@ TEST(ImagePyramid, RectanglesAreClippedAndPartialRebuildsShrink) {
     EXPECT_EQ(GetPixelGrey8(11, 11, img.get(), 1), 201);
     EXPECT_EQ(GetPixelGrey8(12, 12, img.get(), 1), 0);
     EXPECT_EQ(GetPixelGrey8(2, 3, img.get(), 1), 0);
-    EXPECT_EQ(GetPixelGrey8(7, 7, img.get(), 2), 202);
+    EXPECT_EQ(GetPixelGrey8(3, 3, img.get(), 2), 202);
     EXPECT_EQ(GetPixelGrey8(8, 8, img.get(), 2), 0);
 }
 

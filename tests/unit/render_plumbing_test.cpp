@@ -1,0 +1,258 @@
+// Host-request snapshots, the export render frame, pass-through rows and host image transfer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "image/accessors.h"
+#include "image_test_support.h"
+#include "shell/rects.h"
+#include "shell/render_plumbing.h"
+#include "shell_test_support.h"
+
+namespace qf {
+namespace {
+
+using test::OwnedImage;
+using test::ShellFixture;
+
+int32_t gAdvanceCalls = 0;
+OSErr CountingAdvance() {
+    ++gAdvanceCalls;
+    return 0;
+}
+
+bool SameRect(const Rect16& a, const Rect16& b) { return RectEqual(&a, &b); }
+
+TEST(HostRectSnapshots, RestoreWhatWasSaved) {
+    ShellFixture f;
+    HostFilterRecord& h = f.host;
+    h.inRect = Rect16{1, 2, 3, 4};
+    h.outRect = Rect16{5, 6, 7, 8};
+    h.maskRect = Rect16{9, 10, 11, 12};
+    Word(&f.globals, kWordSamplingFactor) = 3;
+    Word(&f.globals, kWordPreviewOffsetX) = 40;
+    Word(&f.globals, kWordOutputTarget) = kTargetHost;
+    f.globals.currentRow = 17;
+    HostRectSnapshot plain, view;
+    SaveHostRects(&plain, &f.globals);
+    SaveHostRectsAndView(&view, &f.globals);
+    h.inRect = h.outRect = h.maskRect = Rect16{0, 0, 0, 0};
+    Word(&f.globals, kWordSamplingFactor) = 1;
+    Word(&f.globals, kWordPreviewOffsetX) = 0;
+    Word(&f.globals, kWordOutputTarget) = kTargetCapture;
+    f.globals.currentRow = 0;
+    RestoreHostRects(&plain, &f.globals);
+    EXPECT_TRUE(SameRect(h.inRect, Rect16{1, 2, 3, 4}));
+    EXPECT_TRUE(SameRect(h.maskRect, Rect16{9, 10, 11, 12}));
+    EXPECT_EQ(Word(&f.globals, kWordSamplingFactor), 3);
+    EXPECT_EQ(f.globals.currentRow, 17);
+    EXPECT_EQ(Word(&f.globals, kWordOutputTarget), kTargetCapture);  // the plain form keeps the view
+    RestoreHostRectsAndView(&view, &f.globals);
+    EXPECT_EQ(Word(&f.globals, kWordOutputTarget), kTargetHost);
+    EXPECT_EQ(Word(&f.globals, kWordPreviewOffsetX), 40);
+    EXPECT_EQ(plain.filterTop, h.filterRect.top);
+}
+
+TEST(HostRectSnapshots, APreviewRestoreAsksForThePreviewAgain) {
+    ShellFixture f;
+    f.host.advanceState = CountingAdvance;
+    f.globals.previewBox = Rect16{0, 0, 1000, 1000};
+    Word(&f.globals, kWordOutputTarget) = kTargetPreview;
+    Word(&f.globals, kWordSamplingFactor) = 1;
+    HostRectSnapshot s;
+    SaveHostRects(&s, &f.globals);
+    gAdvanceCalls = 0;
+    RestoreHostRectsAndClip(&s, &f.globals);
+    EXPECT_EQ(gAdvanceCalls, 1);
+    EXPECT_TRUE(SameRect(f.host.inRect, f.host.filterRect));
+    EXPECT_EQ(f.globals.inputTop, f.globals.workTop);
+    EXPECT_EQ(f.globals.maskBottom, f.globals.workBottom);
+}
+
+int32_t gPassTarget = -1;
+Rect16 gPassInput{};
+void FailingWholePass(FilterGlobals* g) {
+    gPassTarget = Word(g, kWordOutputTarget);
+    gPassInput = g->host->inRect;
+    Result(g) = kResultCancelled;
+}
+
+TEST(ExportRender, RendersTheWholeAreaAndPutsTheRequestBack) {
+    ShellFixture f;
+    f.host.advanceState = CountingAdvance;
+    f.globals.previewBox = Rect16{0, 0, 1000, 1000};
+    f.globals.filterRectAtPrepare = f.host.filterRect;
+    Word(&f.globals, kWordOutputTarget) = kTargetPreview;
+    Word(&f.globals, kWordSamplingFactor) = 2;
+    f.host.inRect = Rect16{10, 20, 30, 40};
+    OwnedImage exportImage(8, 8, kPixelRGBA8);
+    gAdvanceCalls = 0;
+    RenderForExportFlat(&f.globals, exportImage.get(), FailingWholePass);
+    EXPECT_EQ(gPassTarget, kTargetCapture);
+    EXPECT_TRUE(SameRect(gPassInput, f.host.filterRect));
+    EXPECT_EQ(Word(&f.globals, kWordOutputTarget), kTargetPreview);
+    EXPECT_EQ(Word(&f.globals, kWordSamplingFactor), 2);
+    EXPECT_EQ(gAdvanceCalls, 1);  // the preview is asked for again
+    // The render's failure survives the new preview request.
+    EXPECT_EQ(Result(&f.globals), kResultCancelled);
+    // Without an export image nothing happens.
+    gPassTarget = -1;
+    RenderForExportFlat(&f.globals, nullptr, FailingWholePass);
+    EXPECT_EQ(gPassTarget, -1);
+}
+
+TEST(HostTransfer, PixelFormats) {
+    struct Case {
+        int16_t mode;
+        int32_t depth;
+        int32_t kind;
+    };
+    const Case cases[] = {{kModeRGB, 8, kPixelRGBA8},       {kModeGrayScale, 8, kPixelRGBA8},
+                          {kModeRGB48, 16, kPixelRGBA16},   {kModeGray16, 16, kPixelRGBA16},
+                          {kModeRGB96, 32, kPixelRGBAFloat}, {kModeGray32, 32, kPixelRGBAFloat},
+                          {kModeRGB, 32, kPixelRGBAFloat}};
+    for (const Case& c : cases) {
+        ShellFixture f;
+        f.host.imageMode = c.mode;
+        f.host.depth = c.depth;
+        EXPECT_EQ(HostPixelFormat(&f.globals), c.kind) << c.mode;
+    }
+}
+
+// A host input of `width` x `height` pixels with `step` samples each, sample s of pixel (x, y) = x + 10 y + 100 s.
+template <typename Sample>
+std::vector<Sample> Input(ShellFixture* f, int16_t mode, int32_t depth, int32_t width, int32_t height, int32_t step) {
+    std::vector<Sample> data(size_t(width) * height * step);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            for (int32_t s = 0; s < step; ++s) data[(size_t(y) * width + x) * step + s] = Sample(x + 10 * y + 100 * s);
+    HostFilterRecord& h = f->host;
+    h.imageMode = mode;
+    h.depth = depth;
+    h.planes = int16_t(step);
+    h.inLoPlane = 0;
+    h.inHiPlane = int16_t(step - 1);
+    h.inRect = Rect16{0, 0, int16_t(height), int16_t(width)};
+    h.inRowBytes = int32_t(width * step * sizeof(Sample));
+    h.inData = data.data();
+    return data;
+}
+
+TEST(HostTransfer, TilesTakeTheHostsInputInOrder) {
+    ShellFixture f;
+    auto data = Input<uint8_t>(&f, kModeRGB, 8, 600, 2, 3);
+    f.host.inData = data.data();
+    ImageBuffer img{};
+    InitImageBuffer(&img, nullptr, nullptr);
+    ASSERT_TRUE(LayoutTiles(&img, kPixelRGBA8, 600, 2));
+    img.kind = kPixelRGBA8;
+    CopyHostTileToImage(&img, &f.globals, 0);
+    const uint32_t* tile = static_cast<const uint32_t*>(img.tiles[0].pixels);
+    EXPECT_EQ(tile[512 + 5], (uint32_t(15) << 24) | (uint32_t(115) << 16) | (uint32_t(215) << 8) | 255u);
+    // Greyscale: the first plane in all three channels.
+    auto grey = Input<uint8_t>(&f, kModeGrayScale, 8, 600, 2, 1);
+    f.host.inData = grey.data();
+    CopyHostTileToImage(&img, &f.globals, 0);
+    EXPECT_EQ(tile[3], 0x030303FFu);
+    // A mismatched kind copies nothing.
+    auto wide = Input<uint16_t>(&f, kModeRGB48, 16, 600, 2, 3);
+    f.host.inData = wide.data();
+    CopyHostTileToImage(&img, &f.globals, 0);
+    EXPECT_EQ(tile[3], 0x030303FFu);
+    CopyHostTileToImage(&img, &f.globals, 99);
+    FreeImageBuffer(&img);
+
+    // Float data into a float tile, transparency from the plane at the layer-plane count.
+    auto floats = Input<float>(&f, kModeRGB96, 32, 4, 4, 4);
+    f.host.inData = floats.data();
+    f.host.filterCase = 5;
+    f.host.inLayerPlanes = 3;
+    ImageBuffer fl{};
+    InitImageBuffer(&fl, nullptr, nullptr);
+    ASSERT_TRUE(LayoutTiles(&fl, kPixelRGBAFloat, 4, 4));
+    fl.kind = kPixelRGBAFloat;
+    CopyHostTileToImage(&fl, &f.globals, 0);
+    const float* p = static_cast<const float*>(fl.tiles[0].pixels) + 4 * (4 * 2 + 1);
+    EXPECT_EQ(p[0], 21.0f);
+    EXPECT_EQ(p[2], 221.0f);
+    EXPECT_EQ(p[3], 321.0f);
+    FreeImageBuffer(&fl);
+}
+
+TEST(HostTransfer, RowsStayInsideTheImage) {
+    ShellFixture f;
+    auto data = Input<uint16_t>(&f, kModeRGB48, 16, 9, 1, 3);
+    OwnedImage img(4, 3, kPixelRGBA16);
+    std::memset(img->pixels, 0, size_t(img->totalBytes));
+    CopyHostRowToImage(img.get(), 2, &f.globals);
+    int32_t c[4];
+    GetPixelRGBA16(3, 2, img.get(), 0, &c[0], &c[1], &c[2], &c[3]);
+    EXPECT_EQ(c[0], 3);
+    EXPECT_EQ(c[2], 203);
+    EXPECT_EQ(c[3], 32768);
+    // Nothing lands in level 1, which follows level 0 in the block.
+    GetPixelRGBA16(0, 0, img.get(), 1, &c[0], &c[1], &c[2], &c[3]);
+    EXPECT_EQ(c[0], 0);
+    CopyHostRowToImage(img.get(), 3, &f.globals);  // below the image: nothing
+
+    auto floats = Input<float>(&f, kModeGray32, 32, 3, 1, 1);
+    OwnedImage fl(3, 1, kPixelRGBAFloat);
+    CopyHostRowToImage(fl.get(), 0, &f.globals);
+    float v[4];
+    GetPixelRGBAFloat(2, 0, fl.get(), 0, &v[0], &v[1], &v[2], &v[3]);
+    EXPECT_EQ(v[0], 2.0f);
+    EXPECT_EQ(v[1], 2.0f);
+    EXPECT_EQ(v[3], 1.0f);
+
+    // A tiled image: the row lands in the tiles of level 0.
+    auto bytes = Input<uint8_t>(&f, kModeRGB, 8, 520, 1, 3);
+    ImageBuffer tiled{};
+    InitImageBuffer(&tiled, nullptr, nullptr);
+    ASSERT_TRUE(LayoutTiles(&tiled, kPixelRGBA8, 520, 2));
+    tiled.kind = kPixelRGBA8;
+    tiled.rowLength[0] = 520;
+    tiled.levelHeight[0] = 2;
+    CopyHostRowToImage(&tiled, 1, &f.globals);
+    const uint32_t* right = static_cast<const uint32_t*>(tiled.tiles[1].pixels);
+    EXPECT_EQ(right[8 + 3] >> 24, uint32_t((515) & 255));
+    FreeImageBuffer(&tiled);
+}
+
+TEST(PassThrough, CopiesWholeSamplesAtEveryDepth) {
+    struct Case {
+        int16_t mode;
+        int32_t depth, bytes;
+    };
+    for (const Case& c : {Case{kModeRGB, 8, 1}, Case{kModeRGB48, 16, 2}, Case{kModeRGB96, 32, 4}}) {
+        SCOPED_TRACE(c.depth);
+        ShellFixture f;
+        HostFilterRecord& h = f.host;
+        h.imageMode = c.mode;
+        h.depth = c.depth;
+        h.planes = 3;
+        h.inLoPlane = 0;
+        h.inHiPlane = 3;  // the host delivers a fourth plane the output does not take
+        h.inRect = h.outRect = Rect16{0, 0, 2, 5};
+        std::vector<uint8_t> in(size_t(5) * 4 * c.bytes * 2), out(size_t(5) * 3 * c.bytes * 2 + 8, 0);
+        for (size_t i = 0; i < in.size(); ++i) in[i] = uint8_t(i + 1);
+        h.inData = in.data();
+        h.outData = out.data();
+        h.inRowBytes = 5 * 4 * c.bytes;
+        h.outRowBytes = 5 * 3 * c.bytes;
+        PassThroughAll(&f.globals);
+        EXPECT_EQ(Result(&f.globals), kResultOk);
+        for (int32_t row = 0; row < 2; ++row)
+            for (int32_t x = 0; x < 5; ++x)
+                EXPECT_EQ(std::memcmp(&out[size_t(row) * h.outRowBytes + size_t(x) * 3 * c.bytes],
+                                      &in[size_t(row) * h.inRowBytes + size_t(x) * 4 * c.bytes], size_t(3 * c.bytes)),
+                          0);
+        EXPECT_EQ(out[out.size() - 1], 0);
+        h.outData = nullptr;
+        PassThroughRow(&f.globals, 0);
+        EXPECT_EQ(Result(&f.globals), kResultOutOfMemory);
+    }
+}
+
+}  // namespace
+}  // namespace qf
