@@ -239,12 +239,26 @@ void DropDelivered(Host& host) {
     s.record.maskData = nullptr;
 }
 
+// The written value reaches the document at the selection's weight: src + (out - src) * m / 255.
+static void BlendBySelection(Document& doc, const Document& source, int32_t x, int32_t y, int32_t loPlane, int32_t n) {
+    const double m = source.selection[size_t(int64_t(y) * source.width + x)] / 255.0;
+    if (m >= 1.0) return;
+    for (int32_t p = loPlane; p < loPlane + n; ++p) {
+        const double before = GetSample(source, x, y, p);
+        double v = before + (GetSample(doc, x, y, p) - before) * m;
+        if (doc.depth != 32) v = std::floor(v + 0.5);
+        SetSample(doc, x, y, p, v);
+    }
+}
+
 void WriteBackOutput(Host& host) {
     HostState& s = *host.state;
     DeliveredOutput& d = s.delivered;
     if (!d.pending || !s.outBuffer) return;
     d.pending = false;
     Document& doc = host.document;
+    const bool blend = host.options.applySelection && !s.source.selection.empty() &&
+                       s.source.width == doc.width && s.source.height == doc.height;
     const int32_t planes = DocumentPlanes(doc);
     const int32_t bps = BytesPerSample(doc.depth);
     const int32_t n = d.hiPlane - d.loPlane + 1;
@@ -260,6 +274,7 @@ void WriteBackOutput(Host& host) {
             const uint8_t* pixel = row + int64_t(x - d.rect.left) * n * bps;
             const int64_t at = ((int64_t(y) * doc.width + x) * planes + d.loPlane) * bps;
             std::memcpy(doc.pixels.data() + at, pixel, size_t(n) * size_t(bps));
+            if (blend) BlendBySelection(doc, s.source, x, y, d.loPlane, n);
         }
     }
 }

@@ -95,6 +95,9 @@ struct HostOptions {
     bool captureDelivered = false;  // keep a copy of each delivered input and mask in the recording
     bool realWindow = false;        // win64: a hidden window as the platform data's hwnd
     bool watchDialogs = false;      // win64: record the plug-in's dialogs and dismiss them
+    // As a paint program does for a filter that does not write outside the selection: what the
+    // plug-in writes reaches the document in proportion to the selection.
+    bool applySelection = true;
 
     bool offerAdvanceState = true;
     bool offerBufferSuite = true;

@@ -21,6 +21,7 @@ OSErr CountingAdvance() {
     ++gAdvanceCalls;
     return 0;
 }
+OSErr NoDisplay(const PSPixelMap*, const VRect*, int32_t, int32_t, void*) { return 0; }
 
 bool SameRect(const Rect16& a, const Rect16& b) { return RectEqual(&a, &b); }
 
@@ -81,6 +82,8 @@ void FailingWholePass(FilterGlobals* g) {
 TEST(ExportRender, RendersTheWholeAreaAndPutsTheRequestBack) {
     ShellFixture f;
     f.host.advanceState = CountingAdvance;
+    f.host.displayPixels = NoDisplay;
+    f.host.samplingSupport = 1;
     f.globals.previewBox = Rect16{0, 0, 1000, 1000};
     f.globals.filterRectAtPrepare = f.host.filterRect;
     Word(&f.globals, kWordOutputTarget) = kTargetPreview;
