@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dialog/dialog_windows.h"
+#include "image/image_buffer.h"
 #include "shell/filter_definition.h"
 
 namespace qf {
@@ -53,9 +54,10 @@ void ResetSpareIndex(FilterGlobals* g) {
 
 void ClearMemoryDotThumbnail(FilterGlobals* g, void* dialog) {
     if (!g->work) return;
+    FreeImageBuffer(&g->work->memoryDotImage);
     g->work->memoryDots.shownSlot = -1;
     g->work->memoryDots.hoveredSlot = -1;
-    (void)dialog;
+    (void)dialog;  // the large dot (control 119) is repainted once the dialog paints its controls
 }
 
 void SetProgressPercent(FilterGlobals* g, int32_t done, int32_t total, int32_t layerCount) {

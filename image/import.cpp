@@ -47,18 +47,26 @@ int32_t KindForFormat(HostSampleFormat format) {
     return format == kHostSamples8 ? kPixelRGBA8 : (format == kHostSamples16 ? kPixelRGBA16 : kPixelRGBAFloat);
 }
 
+// Host rows need not be aligned for their sample type: samples are loaded byte-wise.
+template <typename Sample>
+inline Sample LoadSample(const uint8_t* p) {
+    Sample v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 template <typename Sample>
 void CopySpan(const HostInput& in, int32_t hostRow, int32_t hostColumn, int32_t count, Sample* target, Sample full) {
-    const Sample* p = reinterpret_cast<const Sample*>(in.data + int64_t(hostRow) * in.rowBytes) +
-                      int64_t(hostColumn) * in.step;
-    for (int32_t i = 0; i < count; ++i, p += in.step, target += 4) {
-        Sample r = p[0];
-        Sample g = in.colour ? p[1] : r;
-        Sample b = in.colour ? p[2] : r;
-        target[0] = r;
-        target[1] = g;
-        target[2] = b;
-        target[3] = in.alphaIndex >= 0 ? p[in.alphaIndex] : full;
+    constexpr int32_t kBytes = int32_t(sizeof(Sample));
+    const int32_t pixelBytes = in.step * kBytes;
+    const uint8_t* p = in.data + int64_t(hostRow) * in.rowBytes + int64_t(hostColumn) * pixelBytes;
+    const int32_t greenAt = in.colour ? kBytes : 0;
+    const int32_t blueAt = in.colour ? 2 * kBytes : 0;
+    for (int32_t i = 0; i < count; ++i, p += pixelBytes, target += 4) {
+        target[0] = LoadSample<Sample>(p);
+        target[1] = LoadSample<Sample>(p + greenAt);
+        target[2] = LoadSample<Sample>(p + blueAt);
+        target[3] = in.alphaIndex >= 0 ? LoadSample<Sample>(p + in.alphaIndex * kBytes) : full;
     }
 }
 

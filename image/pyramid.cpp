@@ -39,32 +39,59 @@ inline void SourceColumns(const ImageBuffer* b, int32_t level, int32_t x, int32_
     for (int k = 0; k < 6; ++k) t->columns[k] = Clamp(2 * x - 2 + k, b->lastX[level]) * channels;
 }
 
-// The integer kinds: 32-bit sums of the 32 taps, scaled by the single-precision 1/1630, truncated and
-// limited to the kind's full scale.
+// The integer kinds: the 32-bit sum of the 32 taps, scaled by the single-precision 1/1630, truncated and
+// limited to the kind's full scale. The sum is formed separably: with a = 1, 16, 64, 64, 16, 1, every kernel
+// weight is a_i a_j / 16 exactly except the four corners (a_i a_j = 1, weight 0), so
+// sum = (sum of a_i a_j x_ij - corner pixels) / 16, with no rounding anywhere.
 template <typename T, int C>
 void ReduceInteger(ImageBuffer* b, int32_t level, const Rect16& r, int32_t maximum) {
+    constexpr int32_t kChunk = 128;                   // target columns per pass
+    constexpr int32_t kSpan = 2 * kChunk + 4;         // source columns they read
+    int32_t vertical[kSpan * C];                      // a-weighted column sums of the six rows
+    int32_t corners[kSpan * C];                       // top row + bottom row, per column
     const T* source = static_cast<const T*>(b->levelPixels[level]);
     T* target = static_cast<T*>(b->levelPixels[level + 1]);
     const int64_t targetRow = b->rowLength[level + 1];
+    const int32_t lastX = b->lastX[level];
     Taps t;
     for (int32_t y = r.top; y < r.bottom; ++y) {
         SourceRows(b, level, y, C, &t);
-        T* out = target + (targetRow * y + r.left) * C;
-        for (int32_t x = r.left; x < r.right; ++x, out += C) {
-            SourceColumns(b, level, x, C, &t);
-            int32_t sum[C] = {};
-            for (int i = 0; i < 6; ++i) {
-                const T* row = source + t.rows[i];
-                for (int j = 0; j < 6; ++j) {
-                    const int32_t w = kPyramidKernel[i][j];
-                    if (w == 0) continue;
-                    const T* p = row + t.columns[j];
-                    for (int c = 0; c < C; ++c) sum[c] += w * int32_t(p[c]);
-                }
+        const T* row[6];
+        for (int i = 0; i < 6; ++i) row[i] = source + t.rows[i];
+        for (int32_t x0 = r.left; x0 < r.right; x0 += kChunk) {
+            const int32_t x1 = x0 + kChunk < r.right ? x0 + kChunk : r.right;
+            const int32_t first = 2 * x0 - 2;  // source column of vertical[0]
+            const int32_t last = 2 * x1 + 1;
+            const int32_t inFirst = first < 0 ? 0 : first;
+            const int32_t inLast = last > lastX ? lastX : last;
+            for (int32_t k = inFirst * C; k < (inLast + 1) * C; ++k) {
+                const int32_t v = int32_t(row[0][k]) + 16 * int32_t(row[1][k]) + 64 * int32_t(row[2][k]) +
+                                  64 * int32_t(row[3][k]) + 16 * int32_t(row[4][k]) + int32_t(row[5][k]);
+                vertical[k - first * C] = v;
+                corners[k - first * C] = int32_t(row[0][k]) + int32_t(row[5][k]);
             }
-            for (int c = 0; c < C; ++c) {
-                int32_t v = int32_t(float(sum[c]) * kPyramidIntegerScale);
-                out[c] = T(v > maximum ? maximum : (v < 0 ? 0 : v));
+            // Columns outside the level repeat its edge columns.
+            for (int32_t s = first; s < inFirst; ++s)
+                for (int c = 0; c < C; ++c) {
+                    vertical[(s - first) * C + c] = vertical[(inFirst - first) * C + c];
+                    corners[(s - first) * C + c] = corners[(inFirst - first) * C + c];
+                }
+            for (int32_t s = inLast + 1; s <= last; ++s)
+                for (int c = 0; c < C; ++c) {
+                    vertical[(s - first) * C + c] = vertical[(inLast - first) * C + c];
+                    corners[(s - first) * C + c] = corners[(inLast - first) * C + c];
+                }
+            T* out = target + (targetRow * y + x0) * C;
+            for (int32_t x = x0; x < x1; ++x, out += C) {
+                const int32_t* v = vertical + (2 * x - 2 - first) * C;
+                const int32_t* e = corners + (2 * x - 2 - first) * C;
+                for (int c = 0; c < C; ++c) {
+                    const int32_t all = v[c] + 16 * v[C + c] + 64 * v[2 * C + c] + 64 * v[3 * C + c] +
+                                        16 * v[4 * C + c] + v[5 * C + c];
+                    const int32_t sum = (all - e[c] - e[5 * C + c]) / 16;
+                    const int32_t value = int32_t(float(sum) * kPyramidIntegerScale);
+                    out[c] = T(value > maximum ? maximum : (value < 0 ? 0 : value));
+                }
             }
         }
     }

@@ -74,19 +74,25 @@ void DispatchSelector(int16_t selector, void* record, intptr_t* data, int16_t* r
     HandleUnlock(host->handleProcs, reinterpret_cast<Handle>(*data));
 }
 
+// The instance-handle routines report through the latest call's result pointer, as well as answering.
+static ResultCode Report(ResultCode code) {
+    if (code != kResultOk && gResult) *gResult = code;
+    return code;
+}
+
 ResultCode NewInstanceHandle() {
-    if (!gHostRecord || !gDataSlot) return kResultOutOfMemory;
+    if (!gHostRecord || !gDataSlot) return Report(kResultOutOfMemory);
     Handle h = HandleNew(gHostRecord->handleProcs, kInstanceHandleSize);
-    if (!h) return kResultOutOfMemory;
+    if (!h) return Report(kResultOutOfMemory);
     *gDataSlot = reinterpret_cast<intptr_t>(h);
     return kResultOk;
 }
 
 ResultCode LockInstanceHandles() {
-    if (!gHostRecord || !gDataSlot || !gHostRecord->parameters || !*gDataSlot) return kResultBadSelector;
+    if (!gHostRecord || !gDataSlot || !gHostRecord->parameters || !*gDataSlot) return Report(kResultBadSelector);
     gLockedParameters = HandleLock(gHostRecord->handleProcs, gHostRecord->parameters, true);
     gLockedInstance = HandleLock(gHostRecord->handleProcs, reinterpret_cast<Handle>(*gDataSlot), true);
-    return gLockedParameters && gLockedInstance ? kResultOk : kResultOutOfMemory;
+    return Report(gLockedParameters && gLockedInstance ? kResultOk : kResultOutOfMemory);
 }
 
 void UnlockInstanceHandles() {

@@ -7,12 +7,13 @@ namespace qf {
 
 namespace {
 
-constexpr int32_t kInvSqrtMagic = 0x5F375A86;
+constexpr uint32_t kInvSqrtMagic = 0x5F375A86u;
 
 float FirstInvSqrtGuess(float x) {
-    int32_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    bits = kInvSqrtMagic - (bits >> 1);
+    int32_t signedBits;
+    std::memcpy(&signedBits, &x, sizeof signedBits);
+    // The shift is the signed one; the subtraction wraps, as a negative x may carry it past the int32 range.
+    uint32_t bits = kInvSqrtMagic - uint32_t(signedBits >> 1);
     float y;
     std::memcpy(&y, &bits, sizeof y);
     return y;

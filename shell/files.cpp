@@ -11,6 +11,7 @@ namespace qf {
 namespace {
 
 constexpr char kSeparator[2] = {platform::kPathSeparator, 0};
+constexpr char kDesktopFallback[4] = {'C', ':', platform::kPathSeparator, 0};
 
 bool EndsInSeparator(const char* s) {
     int32_t n = StrLength(s);
@@ -54,7 +55,11 @@ ResultCode TempSubfolderSpec(FileSpec* spec, const char* name) {
 }
 
 ResultCode DesktopFileSpec(FileSpec* spec, const char* name) {
-    return WellKnownFileSpec(spec, platform::DesktopFolder, name, nullptr);
+    if (!spec) return kResultNoFileSpec;
+    // Exports only default to the desktop; without one they go to the root of drive C, as they always have.
+    char folder[kPathCapacity];
+    if (!platform::DesktopFolder(folder, sizeof folder)) StrCopy(folder, kDesktopFallback, kPathCapacity);
+    return BuildPath(spec->path, kPathCapacity, folder, name);
 }
 
 ResultCode JoinPath(FileSpec* out, const char* folder, const char* name, int32_t capacity) {
@@ -149,10 +154,6 @@ ResultCode OpenFilePath(const char* path, FileHandle* out, uint8_t mode) {
     if (!path || !out) return kResultFileNotOpened;
     FileHandle file = platform::OpenFile(path, mode == 1 ? platform::OpenMode::Write : platform::OpenMode::Read);
     if (file == platform::kNoFile) return kResultFileNotOpened;
-    if (mode == 1 && !platform::TruncateFile(file)) {  // freshly opened, so this empties the file
-        platform::CloseFile(file);
-        return kResultFileNotOpened;
-    }
     *out = file;
     return kResultOk;
 }

@@ -25,6 +25,7 @@ enum : ResultCode {
 // stands; the Subfolder form also ends the path with a separator.
 ResultCode TempFileSpec(FileSpec* spec, const char* name);
 ResultCode TempSubfolderSpec(FileSpec* spec, const char* name);
+// The desktop folder, or the root of drive C when there is none, then name.
 ResultCode DesktopFileSpec(FileSpec* spec, const char* name);
 // folder + separator (unless the folder is empty or ends in one) + name.
 ResultCode JoinPath(FileSpec* out, const char* folder, const char* name, int32_t capacity = kPathCapacity);
@@ -46,9 +47,10 @@ ResultCode CopySpecName(FileSpec* out, const void* source, int32_t count);
 // "name 3.ext" from "name.ext" and 3.
 ResultCode NumberedFileName(char* text, const char* name, int32_t number, int32_t capacity = kPathCapacity);
 
-// Mode 1 writes: the file is created when missing, and an existing one is emptied so that no tail of an
-// older, longer version survives. Any other mode reads an existing file. Both let others read meanwhile.
-// kResultFileNotOpened when it cannot be opened (out is then left alone).
+// Mode 1 writes: the file is created when missing and an existing one keeps its contents, so a writer
+// calls TruncateFile after its last byte; a writer that fails before then has not destroyed the old file.
+// Any other mode reads an existing file. Both let others read meanwhile. kResultFileNotOpened when it
+// cannot be opened (out is then left alone).
 ResultCode OpenFileSpec(const FileSpec* spec, FileHandle* out, uint8_t mode, int32_t unused = 0);
 ResultCode OpenFilePath(const char* path, FileHandle* out, uint8_t mode);
 // Ends the file at the current position.

@@ -50,17 +50,16 @@ void* AllocHostBuffer(int64_t size, BufferID* idSlot, BufferProcs* procs) {
 
 void FreeHostBuffer(void** pointerSlot, BufferID* idSlot, BufferProcs* procs) {
     if (!pointerSlot || !*pointerSlot) return;
-    if (idSlot && procs) {
-        if (*idSlot) {
+    if (idSlot && *idSlot) {
+        // The host's memory goes back only through the host; never to the global heap.
+        if (procs) {
             BufferUnlock(procs, *idSlot);
             BufferFree(procs, *idSlot);
-        } else {
-            FreeLockedBlock(*pointerSlot);
         }
-        *idSlot = nullptr;
     } else {
         FreeLockedBlock(*pointerSlot);
     }
+    if (idSlot) *idSlot = nullptr;
     *pointerSlot = nullptr;
 }
 

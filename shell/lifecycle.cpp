@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "blend/geometry.h"
 #include "dialog/dialog_services.h"
 #include "image/image_buffer.h"
 #include "presets/descriptor.h"
@@ -15,8 +16,6 @@
 #include "shell/sdk_kit.h"
 
 namespace qf {
-
-void BuildArcTables();
 
 namespace {
 
@@ -37,6 +36,18 @@ void FreeSlot(FilterGlobals* g, int slot) {
 
 }  // namespace
 
+void InitMemoryDotTable(FilterGlobals* g, void* dialog) {
+    if (!g->work) return;
+    MemoryDotTable& t = g->work->memoryDots;
+    for (int i = 0; i < kMemoryDotCount; ++i) {
+        t.controlIds[i] = uint16_t(kFirstMemoryDotControl + i);
+        t.states[i] = 0;
+    }
+    t.hoveredSlot = -1;
+    t.shownSlot = -1;
+    ClearMemoryDotThumbnail(g, dialog);
+}
+
 void ClearGlobals(FilterGlobals* g) {
     for (int i = 0; i < kBufferSlotCount; ++i) {
         g->buffers[i] = nullptr;
@@ -52,6 +63,8 @@ void EnsureParameterBlock(FilterGlobals* g) {
     if (h->parameters) return;
     h->parameters = HandleNew(h->handleProcs, int32_t(sizeof(FilterParameters)));
     if (!h->parameters || !*h->parameters) {
+        // A handle without a block is of no use and would stay with the host for ever.
+        if (h->parameters) HandleDispose(h->handleProcs, h->parameters);
         h->parameters = nullptr;
         Result(g) = kResultOutOfMemory;
         return;
@@ -232,10 +245,10 @@ void OnStartSelector(FilterGlobals* g) {
         SaveCachedSettings(g);
     }
     Word(g, kWordOutputTarget) = kTargetHost;
-    if (Filter().PrepareStartRender) {
-        Filter().PrepareStartRender(g);
-    } else {
-        // A plug-in without a render has nothing to ask of the host: end the run cleanly.
+    if (Filter().PrepareStartRender) Filter().PrepareStartRender(g);
+    // A host calls no Continue after an error, so a run that fails to start, or a plug-in without a
+    // render, gives its memory back now; otherwise the next Start would find it still held.
+    if ((Result(g) != 0 || !Filter().PrepareStartRender) && g->work) {
         EndRun(g);
         ClearImageRects(g);
     }
@@ -260,8 +273,8 @@ void OnContinueSelector(FilterGlobals* g) {
         OSErr answer = CallHostProc(h->advanceState);
         Result(g) = answer;
         if (answer != 0) {
-            // The host ended the run: release its memory so the next run starts clean.
-            if (Filter().FinishRender) Filter().FinishRender(g);
+            // The host ends the run with its error; the render is not finished, but its memory goes
+            // back so that the next run starts clean.
             EndRun(g);
             ClearImageRects(g);
             return;

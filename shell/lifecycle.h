@@ -19,6 +19,8 @@ void SetWorkingRect(FilterGlobals* g, const Rect16* r, int32_t factor);
 void ComputeRowBufferSizes(FilterGlobals* g);
 void RunRenderSteps(FilterGlobals* g);
 void ClearGlobals(FilterGlobals* g);
+// Fills the memory-dot table of the WorkRecord for a new dialog.
+void InitMemoryDotTable(FilterGlobals* g, void* dialog);
 void EnsureParameterBlock(FilterGlobals* g);
 OSErr CallHostProc(AdvanceStateProc proc);
 

@@ -16,6 +16,7 @@ constexpr int kParameterWords = 160;
 constexpr int kWorkBufferSlots = 10;  // slot n (1..10) sizes work buffer n
 constexpr int kControlCount = 200;
 constexpr int kMemoryDotCount = 25;
+constexpr uint16_t kFirstMemoryDotControl = 121;  // the 25 memory dots are controls 121..145
 
 // Framework words of FilterParameters.
 enum ParameterWord : int {

@@ -70,6 +70,25 @@ void RenderPreview(FilterGlobals* g) {
 
 void PreviewRefreshedHook(FilterGlobals*) {}
 
+bool PreviewRedrawDue(FilterGlobals* g, int32_t row) {
+    if (!HostCanPreview(g) || Word(g, kWordOutputTarget) != kTargetPreview) return false;
+    const OSType signature = g->host->hostSig;
+    if (signature == FourCC("8BIM") || signature == FourCC("8ELE")) return row % 100 == 99;
+    return true;
+}
+
+void PreviewPanePixelMap(FilterGlobals* g, PSPixelMap* map) {
+    const HostFilterRecord* h = g->host;
+    std::memset(map, 0, sizeof *map);
+    map->version = 1;
+    map->bounds = VRect{h->outRect.top, h->outRect.left, h->outRect.bottom, h->outRect.right};
+    map->imageMode = h->imageMode;
+    map->rowBytes = h->outRowBytes;
+    map->colBytes = int32_t(h->outHiPlane) - h->outLoPlane + 1;
+    map->planeBytes = 1;
+    map->baseAddr = h->outData;
+}
+
 namespace {
 
 // Puts the host's request back; a failure of the render survives the new preview request.
@@ -169,12 +188,21 @@ bool DescribeInput(FilterGlobals* g, Samples samples, InputLayout* in) {
 }
 
 template <typename Sample>
+Sample LoadSample(const uint8_t* p) {
+    Sample v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Host rows need not be aligned for their sample type: samples are loaded byte-wise.
+template <typename Sample>
 void ReadPixel(const InputLayout& in, int32_t row, int32_t column, Sample full, Sample c[4]) {
-    const Sample* p = reinterpret_cast<const Sample*>(in.data + int64_t(row) * in.rowBytes) + int64_t(column) * in.step;
-    c[0] = p[0];
-    c[1] = in.colour ? p[1] : p[0];
-    c[2] = in.colour ? p[2] : p[0];
-    c[3] = in.alphaIndex >= 0 ? p[in.alphaIndex] : full;
+    const int32_t bytes = int32_t(sizeof(Sample));
+    const uint8_t* p = in.data + int64_t(row) * in.rowBytes + int64_t(column) * in.step * bytes;
+    c[0] = LoadSample<Sample>(p);
+    c[1] = in.colour ? LoadSample<Sample>(p + bytes) : c[0];
+    c[2] = in.colour ? LoadSample<Sample>(p + 2 * bytes) : c[0];
+    c[3] = in.alphaIndex >= 0 ? LoadSample<Sample>(p + in.alphaIndex * bytes) : full;
 }
 
 // Writes one transferred pixel at element index `index` of a block of the image's kind.

@@ -32,6 +32,11 @@ void ResetPreviewOffset(FilterGlobals* g);
 // The dialog's render after every change: the filter's RenderPreviewImage when the host can preview.
 void RenderPreview(FilterGlobals* g);
 void PreviewRefreshedHook(FilterGlobals* g);
+// Whether a stepped preview render redraws the preview pane after `row`: only for the preview target on a
+// host that can preview; hosts signed '8BIM' or '8ELE' on every hundredth row (99, 199, ...), others on each.
+bool PreviewRedrawDue(FilterGlobals* g, int32_t row);
+// The host's current output buffer as the display record the preview pane is drawn from.
+void PreviewPanePixelMap(FilterGlobals* g, PSPixelMap* map);
 
 // The flat (edge filter) export render: the whole filter area into the capture image through the filter's
 // StartRender, the given whole-area pass and FinishRender; the host's request is restored afterwards.

@@ -14,6 +14,7 @@ const PluginConfiguration kPlugin = {
     .hasBandJobs = false,
     .bandJobBytes = 0,
     .filter = {},
+    .noisePermutationWord = 104,
 };
 }  // namespace
 

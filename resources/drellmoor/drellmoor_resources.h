@@ -25,7 +25,7 @@ inline constexpr TermParameter kDrellmoorParameters[] = {
     {"source", FourCC("BCky"), FourCC("BCty")},
     {"unsparkle", FourCC("0004"), kTypeLong},
     {"angle", FourCC("0005"), kTypeLong},
-    {"glue", kGlueKey, kGlueType},
+    {kGlueName, kGlueKey, kGlueType},
     {"melt", FourCC("0006"), kTypeLong},
 };
 

@@ -25,7 +25,7 @@ inline constexpr TermParameter kLussomerParameters[] = {
     {"blue shift", FourCC("0010"), kTypeLong, "colors parameter for blue"},
     {"blue amplitude", FourCC("0011"), kTypeLong, "colors parameter for blue"},
     {"density", FourCC("0012"), kTypeLong, "density"},
-    {"glue", kGlueKey, kGlueType, "glue"},
+    {kGlueName, kGlueKey, kGlueType, "glue"},
 };
 
 inline constexpr PluginDescription kLussomer = {

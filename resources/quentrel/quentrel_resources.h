@@ -51,7 +51,7 @@ inline constexpr TermParameter kQuentrelParameters[] = {
     {"blue shift", FourCC("0029"), kTypeLong},
     {"blue amplitude", FourCC("0030"), kTypeLong},
     {"density", FourCC("0031"), kTypeLong},
-    {"glue", kGlueKey, kGlueType},
+    {kGlueName, kGlueKey, kGlueType},
     {"zoom", FourCC("0033"), kTypeLong},
     {"aspect", FourCC("0034"), kTypeLong},
     {"symmetry", FourCC("SYky"), FourCC("SYty")},

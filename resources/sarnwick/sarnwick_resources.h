@@ -1,6 +1,6 @@
 // Sarnwick's PiPL and scripting terminology. The parameters, their enumerations and the event's words
-// come from the edge filter's parameter table, so the dictionary follows the descriptor reader and
-// writer.
+// come from the edge filter's parameter table and the glue list from the glue modes, so the dictionary
+// follows the descriptor reader and writer.
 #pragma once
 
 #include "filters/edge/edge_parameters.h"
@@ -11,6 +11,15 @@ namespace qf::res {
 
 inline constexpr auto kSarnwickParameters = TermParametersFromRows<qf::kEdgeParameters>();
 inline constexpr auto kSarnwickEnumerations = TermEnumerationsFromLists<qf::kEdgeEnumerations, kGlueEnumeration>();
+
+// The edge table's glue row names the shared glue list, which the terminology takes from the glue modes.
+constexpr bool EdgeGlueRowMatchesGlueModes() {
+    for (const qf::ParameterRow& row : qf::kEdgeParameters)
+        if (row.word == qf::kWordEdgeGlue)
+            return row.key == kGlueKey && row.termType == kGlueType && std::string_view(row.termName) == kGlueName;
+    return false;
+}
+static_assert(EdgeGlueRowMatchesGlueModes());
 
 // The generator writes one code as suite id, event class and event id, and the maker as suite name.
 static_assert(qf::kEdgeTerminology.suiteId == qf::kEdgeTerminology.eventClass &&

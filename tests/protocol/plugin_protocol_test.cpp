@@ -17,13 +17,14 @@ struct PluginName {
     const char* name;
     const char* settingsName;
     bool hostOnlyBuffers;  // the edge filter's plane buffers come from the host's buffer suite only
+    int exportOptionWord, exportModeWord;
 };
 
 const PluginName kPlugins[] = {
-    {"Sarnwick", "Sarnwick settings.q4t", true},
-    {"Drellmoor", "Drellmoor settings.q2t", false},
-    {"Quentrel", "Quentrel settings.q1r", false},
-    {"Lussomer", "Lussomer settings.q3t", false},
+    {"Sarnwick", "Sarnwick settings.q4t", true, 91, 132},
+    {"Drellmoor", "Drellmoor settings.q2t", false, 91, 134},
+    {"Quentrel", "Quentrel settings.q1r", false, 91, 138},
+    {"Lussomer", "Lussomer settings.q3t", false, 113, 124},
 };
 
 std::string PluginPath(const PluginName& p) { return std::string(QF_PLUGIN_DIR) + "/" + p.name + PluginSuffix(); }
@@ -165,6 +166,26 @@ TEST_P(PluginProtocol, OutOfRangeSelectorMakesTheParameterBlockOnce) {
     EXPECT_EQ(after.words[kWordGlueMode], 7);
     EXPECT_STREQ(after.settingsName, "kept");
     EXPECT_EQ(StrayHandleCount(host), 0);
+}
+
+TEST_P(PluginProtocol, OnlyTheParametersCallThatMadeTheGlobalsResetsTheExportOptions) {
+    const int w = GetParam().exportOptionWord;
+    host.options.callParameters = true;
+    ASSERT_EQ(RunFilter(host).result, 0);
+    FilterParameters p = ReadParameters(host);
+    EXPECT_EQ(std::vector<int32_t>(p.words + w, p.words + w + 5), (std::vector<int32_t>{0, 0, 1, 100, 100}));
+    EXPECT_EQ(p.words[GetParam().exportModeWord], 3);
+
+    // Later runs of the same instance, with or without Parameters, keep the options the user chose.
+    for (bool parameters : {true, false}) {
+        std::fill(p.words + w, p.words + w + 5, 7);
+        SetParameterBlock(host, &p, int32_t(sizeof p));
+        host.options.callParameters = parameters;
+        ASSERT_EQ(RunFilter(host).result, 0);
+        p = ReadParameters(host);
+        EXPECT_EQ(std::vector<int32_t>(p.words + w, p.words + w + 5), std::vector<int32_t>(5, 7)) << parameters;
+        ExpectCleanRun();
+    }
 }
 
 TEST_P(PluginProtocol, AboutTouchesNothing) {

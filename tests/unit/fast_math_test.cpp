@@ -21,6 +21,14 @@ TEST(FastMath, SquareRootsAgreeWithTheLibrary) {
         EXPECT_EQ(InvSqrt(x), 1.0 / root);
         EXPECT_EQ(InvSqrtF(float(x)), float(1.0 / double(std::sqrt(float(x)))));
     }
+    // A small negative input carries the first guess past the int32 range: it wraps (no signed overflow),
+    // and no negative input yields a usable positive root.
+    for (float x : {-4.0f, -0.01f, -1e-30f}) {
+        float f = FastInvSqrtF(x);
+        double d = FastInvSqrt(double(x));
+        EXPECT_FALSE(f > 0.0f && std::isfinite(f)) << x;
+        EXPECT_FALSE(d > 0.0 && std::isfinite(d)) << x;
+    }
 }
 
 TEST(FastMath, NormalizeVectors) {

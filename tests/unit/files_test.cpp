@@ -142,12 +142,11 @@ TEST(FileSpecs, WellKnownFolders) {
     EXPECT_STREQ(file.path, "");
 
     FileSpec desk{};
-    if (DesktopFileSpec(&desk, "dump.txt") == kResultOk) {
-        std::string d = desk.path;
-        EXPECT_EQ(d.substr(d.size() - 9), kSep + "dump.txt");
-    } else {
-        EXPECT_STREQ(desk.path, "");
-    }
+    ASSERT_EQ(DesktopFileSpec(&desk, "dump.txt"), kResultOk);
+    std::string d = desk.path;
+    EXPECT_EQ(d.substr(d.size() - 9), kSep + "dump.txt");
+    EXPECT_EQ(DesktopFileSpec(&desk, longName.c_str()), kResultFileNotOpened);
+    EXPECT_STREQ(desk.path, "");
 }
 
 using Files = test::TempFolderTest;
@@ -175,13 +174,24 @@ TEST_F(Files, WriteReopenReadBack) {
     EXPECT_EQ(OpenFileSpec(nullptr, &untouched, 0), kResultFileNotOpened);
 }
 
-TEST_F(Files, RewritingLeavesNoStaleTail) {
+TEST_F(Files, OpeningForWritingKeepsContentsUntilTruncated) {
     std::vector<uint8_t> longer(100, 7);
     FileSpec spec = MakeFile("map", longer.data(), 100);
-    ASSERT_EQ(SizeOf(spec), 100);
     FileHandle f;
     ASSERT_EQ(OpenFileSpec(&spec, &f, 1), kResultOk);
+    platform::CloseFile(f);  // a writer that gives up before its first byte destroys nothing
+    EXPECT_EQ(SizeOf(spec), 100);
+
+    ASSERT_EQ(OpenFileSpec(&spec, &f, 1), kResultOk);
     ASSERT_EQ(WriteInt32BE(42, f), kResultOk);
+    platform::CloseFile(f);
+    uint8_t bytes[100];
+    ASSERT_EQ(ReadFileInto(&spec, bytes, 100), kResultOk);
+    EXPECT_EQ(std::memcmp(bytes, "\0\0\0\x2a\x07", 5), 0);  // the old tail is still there
+
+    ASSERT_EQ(OpenFileSpec(&spec, &f, 1), kResultOk);
+    ASSERT_EQ(WriteInt32BE(43, f), kResultOk);
+    EXPECT_EQ(TruncateFile(f), kResultOk);
     platform::CloseFile(f);
     EXPECT_EQ(SizeOf(spec), 4);
 }

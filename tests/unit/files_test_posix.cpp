@@ -1,4 +1,4 @@
-// Natively the temporary folder comes from TMPDIR, so a missing one can be staged.
+// Natively the temporary folder comes from TMPDIR and the desktop from HOME, so missing ones can be staged.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,6 +27,18 @@ TEST(FileSpecs, MissingTemporaryFolderIsAnErrorNotAFallBack) {
     } else {
         unsetenv("TMPDIR");
     }
+}
+
+TEST(FileSpecs, MissingDesktopFallsBackOnDriveC) {
+    const char* saved = std::getenv("HOME");
+    std::string keep = saved ? saved : "";
+    unsetenv("HOME");
+    FileSpec spec{};
+    EXPECT_EQ(DesktopFileSpec(&spec, "page.html"), kResultOk);
+    EXPECT_STREQ(spec.path, "C:/page.html");
+    EXPECT_EQ(DesktopFileSpec(&spec, nullptr), kResultOk);
+    EXPECT_STREQ(spec.path, "C:/");
+    if (saved) setenv("HOME", keep.c_str(), 1);
 }
 
 }  // namespace

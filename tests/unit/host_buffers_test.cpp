@@ -76,6 +76,16 @@ TEST(HostBuffers, FallBackToZeroedHeapBlocksAndFreeByTheirId) {
     }
     FakeBuffers::failAllocate = FakeBuffers::failLock = false;
 
+    // Without the callbacks a host buffer cannot be given back, but it is never taken for a heap block.
+    BufferID hostId = nullptr;
+    void* hostBuffer = AllocHostBuffer(16, &hostId, &procs);
+    ASSERT_NE(hostId, nullptr);
+    BufferID idCopy = hostId;
+    FreeHostBuffer(&hostBuffer, &hostId, nullptr);
+    EXPECT_EQ(hostBuffer, nullptr);
+    EXPECT_EQ(hostId, nullptr);
+    FakeBuffers::Free(idCopy);
+
     BufferID id = nullptr;
     EXPECT_EQ(AllocHostBuffer(int64_t(1) << 32, &id, &procs), nullptr);  // not a 32-bit size
     void* p = AllocHostBuffer(64, nullptr, nullptr);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "image/accessors.h"
 #include "image/pyramid.h"
@@ -79,6 +80,44 @@ TEST(ImagePyramid, AnImpulseSpreadsByTheKernelWeights) {
             const int32_t w = (i >= 0 && i < 6 && j >= 0 && j < 6) ? kPyramidKernel[i][j] : 0;
             EXPECT_EQ(GetPixelGrey16(x, y, img.get(), 1), int32_t(float(16300 * w) * kPyramidIntegerScale))
                 << x << ", " << y;
+        }
+    }
+}
+
+// The reduction written out tap by tap: 32 weighted taps, coordinates clamped, the kind's scale and range.
+int32_t ReferenceReduced(const ImageBuffer* b, int32_t level, int32_t x, int32_t y, int32_t channel) {
+    int32_t sum = 0;
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) {
+            int32_t c[4] = {};
+            GetPixel(2 * x - 2 + j, 2 * y - 2 + i, b, level, &c[0], &c[1], &c[2], &c[3]);
+            sum += kPyramidKernel[i][j] * c[channel];
+        }
+    const int32_t full = (b->kind == kPixelGrey8 || b->kind == kPixelRGBA8) ? 255 : 32768;
+    const int32_t v = int32_t(float(sum) * kPyramidIntegerScale);
+    return v > full ? full : v;
+}
+
+TEST(ImagePyramid, IntegerKindsMatchTheTapByTapSum) {
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, int32_t(seed >> 8); };
+    for (int32_t kind : {kPixelGrey8, kPixelGrey16, kPixelRGBA8, kPixelRGBA16}) {
+        for (auto [w, h] : {std::pair{1, 1}, {3, 7}, {37, 5}, {300, 9}}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " " << w << " x " << h);
+            OwnedImage img(w, h, kind);
+            const int32_t full = (kind == kPixelGrey8 || kind == kPixelRGBA8) ? 255 : 65535;
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x)
+                    SetPixel(x, y, img.get(), 0, next() % (full + 1), next() % (full + 1), next() % (full + 1), next() % (full + 1));
+            RebuildPyramid(img.get());
+            for (int32_t l = 0; l < img->lastLevel; ++l)
+                for (int32_t y = 0; y < img->levelHeight[l + 1]; ++y)
+                    for (int32_t x = 0; x < img->rowLength[l + 1]; ++x) {
+                        int32_t c[4];
+                        GetPixel(x, y, img.get(), l + 1, &c[0], &c[1], &c[2], &c[3]);
+                        for (int ch = 0; ch < (kind == kPixelRGBA8 || kind == kPixelRGBA16 ? 4 : 1); ++ch)
+                            ASSERT_EQ(c[ch], ReferenceReduced(img.get(), l, x, y, ch)) << l << ": " << x << ", " << y;
+                    }
         }
     }
 }

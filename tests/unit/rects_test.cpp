@@ -112,5 +112,56 @@ TEST(HostRequests, SamplingFactorFitsTheImageIntoTheBox) {
     EXPECT_EQ(f.globals.previewSamplingFactor, 4);
 }
 
+
+OSErr gPreviewAnswer = 0;
+
+TEST(HostRequests, PreviewRequestIsSampledCappedAndPlacesThePsp8Mask) {
+    struct Case {
+        const char* name;
+        OSType sig;
+        char samplingSupport;
+        int32_t factor;
+        Rect16 in, out, mask;
+    } cases[] = {
+        {"sampled", FourCC("8BIM"), 1, 2, {15, 25, 45, 85}, {10, 20, 40, 80}, {15, 25, 45, 85}},
+        {"sampled on PSP8", FourCC("PSP8"), 1, 2, {15, 25, 45, 85}, {10, 20, 40, 80}, {10, 15, 40, 75}},
+        {"PSP9 is not PSP8", FourCC("PSP9"), 1, 2, {15, 25, 45, 85}, {10, 20, 40, 80}, {15, 25, 45, 85}},
+        {"no sampling on PSP8", FourCC("PSP8"), 0, 1, {30, 50, 60, 110}, {10, 20, 40, 80}, {30, 50, 60, 110}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ShellFixture f;  // filter rectangle: top 10, left 20, bottom 110, right 220
+        f.host.advanceState = [] { return gPreviewAnswer; };
+        f.host.displayPixels = [](const PSPixelMap*, const VRect*, int32_t, int32_t, void*) { return OSErr(0); };
+        f.host.samplingSupport = c.samplingSupport;
+        f.host.hostSig = c.sig;
+        f.globals.previewBox = Rect16{0, 0, 30, 60};
+        f.parameters.words[kWordPreviewOffsetX] = 30;
+        f.parameters.words[kWordPreviewOffsetY] = 20;
+        gPreviewAnswer = 0;
+        RequestPreviewImage(&f.globals, 2);
+        EXPECT_TRUE(Same(f.host.inRect, c.in));
+        EXPECT_TRUE(Same(f.host.outRect, c.out));
+        EXPECT_TRUE(Same(f.host.maskRect, c.mask));
+        EXPECT_EQ(f.host.inputRate, c.factor << 16);
+        EXPECT_EQ(f.host.maskRate, c.factor << 16);
+        EXPECT_EQ(f.host.maskPadding, -1);
+        EXPECT_EQ(f.host.inHiPlane, 2);
+        EXPECT_EQ(f.parameters.words[kWordSamplingFactor], c.factor);
+        EXPECT_EQ(f.globals.workingWidth, 60);
+        EXPECT_EQ(f.globals.workingHeight, 30);
+        EXPECT_EQ(f.globals.inputTop, c.in.top - 10);
+        EXPECT_EQ(f.globals.maskBottom, c.mask.bottom - 10 - 1);
+
+        // The host's refusal is the result, and the working area stays as it was.
+        gPreviewAnswer = -108;
+        f.globals.previewBox = Rect16{0, 0, 10, 10};
+        RequestPreviewImage(&f.globals, 2);
+        EXPECT_EQ(f.result, -108);
+        EXPECT_EQ(f.globals.workingWidth, 60);
+        EXPECT_EQ(f.globals.workingHeight, 30);
+    }
+}
+
 }  // namespace
 }  // namespace qf

@@ -71,6 +71,32 @@ TEST(HostRectSnapshots, APreviewRestoreAsksForThePreviewAgain) {
     EXPECT_EQ(f.globals.maskBottom, f.globals.workBottom);
 }
 
+TEST(PreviewRedraw, EveryHundredthRowOnPhotoshopHosts) {
+    ShellFixture f;
+    f.host.advanceState = CountingAdvance;
+    f.host.displayPixels = NoDisplay;
+    Word(&f.globals, kWordOutputTarget) = kTargetPreview;
+    f.host.hostSig = FourCC("8BIM");
+    EXPECT_FALSE(PreviewRedrawDue(&f.globals, 98));
+    EXPECT_TRUE(PreviewRedrawDue(&f.globals, 99));
+    EXPECT_TRUE(PreviewRedrawDue(&f.globals, 199));
+    f.host.hostSig = FourCC("PSP8");
+    EXPECT_TRUE(PreviewRedrawDue(&f.globals, 98));
+    Word(&f.globals, kWordOutputTarget) = kTargetHost;
+    EXPECT_FALSE(PreviewRedrawDue(&f.globals, 99));
+    f.host.outRect = Rect16{1, 2, 3, 4};
+    f.host.outLoPlane = 0;
+    f.host.outHiPlane = 2;
+    f.host.outRowBytes = 6;
+    PSPixelMap map;
+    PreviewPanePixelMap(&f.globals, &map);
+    EXPECT_EQ(map.version, 1);
+    EXPECT_EQ(map.bounds.left, 2);
+    EXPECT_EQ(map.bounds.bottom, 3);
+    EXPECT_EQ(map.colBytes, 3);
+    EXPECT_EQ(map.planeBytes, 1);
+}
+
 int32_t gPassTarget = -1;
 Rect16 gPassInput{};
 void FailingWholePass(FilterGlobals* g) {

@@ -25,8 +25,10 @@ protected:
         Close();
         TempFolderTest::TearDown();
     }
+    // Writing starts from an empty file: opening for writing keeps what was there.
     void Open(uint8_t mode) {
         Close();
+        if (mode == 1) platform::DeleteFile(spec.path);
         ASSERT_EQ(OpenFileSpec(&spec, &file, mode), kResultOk);
     }
     void Close() {

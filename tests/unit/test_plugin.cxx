@@ -4,7 +4,7 @@
 namespace qf {
 
 namespace {
-const PluginConfiguration kPlugin = {
+PluginConfiguration gPlugin = {
     .productName = "Testplug",
     .settingsExtension = ".qtt",
     .exportOptionWord = 91,
@@ -17,6 +17,11 @@ const PluginConfiguration kPlugin = {
 };
 }  // namespace
 
-const PluginConfiguration& ThisPlugin() { return kPlugin; }
+const PluginConfiguration& ThisPlugin() { return gPlugin; }
+
+namespace test {
+// Tests of the run lifecycle install hooks of their own here (and put the neutral ones back).
+PluginConfiguration& MutableTestPlugin() { return gPlugin; }
+}  // namespace test
 
 }  // namespace qf
