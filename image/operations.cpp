@@ -10,6 +10,7 @@
 #include "image/pyramid.h"
 #include "image/sampling.h"
 #include "shell/host_buffers.h"
+#include "shell/random.h"
 #include "shell/rects.h"
 
 namespace qf {
@@ -232,7 +233,7 @@ void DrawGradientPattern(ImageBuffer* b, int32_t level) {
     const int32_t s = PatternScale(b);
     for (int32_t y = 0; y < b->levelHeight[level]; ++y) {
         for (int32_t x = 0; x < b->rowLength[level]; ++x) {
-            SetPixel(x, y, b, level, (x & 255) * s, (y & 255) * s, ((x + y) & 255) * s, std::rand() & 255);
+            SetPixel(x, y, b, level, (x & 255) * s, (y & 255) * s, ((x + y) & 255) * s, CrtRand() & 255);
         }
     }
 }
