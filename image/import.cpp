@@ -47,6 +47,12 @@ int32_t KindForFormat(HostSampleFormat format) {
     return format == kHostSamples8 ? kPixelRGBA8 : (format == kHostSamples16 ? kPixelRGBA16 : kPixelRGBAFloat);
 }
 
+// The buffer holds the host's data kind in whole pixels of that kind (a bordered buffer's 4-byte pixels
+// cannot take 8- or 16-byte ones).
+bool Receives(const ImageBuffer* buffer, HostSampleFormat format) {
+    return buffer->kind == KindForFormat(format) && buffer->bytesPerPixel == BytesPerPixel(buffer->kind);
+}
+
 // Host rows need not be aligned for their sample type: samples are loaded byte-wise.
 template <typename Sample>
 inline Sample LoadSample(const uint8_t* p) {
@@ -128,7 +134,7 @@ int32_t ImportPixelKind(FilterGlobals* g) { return KindForFormat(HostSampleForma
 bool ImportHostRect(FilterGlobals* g, ImageBuffer* buffer, const Rect16* rect) {
     if (!HasPixels(buffer) || rect == nullptr) return false;
     HostInput in;
-    if (!DescribeHostInput(g, &in) || buffer->kind != KindForFormat(in.format)) return false;
+    if (!DescribeHostInput(g, &in) || !Receives(buffer, in.format)) return false;
     // The delivered area inside rect, in 32 bits so that no comparison wraps.
     int32_t top = in.rect.top > rect->top ? in.rect.top : rect->top;
     int32_t left = in.rect.left > rect->left ? in.rect.left : rect->left;
@@ -151,7 +157,7 @@ bool ImportHostRect(FilterGlobals* g, ImageBuffer* buffer, const Rect16* rect) {
 void ImportHostRow(ImageBuffer* buffer, int32_t row, uint8_t useRowOffset, FilterGlobals* g, int32_t x0, int32_t y0) {
     if (!HasPixels(buffer)) return;
     HostInput in;
-    if (!DescribeHostInput(g, &in) || buffer->kind != KindForFormat(in.format)) return;
+    if (!DescribeHostInput(g, &in) || !Receives(buffer, in.format)) return;
     int32_t hostRow = useRowOffset ? row : 0;
     int32_t y = y0 + row;
     if (hostRow < 0 || hostRow >= RectHeight(in.rect) || y < 0 || y >= buffer->levelHeight[0]) return;

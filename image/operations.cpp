@@ -68,13 +68,8 @@ int32_t FloatToBits(float f) {
 
 int32_t PatternScale(const ImageBuffer* b) { return b->kind == kPixelRGBA16 ? 128 : 1; }
 
-// Clips an inclusive span to 0..last.
+// Clips an inclusive span to 0..last; a span that runs backwards is empty.
 bool ClipSpan(int32_t* from, int32_t* to, int32_t last) {
-    if (*from > *to) {
-        int32_t t = *from;
-        *from = *to;
-        *to = t;
-    }
     if (*from < 0) *from = 0;
     if (*to > last) *to = last;
     return *from <= *to;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Initialises the wine prefix once (WINEPREFIX, default ~/.wine), headless and quietly.
-# Safe to re-run: an initialised prefix is left as it is.
+# Initialises the wine prefix once (WINEPREFIX, default ~/.wine), headless and quietly, and turns off
+# the crash dialog. Safe to re-run: a prepared prefix is left as it is.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/wine-env.sh
@@ -8,19 +8,25 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 command -v wine >/dev/null || { echo "wine-setup: wine is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 
-if [ -f "$WINEPREFIX/system.reg" ] && [ -d "$WINEPREFIX/drive_c/windows/system32" ]; then
-  exit 0
-fi
+marker="$WINEPREFIX/.quillfen-ready"
+[ -f "$marker" ] && exit 0
 
-echo "wine-setup: initialising $WINEPREFIX"
+echo "wine-setup: preparing $WINEPREFIX"
 mkdir -p "$WINEPREFIX"
-# wineboot needs no display; DISPLAY is cleared so it never waits on an X server.
-DISPLAY='' wineboot -i >/dev/null 2>&1 || true
-# wineboot returns before the prefix is written out: wait for the server to finish.
+# No display while booting, so nothing waits on an X server.
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  DISPLAY='' wineboot -i >/dev/null 2>&1 || true
+fi
+# A crashing test must fail at once: on a display the crash dialog would wait for a click until the
+# test times out. Without it winedbg prints a backtrace and the process ends.
+DISPLAY='' wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+  </dev/null >/dev/null 2>&1 || true
+# wineboot and reg return before the prefix is written out: wait for the server to finish.
 wineserver -w || true
 
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  echo "wine-setup: could not initialise $WINEPREFIX" >&2
+if [ ! -f "$WINEPREFIX/system.reg" ] || ! grep -q '"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg"; then
+  echo "wine-setup: could not prepare $WINEPREFIX" >&2
   exit 1
 fi
+touch "$marker"
 echo "wine-setup: ready"

@@ -322,6 +322,7 @@ void CopyHostRowToImage(ImageBuffer* image, int32_t y, FilterGlobals* g) {
     if (!DescribeInput(g, samples, &in)) return;
     const int32_t columns = in.width < image->rowLength[0] ? in.width : image->rowLength[0];
     if (image->pixels != nullptr) {
+        if (image->bytesPerPixel != BytesPerPixel(image->kind)) return;  // bordered: 4-byte pixels
         const int64_t rowStart = int64_t(image->rowLength[0]) * y;
         for (int32_t x = 0; x < columns; ++x) WriteTransferred(image->levelPixels[0], rowStart + x, samples, in, 0, x);
         return;
@@ -332,6 +333,7 @@ void CopyHostRowToImage(ImageBuffer* image, int32_t y, FilterGlobals* g) {
         const int32_t index = image->firstTile[0] + image->tilesPerRow[0] * (y >> kTileShift) + (x >> kTileShift);
         if (index < 0 || index >= image->tileCount || image->tiles[index].pixels == nullptr) continue;
         const ImageTile& t = image->tiles[index];
+        if ((x & (kTileSize - 1)) >= t.width || (y & (kTileSize - 1)) >= t.height) continue;
         WriteTransferred(t.pixels, int64_t(y & (kTileSize - 1)) * t.width + (x & (kTileSize - 1)), samples, in, 0, x);
     }
 }

@@ -28,8 +28,11 @@ TEST(ImageFills, GreyFillOnlyForOneByteLevels) {
     EXPECT_EQ(ReadPixelWord(6, 4, rgba.get(), 0), 0u);
     FillLevel(rgba.get(), 0, 0x101, 2, 3, 4);
     EXPECT_EQ(ReadPixelWord(6, 4, rgba.get(), 0), 0x01020304u);
-    FillRowSpanRGBA8(2, 5, -100, 0xAABBCCDDu, rgba.get());
+    FillRowSpanRGBA8(2, 5, -100, 0xAABBCCDDu, rgba.get());  // x0 > x1: nothing
+    EXPECT_EQ(ReadPixelWord(0, 2, rgba.get(), 0), 0x01020304u);
+    FillRowSpanRGBA8(2, -100, 5, 0xAABBCCDDu, rgba.get());
     EXPECT_EQ(ReadPixelWord(0, 2, rgba.get(), 0), 0xAABBCCDDu);
+    EXPECT_EQ(ReadPixelWord(5, 2, rgba.get(), 0), 0xAABBCCDDu);
     EXPECT_EQ(ReadPixelWord(6, 2, rgba.get(), 0), 0x01020304u);
     FillColumnSpanRGBA8(6, 0, 1000, 0x11111111u, rgba.get());
     EXPECT_EQ(ReadPixelWord(6, 4, rgba.get(), 0), 0x11111111u);

@@ -219,7 +219,8 @@ TEST_F(Lifecycle, WithoutAParameterBlockNoHandlerRunsAndTheGlobalsStayLocked) {
     host.record.bufferSpace = 1234;
     EXPECT_EQ(host.Call(kSelectorPrepare), -108);
     ASSERT_NE(host.slot, 0);
-    EXPECT_EQ(host.record.parameters, nullptr);
+    const Handle parameters = host.record.parameters;  // a packed field: no reference to it
+    EXPECT_EQ(parameters, nullptr);
     EXPECT_EQ(host.record.bufferSpace, 1234);  // Prepare did not run
     EXPECT_EQ(host.GlobalsLocks(), 1);
 
