@@ -24,9 +24,13 @@ ArcTables gArcTables;
 // Floor as the splats take it: truncation, one lower for negative values.
 inline int32_t SplatFloor(float v) { return v >= 0.0f ? int32_t(v) : int32_t(v - 1.0f); }
 
+// A point far outside every level, or no number at all, touches no pixel and must not reach the integer
+// conversion of SplatFloor.
+inline bool SplatPointUsable(float x, float y) { return std::fabs(x) < 1.0e9f && std::fabs(y) < 1.0e9f; }
+
 inline void SplatShare(ImageBuffer* buffer, int32_t level, int32_t x, int32_t y, float share) {
     float old = float(GetPixelGrey8(x, y, buffer, level));
-    float value = old > share ? old : share;
+    float value = share > old ? share : old;  // a share that is no number keeps the pixel
     if (value > 255.0f) value = 255.0f;
     SetPixelGrey8(x, y, buffer, level, uint8_t(int32_t(value)));
 }
@@ -44,6 +48,7 @@ inline float Crossing(float ca, float cb, float da, float db) {
 }  // namespace
 
 void SplatBilinear(float x, float y, ImageBuffer* buffer, int32_t level, float v) {
+    if (!SplatPointUsable(x, y)) return;
     int32_t ix = SplatFloor(x);
     int32_t iy = SplatFloor(y);
     float fx = x - float(ix);
@@ -114,6 +119,7 @@ void TraceContourCell(float c0, float c1, float c2, float c3, float threshold, i
 }
 
 void SplatColorBilinear(float x, float y, ImageBuffer* buffer, int32_t level, const float colour[4]) {
+    if (!SplatPointUsable(x, y)) return;
     int32_t ix = SplatFloor(x);
     int32_t iy = SplatFloor(y);
     float fx = x - float(ix);

@@ -64,7 +64,8 @@ uint16_t RampLookup16(const uint8_t* table, int32_t position, int32_t component,
 }
 
 int32_t TableLookup16(const int32_t* table, int32_t position) {
-    int32_t i = (((position > 0 ? position : 0) + 1) >> 7) & 511;
+    // Widened so the + 1 cannot overflow at the top of the 32-bit range; the index still wraps by AND 511.
+    int32_t i = int32_t(((int64_t(position > 0 ? position : 0) + 1) >> 7) & 511);
     if (i > 255) i = 255;
     int32_t f = position < 0 ? 0 : (position & 127);
     int32_t n = i < 255 ? i + 1 : 255;
@@ -97,9 +98,10 @@ void BuildSineTable(double cycles, double phase, double shift, double amplitude,
         double s = std::sin((double(a) - phase) * cycles);
         float v = float(s * amplitude + shift);
         double scaled = double(v) * 127.5 + 127.5;
-        // Values past the byte range wrap by design; the bound only keeps the conversion defined.
-        if (!(scaled > -1.0e15 && scaled < 1.0e15)) scaled = 0.0;
-        table->entries[i] = uint8_t(int64_t(scaled) & 255);
+        // Values past the byte range wrap by design. Only values no 64-bit integer holds (and NaN) are
+        // taken as 0, the low byte the processor's own conversion gives them.
+        int64_t whole = scaled > -9.2233720368547758e18 && scaled < 9.2233720368547758e18 ? int64_t(scaled) : 0;
+        table->entries[i] = uint8_t(whole & 255);
     }
 }
 

@@ -320,6 +320,7 @@ int64_t TilePixelCount(const ImageBuffer* buffer, int32_t index) {
 }
 
 int64_t TileByteCount(const ImageBuffer* buffer, int32_t index) {
+    if (buffer == nullptr) return 0;
     return TilePixelCount(buffer, index) * buffer->channels * buffer->bytesPerChannel;
 }
 

@@ -272,7 +272,7 @@ void IterateFilterRows(FilterGlobals* g) {
     for (int32_t row = 0; row < height; ++row) {
         g->currentRow = row;
         SetupNextStrip(g);
-        Result(g) = h->advanceState ? CallHostProc(h->advanceState) : kResultOk;
+        Result(g) = h->advanceState ? CallHostProc(h->advanceState) : OSErr(kResultOk);
         if (Result(g) != kResultOk) {
             g->moreRows = 0;
             return;

@@ -13,8 +13,6 @@
 namespace qf {
 namespace {
 
-uint32_t C(const char (&s)[5]) { return FourCC(s); }
-
 TEST(EdgeCodeMaps, CodesAndValues) {
     const struct { const char* type; const char* code; uint8_t known; int32_t value; } toValue[] = {
         {"GLty", "GL62", 1, 62}, {"GLty", "GL01", 1, 1},   {"GLty", "GL63", 0, 0}, {"EDty", "ED00", 0, 0},
@@ -319,6 +317,29 @@ TEST_F(EdgeParametersFixture, RandomSettingsStayInTheirRanges) {
     }
     EXPECT_TRUE(sawFlippedThinSoft);
     EXPECT_STREQ(params.settingsName, "random settings.q4t");
+}
+
+TEST_F(EdgeParametersFixture, RandomSettingsDrawInTheirOrder) {
+    // Worked out apart from the code from the runtime sequence, one seed per branch: a plain draw, extent
+    // kept (the second draw at most 8), plain glue, the final flipped thin/soft, a redrawn "splotchy" that
+    // stays 8, colorize from four ones. "next" is the runtime's next value, so no draw is missing or extra.
+    const struct {
+        uint32_t seed;
+        int32_t style, smoothing, tweaker, extent, source, colorize, hidden, chrome, angle, noise, flip, glue, next;
+    } cases[] = {
+        {1, 3, 12, 66, 3, 3, 0, 4, 4, 234, 1, 1, 18, 292},    {4, 4, 22, 80, 1, 2, 0, 3, 2, 95, 1, 0, 18, 11333},
+        {6, 4, 57, 89, 3, 1, 0, 6, 6, 328, 1, 0, 42, 26473},  {21, 3, 19, 40, 3, 3, 0, 6, 2, 30, 1, 1, 9, 17608},
+        {23, 8, 11, 88, 3, 1, 0, 2, 3, 312, 1, 1, 55, 20733}, {26, 5, 52, 96, 3, 3, 1, 2, 2, 106, 1, 0, 9, 11678},
+    };
+    for (const auto& c : cases) {
+        CrtSeed(c.seed);
+        RandomizeEdgeParameters(&g, nullptr);
+        const int32_t got[] = {W(116), W(117), W(118), W(119), W(120), W(121), W(122), W(123), W(124), W(125),
+                               W(126), W(52),  CrtRand()};
+        const int32_t want[] = {c.style,  c.smoothing, c.tweaker, c.extent, c.source, c.colorize, c.hidden,
+                                c.chrome, c.angle,     c.noise,   c.flip,   c.glue,   c.next};
+        for (int i = 0; i < 13; ++i) EXPECT_EQ(got[i], want[i]) << "seed " << c.seed << " field " << i;
+    }
 }
 
 TEST_F(EdgeParametersFixture, LimitingKeepsWordsInTheirRows) {

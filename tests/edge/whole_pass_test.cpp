@@ -1,5 +1,6 @@
-// The square whole pass (preview and export) and the tiled pass of the real run render the same pixels:
-// every tile's apron holds the whole neighbourhood the derivative pass and the kernels read.
+// The render driver: the square whole pass (preview and export) and the tiled pass of the real run render the
+// same pixels, since every tile's apron holds the whole neighbourhood the derivative pass and the kernels read;
+// the render copy of the parameters, the buffer request, the tile requests and a host that fails a tile.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "image/accessors.h"
 #include "image/image_buffer.h"
 #include "shell/host_buffers.h"
+#include "shell/rects.h"
 
 namespace qf {
 namespace {
@@ -27,6 +29,9 @@ struct FakeHost {
     std::vector<uint8_t> picture, result, input, output;
     Rect16 pendingOutput{};
     bool outputPending = false;
+    int advances = 0;
+    int failAdvance = 0;  // answer the Nth advance-state with an error
+    std::vector<Rect16> outputRects;
 
     void KeepOutput() {
         if (!outputPending) return;
@@ -38,7 +43,9 @@ struct FakeHost {
     }
     OSErr Deliver() {
         KeepOutput();
+        if (++advances == failAdvance) return -36;
         const Rect16 in = record.inRect, out = record.outRect;
+        outputRects.push_back(out);
         record.inRowBytes = (in.right - in.left) * 3;
         input.assign(size_t(record.inRowBytes) * std::max(0, in.bottom - in.top) + 3, 0);
         for (int y = in.top; y < in.bottom; ++y)
@@ -155,6 +162,106 @@ TEST_F(WholePassFixture, WholePassMatchesTheTiledPass) {
             }
         EXPECT_EQ(differing, 0);
     }
+}
+
+TEST_F(WholePassFixture, RenderCopyOfTheParameters) {
+    const struct { int smoothing, factor, extent, hidden; int renderSmoothing, x, y, flag417, word105; } cases[] = {
+        {20, 3, 3, 4, 6, 1, 1, 1, 2}, {2, 3, 1, 3, 1, 1, 0, 1, 1}, {0, 1, 2, 1, 1, 0, 1, 0, 0},
+        {100, 1, 3, 6, 100, 1, 1, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("smoothing " + std::to_string(c.smoothing) + " factor " + std::to_string(c.factor));
+        SetEdgeDefaultParameters(&g);
+        params.words[kWordSmoothing] = c.smoothing;
+        params.words[kWordSamplingFactor] = c.factor;
+        params.words[kWordExtent] = c.extent;
+        params.words[kWordHidden] = c.hidden;
+        params.words[kWordEdgeStyle] = 11;
+        params.words[kWordSource] = 4;
+        params.words[kWordChromeStyle] = 6;
+        params.words[kWordAngle] = 300;
+        params.words[kWordTweaker] = 63;
+        params.words[kWordColorize] = 1;
+        params.words[kWordRemoveNoise] = 0;
+        StartEdgeRender(&g);
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(params.words);
+        EXPECT_EQ(params.words[97], c.renderSmoothing);
+        EXPECT_EQ(params.words[98], 3);
+        EXPECT_EQ(params.words[99], 10);
+        EXPECT_EQ(params.words[100], 5);
+        EXPECT_EQ(params.words[101], 300);
+        EXPECT_EQ(params.words[102], 63);
+        EXPECT_EQ(bytes[412], c.x);
+        EXPECT_EQ(bytes[413], c.y);
+        EXPECT_EQ(bytes[414], 1);
+        EXPECT_EQ(bytes[416], 0);
+        EXPECT_EQ(bytes[417], c.flag417);
+        EXPECT_EQ(params.words[105], c.word105);
+        EXPECT_EQ(g.moreRows, 1);
+        EXPECT_EQ(result, 0);
+    }
+}
+
+TEST_F(WholePassFixture, BufferRequestAndPairsAtPrepare) {
+    const BufferID stale = reinterpret_cast<BufferID>(&host);
+    g.smoothingPair = BufferPair{1, 64, stale, stale};  // left over from an earlier run
+    for (const auto& c : {std::pair{1000, 200000}, std::pair{198888, 200000}, std::pair{198889, 200001}}) {
+        g.rowBufferSize = c.first;
+        SetEdgeWorkBufferSizes(&g);
+        EXPECT_EQ(host.record.bufferSpace, c.second) << c.first;
+    }
+    const int32_t sizes[11] = {0, 16, 49152, 16, 16, 198889, 16, 16, 16, 16, 16};
+    for (int slot = 1; slot <= 10; ++slot) EXPECT_EQ(g.bufferSizes[slot], sizes[slot]) << slot;
+    EXPECT_EQ(g.smoothingPair.valid, 0);
+    EXPECT_EQ(g.smoothingPair.bufferA, nullptr);
+}
+
+TEST_F(WholePassFixture, PreviewMaskOnAPsp8HostFollowsTheOffsets) {
+    HostFilterRecord& h = host.record;
+    h.hostSig = FourCC("PSP8");
+    h.filterRect = Rect16{30, 40, 230, 240};
+    params.words[kWordPreviewOffsetX] = 100;
+    params.words[kWordPreviewOffsetY] = 50;
+    params.words[kWordSamplingFactor] = 2;
+    params.words[kWordOutputTarget] = kTargetPreview;
+    const Rect16 input{0, 0, 100, 100}, output{10, 10, 60, 90};
+    SetupTileRects(&g, &input, &input, &output);
+    EXPECT_EQ(h.maskRect.left, 50);
+    EXPECT_EQ(h.maskRect.top, 25);
+    EXPECT_EQ(h.outRect.top, 30);  // the preview's output starts at the filter rectangle's corner
+    EXPECT_EQ(h.outRect.left, 40);
+    EXPECT_EQ(h.inputRate, 2 << 16);
+    EXPECT_EQ(h.maskPadding, -2);
+    h.hostSig = FourCC("8BIM");
+    SetupTileRects(&g, &input, &input, &output);
+    EXPECT_EQ(h.maskRect.left, 40);
+    EXPECT_TRUE(RectIsEmpty(&h.maskRect));
+}
+
+TEST_F(WholePassFixture, AHostErrorOnTheThirdTileEndsThePass) {
+    // 300 x 10 pixels: one row of two tiles; then 300 x 280: four tiles, the third answered with an error.
+    host.record.filterRect = Rect16{0, 0, 10, kWidth};
+    params.words[kWordOutputTarget] = kTargetHost;
+    Prepare(1);
+    RenderTiledPass(&g);
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(host.advances, 2);
+    EXPECT_EQ(RectWidth(host.outputRects[0]), 256);
+    EXPECT_EQ(RectWidth(host.outputRects[1]), kWidth - 256);
+    EXPECT_EQ(RectHeight(host.outputRects[1]), 10);
+
+    host.record.filterRect = Rect16{0, 0, kHeight, kWidth};
+    host.advances = 0;
+    host.failAdvance = 3;
+    Prepare(3);
+    RenderTiledPass(&g);
+    EXPECT_EQ(result, -36);
+    EXPECT_EQ(host.advances, 3);  // no second sweep
+    const HostFilterRecord& h = host.record;
+    for (const Rect16& r : {h.inRect, h.outRect, h.maskRect})
+        EXPECT_TRUE(r.top == 0 && r.left == 0 && r.bottom == 0 && r.right == 0);
+    EXPECT_EQ(g.smoothingPair.valid, 0);
+    EXPECT_EQ(g.derivativePair.valid, 0);
 }
 
 }  // namespace

@@ -43,6 +43,13 @@ TEST(Splats, Bilinear) {
     EXPECT_EQ(c.At(7, 7), 200);  // never darkens, never sums
     SplatBilinear(-0.5f, -0.5f, &c.image, 0, 100.0f);  // the in-image share lands, the rest is dropped
     EXPECT_EQ(c.At(0, 0), 25);
+    // A share or a point that is no number leaves every pixel as it was.
+    int32_t before = c.Sum();
+    SplatBilinear(7.0f, 7.0f, &c.image, 0, std::nanf(""));
+    SplatBilinear(std::nanf(""), 3.0f, &c.image, 0, 100.0f);
+    SplatBilinear(3.0e30f, -3.0e30f, &c.image, 0, 100.0f);
+    EXPECT_EQ(c.At(7, 7), 200);
+    EXPECT_EQ(c.Sum(), before);
 }
 
 TEST(Splats, AlongGradientAndSegments) {

@@ -705,6 +705,7 @@ TEST(GlueModes, NamedEdgeCases) {
     EXPECT_EQ(glue8(14, 0, 99), 99);  // exclusion with e = 0 gives s
     // 16-bit vivid a: 8-bit 254 widens to 32639, 255 to 32768.
     EXPECT_EQ(glue16(20, 32768, 32768), 32768);
+    EXPECT_EQ(glue16(20, 16384, 32512), 32639);  // 8-bit e = 128, s = 254: r = (254 x 256) / 255 = 254
     // 16-bit or / xor stop at the 16-bit scale.
     EXPECT_EQ(glue16(38, 32768, 1), 32768);
     EXPECT_EQ(glue16(37, 32768, 16384), 32768);

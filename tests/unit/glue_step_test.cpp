@@ -256,6 +256,14 @@ TEST(GlueStep, CoordinatesClampToTheOutput) {
     EXPECT_EQ(h.Out(5, 1, 1), 255);
     h.Store(2, 99, 0.0f, 0.0f, 1.0f);
     EXPECT_EQ(h.Out(2, 2, 2), 255);
+    // The source is read at the clamped place too.
+    GlueHost m(Data::Byte, 3, 6, 1, kTargetHost, 9);  // multiply
+    m.SetIn(0, 0, {200, 100, 50});
+    m.SetIn(5, 0, {40, 80, 120});
+    m.Store(-5, 0, 1.0f, 1.0f, 1.0f);
+    m.Store(6 + 3, 0, 1.0f, 1.0f, 1.0f);
+    EXPECT_EQ(m.Out(0, 0, 0), (255 * 200) >> 8);
+    EXPECT_EQ(m.Out(5, 0, 2), (255 * 120) >> 8);
 }
 
 // Only selected pixels change, in proportion to the mask, over the checkerboard.

@@ -201,6 +201,13 @@ TEST(HostImport, RefusesWhatItCannotHoldOrMatch) {
     std::memset(packed->pixels, 0, size_t(packed->totalBytes));
     EXPECT_FALSE(ImportHostRect(&f.globals, packed.get(), &rect));
     EXPECT_EQ(ReadPixelWord(9, 9, packed.get(), 0), 0u);
+    // A bordered buffer of the right kind holds 4-byte pixels, too small for 8-byte ones.
+    OwnedImage bordered;
+    ASSERT_TRUE(CreateImageBuffer(bordered.get(), 10, 10, kPixelRGBA16, 0, true));
+    std::memset(bordered->pixels, 0, size_t(bordered->totalBytes));
+    EXPECT_FALSE(ImportHostRect(&f.globals, bordered.get(), &rect));
+    ImportHostRow(bordered.get(), 0, 1, &f.globals, 0, 0);
+    EXPECT_EQ(ReadPixelWord(0, 0, bordered.get(), 0), 0u);
     // Nothing delivered inside rect.
     OwnedImage wide(10, 10, kPixelRGBA16);
     Rect16 away{50, 50, 60, 60};

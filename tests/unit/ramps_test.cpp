@@ -105,6 +105,10 @@ TEST(TableLookups, TableLookup16AndAngleProfile) {
     EXPECT_EQ(TableLookup16(t, 0), 0);  // -300 x 128 is negative: 0
     EXPECT_EQ(TableLookup16(t, 100 * 128), 700 * 128);
     EXPECT_EQ(TableLookup16(t, 32768), (2550 - 300) * 128);
+    // The index wraps by AND 511: the top of the 32-bit range reads entries 0 and 1 with fraction 127.
+    int32_t rising[256];
+    for (int i = 0; i < 256; ++i) rising[i] = i * 10 + 5;
+    EXPECT_EQ(TableLookup16(rising, INT32_MAX), 5 * 1 + 15 * 127);
 
     uint8_t profile[361];
     for (int i = 0; i <= 360; ++i) profile[i] = uint8_t(i % 200);
@@ -125,6 +129,11 @@ TEST(SineTables, StatedValues) {
     EXPECT_EQ(t.entries[255], 127);
     BuildSineTable(1.0, 0.0, 0.0, 2.0, &t);
     EXPECT_EQ(t.entries[64], 129);  // wraps instead of clamping
+    // Far past the byte range the low byte of the 64-bit value still counts: 2^52 x 127.5 + 127.5 rounds
+    // to 2^51 x 255 + 128 in double.
+    BuildSineTable(1.0, 0.0, 4503599627370496.0, 0.0, &t);
+    EXPECT_EQ(t.entries[0], 128);
+    EXPECT_EQ(t.entries[200], 128);
 }
 
 TEST(Clock, TimeAndDate) {

@@ -11,6 +11,9 @@
 #include "shell_test_support.h"
 
 namespace qf {
+namespace test {
+PluginConfiguration& MutableTestPlugin();
+}  // namespace test
 namespace {
 
 using test::OwnedImage;
@@ -129,6 +132,36 @@ TEST(ExportRender, RendersTheWholeAreaAndPutsTheRequestBack) {
     gPassTarget = -1;
     RenderForExportFlat(&f.globals, nullptr, FailingWholePass);
     EXPECT_EQ(gPassTarget, -1);
+}
+
+int32_t gLayerRenders = 0;
+void CountingExport(FilterGlobals*, ImageBuffer*, ExportDescriptor*) { ++gLayerRenders; }
+int32_t gPreviewRenders = 0;
+void CountingPreview(FilterGlobals*) { ++gPreviewRenders; }
+
+TEST(ExportRender, LayersOnlyForExportModesThreeAndSixPreviewsOnlyOnHostsThatDisplay) {
+    ShellFixture f;
+    PluginConfiguration& plugin = test::MutableTestPlugin();
+    const FilterDefinition kept = plugin.filter;
+    plugin.filter.RenderForExport = CountingExport;
+    plugin.filter.RenderPreviewImage = CountingPreview;
+    OwnedImage exportImage(4, 4, kPixelRGBA8);
+    int32_t descriptor[8] = {};
+    gLayerRenders = 0;
+    for (int32_t mode = 0; mode < 8; ++mode) {
+        descriptor[5] = mode;  // the sixth word
+        RenderExportLayer(&f.globals, exportImage.get(), reinterpret_cast<ExportDescriptor*>(descriptor));
+    }
+    EXPECT_EQ(gLayerRenders, 2);
+    gPreviewRenders = 0;
+    f.host.advanceState = CountingAdvance;
+    f.host.displayPixels = nullptr;
+    RenderPreview(&f.globals);
+    EXPECT_EQ(gPreviewRenders, 0);
+    f.host.displayPixels = NoDisplay;
+    RenderPreview(&f.globals);
+    EXPECT_EQ(gPreviewRenders, 1);
+    plugin.filter = kept;
 }
 
 TEST(HostTransfer, PixelFormats) {
