@@ -41,23 +41,24 @@ inline void Finish8(const EdgeTilePlan& plan, int32_t x, int32_t y, int32_t v, c
     StoreGluedPixel(plan.glue, PlaceOf(plan, x, y), e, alpha);
 }
 
-// v is the edge value 0..32768; px the tile pixel as four 16-bit values.
+// v is the edge value 0..32768; px the tile pixel as four 16-bit values. The pixel keeps its own
+// transparency, as at 8 bits: an opaque effect alpha would make a layer's transparent pixels opaque.
 inline void Finish16(const EdgeTilePlan& plan, int32_t x, int32_t y, int32_t v, const uint16_t* px) {
     const int32_t s[3] = {px[0], px[1], px[2]};
     if (plan.flip) v = 32768 - v;
     int32_t e[3] = {RampLookup16(plan.ramp, v, 0), RampLookup16(plan.ramp, v, 1), RampLookup16(plan.ramp, v, 2)};
     SpillOverRange(&e[0], &e[1], &e[2], 32768, plan.glue.greySource);
     ApplyGlueMode16(plan.glue.glueMode, e, s);
-    StoreGluedPixel(plan.glue, PlaceOf(plan, x, y), e, 32768);
+    StoreGluedPixel(plan.glue, PlaceOf(plan, x, y), e, px[3]);
 }
 
 // Float images: the effect is computed on the 16-bit scale and stored as 0..1 without glue.
-inline void FinishFloat(const EdgeTilePlan& plan, int32_t x, int32_t y, int32_t v) {
+inline void FinishFloat(const EdgeTilePlan& plan, int32_t x, int32_t y, int32_t v, const float* px) {
     if (plan.flip) v = 32768 - v;
     float e[3];
     for (int32_t k = 0; k < 3; ++k) e[k] = float(RampLookup16(plan.ramp, v, k)) / 32768.0f;
     if (plan.glue.greySource) e[0] = float((77.0f * e[0] + 150.0f * e[1] + 28.0f * e[2]) * 0.003921568627451);
-    StoreFloatPixel(plan.glue, PlaceOf(plan, x, y), e, 1.0f);
+    StoreFloatPixel(plan.glue, PlaceOf(plan, x, y), e, px[3]);
 }
 
 // Runs step(x, y, p, pixel) -> v over every output pixel, p being the pixel's derivative-plane index and
@@ -81,7 +82,7 @@ void RunKernelFrame(const EdgeTilePlan& plan, Step step) {
         } else {
             for (int32_t x = 0; x < plan.columns; ++x) {
                 const uint8_t* px = tileRow + int64_t(x) * plan.tilePixelBytes;
-                FinishFloat(plan, x, y, step(x, y, planeBase + x, px));
+                FinishFloat(plan, x, y, step(x, y, planeBase + x, px), reinterpret_cast<const float*>(px));
             }
         }
     }

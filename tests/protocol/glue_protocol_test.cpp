@@ -154,15 +154,12 @@ TEST_F(GlueThroughHost, ModesSelectionAndTransparency) {
         auto src = [&](int32_t x, int32_t y, int32_t p) { return GetSample(source, x, y, p); };
         const int32_t planes = DocumentPlanes(source);
 
-        // The effect: mode 1 changes the colour planes and keeps the transparency at 8 bits; the
-        // 16-bit store writes full opacity.
+        // The effect: mode 1 changes the colour planes and keeps each pixel's transparency.
         const Document effect = Render(source, GlueDescriptor(c.style, 1));
         ASSERT_TRUE(ran);
         ASSERT_NE(effect.pixels, source.pixels);
         if (c.alpha) {
-            const Mismatches m = CompareSamples(effect, c.planes, planes, 0, [&](int32_t x, int32_t y, int32_t p) {
-                return c.depth == 8 ? src(x, y, p) : 32768.0;
-            });
+            const Mismatches m = CompareSamples(effect, c.planes, planes, 0, src);
             EXPECT_EQ(m.count, 0) << "transparency: " << m.first;
         }
 
