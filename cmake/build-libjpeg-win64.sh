@@ -4,7 +4,7 @@
 #   CACHE_DIR/include/{jpeglib.h,jconfig.h,jmorecfg.h,jerror.h}
 # Usage: build-libjpeg-win64.sh CACHE_DIR TOOLCHAIN_FILE
 # Safe to re-run: returns at once when the library is already there; concurrent runs wait on a lock.
-# Adding the deb-src entry needs root (as in CI); a machine that already has one needs no root.
+# Adding the deb-src entry needs root or sudo (CI runs as root); a machine that has one needs neither.
 set -euo pipefail
 
 if [ $# -ne 2 ]; then
@@ -32,32 +32,30 @@ for tool in cmake nasm dpkg-source apt-get; do
 done
 
 # Debian's source index: add a deb-src entry for bookworm main unless one is already configured.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null; then
+    sudo "$@"
+  else
+    echo "libjpeg: '$*' needs root" >&2
+    return 1
+  fi
+}
 has_deb_src() {
   grep -rqsE '^[[:space:]]*(deb-src[[:space:]]|Types:.*\bdeb-src\b)' \
     /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null
 }
 if ! has_deb_src; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "libjpeg: apt has no deb-src entry and adding one needs root" >&2
-    exit 1
-  fi
   echo "libjpeg: adding a deb-src entry for bookworm main"
-  cat >/etc/apt/sources.list.d/quillfen-src.sources <<'EOF'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-  apt-get update -qq
+  printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm' 'Components: main' \
+    'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |
+    as_root tee /etc/apt/sources.list.d/quillfen-src.sources >/dev/null
+  as_root apt-get update -qq
 fi
 # An entry whose index was never fetched (a fresh machine) still needs one update.
 if ! apt-cache showsrc libjpeg-turbo 2>/dev/null | grep -q '^Package:'; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "libjpeg: apt's source index lacks libjpeg-turbo; run 'apt-get update' as root" >&2
-    exit 1
-  fi
-  apt-get update -qq
+  as_root apt-get update -qq
 fi
 
 work="$cache/work"
