@@ -1,13 +1,44 @@
 #!/usr/bin/env bash
 # The main job: sets up the machine, builds the plug-ins for both targets and applies each filter with
 # its defaults to the bundled sample image through the test host, writing out/<Plugin>.png (native)
-# and out/win64/<Plugin>.png (the .8bf under wine).
+# and out/win64/<Plugin>.png (the .8bf under wine); Sarnwick also once per edge style,
+# out/Sarnwick-ED01.png to out/Sarnwick-ED13.png.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
 plugins=(Sarnwick Drellmoor Quentrel Lussomer)
 sample=tests/data/sample.png
+edge_styles=(ED01 ED02 ED03 ED04 ED05 ED06 ED07 ED08 ED09 ED10 ED11 ED12 ED13)
+
+# apply_all RUNNER MODULE_DIR SUFFIX OUT_DIR: every plug-in with its defaults, then every edge style.
+apply_all() {
+  local runner=$1 dir=$2 suffix=$3 outdir=$4 plugin module style
+  mkdir -p "$outdir"
+  for plugin in "${plugins[@]}"; do
+    module=$dir/$plugin$suffix
+    if [ ! -f "$module" ]; then
+      echo "main: $module was not built" >&2
+      failed+=("$module")
+      continue
+    fi
+    if $runner apply "$module" "$sample" "$outdir/$plugin.png" </dev/null; then
+      echo "main: $outdir/$plugin.png"
+    else
+      echo "main: $module failed" >&2
+      failed+=("$module")
+    fi
+    [ "$plugin" = Sarnwick ] || continue
+    for style in "${edge_styles[@]}"; do
+      if $runner apply "$module" "$sample" "$outdir/$plugin-$style.png" "EDky=$style" </dev/null; then
+        echo "main: $outdir/$plugin-$style.png"
+      else
+        echo "main: $module failed for edge style $style" >&2
+        failed+=("$module:$style")
+      fi
+    done
+  done
+}
 
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" native win64
@@ -19,21 +50,7 @@ if [ ! -x "$host" ]; then
 fi
 
 failed=()
-mkdir -p out
-for plugin in "${plugins[@]}"; do
-  module=build/native/$plugin.so
-  if [ ! -f "$module" ]; then
-    echo "main: $module was not built" >&2
-    failed+=("$plugin")
-    continue
-  fi
-  if "$host" apply "$module" "$sample" "out/$plugin.png"; then
-    echo "main: out/$plugin.png"
-  else
-    echo "main: $plugin failed natively" >&2
-    failed+=("$plugin")
-  fi
-done
+apply_all "$host" build/native .so out
 
 winhost=build/win64/host/qfhost.exe
 if [ -f "$winhost" ]; then
@@ -43,22 +60,8 @@ if [ -f "$winhost" ]; then
   "$root/scripts/wine-setup.sh"
   qf_wine_start
   trap qf_wine_stop EXIT
-  mkdir -p out/win64
-  for plugin in "${plugins[@]}"; do
-    module=build/win64/$plugin.8bf
-    if [ ! -f "$module" ]; then
-      echo "main: $module was not built" >&2
-      failed+=("$plugin.8bf")
-      continue
-    fi
-    # Relative paths: wine maps the current folder, so they need no translation.
-    if wine "$winhost" apply "$module" "$sample" "out/win64/$plugin.png" </dev/null; then
-      echo "main: out/win64/$plugin.png"
-    else
-      echo "main: $plugin.8bf failed under wine" >&2
-      failed+=("$plugin.8bf")
-    fi
-  done
+  # Relative paths: wine maps the current folder, so they need no translation.
+  apply_all "wine $winhost" build/win64 .8bf out/win64
 else
   echo "main: $winhost was not built; the .8bf files were not applied" >&2
   failed+=(qfhost.exe)
