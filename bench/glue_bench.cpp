@@ -5,10 +5,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "blend/glue.h"
+#include "tests/unit/shell_test_support.h"
 
 using namespace qf;
 
@@ -18,13 +18,7 @@ constexpr int32_t kWidth = 2048;
 constexpr int32_t kHeight = 1024;
 constexpr int32_t kPlanes = 3;
 
-struct Bench {
-    HostFilterRecord host{};
-    FilterParameters params{};
-    char* paramsPointer = reinterpret_cast<char*>(&params);
-    std::unique_ptr<WorkRecord> work = std::make_unique<WorkRecord>();
-    FilterGlobals g{};
-    int16_t result = 0;
+struct Bench : test::ShellFixture {
     int32_t unit;
     std::vector<uint8_t> in, out;
     std::vector<EffectColor> effects, scratch;
@@ -40,7 +34,6 @@ struct Bench {
         host.outRect = Rect16{0, 0, 1, int16_t(kWidth)};
         host.inRowBytes = kWidth * kPlanes * unit;
         host.outRowBytes = host.inRowBytes;
-        host.parameters = &paramsPointer;
         in.resize(size_t(kHeight) * host.inRowBytes);
         out.resize(in.size());
         uint32_t state = 12345;
@@ -59,12 +52,9 @@ struct Bench {
             effects[i] = EffectColor{r, 1.0f - r, r * 0.5f + 0.25f, 1.0f};
         }
         scratch.resize(kWidth);
-        g.result = &result;
-        g.host = &host;
-        g.work = work.get();
-        g.workBottom = kHeight - 1;
-        g.workRight = kWidth - 1;
-        BuildGlueTables(&g);
+        globals.workBottom = kHeight - 1;
+        globals.workRight = kWidth - 1;
+        BuildGlueTables(&globals);
     }
 
     void SetRow(int32_t y) {
@@ -73,20 +63,20 @@ struct Bench {
     }
 
     void GlueEveryPixel(int32_t mode) {
-        params.words[kWordGlueMode] = mode;
+        parameters.words[kWordGlueMode] = mode;
         for (int32_t y = 0; y < kHeight; ++y) {
             SetRow(y);
             std::memcpy(scratch.data(), &effects[size_t(y) * kWidth], kWidth * sizeof(EffectColor));
-            for (int32_t x = 0; x < kWidth; ++x) StoreEffectPixel(x, y, &scratch[x], &g);
+            for (int32_t x = 0; x < kWidth; ++x) StoreEffectPixel(x, y, &scratch[x], &globals);
         }
     }
 
     void GluePlannedRows(int32_t mode) {
-        params.words[kWordGlueMode] = mode;
+        parameters.words[kWordGlueMode] = mode;
         for (int32_t y = 0; y < kHeight; ++y) {
             SetRow(y);
             GluePlan plan;
-            PlanGlue(&g, &plan);
+            PlanGlue(&globals, &plan);
             std::memcpy(scratch.data(), &effects[size_t(y) * kWidth], kWidth * sizeof(EffectColor));
             for (int32_t x = 0; x < kWidth; ++x) GlueStorePlanned(plan, x, y, &scratch[x]);
         }

@@ -91,15 +91,8 @@ void RgbToHsl(float r, float g, float b, float* h, float* s, float* l) {
 }
 
 void HslSaturation(float r, float g, float b, float* s) {
-    float mx = Max3(r, g, b);
-    float mn = Min3(r, g, b);
-    float lightness = (mx + mn) * 0.5f;
-    if (lightness <= 0.0f || mx == mn) {
-        *s = 0.0f;
-        return;
-    }
-    float d = mx - mn;
-    *s = lightness <= 0.5f ? d / (mx + mn) : d / (2.0f - mx - mn);
+    float h, l;
+    RgbToHsl(r, g, b, &h, s, &l);
 }
 
 void RgbToHsv(float r, float g, float b, float* h, float* s, float* v) {

@@ -384,26 +384,32 @@ void GlueLimbic(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, i
 
 // ---- Perceptual-HSL routines ----
 
-void GlueHue(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, int32_t sb, int32_t maximum,
-             float inverseMaximum) {
+namespace {
+
+// The source's lightness with the hue of one colour and the saturation of the other.
+void MixHueAndSaturation(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, int32_t sb, int32_t maximum,
+                         float inverseMaximum, bool hueOfEffect) {
     float e[3], s[3], he[3], hs[3], out[3];
     ToUnit(*er, *eg, *eb, inverseMaximum, e);
     ToUnit(sr, sg, sb, inverseMaximum, s);
     RgbToHslPerceptualArray(e, he);
     RgbToHslPerceptualArray(s, hs);
-    HslPerceptualToRgb(he[0], hs[1], hs[2], &out[0], &out[1], &out[2]);
+    const float* hue = hueOfEffect ? he : hs;
+    const float* saturation = hueOfEffect ? hs : he;
+    HslPerceptualToRgb(hue[0], saturation[1], hs[2], &out[0], &out[1], &out[2]);
     FromUnit(out, maximum, er, eg, eb);
+}
+
+}  // namespace
+
+void GlueHue(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, int32_t sb, int32_t maximum,
+             float inverseMaximum) {
+    MixHueAndSaturation(er, eg, eb, sr, sg, sb, maximum, inverseMaximum, true);
 }
 
 void GlueSaturation(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, int32_t sb, int32_t maximum,
                     float inverseMaximum) {
-    float e[3], s[3], he[3], hs[3], out[3];
-    ToUnit(*er, *eg, *eb, inverseMaximum, e);
-    ToUnit(sr, sg, sb, inverseMaximum, s);
-    RgbToHslPerceptualArray(e, he);
-    RgbToHslPerceptualArray(s, hs);
-    HslPerceptualToRgb(hs[0], he[1], hs[2], &out[0], &out[1], &out[2]);
-    FromUnit(out, maximum, er, eg, eb);
+    MixHueAndSaturation(er, eg, eb, sr, sg, sb, maximum, inverseMaximum, false);
 }
 
 void GlueColor(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, int32_t sb, int32_t maximum,

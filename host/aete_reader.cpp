@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "host/cli_support.h"
-#include "tools/resource_reader.h"
 
 namespace qf::host {
 namespace {
@@ -53,16 +52,9 @@ bool ParseAete(const uint8_t* bytes, size_t size, Aete* out) {
                 out->eventClass = event.eventClass;
                 out->eventId = event.eventId;
             }
-            for (const res::AeteParameter& p : event.parameters) {
-                out->parameters.push_back({p.name, p.key, p.type, p.description, p.flags});
-            }
+            out->parameters.insert(out->parameters.end(), event.parameters.begin(), event.parameters.end());
         }
-        for (const res::AeteEnumeration& e : suite.enumerations) {
-            AeteEnumeration en;
-            en.id = e.id;
-            for (const res::AeteEnumerator& item : e.items) en.items.push_back({item.name, item.code, item.description});
-            out->enumerations.push_back(std::move(en));
-        }
+        out->enumerations.insert(out->enumerations.end(), suite.enumerations.begin(), suite.enumerations.end());
     }
     return true;
 }

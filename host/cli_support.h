@@ -7,27 +7,15 @@
 #include <vector>
 
 #include "host/host.h"
+#include "tools/resource_reader.h"
 
 namespace qf::host {
 
-struct AeteParameter {
-    std::string name;
-    uint32_t key = 0;
-    uint32_t type = 0;  // 'long', or the id of an enumeration
-    std::string description;
-    uint16_t flags = 0;
-};
-
-struct AeteEnumerator {
-    std::string name;
-    uint32_t code = 0;
-    std::string description;
-};
-
-struct AeteEnumeration {
-    uint32_t id = 0;
-    std::vector<AeteEnumerator> items;
-};
+// Terminology records as the shared resource reader gives them (a parameter's type: 'long' or an
+// enumeration's id).
+using AeteParameter = res::AeteParameter;
+using AeteEnumerator = res::AeteEnumerator;
+using AeteEnumeration = res::AeteEnumeration;
 
 struct Aete {
     std::string suiteName;

@@ -177,27 +177,20 @@ uint32_t TickCount() {
     return uint32_t(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u);
 }
 
-static DateTime FromTm(const tm& t, int32_t ms) {
+// Now, broken down by gmtime_r or localtime_r.
+static DateTime Now(tm* (*breakDown)(const time_t*, tm*)) {
+    timeval tv;
+    gettimeofday(&tv, nullptr);
+    tm t;
+    time_t s = tv.tv_sec;
+    breakDown(&s, &t);
+    const int32_t ms = int32_t(tv.tv_usec / 1000);
     return DateTime{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, ms, t.tm_wday};
 }
 
-DateTime SystemTimeUtc() {
-    timeval tv;
-    gettimeofday(&tv, nullptr);
-    tm t;
-    time_t s = tv.tv_sec;
-    gmtime_r(&s, &t);
-    return FromTm(t, int32_t(tv.tv_usec / 1000));
-}
+DateTime SystemTimeUtc() { return Now(gmtime_r); }
 
-DateTime LocalTime() {
-    timeval tv;
-    gettimeofday(&tv, nullptr);
-    tm t;
-    time_t s = tv.tv_sec;
-    localtime_r(&s, &t);
-    return FromTm(t, int32_t(tv.tv_usec / 1000));
-}
+DateTime LocalTime() { return Now(localtime_r); }
 
 int64_t UnixTime() { return int64_t(::time(nullptr)); }
 

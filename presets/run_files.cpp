@@ -1,18 +1,31 @@
 #include "presets/run_files.h"
 
 #include <cstdio>
-#include <cstring>
 
-#include "platform/platform.h"
 #include "shell/filter_definition.h"
+#include "shell/files.h"
+#include "shell/streams.h"
+#include "shell/strings.h"
 
 namespace qf {
 
+namespace {
+
+constexpr const char* kMapSuffix = "memdot map 3";
+
+// "<product> <suffix>" in the temporary folder.
+ResultCode RunFileSpec(const char* suffix, FileSpec* spec) {
+    char name[kPathCapacity];
+    int n = std::snprintf(name, sizeof name, "%s %s", ThisPlugin().productName, suffix);
+    if (n < 0 || n >= int(sizeof name)) return kResultFileNotOpened;
+    return TempFileSpec(spec, name);
+}
+
+}  // namespace
+
 bool TemporaryFilePath(const char* suffix, char* out, int capacity) {
-    char folder[kPathCapacity];
-    if (!platform::TemporaryFolder(folder, sizeof folder)) return false;
-    int n = std::snprintf(out, size_t(capacity), "%s%s %s", folder, ThisPlugin().productName, suffix);
-    return n > 0 && n < capacity;
+    FileSpec spec;
+    return RunFileSpec(suffix, &spec) == kResultOk && StrCopy(out, spec.path, capacity);
 }
 
 void LoadCachedSettings(FilterGlobals* g) {
@@ -23,43 +36,33 @@ void SaveCachedSettings(FilterGlobals* g) {
     (void)g;  // settings files arrive with the settings layer
 }
 
-namespace {
-constexpr int kMapBytes = 4 * (1 + kMemoryDotCount);
-constexpr const char* kMapSuffix = "memdot map 3";
-}  // namespace
-
 void LoadMemoryDotMap(FilterGlobals* g) {
     if (!g->work) return;
-    char path[kPathCapacity];
-    if (!TemporaryFilePath(kMapSuffix, path, sizeof path)) return;
-    platform::FileHandle f = platform::OpenFile(path, platform::OpenMode::Read);
-    if (f == platform::kNoFile) return;
-    uint8_t bytes[kMapBytes];
-    // A short or unreadable map leaves the flags as they were.
-    if (platform::ReadFile(f, bytes, kMapBytes) == kMapBytes) {
-        for (int i = 0; i < kMemoryDotCount; ++i) {
-            const uint8_t* b = bytes + 4 * (i + 1);
-            g->work->memoryDots.inUse[i] = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
-        }
-    }
+    FileSpec spec;
+    FileHandle f;
+    if (RunFileSpec(kMapSuffix, &spec) != kResultOk || OpenFileSpec(&spec, &f, 0) != kResultOk) return;
+    // The whole map is read before any flag is taken: a short or unreadable map leaves the flags as they were.
+    int32_t version;  // not checked
+    int32_t flags[kMemoryDotCount];
+    ResultCode r = ReadInt32BE(&version, f);
+    for (int i = 0; i < kMemoryDotCount && r == kResultOk; ++i) r = ReadInt32BE(&flags[i], f);
     platform::CloseFile(f);
+    if (r != kResultOk) return;
+    for (int i = 0; i < kMemoryDotCount; ++i) g->work->memoryDots.inUse[i] = uint32_t(flags[i]);
 }
 
 void SaveMemoryDotMap(FilterGlobals* g) {
     if (!g->work) return;
-    char path[kPathCapacity];
-    if (!TemporaryFilePath(kMapSuffix, path, sizeof path)) return;
-    uint8_t bytes[kMapBytes];
-    auto put = [&](int i, uint32_t v) {
-        bytes[4 * i] = uint8_t(v >> 24), bytes[4 * i + 1] = uint8_t(v >> 16);
-        bytes[4 * i + 2] = uint8_t(v >> 8), bytes[4 * i + 3] = uint8_t(v);
-    };
-    put(0, uint32_t(ThisPlugin().memoryDotMapVersion));
-    for (int i = 0; i < kMemoryDotCount; ++i) put(i + 1, g->work->memoryDots.inUse[i]);
-    platform::FileHandle f = platform::OpenFile(path, platform::OpenMode::Write);
-    if (f == platform::kNoFile) return;
-    platform::SeekFile(f, 0, platform::SeekFrom::Start);
-    if (platform::WriteFile(f, bytes, kMapBytes) == kMapBytes) platform::TruncateFile(f);
+    FileSpec spec;
+    FileHandle f;
+    if (RunFileSpec(kMapSuffix, &spec) != kResultOk || OpenFileSpec(&spec, &f, 1) != kResultOk) return;
+    ResultCode r = SeekFilePosition(f, 0, platform::SeekFrom::Start);
+    if (r == kResultOk) r = WriteInt32BE(ThisPlugin().memoryDotMapVersion, f);
+    for (int i = 0; i < kMemoryDotCount && r == kResultOk; ++i) {
+        r = WriteInt32BE(int32_t(g->work->memoryDots.inUse[i]), f);
+    }
+    // Ended only once the whole map is written, as OpenFileSpec asks of writers.
+    if (r == kResultOk) TruncateFile(f);
     platform::CloseFile(f);
 }
 

@@ -59,7 +59,7 @@ void RenderChromeEdges(const EdgeTilePlan& plan, const uint8_t profile[kChromePr
     const double* dx = plan.dx;
     const double* dy = plan.dy;
     const int64_t row = plan.planeRow;
-    const int32_t s = plan.eightBit ? 1 : 128;
+    const int32_t s = plan.depthFactor;
     const uint8_t eightBit = plan.eightBit ? 1 : 0;
     edge_frame::RunKernelFrame(plan, [=](int32_t, int32_t, int64_t p, const uint8_t*) {
         const double angle = ChromeAngle(dx, dy, p, row, double(s), removeNoise);

@@ -41,6 +41,12 @@ const ParameterRow* RowOfKey(uint32_t key) {
 
 uint8_t* SettingsBytes(FilterGlobals* g) { return reinterpret_cast<uint8_t*>(Parameters(g)->words); }
 
+// A value outside its row's range: an enumeration goes back to its default, a number to the nearer end.
+int32_t LimitedToRow(const ParameterRow& row, int32_t v) {
+    if (v >= row.minimum && v <= row.maximum) return v;
+    return row.script == ScriptKind::Enumerated ? row.factory : std::clamp(v, row.minimum, row.maximum);
+}
+
 }  // namespace
 
 uint32_t* EdgeKeyList() { return gEdgeKeyList.data(); }
@@ -58,19 +64,15 @@ void SetEdgeDefaultParameters(FilterGlobals* g) {
     w[kWordRenderAngle] = 45;
     w[kWordRenderTweaker] = 50;
     uint8_t* bytes = SettingsBytes(g);
-    bytes[412] = 1;
-    bytes[413] = 1;
-    for (int32_t b = 414; b <= 417; ++b) bytes[b] = 0;
+    bytes[kByteRenderWantX] = 1;
+    bytes[kByteRenderWantY] = 1;
+    for (int32_t b = kByteRenderColorize; b <= kByteRenderHidden; ++b) bytes[b] = 0;
     w[kWordRenderHidden] = 0;
 }
 
 void LimitEdgeParameters(FilterGlobals* g) {
     int32_t* w = Parameters(g)->words;
-    for (const ParameterRow& row : kEdgeParameters) {
-        int32_t& v = w[row.word];
-        if (v >= row.minimum && v <= row.maximum) continue;
-        v = row.script == ScriptKind::Enumerated ? row.factory : std::clamp(v, row.minimum, row.maximum);
-    }
+    for (const ParameterRow& row : kEdgeParameters) w[row.word] = LimitedToRow(row, w[row.word]);
 }
 
 uint8_t ReadEdgeParameters(FilterGlobals* g) {
@@ -190,12 +192,7 @@ void StartEdgeRender(FilterGlobals* g) {
 
     int32_t* w = Parameters(g)->words;
     // Words from a descriptor or a settings file may lie outside their ranges: the render copy never does.
-    auto limited = [w](int32_t word) {
-        const ParameterRow* row = EdgeParameterRow(word);
-        const int32_t v = w[word];
-        if (v >= row->minimum && v <= row->maximum) return v;
-        return row->script == ScriptKind::Enumerated ? row->factory : std::clamp(v, row->minimum, row->maximum);
-    };
+    auto limited = [w](int32_t word) { return LimitedToRow(*EdgeParameterRow(word), w[word]); };
     const int32_t factor = std::max(1, w[kWordSamplingFactor]);
     const int32_t smoothing = limited(kWordSmoothing) / factor;
     w[kWordRenderSmoothing] = smoothing == 0 ? 1 : smoothing;
@@ -203,12 +200,12 @@ void StartEdgeRender(FilterGlobals* g) {
     w[kWordRenderAngle] = limited(kWordAngle);
     const int32_t extent = limited(kWordExtent);
     uint8_t* bytes = SettingsBytes(g);
-    bytes[412] = extent == 1 || extent == 3 ? 1 : 0;
-    bytes[413] = extent == 2 || extent == 3 ? 1 : 0;
-    bytes[414] = uint8_t(limited(kWordColorize) & 0xFF);
-    bytes[416] = uint8_t(limited(kWordRemoveNoise) & 0xFF);
+    bytes[kByteRenderWantX] = extent == 1 || extent == 3 ? 1 : 0;
+    bytes[kByteRenderWantY] = extent == 2 || extent == 3 ? 1 : 0;
+    bytes[kByteRenderColorize] = uint8_t(limited(kWordColorize) & 0xFF);
+    bytes[kByteRenderRemoveNoise] = uint8_t(limited(kWordRemoveNoise) & 0xFF);
     const int32_t hidden = w[kWordHidden];
-    bytes[417] = hidden > 1 ? 1 : 0;
+    bytes[kByteRenderHidden] = hidden > 1 ? 1 : 0;
     w[kWordRenderHidden] = hidden == 3 ? 1 : (hidden == 4 ? 2 : 0);
     w[kWordRenderSource] = limited(kWordSource) - 1;
     w[kWordRenderStyle] = limited(kWordEdgeStyle) - 1;

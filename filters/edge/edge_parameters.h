@@ -75,6 +75,14 @@ enum EdgeRenderWord : int16_t {
     kWordRenderFlags2 = 104,  // bytes 416 remove noise, 417 hidden word above 1
     kWordRenderHidden = 105,
 };
+// The flag bytes of the render copy inside words [103] and [104], as byte offsets into the words.
+enum EdgeRenderByte : int32_t {
+    kByteRenderWantX = 412,
+    kByteRenderWantY = 413,
+    kByteRenderColorize = 414,
+    kByteRenderRemoveNoise = 416,
+    kByteRenderHidden = 417,
+};
 
 inline constexpr uint32_t kEdgeStyleType = edge_table::Code("EDty");
 inline constexpr uint32_t kEdgeExtentType = edge_table::Code("EEty");

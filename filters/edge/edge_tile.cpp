@@ -22,7 +22,7 @@ enum StyleIndex : int32_t {
     kLastPattern = 12,
 };
 
-// Byte n of the render settings (bytes 412..417 are the four bytes of [103] and two of [104]).
+// A flag byte of the render copy.
 uint8_t SettingsByte(FilterGlobals* g, int32_t byteIndex) {
     return reinterpret_cast<const uint8_t*>(Parameters(g)->words)[byteIndex];
 }
@@ -65,7 +65,7 @@ void MakeTilePlan(FilterGlobals* g, ImageBuffer* tile, const ColorRamp* ramp, co
 }
 
 void BuildTileRamp(FilterGlobals* g, ColorRamp* ramp) {
-    if (SettingsByte(g, 414)) BuildColorRamp(g->host, ramp);
+    if (SettingsByte(g, kByteRenderColorize)) BuildColorRamp(g->host, ramp);
     else BuildGrayRamp(ramp);
 }
 
@@ -111,8 +111,8 @@ void RenderEdgeTile(FilterGlobals* g, ImageBuffer* tile) {
 
     if (planes.dx && planes.dy && planes.verticalSmoothing && planes.horizontalSmoothing) {
         ComputeDerivatives(channel, tables, planes, tile);
-        bool wantX = SettingsByte(g, 412) != 0;
-        bool wantY = SettingsByte(g, 413) != 0;
+        bool wantX = SettingsByte(g, kByteRenderWantX) != 0;
+        bool wantY = SettingsByte(g, kByteRenderWantY) != 0;
         if (!wantX && !wantY) wantX = wantY = true;  // every kernel needs a plane
 
         ColorRamp ramp;
@@ -126,7 +126,7 @@ void RenderEdgeTile(FilterGlobals* g, ImageBuffer* tile) {
         else if (styleIndex == kChrome) {
             uint8_t profile[kChromeProfileSize];
             BuildChromeProfile(Word(g, kWordRenderChrome), rotation, plan.gain, profile);
-            RenderChromeEdges(plan, profile, SettingsByte(g, 416) != 0);
+            RenderChromeEdges(plan, profile, SettingsByte(g, kByteRenderRemoveNoise) != 0);
         } else if (styleIndex == kScribble) DrawScribbleEdges(plan, rotation);
         else if (styleIndex == kHalo) RenderHaloEdges(plan);
         else if (styleIndex >= kFirstPattern && styleIndex <= kLastPattern)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "filters/edge/edge_kernels.h"
 
@@ -122,9 +123,15 @@ TEST(ChromeProfile, StatedEntries) {
     BuildChromeProfile(5, 180, 100, p);
     EXPECT_EQ(p[180], plain[0]);
     EXPECT_EQ(p[0], plain[181]);
-    // Out-of-range style and rotation stay inside the profile.
+    // Out-of-range style and rotation are held at the nearest valid ones.
+    uint8_t held[kChromeProfileSize];
     BuildChromeProfile(-1, -500, 100, p);
+    BuildChromeProfile(0, 0, 100, held);
+    EXPECT_EQ(0, std::memcmp(p, held, sizeof p));
     BuildChromeProfile(99, 9999, 100, p);
+    BuildChromeProfile(5, 359, 100, held);
+    EXPECT_EQ(0, std::memcmp(p, held, sizeof p));
+    EXPECT_EQ(p[359], plain[0]);
 }
 
 TEST(ChromeProfile, DirectionIndex) {

@@ -139,7 +139,7 @@ TEST(Overbright, ClampAndComposite) {
     int32_t r = 510, g = 255, b = 255;
     ClampOverbright8(&r, &g, &b);
     EXPECT_EQ(r, 255);  // never wraps past the byte
-    EXPECT_EQ(g, int32_t((0.5f + 0.5f * k) * 255.0f));
+    EXPECT_EQ(g, 204);  // 0.8 x 255
 
     float dst[4] = {0.2f, 0.4f, 0.6f, 0.5f};
     const float none[4] = {1.0f, 1.0f, 1.0f, 0.0f};

@@ -70,9 +70,8 @@ TEST(Splats, AlongGradientAndSegments) {
     // Case 1: the segment (0.5, 0)-(0, 0.5) splats at (0.25, 0.25) with 0.7071 x factor.
     GreyCanvas one(8, 8);
     TraceContourCell(1, 0, 0, 0, 0.5f, 0, 2, 3, &one.image, 0, 200);
-    float v = std::sqrt(0.5f) * 200.0f;
-    EXPECT_EQ(one.At(2, 3), int32_t(v * 0.75f * 0.75f));
-    EXPECT_EQ(one.At(3, 4), int32_t(v * 0.25f * 0.25f));
+    EXPECT_EQ(one.At(2, 3), 79);  // 141.42 x 0.75 x 0.75
+    EXPECT_EQ(one.At(3, 4), 8);   // 141.42 x 0.25 x 0.25
     // Saddles cut off the corners above the threshold: two segments.
     GreyCanvas saddle(8, 8);
     TraceContourCell(0, 1, 1, 0, 0.5f, 0, 0, 0, &saddle.image, 0, 100);

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "blend/glue.h"
 #include "blend/ramps.h"
 #include "image/accessors.h"
 #include "image/image_buffer.h"
+#include "shell_test_support.h"
 
 namespace qf {
 namespace {
@@ -18,13 +18,7 @@ enum class Data { Byte, Word, Float };
 
 // A host record holding a width x height area of input and output pixels (the preview layout), with an
 // optional selection mask, plus the globals, parameters and work record the step reaches through it.
-struct GlueHost {
-    HostFilterRecord host{};
-    FilterParameters params{};
-    char* paramsPointer = reinterpret_cast<char*>(&params);
-    std::unique_ptr<WorkRecord> work = std::make_unique<WorkRecord>();
-    FilterGlobals g{};
-    int16_t result = 0;
+struct GlueHost : test::ShellFixture {
     int32_t width, height, planes, unit;
     std::vector<uint8_t> in, out, mask;
 
@@ -47,19 +41,15 @@ struct GlueHost {
         out.assign(size_t(h) * host.outRowBytes, 0);
         host.inData = in.data();
         host.outData = out.data();
-        host.parameters = &paramsPointer;
-        params.words[kWordGlueMode] = glueMode;
-        params.words[kWordOutputTarget] = target;
-        g.result = &result;
-        g.host = &host;
-        g.work = work.get();
-        g.workTop = 0;
-        g.workBottom = h - 1;
-        g.workLeft = 0;
-        g.workRight = w - 1;
-        g.maskTop = 0;
-        g.maskBottom = h - 1;
-        BuildGlueTables(&g);
+        parameters.words[kWordGlueMode] = glueMode;
+        parameters.words[kWordOutputTarget] = target;
+        globals.workTop = 0;
+        globals.workBottom = h - 1;
+        globals.workLeft = 0;
+        globals.workRight = w - 1;
+        globals.maskTop = 0;
+        globals.maskBottom = h - 1;
+        BuildGlueTables(&globals);
     }
 
     void SetMask(uint8_t (*value)(int32_t x, int32_t y)) {
@@ -73,7 +63,7 @@ struct GlueHost {
 
     void Store(int32_t x, int32_t y, float r, float gr, float b, float a = 1.0f) {
         EffectColor c{r, gr, b, a};
-        StoreEffectPixel(x, y, &c, &g);
+        StoreEffectPixel(x, y, &c, &globals);
     }
 
     // Value k of output pixel (x, y) in the data's own unit.
@@ -303,8 +293,8 @@ TEST(GlueStep, EightBitPreviewFullAndNoSelection) {
     // A row inside the working area but outside the mask rows of the request is unselected.
     GlueHost r(Data::Byte, 3, 4, 4, kTargetPreview);
     r.SetMask([](int32_t, int32_t) { return uint8_t(255); });
-    r.g.maskTop = 0;
-    r.g.maskBottom = 1;
+    r.globals.maskTop = 0;
+    r.globals.maskBottom = 1;
     r.Store(1, 2, 0.2f, 0.4f, 0.6f);
     EXPECT_EQ(r.Out(1, 2, 0), 255);
     r.Store(1, 1, 0.2f, 0.4f, 0.6f);
@@ -370,7 +360,7 @@ TEST(GlueStep, CaptureImage) {
     // 8-bit data: glued against the capture's own pixel and stored with the integer alpha.
     GlueHost h(Data::Byte, 3, 1, 1, kTargetCapture, 7);  // add
     ImageBuffer capture{};
-    InitImageBuffer(&capture, &h.g, nullptr);
+    InitImageBuffer(&capture, &h.globals, nullptr);
     ASSERT_TRUE(CreatePlainImage(&capture, 5, 4, kPixelRGBA8, 0));
     h.work->captureImage = &capture;
     SetPixelRGBA8(2, 3, &capture, 0, 10, 20, 30, 40);
@@ -380,7 +370,7 @@ TEST(GlueStep, CaptureImage) {
     EXPECT_EQ(c[0], 61);
     EXPECT_EQ(c[1], 122);
     EXPECT_EQ(c[2], 183);
-    EXPECT_EQ(c[3], int32_t(double(0.5f * 255.0f) * 1.007));
+    EXPECT_EQ(c[3], 128);  // 127.5 x 1.007
     // The capture's size bounds the coordinates.
     h.Store(40, -2, 1.0f, 1.0f, 1.0f);
     GetPixelRGBA8(4, 0, &capture, 0, &c[0], &c[1], &c[2], &c[3]);
@@ -390,7 +380,7 @@ TEST(GlueStep, CaptureImage) {
     // 16-bit data into an 8-bit capture: each value brought to 8 bits.
     GlueHost w(Data::Word, 3, 1, 1, kTargetCapture);
     ImageBuffer small{};
-    InitImageBuffer(&small, &w.g, nullptr);
+    InitImageBuffer(&small, &w.globals, nullptr);
     ASSERT_TRUE(CreatePlainImage(&small, 2, 2, kPixelRGBA8, 0));
     w.work->captureImage = &small;
     w.Store(1, 1, 1.0f, 0.5f, 0.0f, 1.0f);
@@ -404,7 +394,7 @@ TEST(GlueStep, CaptureImage) {
     // 16-bit data into a 16-bit capture keeps the values.
     GlueHost d(Data::Word, 3, 1, 1, kTargetCapture);
     ImageBuffer deep{};
-    InitImageBuffer(&deep, &d.g, nullptr);
+    InitImageBuffer(&deep, &d.globals, nullptr);
     ASSERT_TRUE(CreatePlainImage(&deep, 2, 2, kPixelRGBA16, 0));
     d.work->captureImage = &deep;
     d.Store(0, 1, 1.0f, 0.5f, 0.25f, 1.0f);

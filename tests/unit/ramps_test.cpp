@@ -75,7 +75,7 @@ TEST(ColorRamps, BackgroundToForeground) {
         EXPECT_EQ(ramp.entries[0][c], back2[c]);
         EXPECT_EQ(ramp.entries[255][c], fore2[c]);
     }
-    EXPECT_EQ(ramp.entries[1][0], int32_t(1 * ((3.0 - 250.0) / 255.0) + 250.0));
+    EXPECT_EQ(ramp.entries[1][0], 249);  // 250 - 247/255 = 249.03 -> 249
     EXPECT_EQ(ramp.entries[100][2], 99);  // 100 x (-1/255) + 100 = 99.6 -> 99
 
     BuildGrayRamp(&ramp);
