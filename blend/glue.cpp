@@ -48,14 +48,14 @@ inline int32_t ChannelCount(const GluePlan& plan) { return plan.threeChannel ? 3
 
 }  // namespace
 
-bool HostDataIsFloat(const HostFilterRecord* host) {
-    return host->imageMode == kModeRGB96 || host->imageMode == kModeGray32 || host->depth == 32;
-}
+bool HostDataIsFloat(const HostFilterRecord* host) { return HostSampleBits(host) == 32; }
 
 GlueDepth HostGlueDepth(const HostFilterRecord* host) {
-    if ((host->imageMode == kModeGrayScale || host->imageMode == kModeRGB) && host->depth <= 8) return kGlueDepth8;
-    if ((host->imageMode == kModeGray16 || host->imageMode == kModeRGB48) && host->depth == 16) return kGlueDepth16;
-    return kGlueDepthFloat;
+    switch (HostSampleBits(host)) {
+        case 8: return kGlueDepth8;
+        case 16: return kGlueDepth16;
+        default: return kGlueDepthFloat;
+    }
 }
 
 int32_t FormatMaximum(const HostFilterRecord* host) {

@@ -124,9 +124,11 @@ void RepeatEdges(ImageBuffer* b, int32_t x0, int32_t y0, int32_t lastColumn, int
 }  // namespace
 
 HostSampleFormat HostSampleFormatOf(const HostFilterRecord* host) {
-    if (host->imageMode == kModeRGB96 || host->imageMode == kModeGray32 || host->depth == 32) return kHostSamplesFloat;
-    if ((host->imageMode == kModeGrayScale || host->imageMode == kModeRGB) && host->depth < 9) return kHostSamples8;
-    return kHostSamples16;
+    switch (HostSampleBits(host)) {
+        case 8: return kHostSamples8;
+        case 16: return kHostSamples16;
+        default: return kHostSamplesFloat;
+    }
 }
 
 int32_t ImportPixelKind(FilterGlobals* g) { return KindForFormat(HostSampleFormatOf(g->host)); }

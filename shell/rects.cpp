@@ -134,6 +134,12 @@ bool HostCannotSample(FilterGlobals* g) {
 bool HostSupportsSampling(FilterGlobals* g) { return g->host->samplingSupport != 0; }
 bool IsPointerSet(const void* p) { return p != nullptr; }
 
+int32_t HostSampleBits(const HostFilterRecord* host) {
+    if (host->imageMode == kModeRGB96 || host->imageMode == kModeGray32 || host->depth == 32) return 32;
+    if (host->imageMode == kModeGray16 || host->imageMode == kModeRGB48 || host->depth == 16) return 16;
+    return 8;
+}
+
 void EmptyRectAtFilterOrigin(FilterGlobals* g, Rect16* r) {
     const Rect16& f = g->host->filterRect;
     RectSet(r, f.left, f.top, f.left, f.top);

@@ -137,14 +137,15 @@ void RenderExportLayer(FilterGlobals* g, ImageBuffer* exportImage, ExportDescrip
 
 namespace {
 
-enum class Samples { Eight, Sixteen, Float, None };
+enum class Samples { Eight, Sixteen, Float };
 
 // The host's data as the transfer routines accept it.
 Samples TransferSamples(const HostFilterRecord* h) {
-    if (h->imageMode == kModeRGB96 || h->imageMode == kModeGray32 || h->depth == 32) return Samples::Float;
-    if ((h->imageMode == kModeGrayScale || h->imageMode == kModeRGB) && h->depth < 9) return Samples::Eight;
-    if ((h->imageMode == kModeGray16 || h->imageMode == kModeRGB48) && h->depth == 16) return Samples::Sixteen;
-    return Samples::None;
+    switch (HostSampleBits(h)) {
+        case 8: return Samples::Eight;
+        case 16: return Samples::Sixteen;
+        default: return Samples::Float;
+    }
 }
 
 int32_t SampleBytes(Samples s) { return s == Samples::Eight ? 1 : (s == Samples::Sixteen ? 2 : 4); }
@@ -154,11 +155,7 @@ int32_t KindFor(Samples s) {
 }
 
 // Bytes of a sample as the pass-through sees them: whole samples at every depth.
-int32_t PassThroughSampleBytes(const HostFilterRecord* h) {
-    if (h->imageMode == kModeRGB96 || h->imageMode == kModeGray32 || h->depth == 32) return 4;
-    if ((h->imageMode == kModeGrayScale || h->imageMode == kModeRGB) && h->depth < 9) return 1;
-    return 2;
-}
+int32_t PassThroughSampleBytes(const HostFilterRecord* h) { return HostSampleBits(h) / 8; }
 
 struct InputLayout {
     const uint8_t* data;
@@ -227,8 +224,6 @@ void WriteTransferred(void* block, int64_t index, Samples samples, const InputLa
             std::memcpy(static_cast<float*>(block) + 4 * index, c, sizeof c);
             break;
         }
-        case Samples::None:
-            break;
     }
 }
 
@@ -288,10 +283,11 @@ void IterateFilterRows(FilterGlobals* g) {
 }
 
 int32_t HostPixelFormat(FilterGlobals* g) {
-    const HostFilterRecord* h = g->host;
-    if (h->imageMode == kModeRGB96 || h->imageMode == kModeGray32 || h->depth == 32) return kPixelRGBAFloat;
-    if ((h->imageMode == kModeGray16 || h->imageMode == kModeRGB48) && h->depth == 16) return kPixelRGBA16;
-    return kPixelRGBA8;
+    switch (HostSampleBits(g->host)) {
+        case 8: return kPixelRGBA8;
+        case 16: return kPixelRGBA16;
+        default: return kPixelRGBAFloat;
+    }
 }
 
 ImageBuffer* GetOutputImage(FilterGlobals* g) {
@@ -302,7 +298,7 @@ ImageBuffer* GetOutputImage(FilterGlobals* g) {
 void CopyHostTileToImage(ImageBuffer* image, FilterGlobals* g, int32_t tile) {
     if (image == nullptr) return;
     const Samples samples = TransferSamples(g->host);
-    if (samples == Samples::None || image->kind != KindFor(samples)) return;
+    if (image->kind != KindFor(samples)) return;
     if (image->tiles == nullptr || tile < 0 || tile >= image->tileCount || image->tiles[tile].pixels == nullptr) return;
     InputLayout in;
     if (!DescribeInput(g, samples, &in)) return;
@@ -316,7 +312,7 @@ void CopyHostTileToImage(ImageBuffer* image, FilterGlobals* g, int32_t tile) {
 void CopyHostRowToImage(ImageBuffer* image, int32_t y, FilterGlobals* g) {
     if (image == nullptr) return;
     const Samples samples = TransferSamples(g->host);
-    if (samples == Samples::None || image->kind != KindFor(samples)) return;
+    if (image->kind != KindFor(samples)) return;
     if (y < 0 || y >= image->levelHeight[0]) return;
     InputLayout in;
     if (!DescribeInput(g, samples, &in)) return;

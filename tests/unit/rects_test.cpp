@@ -165,3 +165,23 @@ TEST(HostRequests, PreviewRequestIsSampledCappedAndPlacesThePsp8Mask) {
 
 }  // namespace
 }  // namespace qf
+
+namespace qf {
+namespace {
+
+TEST(HostRequests, SampleWidthFollowsTheModeWhenOldHostsLeaveTheDepthZero) {
+    struct Case {
+        int16_t mode;
+        int32_t depth, bits;
+    } cases[] = {{kModeGrayScale, 8, 8}, {kModeRGB, 0, 8},      {kModeGray16, 0, 16}, {kModeRGB48, 16, 16},
+                 {kModeRGB96, 0, 32},    {kModeGray32, 32, 32}, {kModeRGB, 32, 32}};
+    for (const Case& c : cases) {
+        HostFilterRecord host{};
+        host.imageMode = c.mode;
+        host.depth = c.depth;
+        EXPECT_EQ(HostSampleBits(&host), c.bits) << c.mode << "/" << c.depth;
+    }
+}
+
+}  // namespace
+}  // namespace qf
