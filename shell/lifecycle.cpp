@@ -69,14 +69,13 @@ void EnsureParameterBlock(FilterGlobals* g) {
         Result(g) = kResultOutOfMemory;
         return;
     }
+    // Zero-filled: the preview-possible flag, the dialog texts and every unnamed word start empty.
     FilterParameters* p = Parameters(g);
     std::memset(p, 0, sizeof *p);
     ClearGlobals(g);
-    p->previewPossible = 0;
     p->words[kWordSamplingFactor] = 1;
     p->words[kWordOutputTarget] = kTargetHost;
     p->words[kWordGlueMode] = 1;
-    std::memset(p->dialogText, 0, sizeof p->dialogText);
     std::snprintf(p->settingsName, sizeof p->settingsName, "%s settings%s", ThisPlugin().productName,
                   ThisPlugin().settingsExtension);
     ClearOpenDialogRecord();
