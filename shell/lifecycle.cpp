@@ -170,7 +170,9 @@ void GrowRowBuffer(FilterGlobals* g) {
         FreeSlot(g, 5);
         g->bufferSizes[5] = int32_t(std::min<int64_t>(needed, INT32_MAX));
         g->buffers[5] = AllocHostBuffer(needed, &g->bufferIds[5], g->host->bufferProcs);
-        if (!g->buffers[5]) Result(g) = kResultCancelled;
+        // A row buffer is only missing for want of memory, and the host hears it as such; an earlier
+        // failure keeps its own code.
+        if (!g->buffers[5] && Result(g) == 0) Result(g) = kResultOutOfMemory;
     }
 }
 

@@ -183,12 +183,7 @@ void EnsureEdgeWorkImages(FilterGlobals* g) {
 }
 
 void StartEdgeRender(FilterGlobals* g) {
-    const ResultCode before = Result(g);
     GrowRowBuffer(g);
-    // The row buffer is only missing for want of memory, which the host hears as such; an earlier failure
-    // (a canvas that could not be made) keeps its own code.
-    if (Result(g) == kResultCancelled && g->buffers[5] == nullptr)
-        Result(g) = before != 0 ? before : ResultCode(kResultOutOfMemory);
 
     int32_t* w = Parameters(g)->words;
     // Words from a descriptor or a settings file may lie outside their ranges: the render copy never does.

@@ -390,6 +390,24 @@ TEST_F(Lifecycle, TheRowBufferGrowsOnlyForWiderRequests) {
     }
     FreeHostBuffer(&g->buffers[5], &g->bufferIds[5], &host.buffers);
     EXPECT_TRUE(host.liveBuffers.empty());
+
+    // A row buffer that cannot be had is a want of memory; an error stored before keeps its code.
+    test::MutableTestPlugin().rowBufferFactor = 1;
+    host.record.inRect = Rect16{0, 0, 1, 30000};
+    struct Failure {
+        int16_t before, after;
+    } failures[] = {{0, -108}, {999, 999}};
+    for (const Failure& f : failures) {
+        g->bufferSizes[5] = 0;
+        host.result = f.before;
+        // Beyond what either the host or the heap can give.
+        const int32_t factor = test::MutableTestPlugin().rowBufferFactor;
+        test::MutableTestPlugin().rowBufferFactor = 1 << 20;
+        GrowRowBuffer(g);
+        test::MutableTestPlugin().rowBufferFactor = factor;
+        EXPECT_EQ(g->buffers[5], nullptr);
+        EXPECT_EQ(host.result, f.after);
+    }
 }
 
 TEST(RunRecords, RowBufferSizeCoversTheLongerSideOrThreeRows) {
