@@ -1,6 +1,7 @@
 // The kind-dispatching accessors, value conversions, coordinate mapping and folding.
 #include "image/accessors.h"
 
+#include <bit>
 #include <cmath>
 
 #include "shell/records.h"
@@ -13,12 +14,6 @@ namespace {
 using detail::ClampTo;
 using detail::Inside;
 using detail::LevelHasPixels;
-
-uint32_t FloatBits(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
 
 // trunc(v) as an integer, saturating instead of overflowing (NaN gives 0).
 int32_t TruncSaturated(float v) {
@@ -184,10 +179,10 @@ void GetPixel(int32_t x, int32_t y, const ImageBuffer* b, int32_t level, int32_t
         case kPixelRGBAFloat: {
             float f[4];
             GetPixelRGBAFloat(x, y, b, level, &f[0], &f[1], &f[2], &f[3]);
-            *c0 = int32_t(FloatBits(f[0]));
-            *c1 = int32_t(FloatBits(f[1]));
-            *c2 = int32_t(FloatBits(f[2]));
-            *c3 = int32_t(FloatBits(f[3]));
+            *c0 = int32_t(std::bit_cast<uint32_t>(f[0]));
+            *c1 = int32_t(std::bit_cast<uint32_t>(f[1]));
+            *c2 = int32_t(std::bit_cast<uint32_t>(f[2]));
+            *c3 = int32_t(std::bit_cast<uint32_t>(f[3]));
             break;
         }
         case kPixelSigned16x3:
@@ -206,8 +201,8 @@ void GetPixel(int32_t x, int32_t y, const ImageBuffer* b, int32_t level, int32_t
             *c3 = 1;
             break;
         case kPixelGreyFloat:
-            *c0 = *c1 = *c2 = int32_t(FloatBits(GetPixelGreyFloat(x, y, b, level)));
-            *c3 = int32_t(FloatBits(1.0f));
+            *c0 = *c1 = *c2 = int32_t(std::bit_cast<uint32_t>(GetPixelGreyFloat(x, y, b, level)));
+            *c3 = int32_t(std::bit_cast<uint32_t>(1.0f));
             break;
         default:
             break;

@@ -2,6 +2,7 @@
 // resampling, the mean colour and dithering to a colour table.
 #include "image/operations.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -55,16 +56,6 @@ uint32_t Pack(int32_t c0, int32_t c1, int32_t c2, int32_t c3) {
     return (uint32_t(c0 & 255) << 24) | (uint32_t(c1 & 255) << 16) | (uint32_t(c2 & 255) << 8) | uint32_t(c3 & 255);
 }
 
-float BitsToFloat(int32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-int32_t FloatToBits(float f) {
-    int32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
-}
 
 int32_t PatternScale(const ImageBuffer* b) { return b->kind == kPixelRGBA16 ? 128 : 1; }
 
@@ -188,8 +179,9 @@ void DrawXorPattern(ImageBuffer* b) {
             const int32_t c0 = v & 255, c1 = (v + 85) & 255, c2 = (v - 86) & 255;
             if (isFloat) {
                 const float f2 = float(c2) / 255.0f;
-                SetPixel(x, y, b, 0, FloatToBits(float(c0) / 255.0f), FloatToBits(float(c1) / 255.0f), FloatToBits(f2),
-                         FloatToBits(f2));
+                SetPixel(x, y, b, 0, std::bit_cast<int32_t>(float(c0) / 255.0f),
+                         std::bit_cast<int32_t>(float(c1) / 255.0f), std::bit_cast<int32_t>(f2),
+                         std::bit_cast<int32_t>(f2));
             } else {
                 SetPixel(x, y, b, 0, c0 * s, c1 * s, c2 * s, 255 * s);
             }
@@ -323,7 +315,7 @@ void ConvertToGreyFloat(const ImageBuffer* source, ImageBuffer* target, int32_t 
             int32_t c[4] = {};
             GetPixelAnyKind(x, y, source, level, &c[0], &c[1], &c[2], &c[3]);
             float f[3];
-            for (int i = 0; i < 3; ++i) f[i] = sourceFloat ? BitsToFloat(c[i]) : float(c[i]);
+            for (int i = 0; i < 3; ++i) f[i] = sourceFloat ? std::bit_cast<float>(c[i]) : float(c[i]);
             const float grey = wg * f[1] + wr * f[0] + wb * f[2];
             if (target->kind == kPixelGreyFloat)
                 SetPixelGreyFloat(x, y, target, level, grey);

@@ -1,5 +1,6 @@
 #include "shell/streams.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -24,16 +25,6 @@ void PutLE32(uint32_t v, uint8_t* b) {
 uint32_t GetBE32(const uint8_t* b) { return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]; }
 uint32_t GetLE32(const uint8_t* b) { return uint32_t(b[3]) << 24 | uint32_t(b[2]) << 16 | uint32_t(b[1]) << 8 | b[0]; }
 
-uint32_t FloatBits(float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
-}
-float BitsFloat(uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
 
 ResultCode WriteWord(uint32_t value, bool bigEndian, FileHandle file) {
     uint8_t b[4];
@@ -107,8 +98,8 @@ ResultCode WriteZeroBytes(int16_t count, FileHandle file) {
 }
 
 ResultCode WriteFixedBE(float value, FileHandle file) { return WriteInt32BE(FixedOf(value), file); }
-ResultCode WriteFloatBE(float value, FileHandle file) { return WriteWord(FloatBits(value), true, file); }
-ResultCode WriteFloatLE(float value, FileHandle file) { return WriteWord(FloatBits(value), false, file); }
+ResultCode WriteFloatBE(float value, FileHandle file) { return WriteWord(std::bit_cast<uint32_t>(value), true, file); }
+ResultCode WriteFloatLE(float value, FileHandle file) { return WriteWord(std::bit_cast<uint32_t>(value), false, file); }
 
 ResultCode WriteCString(const char* s, FileHandle file) {
     if (!s) return kResultFileNotOpened;
@@ -161,14 +152,14 @@ ResultCode ReadFixedBE(float* value, FileHandle file) {
 ResultCode ReadFloatBE(float* value, FileHandle file) {
     uint32_t v;
     ResultCode r = ReadWord(&v, true, file);
-    if (r == kResultOk) *value = BitsFloat(v);
+    if (r == kResultOk) *value = std::bit_cast<float>(v);
     return r;
 }
 
 ResultCode ReadFloatLE(float* value, FileHandle file) {
     uint32_t v;
     ResultCode r = ReadWord(&v, false, file);
-    if (r == kResultOk) *value = BitsFloat(v);
+    if (r == kResultOk) *value = std::bit_cast<float>(v);
     return r;
 }
 

@@ -1,6 +1,7 @@
 // The 2:1 pyramid: flat areas per kind, the kernel's weights, clipping and partial rebuilds.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -19,11 +20,6 @@ void FillLevel0(ImageBuffer* b, int32_t c0, int32_t c1, int32_t c2, int32_t c3) 
         for (int32_t x = 0; x < b->rowLength[0]; ++x) SetPixel(x, y, b, 0, c0, c1, c2, c3);
 }
 
-int32_t FloatBits(float f) {
-    int32_t i;
-    std::memcpy(&i, &f, sizeof i);
-    return i;
-}
 
 TEST(ImagePyramid, FlatAreasPerKind) {
     // The integer kinds scale by 1/1630, so mid-to-high values climb by one per level; the float kinds stay.
@@ -60,7 +56,7 @@ TEST(ImagePyramid, FlatAreasPerKind) {
     for (const FloatCase& c : floats) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " value " << c.value);
         OwnedImage img(9, 9, c.kind);
-        FillLevel0(img.get(), FloatBits(c.value), FloatBits(c.value), FloatBits(c.value), FloatBits(c.value));
+        FillLevel0(img.get(), std::bit_cast<int32_t>(c.value), std::bit_cast<int32_t>(c.value), std::bit_cast<int32_t>(c.value), std::bit_cast<int32_t>(c.value));
         RebuildPyramid(img.get());
         float f[4];
         GetPixelFloat(2, 2, img.get(), 1, f);
