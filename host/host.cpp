@@ -137,7 +137,7 @@ void BeginRun(Host& host) {
     host.recording = Recording{};
     host.recordedDescriptor.reset();
     s.source = host.document;
-    s.bufferAllocateCalls = s.bufferLockCalls = s.handleNewCalls = 0;
+    s.bufferAllocateCalls = s.bufferLockCalls = s.handleNewCalls = s.advanceStateCalls = 0;
     EnsureWindow(host);
     FillRecord(host);
     if (host.inputDescriptor && host.options.offerScripting) {

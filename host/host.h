@@ -108,6 +108,7 @@ struct HostOptions {
     Fault failBufferAllocate;
     Fault failBufferLock;
     Fault failHandleNew;
+    Fault failAdvanceState;   // the plug-in's advance-state call answers -36 (the previous output is kept)
     int32_t abortAtPoll = 0;  // 0: never; N: the abort callback answers true from its Nth poll on
 };
 

@@ -60,7 +60,7 @@ struct FilterDefinition {
     // Framework operations bound per plug-in (flat edge form or tiled form).
     void (*PrepareStartRender)(FilterGlobals*);
     void (*RenderForExport)(FilterGlobals*, ImageBuffer* exportImage, ExportDescriptor* descriptor);
-    // The plug-in's own images in FilterGlobals: bind (kernel table may be null) and free.
+    // The images of the filter's run record: bound when the run begins, freed before the record goes.
     void (*BindFilterImages)(FilterGlobals*, FilterKernelTable* kernels);
     void (*FreeFilterImages)(FilterGlobals*);
 };
@@ -75,6 +75,7 @@ struct PluginConfiguration {
     bool hasBandJobs;  // drellmoor's extra per-run buffer
     int32_t bandJobBytes;
     FilterDefinition filter;
+    int32_t filterRunBytes = 0;  // the filter's own record for a run (FilterRunRecord), 0 for none
     int32_t noisePermutationWord = 82;  // FilterParameters word that rotates the improved noise (lussomer 104)
 };
 

@@ -116,7 +116,6 @@ void RenderForExportFlat(FilterGlobals* g, ImageBuffer* exportImage, void (*rend
         g->maskWanted = 1;
         Word(g, kWordOutputTarget) = kTargetCapture;
         BuildGlueTables(g);
-        if (Filter().StartRender) Filter().StartRender(g);
         if (renderWholePass) renderWholePass(g);
         if (Filter().FinishRender) Filter().FinishRender(g);
     }

@@ -38,8 +38,9 @@ bool PreviewRedrawDue(FilterGlobals* g, int32_t row);
 // The host's current output buffer as the display record the preview pane is drawn from.
 void PreviewPanePixelMap(FilterGlobals* g, PSPixelMap* map);
 
-// The flat (edge filter) export render: the whole filter area into the capture image through the filter's
-// StartRender, the given whole-area pass and FinishRender; the host's request is restored afterwards.
+// The flat export render: the whole filter area into the capture image, after the filter's StartRender has
+// answered without an error, through the given whole-area pass (which starts its own render) and FinishRender;
+// the host's request is restored afterwards.
 void RenderForExportFlat(FilterGlobals* g, ImageBuffer* exportImage, void (*renderWholePass)(FilterGlobals*));
 // The plug-in's RenderForExport when the descriptor's export mode (its sixth 32-bit word) is 3 or 6.
 void RenderExportLayer(FilterGlobals* g, ImageBuffer* exportImage, ExportDescriptor* descriptor);
