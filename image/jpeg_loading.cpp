@@ -5,7 +5,7 @@
 #include "image/pyramid.h"
 #include "platform/platform.h"
 #include "presets/jpeg_read.h"
-#include "shell/files.h"
+#include "util/files.h"
 #include "shell/host_buffers.h"
 #include "shell/rects.h"
 

@@ -11,7 +11,7 @@
 #include "image/pyramid.h"
 #include "image/sampling.h"
 #include "shell/host_buffers.h"
-#include "shell/random.h"
+#include "util/random.h"
 #include "shell/rects.h"
 
 namespace qf {

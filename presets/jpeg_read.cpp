@@ -13,7 +13,7 @@
 #include <jerror.h>
 
 #include "image/accessors.h"
-#include "shell/files.h"
+#include "util/files.h"
 #include "shell/rects.h"
 
 namespace qf {

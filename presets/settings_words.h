@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shell/files.h"
+#include "util/files.h"
 #include "shell/parameter_table.h"
 #include "shell/records.h"
 

@@ -11,7 +11,7 @@
 #include "presets/run_files.h"
 #include "shell/filter_definition.h"
 #include "shell/host_buffers.h"
-#include "shell/random.h"
+#include "util/random.h"
 #include "shell/rects.h"
 #include "shell/sdk_kit.h"
 

@@ -6,12 +6,12 @@
 
 #include "blend/noise_tables.h"
 #include "image/image_buffer.h"
-#include "shell/result_codes.h"
+#include "util/files.h"
+#include "util/result_codes.h"
 #include "shell/host_abi.h"
 
 namespace qf {
 
-constexpr int kPathCapacity = 260;
 constexpr int kParameterWords = 160;
 constexpr int kWorkBufferSlots = 10;  // slot n (1..10) sizes work buffer n
 constexpr int kControlCount = 200;
@@ -58,11 +58,6 @@ struct MemoryDotTable {
     int32_t shownSlot;
     int32_t hoveredSlot;
     uint32_t inUse[kMemoryDotCount];  // the MemoryDotMap
-};
-
-struct FileSpec {
-    uint8_t header[8];
-    char path[kPathCapacity];
 };
 
 struct ExportRequest {

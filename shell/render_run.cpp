@@ -54,7 +54,7 @@ TileUnit MakeUnit(FilterGlobals* g, const ImageBuffer* square, int32_t apron, in
 bool RenderSquare(FilterGlobals* g, const TileRenderer& r, ImageBuffer* square, const Rect16& bounds,
                   const Rect16& grown, const Rect16& output, int32_t side, int32_t sweep, int32_t left, int32_t top) {
     if (!HasPixels(square) || square->rowLength[0] != side) {
-        if (!CreatePlainImage(square, side, side, ImportPixelKind(g), 0)) {
+        if (!CreatePlainImage(square, side, side, HostPixelFormat(g), 0)) {
             Result(g) = kResultOutOfMemory;
             return false;
         }

@@ -10,7 +10,7 @@
 #include "filters/edge/edge_tile.h"
 #include "shell/lifecycle.h"
 #include "shell/parameters.h"
-#include "shell/random.h"
+#include "util/random.h"
 #include "shell/rects.h"
 #include "shell/render_plumbing.h"
 

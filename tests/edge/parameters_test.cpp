@@ -9,7 +9,7 @@
 #include "filters/edge/edge_parameters.h"
 #include "resources/sarnwick/sarnwick_resources.h"
 #include "shell/parameters.h"
-#include "shell/random.h"
+#include "util/random.h"
 
 namespace qf {
 namespace {

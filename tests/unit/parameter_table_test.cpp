@@ -15,7 +15,7 @@
 #include "shell/dispatch.h"
 #include "shell/filter_definition.h"
 #include "shell/parameters.h"
-#include "shell/streams.h"
+#include "util/streams.h"
 #include "shell_test_support.h"
 #include "temp_folder.h"
 
@@ -53,8 +53,10 @@ TEST(ParameterTables, DefaultsWriteEveryRowAndFixedWordAndNothingElse) {
             EXPECT_EQ(f.parameters.words[fixed.word], fixed.value) << fixed.word;
             set[size_t(fixed.word)] = true;
         }
-        for (int32_t w = 0; w < kParameterWords; ++w)
-            if (!set[size_t(w)]) EXPECT_EQ(f.parameters.words[w], 0x5A5A5A5A) << w;
+        for (int32_t w = 0; w < kParameterWords; ++w) {
+            if (set[size_t(w)]) continue;
+            EXPECT_EQ(f.parameters.words[w], 0x5A5A5A5A) << w;
+        }
     }
     // The defaults the filters' parameter descriptions give.
     const struct { const ParameterTable* table; int16_t word; int32_t value; } cases[] = {
@@ -158,9 +160,10 @@ TEST_F(SettingsWords, EveryFilterReadsBackWhatItWrote) {
         EXPECT_EQ(std::memcmp(&back.parameters, &defaults, sizeof defaults), 0);
         EXPECT_EQ(Read(back, *t.table, In(t.name), 0, &version), kResultOk);
         EXPECT_EQ(version, t.table->settings.version);
-        for (const SettingsSlot& slot : t.table->settings.slots)
-            if (slot.kind == SettingsSlotKind::Word)
-                EXPECT_EQ(back.parameters.words[slot.word], f.parameters.words[slot.word]) << slot.word;
+        for (const SettingsSlot& slot : t.table->settings.slots) {
+            if (slot.kind != SettingsSlotKind::Word) continue;
+            EXPECT_EQ(back.parameters.words[slot.word], f.parameters.words[slot.word]) << slot.word;
+        }
     }
 }
 
@@ -313,7 +316,9 @@ TEST_F(DescriptorParameters, FinishRecordsEveryScriptedRowInRowOrder) {
                                   : row.script == ScriptKind::Boolean  ? FourCC("bool")
                                                                        : FourCC("long");
             EXPECT_EQ(item.type, type) << host::FourCCText(row.key);
-            if (row.script == ScriptKind::Integer) EXPECT_EQ(item.integer, row.factory);
+            if (row.script == ScriptKind::Integer) {
+                EXPECT_EQ(item.integer, row.factory);
+            }
         }
         // What was recorded replays to the same words.
         const host::Descriptor recorded = d;
