@@ -31,14 +31,15 @@ for tool in cmake nasm dpkg-source apt-get; do
   command -v "$tool" >/dev/null || { echo "libjpeg: '$tool' is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 
-# Debian's source index: add a deb-src entry for bookworm main unless one is already configured.
+# Debian's source index: add a deb-src entry for this machine's release unless one is already configured.
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then
     "$@"
-  elif command -v sudo >/dev/null; then
-    sudo "$@"
+  elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+    sudo -n "$@"
   else
-    echo "libjpeg: '$*' needs root" >&2
+    echo "libjpeg: '$*' needs root: run the build as root, or with sudo that asks no password, or add a" >&2
+    echo "libjpeg: deb-src entry for Debian's source packages yourself and build again" >&2
     return 1
   fi
 }
@@ -47,8 +48,10 @@ has_deb_src() {
     /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null
 }
 if ! has_deb_src; then
-  echo "libjpeg: adding a deb-src entry for bookworm main"
-  printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm' 'Components: main' \
+  release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
+  [ -n "$release" ] || { echo "libjpeg: /etc/os-release names no Debian release (VERSION_CODENAME)" >&2; exit 1; }
+  echo "libjpeg: adding a deb-src entry for $release main"
+  printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' "Suites: $release" 'Components: main' \
     'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |
     as_root tee /etc/apt/sources.list.d/quillfen-src.sources >/dev/null
   as_root apt-get update -qq
