@@ -296,6 +296,12 @@ int16_t CallSelector(Host& host, int16_t selector) {
     return Call(host, selector);
 }
 
+void RunAsPlugin(Host& host, const std::function<void()>& code) {
+    if (!host.state->recordReady) BeginRun(host);
+    ActiveHostScope scope(host);
+    code();
+}
+
 int16_t CallAbout(Host& host) {
     HostState& s = *host.state;
     if (!s.main) return kErrReportString;

@@ -20,6 +20,7 @@
 #include "shell/parameters.h"
 #include "shell/rects.h"
 #include "shell/render_run.h"
+#include "tests/unit/host_probe.h"
 #include "tests/unit/shell_test_support.h"
 
 namespace qf {
@@ -40,57 +41,51 @@ host::Document Picture() {
     return doc;
 }
 
-// The test's plug-in: at Start it runs the render under test with globals, a work record and the edge
-// filter's run record of its own around the host's record, and gives back all it took.
-std::function<void(FilterGlobals*)> gRender;
-std::vector<uint8_t> gCaptured;  // the capture image's pixels, when the render wrote one
+// At Start: the render under test, with the edge filter's run record of its own; the capture image's pixels
+// are kept when the render wrote one.
+std::vector<uint8_t> gCaptured;
 
-void ProbeMain(int16_t selector, void* record, intptr_t*, int16_t* result) {
-    *result = 0;
-    if (selector != kSelectorStart || !gRender) return;
-    auto* h = static_cast<HostFilterRecord*>(record);
-    auto work = std::make_unique<WorkRecord>();
-    std::memset(work.get(), 0, sizeof(WorkRecord));
-    EdgeRun run{};
-    FilterGlobals g{};
-    g.host = h;
-    g.result = result;
-    g.work = work.get();
-    g.buffers[kFilterRunSlot] = &run;
-    g.filterRectAtPrepare = h->filterRect;
-    InitImageBuffer(&run.canvas, &g, nullptr);
-    ImageBuffer capture;
-    InitImageBuffer(&capture, &g, nullptr);
-    if (Word(&g, kWordOutputTarget) == kTargetCapture && CreatePlainImage(&capture, kWidth, kHeight, kPixelRGBA8, 0))
-        work->captureImage = &capture;
-    EnsureEdgeWorkImages(&g);
-    BuildGlueTables(&g);
-    gRender(&g);
-    gCaptured.clear();
-    if (work->captureImage) {
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                int32_t c[4];
-                GetPixelRGBA8(x, y, &capture, 0, &c[0], &c[1], &c[2], &c[3]);
-                gCaptured.insert(gCaptured.end(), {uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2])});
-            }
-    }
-    FreeImageBuffer(&capture);
-    FreeEdgeImages(&g);
-    FreeHostBuffer(&g.buffers[5], &g.bufferIds[5], h->bufferProcs);  // the row buffer StartRender grew
-    ClearImageRects(&g);
+test::Probe RenderProbe(std::function<void(FilterGlobals*)> render) {
+    test::Probe probe;
+    probe.atStart = [render](FilterGlobals* g) {
+        EdgeRun run{};
+        g->buffers[kFilterRunSlot] = &run;
+        InitImageBuffer(&run.canvas, g, nullptr);
+        ImageBuffer capture;
+        InitImageBuffer(&capture, g, nullptr);
+        if (Word(g, kWordOutputTarget) == kTargetCapture &&
+            CreatePlainImage(&capture, kWidth, kHeight, kPixelRGBA8, 0))
+            g->work->captureImage = &capture;
+        EnsureEdgeWorkImages(g);
+        BuildGlueTables(g);
+        render(g);
+        gCaptured.clear();
+        if (g->work->captureImage) {
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    int32_t c[4];
+                    GetPixelRGBA8(x, y, &capture, 0, &c[0], &c[1], &c[2], &c[3]);
+                    gCaptured.insert(gCaptured.end(), {uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2])});
+                }
+        }
+        FreeImageBuffer(&capture);
+        FreeEdgeImages(g);
+        FreeHostBuffer(&g->buffers[5], &g->bufferIds[5], g->host->bufferProcs);  // the row buffer StartRender grew
+        g->buffers[kFilterRunSlot] = nullptr;
+    };
+    return probe;
 }
 
 struct RenderThroughHost : ::testing::Test {
     host::Host host;
 
+    test::Probe probe;
+
     void SetUp() override {
-        host::UseEntryPoint(host, ProbeMain);
+        test::UseProbe(host, probe);
         host.options.foreground = RGBColor16{200 << 8, 30 << 8, 90 << 8};
         host.options.background = RGBColor16{10 << 8, 240 << 8, 120 << 8};
     }
-    void TearDown() override { gRender = nullptr; }
-
     // The edge filter's defaults with a style, half the styles through the colour ramp, and a target.
     void SetParameters(int style, int32_t target) {
         FilterParameters p{};
@@ -104,7 +99,7 @@ struct RenderThroughHost : ::testing::Test {
         host::SetParameterBlock(host, &p, int32_t(sizeof p));
     }
     host::RunResult Run(std::function<void(FilterGlobals*)> render) {
-        gRender = std::move(render);
+        probe = RenderProbe(std::move(render));
         host.document = Picture();
         return host::RunFilter(host);
     }
