@@ -94,8 +94,9 @@ TEST(EdgeStyles, EachStyleHasItsKernelAndCanvasStylesSweepTwice) {
         const EdgeStyleKernel& kernel = EdgeStyleKernelOf(EdgeStyle(style));
         EXPECT_NE(kernel.render, nullptr);
         EXPECT_EQ(kernel.drawsOnCanvas, style == 3 || style == 5) << style;
-        for (int32_t other = 1; other < style; ++other)
-            if (style != other && style < 7) EXPECT_NE(EdgeStyleKernelOf(EdgeStyle(other)).render, kernel.render);
+        for (int32_t other = 1; other < style && style < 7; ++other) {
+            EXPECT_NE(EdgeStyleKernelOf(EdgeStyle(other)).render, kernel.render) << style << " " << other;
+        }
     }
     // Outside the thirteen: the nearest end, never past the table.
     EXPECT_EQ(EdgeStyleKernelOf(EdgeStyle(0)).render, EdgeStyleKernelOf(EdgeStyle::Blurry).render);
