@@ -13,8 +13,8 @@
 #include <jerror.h>
 
 #include "image/accessors.h"
-#include "util/files.h"
 #include "shell/rects.h"
+#include "util/files.h"
 
 namespace qf {
 

@@ -7,13 +7,13 @@
 #include "blend/geometry.h"
 #include "dialog/dialog_services.h"
 #include "image/image_buffer.h"
-#include "shell/descriptor.h"
 #include "presets/run_files.h"
+#include "shell/descriptor.h"
 #include "shell/filter_definition.h"
 #include "shell/host_buffers.h"
-#include "util/random.h"
 #include "shell/rects.h"
 #include "shell/sdk_kit.h"
+#include "util/random.h"
 
 namespace qf {
 

@@ -6,9 +6,9 @@
 
 #include "blend/noise_tables.h"
 #include "image/image_buffer.h"
+#include "shell/host_abi.h"
 #include "util/files.h"
 #include "util/result_codes.h"
-#include "shell/host_abi.h"
 
 namespace qf {
 

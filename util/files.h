@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "util/strings.h"
 #include "util/result_codes.h"
+#include "util/strings.h"
 
 namespace qf {
 

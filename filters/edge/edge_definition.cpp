@@ -10,9 +10,9 @@
 #include "filters/edge/edge_tile.h"
 #include "shell/lifecycle.h"
 #include "shell/parameters.h"
-#include "util/random.h"
 #include "shell/rects.h"
 #include "shell/render_plumbing.h"
+#include "util/random.h"
 
 namespace qf {
 

@@ -8,8 +8,8 @@
 
 #include "filters/edge/edge_definition.h"
 #include "filters/edge/edge_parameters.h"
-#include "resources/sarnwick/sarnwick_resources.h"
 #include "host/host.h"
+#include "resources/sarnwick/sarnwick_resources.h"
 #include "shell/lifecycle.h"
 #include "shell/parameters.h"
 #include "tests/unit/host_probe.h"

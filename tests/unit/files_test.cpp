@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "util/streams.h"
 #include "temp_folder.h"
+#include "util/streams.h"
 
 namespace qf {
 namespace {

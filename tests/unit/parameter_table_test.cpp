@@ -15,9 +15,9 @@
 #include "shell/dispatch.h"
 #include "shell/filter_definition.h"
 #include "shell/parameters.h"
-#include "util/streams.h"
 #include "shell_test_support.h"
 #include "temp_folder.h"
+#include "util/streams.h"
 
 namespace qf {
 namespace test {
