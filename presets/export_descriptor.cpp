@@ -1,15 +1,11 @@
 #include "presets/export_descriptor.h"
 
 #include "shell/filter_definition.h"
+#include "shell/render_plumbing.h"
 #include "shell/rects.h"
+#include "shell/sdk_kit.h"
 
 namespace qf {
-
-int32_t ExportBytesPerChannel(int16_t imageMode, int32_t depth) {
-    if (imageMode == kModeRGB96 || imageMode == kModeGray32 || depth == 32) return 4;
-    if ((imageMode == kModeGray16 || imageMode == kModeRGB48) && depth == 16) return 2;
-    return 1;
-}
 
 void DescribeExport(FilterGlobals* g, ExportDescriptor* d) {
     const PluginConfiguration& plugin = ThisPlugin();
@@ -27,9 +23,27 @@ void DescribeExport(FilterGlobals* g, ExportDescriptor* d) {
     d->firstRenderIndex = 1;
     d->exportMode = mode;
     d->unused = -1;
-    d->bytesPerChannel = ExportBytesPerChannel(g->host->imageMode, g->host->depth);
+    d->bytesPerChannel = BytesPerChannel(HostPixelFormat(g));
     d->filePerLayer = 0;
     d->currentLayer = -1;
+}
+
+void LockHostIccProfile(FilterGlobals* g, HostIccProfile* profile) {
+    *profile = HostIccProfile{nullptr, 0, nullptr};
+    const HostFilterRecord* h = g != nullptr ? g->host : nullptr;
+    if (h == nullptr || h->iCCprofileData == nullptr || h->iCCprofileSize <= 0 || h->canUseICCProfiles == 0) return;
+    int32_t length = h->iCCprofileSize;
+    const int32_t held = HandleGetSize(h->handleProcs, h->iCCprofileData);
+    if (held < length) length = held;
+    if (length <= 0) return;
+    char* data = HandleLock(h->handleProcs, h->iCCprofileData, false);
+    if (data == nullptr) return;
+    *profile = HostIccProfile{reinterpret_cast<const uint8_t*>(data), length, h->iCCprofileData};
+}
+
+void UnlockHostIccProfile(FilterGlobals* g, HostIccProfile* profile) {
+    if (profile->handle != nullptr && g != nullptr && g->host != nullptr) HandleUnlock(g->host->handleProcs, profile->handle);
+    *profile = HostIccProfile{nullptr, 0, nullptr};
 }
 
 }  // namespace qf

@@ -22,11 +22,19 @@ struct ExportDescriptor {
 };
 static_assert(sizeof(ExportDescriptor) == 40 && offsetof(ExportDescriptor, exportMode) == 20);
 
-// Bytes per channel of the host's image: 2 for the 16-bit modes at depth 16, 4 for the 32-bit modes or
-// depth 32, else 1.
-int32_t ExportBytesPerChannel(int16_t imageMode, int32_t depth);
 // Fills the descriptor for an export of the current run: the filter rectangle saved at Prepare, or the
-// export size options (words 94 and 95) when the export mode word is 6.
+// export size options (words 94 and 95) when the export mode word is 6; bytes per channel those of the
+// export image the render fills (HostPixelFormat: 1, 2 or 4).
 void DescribeExport(FilterGlobals* g, ExportDescriptor* descriptor);
+
+// The host's ICC profile, locked while an export writes it; length 0 when the host offers none (no
+// profile, a zero size, or profiles not allowed). The length never exceeds the handle's own size.
+struct HostIccProfile {
+    const uint8_t* data;
+    int32_t length;
+    Handle handle;
+};
+void LockHostIccProfile(FilterGlobals* g, HostIccProfile* profile);
+void UnlockHostIccProfile(FilterGlobals* g, HostIccProfile* profile);
 
 }  // namespace qf
