@@ -2,6 +2,7 @@
 // and starts the code table afresh before it would grow past 5-bit codes, which every GIF reader decodes
 // and which needs no compression tables at all.
 #include <cstring>
+#include <initializer_list>
 
 #include "presets/html_writer.h"
 
