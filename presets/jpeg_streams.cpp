@@ -344,18 +344,21 @@ struct MemoryScan {
 
 // --- Decompression ---
 
+// Rows go straight into level 0: the caller has limited the width and row to the level.
 void StoreRow(ImageBuffer* buffer, int32_t y, const JSAMPLE* row, int32_t width, int32_t components) {
+    const int64_t start = int64_t(buffer->rowLength[0]) * y;
+    if (buffer->kind == kPixelRGBA8) {
+        uint32_t* out = static_cast<uint32_t*>(buffer->levelPixels[0]) + start;
+        for (int32_t x = 0; x < width; ++x) {
+            const JSAMPLE* p = row + int64_t(x) * components;
+            out[x] = components == 3 ? detail::PackRGBA8(p[0], p[1], p[2], 255) : detail::PackRGBA8(p[0], p[0], p[0], 255);
+        }
+        return;
+    }
+    uint8_t* out = static_cast<uint8_t*>(buffer->levelPixels[0]) + start;
     for (int32_t x = 0; x < width; ++x) {
         const JSAMPLE* p = row + int64_t(x) * components;
-        if (buffer->kind == kPixelRGBA8) {
-            if (components == 3)
-                SetPixelRGBA8(x, y, buffer, 0, p[0], p[1], p[2], 255);
-            else
-                SetPixelRGBA8(x, y, buffer, 0, p[0], p[0], p[0], 255);
-        } else {
-            const int32_t grey = components == 3 ? (77 * p[0] + 150 * p[1] + 28 * p[2]) >> 8 : p[0];
-            SetPixelGrey8(x, y, buffer, 0, uint8_t(grey));
-        }
+        out[x] = uint8_t(components == 3 ? (77 * p[0] + 150 * p[1] + 28 * p[2]) >> 8 : p[0]);
     }
 }
 
