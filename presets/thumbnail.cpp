@@ -150,9 +150,8 @@ bool ConvertibleKind(int32_t kind) {
            kind == kPixelRGBAFloat || kind == kPixelGreyFloat;
 }
 
-// The square, already grabbed, into the thumbnail: placeholder first, then the resampled square.
+// The square, already grabbed, into the thumbnail, resampled.
 void SquareIntoThumbnail(FilterGlobals* g, ImageBuffer* square) {
-    PaintThumbnailPlaceholder(g);
     RebuildPyramid(square);
     CopyImageBuffer(square, &g->settingsThumbnail);
 }
