@@ -367,7 +367,7 @@ struct JpegDecompressRecord {
     JpegErrorManager errors;
 };
 
-// The decompression proper. The rows that will be stored are kept in the library's image pool until the
+// The decompression proper. The rows that will be stored are kept in the library's memory until the
 // stream has been read to its end, and only then go into the buffer.
 int16_t Decompress(JpegDecompressRecord* r, ImageBuffer* buffer, int32_t rectWidth, const void* data, int32_t size) {
     j_decompress_ptr info = &r->info;
@@ -399,7 +399,8 @@ int16_t Decompress(JpegDecompressRecord* r, ImageBuffer* buffer, int32_t rectWid
     JSAMPARRAY row = (*info->mem->alloc_sarray)(common, JPOOL_IMAGE, stride, 1);
     JSAMPARRAY keptRows = nullptr;
     if (width > 0 && kept > 0)
-        keptRows = (*info->mem->alloc_sarray)(common, JPOOL_IMAGE, JDIMENSION(width * components), JDIMENSION(kept));
+        // The permanent pool lasts until the object is destroyed; finishing frees the image pool.
+        keptRows = (*info->mem->alloc_sarray)(common, JPOOL_PERMANENT, JDIMENSION(width * components), JDIMENSION(kept));
     while (info->output_scanline < info->output_height) {
         jpeg_read_scanlines(info, row, 1);
         const int32_t y = int32_t(info->output_scanline) - 1;
