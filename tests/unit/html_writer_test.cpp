@@ -152,7 +152,9 @@ TEST_F(HtmlPages, AnUnfinishedOrFailedPageKeepsTheEarlierOne) {
     record.out.error = kResultWriteError;
     EXPECT_EQ(EndHtmlPage(&record), kResultWriteError);
     EXPECT_EQ(ReadText(page), earlier);
-    const FileSpec missingFolder = In("no such folder/page.html");
+    FileSpec absent, missingFolder;
+    FolderSpecInFolder(&folder, "no such folder", &absent);
+    FileSpecInFolder(&absent, "page.html", &missingFolder);
     EXPECT_EQ(BeginHtmlPage(&missingFolder, nullptr, &record, kHtmlPresets, 5), kResultFileNotOpened);
 }
 

@@ -239,7 +239,9 @@ TEST_F(PsdFiles, RefusedDocumentsLeaveTheEarlierFile) {
     EXPECT_EQ(SizeOf(target), int64_t(sizeof earlier));
     // A target in a folder that does not exist cannot be made.
     OwnedImage small(4, 4, kPixelRGBA8);
-    const FileSpec nowhere = In("missing folder/x.psd");
+    FileSpec absent, nowhere;
+    FolderSpecInFolder(&folder, "missing folder", &absent);
+    FileSpecInFolder(&absent, "x.psd", &nowhere);
     EXPECT_EQ(WritePsdImage(small.get(), nullptr, &nowhere), kResultFileNotOpened);
 }
 
