@@ -44,6 +44,7 @@ struct PngJob {
     InputFile* input = nullptr;
     OutputFile* output = nullptr;
     std::string message;  // libpng's reason, or ours from the I/O callbacks
+    std::string warning;  // the last of libpng's warnings
     const Document* source = nullptr;
     Document* document = nullptr;
     std::vector<png_bytep> rows;
@@ -53,11 +54,15 @@ struct PngJob {
 void PngError(png_structp png, png_const_charp message) {
     auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
     job->message = message ? message : "unknown error";
+    // libpng names what is wrong with a header in a warning just before this error.
+    if (job->message == "Invalid IHDR data" && !job->warning.empty()) job->message += ": " + job->warning;
     png_longjmp(png, 1);
 }
 
-// Trouble in an ancillary chunk: libpng skips the chunk and the image is still good.
-void PngWarning(png_structp, png_const_charp) {}
+// Otherwise a warning is trouble in an ancillary chunk, which libpng skips: the image is still good.
+void PngWarning(png_structp png, png_const_charp message) {
+    static_cast<PngJob*>(png_get_error_ptr(png))->warning = message ? message : "";
+}
 
 void PngRead(png_structp png, png_bytep data, size_t count) {
     auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
@@ -78,8 +83,14 @@ bool DecodePng(PngJob* job) {
     png_structp png = job->png;
     png_infop info = job->info;
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_user_limits(png, kLargestSide, kLargestSide);
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);  // the sides are checked below
     png_read_info(png, info);
+    if (png_get_image_width(png, info) > uint32_t(kLargestSide) || png_get_image_height(png, info) > uint32_t(kLargestSide)) {
+        job->message = "image sides must be 1.." + std::to_string(kLargestSide) + ", not " +
+                       std::to_string(png_get_image_width(png, info)) + " x " +
+                       std::to_string(png_get_image_height(png, info));
+        return false;
+    }
     const int colourType = png_get_color_type(png, info);
     if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (colourType == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8) png_set_expand_gray_1_2_4_to_8(png);
