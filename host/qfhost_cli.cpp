@@ -31,7 +31,8 @@ int Usage() {
                  "usage: qfhost apply PLUGIN IN OUT [KEY=VALUE ...] [--descriptor FILE] [--out-descriptor FILE]\n"
                  "                    [--aete FILE] [--dialog]\n"
                  "  IN, OUT: PNG (8 or 16 bits) or PFM (32-bit float); grey or RGB by the file\n"
-                 "  KEY=VALUE: a four-character scripting key and an integer, true/false or an enumeration code\n");
+                 "  KEY=VALUE: a four-character scripting key and an integer, a real, true/false or an enumeration\n"
+                 "             code, checked against the plug-in's terminology (its aete resource, or --aete FILE)\n");
     return kExitUsage;
 }
 

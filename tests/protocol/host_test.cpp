@@ -367,6 +367,7 @@ TEST_F(HostTest, DescriptorsAreReadRecordedAndReplayed) {
     };
     const RealCase reals[] = {{2.6, true, 3}, {-2147483648.4, true, INT32_MIN}, {2147483647.4, true, INT32_MAX},
                               {3e9, false, 0}, {-3e9, false, 0}, {2147483647.5, false, 0}};
+    UseScript(host, DefaultScript(fake::kRows | fake::kReadDescriptor));
     for (const RealCase& c : reals) {
         SCOPED_TRACE(c.number);
         DescriptorItem real;

@@ -1,15 +1,15 @@
-// What the host's own tests share: documents whose samples all differ, a small terminology, scratch
-// paths and the command line called in process.
+// What the host's own tests share: documents whose samples all differ, scratch paths and the command
+// line called in process.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "host/cli_support.h"
 #include "host/host.h"
+#include "tests/protocol/fake_terminology.h"
 
 namespace qf::host {
 
@@ -25,30 +25,6 @@ inline Document Gradient(int32_t w, int32_t h, int32_t colorPlanes, int32_t dept
         }
     }
     return doc;
-}
-
-// One event with an integer 'Int1', a boolean-as-integer 'Boo1' and an enumerated 'Enm1' (codes EV01, EV07).
-inline std::vector<uint8_t> BuildAete() {
-    std::vector<uint8_t> b;
-    auto word = [&](uint16_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); };
-    auto code = [&](const char* c) { for (int i = 3; i >= 0; --i) b.push_back(uint8_t(c[i])); };
-    auto pstr = [&](const char* s) { b.push_back(uint8_t(std::strlen(s))); b.insert(b.end(), s, s + std::strlen(s)); };
-    word(1); b.push_back(1); b.push_back(0); word(0); word(0); word(1);
-    pstr("Quillfen"); pstr("Fake"); code("ZKMZ"); word(1); word(1);
-    word(1);
-    pstr("Fake"); pstr("fake filter"); code("ZKMZ"); code("ZKMZ");
-    code("null"); pstr(""); word(0);
-    code("#ImR"); pstr(""); word(0xB000);
-    word(3);
-    pstr("amount"); code("Int1"); code("long"); pstr(""); word(0x8000);
-    pstr("flag"); code("Boo1"); code("long"); pstr(""); word(0x8000);
-    pstr("glue"); code("Enm1"); code("Ety1"); pstr(""); word(0xA000);
-    word(0); word(0);
-    word(1);
-    code("Ety1"); word(2);
-    pstr("one"); code("EV01"); pstr("");
-    pstr("seven"); code("EV07"); pstr("");
-    return b;
 }
 
 inline std::string TempPath(const char* name) {
