@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <random>
 
 #include "host/cli_support.h"
@@ -62,8 +63,29 @@ bool ReadInputFile(const std::string& path, uint64_t limit, std::vector<uint8_t>
     return ok;
 }
 
-bool CreateOutputFile(const std::string& target, OutputFile* out, std::string* error) {
+bool CreateOutputFile(const std::string& path, OutputFile* out, std::string* error) {
     *out = OutputFile{};
+    // The file a link names is the one replaced; a folder or a device is never replaced by a file.
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    std::string target = path;
+    if (fs::is_symlink(fs::symlink_status(path, failed))) {
+        const fs::path resolved = fs::canonical(path, failed);
+        if (failed) {
+            *error = Printable(path) + ": is a link that cannot be followed";
+            return false;
+        }
+        target = resolved.string();
+    }
+    const fs::file_status existing = fs::status(target, failed);
+    if (fs::is_directory(existing)) {
+        *error = Printable(path) + ": is a folder, not a file";
+        return false;
+    }
+    if (fs::exists(existing) && !fs::is_regular_file(existing)) {
+        *error = Printable(path) + ": is not a regular file, so it is not replaced";
+        return false;
+    }
     std::random_device device;
     std::mt19937_64 random((uint64_t(device()) << 32) ^ uint64_t(device()) ^
                            uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -81,11 +103,11 @@ bool CreateOutputFile(const std::string& target, OutputFile* out, std::string* e
             return true;
         }
         if (!exists) {
-            *error = Printable(target) + ": cannot be created (" + reason + ")";
+            *error = Printable(path) + ": cannot be created (" + reason + ")";
             return false;
         }
     }
-    *error = Printable(target) + ": cannot be created (no free temporary name beside it)";
+    *error = Printable(path) + ": cannot be created (no free temporary name beside it)";
     return false;
 }
 

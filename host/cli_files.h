@@ -28,7 +28,8 @@ struct OutputFile {
     std::string failure;  // why the first failed write failed; empty while all went well
 };
 
-bool CreateOutputFile(const std::string& target, OutputFile* out, std::string* error);
+// Refuses a folder or a device; a link is followed, so the file it names is the one replaced.
+bool CreateOutputFile(const std::string& path, OutputFile* out, std::string* error);
 // False once any write has failed; later writes are not attempted.
 bool WriteOutput(OutputFile* file, const void* bytes, size_t count);
 // Closes the temporary file and renames it over the target. On any failure, earlier or now, the

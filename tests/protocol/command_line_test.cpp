@@ -3,8 +3,11 @@
 // outputs that replace their target only when complete, and keys checked against the plug-in's
 // terminology wherever the host has it.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -167,6 +170,117 @@ TEST_F(CommandLineFiles, ReadersRefuseWhatIsNotABoundedRegularFile) {
     }
 }
 
+// Writes a PNG with libpng from samples given per pixel (palette indices for a palette image).
+void WriteTestPng(const std::string& path, int32_t w, int32_t h, int colourType, int depth, bool interlaced,
+                  const std::function<std::vector<uint16_t>(int32_t, int32_t)>& samples,
+                  const std::function<void(png_structp, png_infop)>& extra) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, f);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), depth, colourType,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    extra(png, info);
+    png_write_info(png, info);
+    std::vector<std::vector<uint8_t>> rows(size_t(h), std::vector<uint8_t>(png_get_rowbytes(png, info)));
+    for (int32_t y = 0; y < h; ++y) {
+        size_t bit = 0;
+        for (int32_t x = 0; x < w; ++x) {
+            for (uint16_t v : samples(x, y)) {
+                uint8_t* row = rows[size_t(y)].data();
+                if (depth == 16) {
+                    row[bit / 8] = uint8_t(v >> 8);
+                    row[bit / 8 + 1] = uint8_t(v);
+                } else {
+                    row[bit / 8] = uint8_t(row[bit / 8] | (v << (8 - depth - bit % 8)));
+                }
+                bit += size_t(depth);
+            }
+        }
+    }
+    std::vector<png_bytep> pointers;
+    for (auto& row : rows) pointers.push_back(row.data());
+    png_write_image(png, pointers.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+}
+
+// Every kind of PNG reads as grey or RGB, 8 or 16 bits, with transparency as a plane of its own.
+TEST_F(CommandLineFiles, EveryKindOfPngReads) {
+    const int32_t w = 9, h = 7;
+    png_color palette[4] = {{0, 0, 0}, {200, 10, 20}, {30, 220, 40}, {50, 60, 240}};
+    png_byte paletteAlpha[4] = {255, 0, 255, 128};
+    png_color_16 greyKey{};
+    greyKey.gray = 20;
+    struct Case {
+        const char* name;
+        int colourType, depth;
+        bool interlaced;
+        std::function<std::vector<uint16_t>(int32_t, int32_t)> file;
+        std::function<void(png_structp, png_infop)> extra;
+        int32_t planes, docDepth;
+        bool alpha;
+        std::function<std::vector<double>(int32_t, int32_t)> read;  // the samples of pixel x, y
+    };
+    const auto none = [](png_structp, png_infop) {};
+    const Case cases[] = {
+        {"palette with transparency, 2 bits", PNG_COLOR_TYPE_PALETTE, 2, false,
+         [](int32_t x, int32_t y) { return std::vector<uint16_t>{uint16_t((x + y) % 4)}; },
+         [&](png_structp p, png_infop i) {
+             png_set_PLTE(p, i, palette, 4);
+             png_set_tRNS(p, i, paletteAlpha, 4, nullptr);
+         },
+         3, 8, true,
+         [&](int32_t x, int32_t y) {
+             const png_color c = palette[(x + y) % 4];
+             return std::vector<double>{double(c.red), double(c.green), double(c.blue), double(paletteAlpha[(x + y) % 4])};
+         }},
+        {"grey, 1 bit", PNG_COLOR_TYPE_GRAY, 1, false,
+         [](int32_t x, int32_t y) { return std::vector<uint16_t>{uint16_t((x * y) & 1)}; }, none, 1, 8, false,
+         [](int32_t x, int32_t y) { return std::vector<double>{(x * y) & 1 ? 255.0 : 0.0}; }},
+        {"grey with a transparent value", PNG_COLOR_TYPE_GRAY, 8, false,
+         [](int32_t x, int32_t y) { return std::vector<uint16_t>{uint16_t(10 * y + x)}; },
+         [&](png_structp p, png_infop i) { png_set_tRNS(p, i, nullptr, 0, &greyKey); }, 1, 8, true,
+         [](int32_t x, int32_t y) { return std::vector<double>{double(10 * y + x), 10 * y + x == 20 ? 0.0 : 255.0}; }},
+        {"RGB, interlaced", PNG_COLOR_TYPE_RGB, 8, true,
+         [](int32_t x, int32_t y) {
+             return std::vector<uint16_t>{uint16_t(10 * y + x), uint16_t(x * 20), uint16_t(255 - y)};
+         },
+         none, 3, 8, false,
+         [](int32_t x, int32_t y) { return std::vector<double>{double(10 * y + x), double(x * 20), double(255 - y)}; }},
+        {"grey and alpha, 16 bits, interlaced", PNG_COLOR_TYPE_GRAY_ALPHA, 16, true,
+         [](int32_t x, int32_t y) { return std::vector<uint16_t>{uint16_t(x * 7000 + y * 100), uint16_t(65535 - x)}; },
+         none, 1, 16, true,
+         [](int32_t x, int32_t y) {
+             return std::vector<double>{double(PngToHost16(uint16_t(x * 7000 + y * 100))),
+                                        double(PngToHost16(uint16_t(65535 - x)))};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteTestPng(In("kind.png"), w, h, c.colourType, c.depth, c.interlaced, c.file, c.extra);
+        Document doc;
+        std::string error;
+        ASSERT_TRUE(ReadImageFile(In("kind.png"), &doc, &error)) << error;
+        ASSERT_EQ(doc.width, w);
+        ASSERT_EQ(doc.height, h);
+        EXPECT_EQ(doc.colorPlanes, c.planes);
+        EXPECT_EQ(doc.depth, c.docDepth);
+        ASSERT_EQ(doc.hasAlpha, c.alpha);
+        for (int32_t y = 0; y < h; ++y) {
+            for (int32_t x = 0; x < w; ++x) {
+                const std::vector<double> expected = c.read(x, y);
+                for (int32_t p = 0; p < DocumentPlanes(doc); ++p) {
+                    ASSERT_EQ(GetSample(doc, x, y, p), expected[size_t(p)]) << x << "," << y << " plane " << p;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(CommandLineFiles, BrokenImagesGiveTheDecodersReason) {
     std::string error;
     ASSERT_TRUE(WriteImageFile(In("good.png"), Gradient(40, 30, 3, 8), &error)) << error;
@@ -260,13 +374,23 @@ TEST_F(CommandLineFiles, OutputsReplaceTheirTargetOnlyWhenComplete) {
         }
         fs::remove(In(c.name));
 
-        // A target that cannot be replaced (a folder): the failure is reported and nothing changes.
+        // A folder is not replaced by a file.
         fs::create_directories(folder / c.name / "kept");
         EXPECT_FALSE(write(c, In(c.name)));
-        EXPECT_NE(error.find("cannot be written"), std::string::npos) << error;
+        EXPECT_NE(error.find("is a folder, not a file"), std::string::npos) << error;
         EXPECT_TRUE(fs::is_directory(folder / c.name / "kept"));
         EXPECT_EQ(Names(), std::vector<std::string>{c.name});
         fs::remove_all(folder / c.name);
+
+        // Nor is a device, named directly or through a link (run as root, a file could take its place).
+        if (Native()) {
+            fs::create_symlink("/dev/null", folder / c.name);
+            EXPECT_FALSE(write(c, In(c.name)));
+            EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+            EXPECT_TRUE(fs::is_character_file("/dev/null"));
+            EXPECT_EQ(Names(), std::vector<std::string>{c.name});
+            fs::remove(folder / c.name);
+        }
 
         // A folder that does not exist.
         EXPECT_FALSE(write(c, In(std::string("no folder/") + c.name)));

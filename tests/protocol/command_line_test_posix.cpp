@@ -110,5 +110,23 @@ TEST(CommandLineFailedWrites, LeaveTheTargetAsItWas) {
     fs::remove_all(folder);
 }
 
+// An output named through a link replaces the file the link names and leaves the link in place.
+TEST(CommandLineOutputs, ReplaceTheFileALinkNames) {
+    const fs::path folder = fs::path(::testing::TempDir()) / "qfhost linked output";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "real");
+    { std::ofstream(folder / "real" / "out.png", std::ios::binary) << "old"; }
+    fs::create_symlink(folder / "real" / "out.png", folder / "link.png");
+    std::string error;
+    const Document doc = Gradient(5, 4, 3, 8);
+    ASSERT_TRUE(WriteImageFile((folder / "link.png").string(), doc, &error)) << error;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "link.png")));
+    Document back;
+    ASSERT_TRUE(ReadImageFile((folder / "real" / "out.png").string(), &back, &error)) << error;
+    EXPECT_EQ(back.pixels, doc.pixels);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "real"), fs::directory_iterator()), 1);
+    fs::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace qf::host
