@@ -8,15 +8,9 @@
 # The source packages come from the Debian release this machine runs; adding a deb-src entry for it
 # needs root or sudo (CI runs as root), a machine that has one needs neither.
 set -euo pipefail
-
-if [ $# -ne 2 ]; then
-  echo "usage: $0 CACHE_DIR TOOLCHAIN_FILE" >&2
-  exit 2
-fi
-mkdir -p "$1"
-cache=$(cd "$1" && pwd)
-toolchain=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-[ -f "$toolchain" ] || { echo "libpng: no toolchain file $toolchain" >&2; exit 2; }
+# shellcheck source=cmake/cross-build.sh
+. "$(dirname "${BASH_SOURCE[0]}")/cross-build.sh"
+qf_cross_build_arguments libpng "$@"
 
 have_libraries() {
   local f
@@ -35,32 +29,8 @@ for tool in cmake dpkg-source apt-get; do
   command -v "$tool" >/dev/null || { echo "libpng: '$tool' is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then
-    "$@"
-  elif command -v sudo >/dev/null; then
-    sudo "$@"
-  else
-    echo "libpng: '$*' needs root" >&2
-    return 1
-  fi
-}
-has_deb_src() {
-  grep -rqsE '^[[:space:]]*(deb-src[[:space:]]|Types:.*\bdeb-src\b)' \
-    /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null
-}
-if ! has_deb_src; then
-  release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-  [ -n "$release" ] || { echo "libpng: cannot tell the Debian release from /etc/os-release" >&2; exit 1; }
-  echo "libpng: adding a deb-src entry for $release main"
-  printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' "Suites: $release" 'Components: main' \
-    'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |
-    as_root tee /etc/apt/sources.list.d/quillfen-src.sources >/dev/null
-  as_root apt-get update -qq
-fi
-if ! apt-cache showsrc libpng1.6 2>/dev/null | grep -q '^Package:'; then
-  as_root apt-get update -qq
-fi
+qf_debian_source_index libpng libpng1.6
+qf_debian_source_index libpng zlib
 
 work="$cache/work"
 rm -rf "$work"
