@@ -18,11 +18,12 @@ namespace {
 constexpr int32_t kLargestSide = 32767;  // the filter record's sizes are 16-bit
 // Larger than any image of the allowed sides needs, in either format.
 constexpr uint64_t kImageFileLimit = uint64_t(16) << 30;
-// Written for speed: the Up filter with run-length deflate at the fastest level. On 12-megapixel
-// photographs this was the quickest of libpng's settings and no larger than adaptive filtering at the
-// same level, so writing no longer rivals the filter itself.
+// Written for speed, at deflate's fastest level with the Up filter: on 12-megapixel images this made
+// writing several times quicker than the filters' renders take. 16-bit samples use run-length deflate
+// as well: the noisy low bytes of a 16-bit photograph make the usual match search three times slower,
+// while a sparse 16-bit image grows by two thirds. On 8-bit images run-length deflate gains little
+// time and makes a sparse image half as large again, so they keep the usual search.
 constexpr int kPngCompressionLevel = Z_BEST_SPEED;
-constexpr int kPngStrategy = Z_RLE;
 
 bool EndsWith(const std::string& s, const char* suffix) {
     const size_t n = std::strlen(suffix);
@@ -158,7 +159,7 @@ bool EncodePng(PngJob* job) {
     png_set_IHDR(png, info, png_uint_32(doc.width), png_uint_32(doc.height), doc.depth, kColourType[planes],
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, kPngCompressionLevel);
-    png_set_compression_strategy(png, kPngStrategy);
+    if (doc.depth == 16) png_set_compression_strategy(png, Z_RLE);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_write_info(png, info);
     const size_t samples = size_t(doc.width) * size_t(planes);
