@@ -17,12 +17,12 @@ bool OpenInputFile(const std::string& path, uint64_t limit, InputFile* out, std:
     uint64_t size = 0;
     FILE* stream = OpenRegularFile(path, &size, &reason);
     if (!stream) {
-        *error = Printable(path) + ": " + reason;
+        *error = PrintablePath(path) + ": " + reason;
         return false;
     }
     if (size > limit) {
         std::fclose(stream);
-        *error = Printable(path) + ": is larger than the " + std::to_string(limit) + " bytes this file may have";
+        *error = PrintablePath(path) + ": is larger than the " + std::to_string(limit) + " bytes this file may have";
         return false;
     }
     out->stream = stream;
@@ -46,14 +46,14 @@ bool ReadInputFile(const std::string& path, uint64_t limit, std::vector<uint8_t>
     while (true) {
         const size_t n = std::fread(buffer, 1, sizeof buffer, file.stream);
         if (out->size() + n > limit) {
-            *error = Printable(path) + ": is larger than the " + std::to_string(limit) + " bytes this file may have";
+            *error = PrintablePath(path) + ": is larger than the " + std::to_string(limit) + " bytes this file may have";
             ok = false;
             break;
         }
         out->insert(out->end(), buffer, buffer + n);
         if (n < sizeof buffer) {
             if (std::ferror(file.stream)) {
-                *error = Printable(path) + ": cannot be read (" + LastErrorText() + ")";
+                *error = PrintablePath(path) + ": cannot be read (" + LastErrorText() + ")";
                 ok = false;
             }
             break;
@@ -72,18 +72,18 @@ bool CreateOutputFile(const std::string& path, OutputFile* out, std::string* err
     if (fs::is_symlink(fs::symlink_status(path, failed))) {
         const fs::path resolved = fs::canonical(path, failed);
         if (failed) {
-            *error = Printable(path) + ": is a link that cannot be followed";
+            *error = PrintablePath(path) + ": is a link that cannot be followed";
             return false;
         }
         target = resolved.string();
     }
     const fs::file_status existing = fs::status(target, failed);
     if (fs::is_directory(existing)) {
-        *error = Printable(path) + ": is a folder, not a file";
+        *error = PrintablePath(path) + ": is a folder, not a file";
         return false;
     }
     if (fs::exists(existing) && !fs::is_regular_file(existing)) {
-        *error = Printable(path) + ": is not a regular file, so it is not replaced";
+        *error = PrintablePath(path) + ": is not a regular file, so it is not replaced";
         return false;
     }
     std::random_device device;
@@ -103,11 +103,11 @@ bool CreateOutputFile(const std::string& path, OutputFile* out, std::string* err
             return true;
         }
         if (!exists) {
-            *error = Printable(path) + ": cannot be created (" + reason + ")";
+            *error = PrintablePath(path) + ": cannot be created (" + reason + ")";
             return false;
         }
     }
-    *error = Printable(path) + ": cannot be created (no free temporary name beside it)";
+    *error = PrintablePath(path) + ": cannot be created (no free temporary name beside it)";
     return false;
 }
 
@@ -129,7 +129,7 @@ void AbandonOutputFile(OutputFile* file) {
 
 bool FinishOutputFile(OutputFile* file, std::string* error) {
     if (!file->stream) {
-        *error = Printable(file->target) + ": cannot be written";
+        *error = PrintablePath(file->target) + ": cannot be written";
         return false;
     }
     errno = 0;
@@ -141,7 +141,7 @@ bool FinishOutputFile(OutputFile* file, std::string* error) {
     std::string reason;
     if (file->failure.empty() && !RenameOver(file->temporary, file->target, &reason)) file->failure = reason;
     if (!file->failure.empty()) {
-        *error = Printable(file->target) + ": cannot be written (" + file->failure + "); it is left as it was";
+        *error = PrintablePath(file->target) + ": cannot be written (" + file->failure + "); it is left as it was";
         AbandonOutputFile(file);
         return false;
     }
@@ -164,7 +164,7 @@ bool ReadDescriptorFile(const std::string& path, const Aete* aete, Descriptor* o
     std::string why;
     if (!ParseDescriptorText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), aete, out,
                              &why)) {
-        *error = Printable(path) + ": " + why;
+        *error = PrintablePath(path) + ": " + why;
         return false;
     }
     return true;

@@ -50,6 +50,8 @@ constexpr uint64_t kAeteFileLimit = 1 << 20;
 
 // Text from outside for a message: control bytes as \xNN, cut after `longest` bytes.
 std::string Printable(std::string_view text, size_t longest = 80);
+// A path given by the user is shown whole (but escaped).
+inline std::string PrintablePath(std::string_view path) { return Printable(path, 4096); }
 
 // PNG (8 or 16 bits; 16-bit values 0..65535 map to 0..32768) or PFM (32-bit float), grey or RGB,
 // with or without alpha.

@@ -134,7 +134,7 @@ bool ReadPng(const std::string& path, Document* out, std::string* error) {
     CloseInputFile(&file);
     if (!ok) {
         *out = Document{};
-        *error = Printable(path) + ": not a PNG image this host can read: " + Printable(job.message);
+        *error = PrintablePath(path) + ": not a PNG image this host can read: " + Printable(job.message, 400);
         return false;
     }
     if (out->depth == 16) {
@@ -200,7 +200,7 @@ bool WritePng(const std::string& path, const Document& doc, std::string* error) 
     png_destroy_write_struct(job.png ? &job.png : nullptr, job.info ? &job.info : nullptr);
     if (!ok) {
         AbandonOutputFile(&file);
-        *error = Printable(path) + ": cannot be written (" + Printable(job.message) + "); it is left as it was";
+        *error = PrintablePath(path) + ": cannot be written (" + Printable(job.message, 400) + "); it is left as it was";
         return false;
     }
     return FinishOutputFile(&file, error);
@@ -246,7 +246,7 @@ bool ReadPfm(const std::string& path, Document* out, std::string* error) {
     if (!OpenInputFile(path, kImageFileLimit, &file, error)) return false;
     auto fail = [&](const std::string& why) {
         CloseInputFile(&file);
-        *error = Printable(path) + ": " + why;
+        *error = PrintablePath(path) + ": " + why;
         return false;
     };
     std::string tokens[4];
@@ -286,7 +286,7 @@ bool ReadPfm(const std::string& path, Document* out, std::string* error) {
 
 bool WritePfm(const std::string& path, const Document& doc, std::string* error) {
     if (doc.hasAlpha) {
-        *error = Printable(path) + ": PFM cannot hold a transparency plane";
+        *error = PrintablePath(path) + ": PFM cannot hold a transparency plane";
         return false;
     }
     OutputFile file;
@@ -316,17 +316,17 @@ bool ReadImageFile(const std::string& path, Document* out, std::string* error) {
 bool WriteImageFile(const std::string& path, const Document& doc, std::string* error) {
     if (EndsWith(path, ".pfm")) {
         if (doc.depth != 32) {
-            *error = Printable(path) + ": PFM output needs a 32-bit document (the input was not PFM)";
+            *error = PrintablePath(path) + ": PFM output needs a 32-bit document (the input was not PFM)";
             return false;
         }
         return WritePfm(path, doc, error);
     }
     if (!EndsWith(path, ".png")) {
-        *error = Printable(path) + ": the output must end in .png or .pfm";
+        *error = PrintablePath(path) + ": the output must end in .png or .pfm";
         return false;
     }
     if (doc.depth == 32) {
-        *error = Printable(path) + ": a 32-bit document is written as PFM";
+        *error = PrintablePath(path) + ": a 32-bit document is written as PFM";
         return false;
     }
     return WritePng(path, doc, error);
