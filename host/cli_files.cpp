@@ -46,7 +46,8 @@ bool ReadInputFile(const std::string& path, uint64_t limit, std::vector<uint8_t>
     while (true) {
         const size_t n = std::fread(buffer, 1, sizeof buffer, file.stream);
         if (out->size() + n > limit) {
-            *error = PrintablePath(path) + ": is larger than the " + std::to_string(limit) + " bytes this file may have";
+            *error = PrintablePath(path) + ": is larger than the " + std::to_string(limit) +
+                     " bytes this file may have";
             ok = false;
             break;
         }

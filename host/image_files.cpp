@@ -60,7 +60,8 @@ void PngError(png_structp png, png_const_charp message) {
     png_longjmp(png, 1);
 }
 
-// Otherwise a warning is trouble in an ancillary chunk, which libpng skips: the image is still good.
+// A warning is trouble in an ancillary chunk, which libpng skips (the image is still good), or what is
+// wrong with a header, kept for the error that follows.
 void PngWarning(png_structp png, png_const_charp message) {
     static_cast<PngJob*>(png_get_error_ptr(png))->warning = message ? message : "";
 }
@@ -86,10 +87,10 @@ bool DecodePng(PngJob* job) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);  // the sides are checked below
     png_read_info(png, info);
-    if (png_get_image_width(png, info) > uint32_t(kLargestSide) || png_get_image_height(png, info) > uint32_t(kLargestSide)) {
+    const png_uint_32 fileWidth = png_get_image_width(png, info), fileHeight = png_get_image_height(png, info);
+    if (fileWidth > uint32_t(kLargestSide) || fileHeight > uint32_t(kLargestSide)) {
         job->message = "image sides must be 1.." + std::to_string(kLargestSide) + ", not " +
-                       std::to_string(png_get_image_width(png, info)) + " x " +
-                       std::to_string(png_get_image_height(png, info));
+                       std::to_string(fileWidth) + " x " + std::to_string(fileHeight);
         return false;
     }
     const int colourType = png_get_color_type(png, info);
@@ -200,7 +201,8 @@ bool WritePng(const std::string& path, const Document& doc, std::string* error) 
     png_destroy_write_struct(job.png ? &job.png : nullptr, job.info ? &job.info : nullptr);
     if (!ok) {
         AbandonOutputFile(&file);
-        *error = PrintablePath(path) + ": cannot be written (" + Printable(job.message, 400) + "); it is left as it was";
+        *error = PrintablePath(path) + ": cannot be written (" + Printable(job.message, 400) +
+                 "); it is left as it was";
         return false;
     }
     return FinishOutputFile(&file, error);
@@ -295,7 +297,9 @@ bool WritePfm(const std::string& path, const Document& doc, std::string* error) 
                                " " + std::to_string(doc.height) + "\n-1.0\n";
     WriteOutput(&file, header.data(), header.size());
     const size_t rowBytes = size_t(doc.width) * size_t(doc.colorPlanes) * 4;
-    for (int32_t y = doc.height - 1; y >= 0; --y) WriteOutput(&file, doc.pixels.data() + size_t(y) * rowBytes, rowBytes);
+    for (int32_t y = doc.height - 1; y >= 0; --y) {
+        WriteOutput(&file, doc.pixels.data() + size_t(y) * rowBytes, rowBytes);
+    }
     return FinishOutputFile(&file, error);
 }
 

@@ -91,11 +91,13 @@ int Apply(int argc, char** argv) {
     Aete aete;
     const bool haveAete = !aeteBytes.empty();
     if (haveAete && !ParseAete(aeteBytes.data(), aeteBytes.size(), &aete)) {
-        Say(aetePath.empty() ? "the plug-in's aete resource is malformed" : aetePath + ": not a well-formed aete resource");
+        Say(aetePath.empty() ? "the plug-in's aete resource is malformed"
+                             : aetePath + ": not a well-formed aete resource");
         return kExitUsage;
     }
     if (!haveAete && (!pairs.empty() || !descriptorIn.empty())) {
-        Say("note: " + pluginPath + " carries no scripting terminology, so keys and values go unchecked (--aete FILE supplies it)");
+        Say("note: " + pluginPath +
+            " carries no scripting terminology, so keys and values go unchecked (--aete FILE supplies it)");
     }
 
     Descriptor descriptor;
@@ -144,7 +146,8 @@ int Apply(int argc, char** argv) {
         if (run.capReached) {
             Say(pluginPath + " never finished asking for data");
         } else {
-            Say(pluginPath + " answered result " + std::to_string(run.result) + " at " + SelectorName(run.failedSelector));
+            Say(pluginPath + " answered result " + std::to_string(run.result) + " at " +
+                SelectorName(run.failedSelector));
         }
         if (!host.recording.errorString.empty()) {
             Say("the plug-in says: " + host.recording.errorString);

@@ -236,7 +236,8 @@ TEST_F(CommandLineFiles, EveryKindOfPngReads) {
          3, 8, true,
          [&](int32_t x, int32_t y) {
              const png_color c = palette[(x + y) % 4];
-             return std::vector<double>{double(c.red), double(c.green), double(c.blue), double(paletteAlpha[(x + y) % 4])};
+             return std::vector<double>{double(c.red), double(c.green), double(c.blue),
+                                        double(paletteAlpha[(x + y) % 4])};
          }},
         {"grey, 1 bit", PNG_COLOR_TYPE_GRAY, 1, false,
          [](int32_t x, int32_t y) { return std::vector<uint16_t>{uint16_t((x * y) & 1)}; }, none, 1, 8, false,
