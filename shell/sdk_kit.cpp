@@ -34,4 +34,10 @@ void HandleUnlock(HandleProcs* procs, Handle h) {
     if (h && HandleProcsUsable(procs)) procs->unlockProc(h);
 }
 
+int32_t HandleGetSize(HandleProcs* procs, Handle h) {
+    if (!h) return 0;
+    if (HandleProcsUsable(procs)) return procs->getSizeProc(h);
+    return int32_t(GetMemHandleSize(reinterpret_cast<MemHandle>(h)));
+}
+
 }  // namespace qf

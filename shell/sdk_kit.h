@@ -12,5 +12,6 @@ Handle HandleNew(HandleProcs* procs, int32_t size);
 void HandleDispose(HandleProcs* procs, Handle h);
 char* HandleLock(HandleProcs* procs, Handle h, bool moveHigh);
 void HandleUnlock(HandleProcs* procs, Handle h);
+int32_t HandleGetSize(HandleProcs* procs, Handle h);
 
 }  // namespace qf
