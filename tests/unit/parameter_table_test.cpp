@@ -12,6 +12,7 @@
 #include "filters/pattern/pattern_parameters.h"
 #include "host/host.h"
 #include "presets/settings_words.h"
+#include "presets/thumbnail.h"
 #include "shell/dispatch.h"
 #include "shell/filter_definition.h"
 #include "shell/parameters.h"
@@ -124,11 +125,12 @@ protected:
         platform::CloseFile(file);
         return words;
     }
+    // The legacy group goes to the thumbnail layer's reader, as the settings readers hand it over.
     ResultCode Read(ShellFixture& f, const ParameterTable& table, const FileSpec& spec, int16_t mode, int32_t* version) {
         FileHandle file;
         EXPECT_EQ(OpenFileSpec(&spec, &file, 0), kResultOk);
         uint8_t thumbnail = 0;
-        const ResultCode r = ReadSettingsWords(&f.globals, file, table, mode, nullptr, &thumbnail, version);
+        const ResultCode r = ReadSettingsWords(&f.globals, file, table, mode, ReadLegacyThumbnail, &thumbnail, version);
         platform::CloseFile(file);
         return r;
     }
