@@ -7,7 +7,7 @@
 #include "image/accessors.h"
 #include "image/kernel_table.h"
 #include "image/pyramid.h"
-#include "shell/fast_math.h"
+#include "util/fast_math.h"
 
 namespace qf {
 

@@ -11,8 +11,8 @@
 #include "image/pyramid.h"
 #include "image/sampling.h"
 #include "shell/host_buffers.h"
-#include "shell/random.h"
 #include "shell/rects.h"
+#include "util/random.h"
 
 namespace qf {
 

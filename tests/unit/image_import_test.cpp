@@ -133,7 +133,7 @@ TEST(HostImport, EveryDepthColourAndEdgeRepeatsTheNearestPixel) {
                         Delivery d;
                         Deliver(doc, rect, 3, &f, &d);
                         OwnedImage img;
-                        ASSERT_TRUE(img.Create(RectWidth(rect), RectHeight(rect), ImportPixelKind(&f.globals)));
+                        ASSERT_TRUE(img.Create(RectWidth(rect), RectHeight(rect), HostPixelFormat(&f.globals)));
                         EXPECT_EQ(img->kind, depth == 8 ? kPixelRGBA8 : (depth == 16 ? kPixelRGBA16 : kPixelRGBAFloat));
                         ASSERT_TRUE(ImportHostRect(&f.globals, img.get(), &rect));
                         EXPECT_EQ(CountMismatches(doc, rect, img.get()), 0);
