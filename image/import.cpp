@@ -100,10 +100,7 @@ void ImportSpan(const HostInput& in, ImageBuffer* buffer, int32_t hostRow, int32
     }
 }
 
-uint8_t* PixelAddress(ImageBuffer* b, int32_t x, int32_t y) {
-    int32_t run;
-    return RunBytes(b, 0, x, y, &run);
-}
+uint8_t* PixelAddress(ImageBuffer* b, int32_t x, int32_t y) { return PixelBytes(b, 0, x, y); }
 
 void RepeatPixelAlongRow(ImageBuffer* b, int32_t y, int32_t sourceX, int32_t fromX, int32_t toX) {
     const int32_t n = b->bytesPerPixel;

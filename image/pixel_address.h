@@ -60,6 +60,11 @@ inline uint8_t* RunBytes(const ImageBuffer* b, int32_t level, int32_t x, int32_t
     return static_cast<uint8_t*>(s.base) + s.index * b->bytesPerPixel;
 }
 
+inline uint8_t* PixelBytes(const ImageBuffer* b, int32_t level, int32_t x, int32_t y) {
+    int32_t run;
+    return RunBytes(b, level, x, y, &run);
+}
+
 // Pixel (x, y) when the w x h block that starts there, inside the level, lies in one piece of memory; its
 // row stride in pixels goes to stride. Null when the block crosses a tile edge.
 template <typename T, int32_t N = 1>

@@ -98,6 +98,23 @@ inline void RepeatEdgeColumns(V* values, const ChunkPlan& c) {
         for (int k = 0; k < C; ++k) values[(s - c.first) * C + k] = values[(c.inLast - c.first) * C + k];
 }
 
+// Calls pass(out, chunk, rows) for the chunks of every row of rect: out is the chunk's first target pixel,
+// rows the six source rows it reads.
+template <typename T, int C, typename Pass>
+inline void ForEachChunk(ImageBuffer* b, int32_t level, const Rect16& r, Pass pass) {
+    ForEachBandRow(b, r, [&](int32_t y, int32_t left, int32_t right) {
+        int32_t rows[6];
+        SourceRows(b, level, y, rows);
+        for (int32_t x0 = left; x0 < right;) {
+            int32_t run;
+            T* out = RunAt<T, C>(b, level + 1, x0, y, &run);
+            const ChunkPlan c = PlanChunk(b, level, x0, right, run);
+            pass(out, c, rows);
+            x0 = c.x1;
+        }
+    });
+}
+
 // The a-weighted sums of six rows down each column, and the sums of the top and bottom rows.
 template <typename T>
 void VerticalSums(const T* __restrict r0, const T* __restrict r1, const T* __restrict r2, const T* __restrict r3,
@@ -118,31 +135,23 @@ template <typename T, int C>
 void ReduceInteger(ImageBuffer* b, int32_t level, const Rect16& r, int32_t maximum) {
     int32_t vertical[kChunkSource * C];
     int32_t corners[kChunkSource * C];
-    ForEachBandRow(b, r, [&](int32_t y, int32_t left, int32_t right) {
-        int32_t rows[6];
-        SourceRows(b, level, y, rows);
-        for (int32_t x0 = left; x0 < right;) {
-            int32_t run;
-            T* __restrict out = RunAt<T, C>(b, level + 1, x0, y, &run);
-            const ChunkPlan c = PlanChunk(b, level, x0, right, run);
-            ForEachSourceRun<T, C>(b, level, rows, c, [&](const T* const p[6], int32_t s, int32_t n) {
-                const int32_t at = (s - c.first) * C;
-                VerticalSums(p[0], p[1], p[2], p[3], p[4], p[5], n * C, vertical + at, corners + at);
-            });
-            RepeatEdgeColumns<int32_t, C>(vertical, c);
-            RepeatEdgeColumns<int32_t, C>(corners, c);
-            for (int32_t i = 0; i < c.x1 - c.x0; ++i) {
-                const int32_t* v = vertical + 2 * i * C;
-                const int32_t* e = corners + 2 * i * C;
-                for (int k = 0; k < C; ++k) {
-                    const int32_t all = v[k] + 16 * v[C + k] + 64 * v[2 * C + k] + 64 * v[3 * C + k] +
-                                        16 * v[4 * C + k] + v[5 * C + k];
-                    const int32_t sum = (all - e[k] - e[5 * C + k]) >> 4;
-                    const int32_t value = int32_t(float(sum) * kPyramidIntegerScale);
-                    out[i * C + k] = T(value > maximum ? maximum : (value < 0 ? 0 : value));
-                }
+    ForEachChunk<T, C>(b, level, r, [&](T* __restrict out, const ChunkPlan& c, const int32_t rows[6]) {
+        ForEachSourceRun<T, C>(b, level, rows, c, [&](const T* const p[6], int32_t s, int32_t n) {
+            const int32_t at = (s - c.first) * C;
+            VerticalSums(p[0], p[1], p[2], p[3], p[4], p[5], n * C, vertical + at, corners + at);
+        });
+        RepeatEdgeColumns<int32_t, C>(vertical, c);
+        RepeatEdgeColumns<int32_t, C>(corners, c);
+        for (int32_t i = 0; i < c.x1 - c.x0; ++i) {
+            const int32_t* v = vertical + 2 * i * C;
+            const int32_t* e = corners + 2 * i * C;
+            for (int k = 0; k < C; ++k) {
+                const int32_t all = v[k] + 16 * v[C + k] + 64 * v[2 * C + k] + 64 * v[3 * C + k] + 16 * v[4 * C + k] +
+                                    v[5 * C + k];
+                const int32_t sum = (all - e[k] - e[5 * C + k]) >> 4;
+                const int32_t value = int32_t(float(sum) * kPyramidIntegerScale);
+                out[i * C + k] = T(value > maximum ? maximum : (value < 0 ? 0 : value));
             }
-            x0 = c.x1;
         }
     });
 }
@@ -191,33 +200,24 @@ inline void SumFloatPixels4(const float* const rows[6], float* out) {
 template <int C>
 void ReduceFloat(ImageBuffer* b, int32_t level, const Rect16& r) {
     float source[6][kChunkSource * C];
-    ForEachBandRow(b, r, [&](int32_t y, int32_t left, int32_t right) {
-        int32_t rows[6];
-        SourceRows(b, level, y, rows);
-        for (int32_t x0 = left; x0 < right;) {
-            int32_t run;
-            float* __restrict out = RunAt<float, C>(b, level + 1, x0, y, &run);
-            const ChunkPlan c = PlanChunk(b, level, x0, right, run);
-            ForEachSourceRun<float, C>(b, level, rows, c, [&](const float* const p[6], int32_t s, int32_t n) {
-                for (int k = 0; k < 6; ++k)
-                    std::memcpy(source[k] + (s - c.first) * C, p[k], size_t(n) * C * sizeof(float));
-            });
-            for (int k = 0; k < 6; ++k) RepeatEdgeColumns<float, C>(source[k], c);
-            const int32_t count = c.x1 - c.x0;
-            int32_t i = 0;
-            if constexpr (C == 4) {
-                for (; i + kFloatLanes <= count; i += kFloatLanes) {
-                    const float* at[6];
-                    for (int k = 0; k < 6; ++k) at[k] = source[k] + 2 * i * C;
-                    SumFloatPixels4(at, out + i * C);
-                }
-            }
-            for (; i < count; ++i) {
+    ForEachChunk<float, C>(b, level, r, [&](float* __restrict out, const ChunkPlan& c, const int32_t rows[6]) {
+        ForEachSourceRun<float, C>(b, level, rows, c, [&](const float* const p[6], int32_t s, int32_t n) {
+            for (int k = 0; k < 6; ++k) std::memcpy(source[k] + (s - c.first) * C, p[k], size_t(n) * C * sizeof(float));
+        });
+        for (int k = 0; k < 6; ++k) RepeatEdgeColumns<float, C>(source[k], c);
+        const int32_t count = c.x1 - c.x0;
+        int32_t i = 0;
+        if constexpr (C == 4) {
+            for (; i + kFloatLanes <= count; i += kFloatLanes) {
                 const float* at[6];
                 for (int k = 0; k < 6; ++k) at[k] = source[k] + 2 * i * C;
-                SumFloatPixel(at, out + i * C, C);
+                SumFloatPixels4(at, out + i * C);
             }
-            x0 = c.x1;
+        }
+        for (; i < count; ++i) {
+            const float* at[6];
+            for (int k = 0; k < 6; ++k) at[k] = source[k] + 2 * i * C;
+            SumFloatPixel(at, out + i * C, C);
         }
     });
 }
