@@ -107,6 +107,7 @@ struct RankPlace {
 // finds the same bin as a search from the bottom.
 template <int32_t Bins>
 struct RunningMedian {
+    static constexpr bool kPlusSorted = Bins == 256;
     uint32_t histogram[Bins];
     int32_t count = 0, rank = 0, bin = 0, below = 0;
 
@@ -115,9 +116,10 @@ struct RunningMedian {
         ++histogram[v];
         below += v < bin;
     }
-    void Remove(int32_t v) {
-        --histogram[v];
-        below -= v < bin;
+    void Move(int32_t out, int32_t in) {
+        --histogram[out];
+        ++histogram[in];
+        below += (in < bin) - (out < bin);
     }
     void Begin(int32_t n) {
         count = n;
@@ -132,14 +134,16 @@ struct RunningMedian {
             below += int32_t(histogram[bin]);
             ++bin;
         }
+        // trunc(256 f) with f = (n - 2 below) / (2 m): in single precision the quotient rounds to the same
+        // integer part as this exact division for every window of at most 65535 values.
         const int32_t m = int32_t(histogram[bin]);
-        const float f = m > 0 ? float(count - 2 * below) / float(2 * m) : 0.0f;
-        return 256 * bin + int32_t(f * 256.0f);
+        return 256 * bin + (m > 0 ? 128 * (count - 2 * below) / m : 0);
     }
 };
 
 // The 8-bit histogram with 16 coarse bins, searched from scratch for each pixel.
 struct SearchedHistogram {
+    static constexpr bool kPlusSorted = false;
     uint32_t fine[256];
     uint32_t coarse[16];
     int32_t count = 0;
@@ -152,9 +156,11 @@ struct SearchedHistogram {
         ++fine[v];
         ++coarse[v >> 4];
     }
-    void Remove(int32_t v) {
-        --fine[v];
-        --coarse[v >> 4];
+    void Move(int32_t out, int32_t in) {
+        --fine[out];
+        --coarse[out >> 4];
+        ++fine[in];
+        ++coarse[in >> 4];
     }
     void Begin(int32_t n) { count = n; }
     // The first bin from the bottom at which the running count reaches rank.
@@ -203,23 +209,99 @@ struct QuartileDensity : SearchedHistogram {
 
 // --- The sliding window ---
 
-// target(x, y) = stat.Value() for x0 <= x < x1, the window moving one column per pixel: each window row
-// drops the pixel left of its span and takes the one right of it. Target elements are T (the 16-bit plane
-// or 32-bit texel words); the caller has checked both levels.
+// Bins of columns c0 .. c0 + count - 1 of a source row into out, edge pixels repeated outside the level;
+// the row is read run by run.
+template <typename Bin, typename Reader>
+void GatherBins(const ImageBuffer* b, int32_t level, int32_t row, int32_t c0, int32_t count, Reader read, Bin* out) {
+    const int32_t last = b->lastX[level];
+    const int32_t step = b->bytesPerPixel;
+    int32_t k = 0;
+    if (c0 < 0) {
+        const Bin edge = Bin(read(PixelBytes(b, level, 0, row)));
+        for (; k < count && c0 + k < 0; ++k) out[k] = edge;
+    }
+    while (k < count && c0 + k <= last) {
+        int32_t run;
+        const uint8_t* p = RunBytes(b, level, c0 + k, row, &run);
+        if (run > last - (c0 + k) + 1) run = last - (c0 + k) + 1;
+        if (run > count - k) run = count - k;
+        for (int32_t j = 0; j < run; ++j) out[k + j] = Bin(read(p + int64_t(j) * step));
+        k += run;
+    }
+    if (k < count) {
+        const Bin edge = Bin(read(PixelBytes(b, level, last, row)));
+        for (; k < count; ++k) out[k] = edge;
+    }
+}
+
+// Stack for the bins one pass of the window gathers: every window row's columns for a run of target pixels.
+constexpr int32_t kGatherBytes = 32768;
+// Below this many target pixels per pass, the window's rows are walked pixel by pixel instead.
+constexpr int32_t kMinGatherColumns = 48;
+
+// The row of the source level that window row i reads, the level's edge rows repeated.
+inline int32_t WindowRow(const ImageBuffer* source, int32_t level, int32_t y, const DiscWindow& w, int32_t i) {
+    const int32_t row = y + i - w.radius;
+    return row < 0 ? 0 : (row > source->lastY[level] ? source->lastY[level] : row);
+}
+
+// Writes value() into target(x, y) for x0 <= x < x1 through the target row's runs, calling slide(x)
+// between pixels.
+template <typename T, typename Value, typename Slide>
+inline void WriteRow(ImageBuffer* target, int32_t level, int32_t y, int32_t x0, int32_t x1, int32_t end, Value value,
+                     Slide slide) {
+    for (int32_t x = x0; x < x1;) {
+        int32_t run;
+        T* out = RunAt<T>(target, level, x, y, &run);
+        if (run > x1 - x) run = x1 - x;
+        for (int32_t i = 0; i < run; ++i) {
+            out[i] = T(value());
+            if (x + i + 1 < end) slide(x + i);
+        }
+        x += run;
+    }
+}
+
+// The window's rows gathered pass by pass: moving the window is two loads and two bin updates per row.
+template <typename T, typename Bin, typename Reader, typename Stat>
+void SlideGathered(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, const DiscWindow& w,
+                   int32_t x0, int32_t x1, int32_t pass, Reader read, Stat& stat) {
+    Bin bins[kGatherBytes / sizeof(Bin)];
+    const Bin* leaving[2 * kMaxMedianRadius + 1];
+    const Bin* entering[2 * kMaxMedianRadius + 1];
+    const int32_t rows = 2 * w.radius + 1;
+    for (int32_t xa = x0; xa < x1; xa += pass) {
+        const int32_t xb = xa + pass < x1 ? xa + pass : x1;
+        Bin* at = bins;
+        for (int32_t i = 0; i < rows; ++i) {
+            const int32_t h = w.half[i];
+            GatherBins(source, level, WindowRow(source, level, y, w, i), xa - h, xb - xa + 2 * h + 1, read, at);
+            leaving[i] = at;
+            entering[i] = at + 2 * h + 1;
+            at += xb - xa + 2 * h + 1;
+        }
+        if (xa == x0) {
+            for (int32_t i = 0; i < rows; ++i)
+                for (int32_t k = 0; k < 2 * w.half[i] + 1; ++k) stat.Add(leaving[i][k]);
+            stat.Begin(w.count);
+        }
+        WriteRow<T>(target, level, y, xa, xb, x1, [&] { return stat.Value(); }, [&](int32_t x) {
+            const int32_t t = x - xa;
+            for (int32_t i = 0; i < rows; ++i) stat.Move(leaving[i][t], entering[i][t]);
+        });
+    }
+}
+
+// The window's rows walked pixel by pixel, for windows too large to gather.
 template <typename T, typename Reader, typename Stat>
-void SlideWindow(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, const DiscWindow& w,
-                 int32_t x0, int32_t x1, Reader read, Stat& stat) {
-    if (x0 < 0) x0 = 0;
-    if (x1 > target->rowLength[level]) x1 = target->rowLength[level];
-    if (x0 >= x1 || y < 0 || y > target->lastY[level]) return;
+void SlideCursors(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, const DiscWindow& w,
+                  int32_t x0, int32_t x1, Reader read, Stat& stat) {
     const int32_t rows = 2 * w.radius + 1;
     RowCursor leaving[2 * kMaxMedianRadius + 1];
     RowCursor entering[2 * kMaxMedianRadius + 1];
     for (int32_t i = 0; i < rows; ++i) {
         const int32_t h = w.half[i];
-        int32_t row = y + i - w.radius;
-        row = row < 0 ? 0 : (row > source->lastY[level] ? source->lastY[level] : row);
-        leaving[i] = RowCursor{nullptr, 0, 0, x0 - h, row};
+        leaving[i] = RowCursor{nullptr, 0, 0, x0 - h, WindowRow(source, level, y, w, i)};
         PlaceCursor(&leaving[i], source, level);
         entering[i] = leaving[i];
         for (int32_t k = 0; k < 2 * h + 1; ++k) {
@@ -228,21 +310,85 @@ void SlideWindow(const ImageBuffer* source, ImageBuffer* target, int32_t level, 
         }
     }
     stat.Begin(w.count);
-    for (int32_t x = x0; x < x1;) {
-        int32_t run;
-        T* out = RunAt<T>(target, level, x, y, &run);
-        if (run > x1 - x) run = x1 - x;
-        for (int32_t i = 0; i < run; ++i) {
-            out[i] = T(stat.Value());
-            if (x + i + 1 == x1) break;
-            for (int32_t r = 0; r < rows; ++r) {
-                stat.Remove(read(leaving[r].pixel));
-                AdvanceCursor(&leaving[r], source, level);
-                stat.Add(read(entering[r].pixel));
-                AdvanceCursor(&entering[r], source, level);
-            }
+    WriteRow<T>(target, level, y, x0, x1, x1, [&] { return stat.Value(); }, [&](int32_t) {
+        for (int32_t r = 0; r < rows; ++r) {
+            stat.Move(read(leaving[r].pixel), read(entering[r].pixel));
+            AdvanceCursor(&leaving[r], source, level);
+            AdvanceCursor(&entering[r], source, level);
         }
-        x += run;
+    });
+}
+
+// target(x, y) = stat.Value() for x0 <= x < x1, the window moving one column per pixel: each window row
+// drops the pixel left of its span and takes the one right of it. Target elements are T (the 16-bit plane
+// or 32-bit texel words), bins are Bin; the caller has checked both levels.
+template <typename T, typename Bin, typename Reader, typename Stat>
+void SlideWindow(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, const DiscWindow& w,
+                 int32_t x0, int32_t x1, Reader read, Stat& stat) {
+    if (x0 < 0) x0 = 0;
+    if (x1 > target->rowLength[level]) x1 = target->rowLength[level];
+    if (x0 >= x1 || y < 0 || y > target->lastY[level]) return;
+    // Each pass gathers rows * pass + count bins.
+    const int32_t rows = 2 * w.radius + 1;
+    int32_t pass = (int32_t(kGatherBytes / sizeof(Bin)) - w.count) / rows;
+    if (pass > x1 - x0) pass = x1 - x0;
+    if (pass >= kMinGatherColumns || pass == x1 - x0)
+        SlideGathered<T, Bin>(source, target, level, y, w, x0, x1, pass, read, stat);
+    else
+        SlideCursors<T>(source, target, level, y, w, x0, x1, read, stat);
+}
+
+// The median of radius 1, whose window is the pixel and its four neighbours (n = 5, rank 2): the five
+// bins sorted, b is the second; below is 1 when the first is smaller, m counts the bins equal to b. The
+// five are sorted pixel by pixel over a pass of gathered rows, which the compiler turns into vector
+// instructions, and 128 (5 - 2 below) / m comes from a table indexed by 6 below + m.
+struct PlusWithinTable {
+    int32_t within[12];
+    constexpr PlusWithinTable() : within() {
+        for (int32_t below = 0; below < 2; ++below)
+            for (int32_t m = 1; m <= 5; ++m) within[6 * below + m] = 128 * (5 - 2 * below) / m;
+    }
+};
+constexpr PlusWithinTable kPlusWithin;
+
+inline void SortPair(uint8_t& a, uint8_t& b) {
+    const uint8_t low = a < b ? a : b;
+    b = a < b ? b : a;
+    a = low;
+}
+
+template <typename Reader>
+void SlidePlus(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t x0, int32_t x1,
+               Reader read) {
+    constexpr int32_t kPass = 1024;
+    uint8_t up[kPass + 2], mid[kPass + 2], down[kPass + 2], second[kPass], place[kPass];
+    const int32_t lastY = source->lastY[level];
+    const int32_t rows[3] = {y - 1 < 0 ? 0 : (y - 1 > lastY ? lastY : y - 1), y > lastY ? lastY : y,
+                             y + 1 > lastY ? lastY : y + 1};
+    for (int32_t xa = x0; xa < x1; xa += kPass) {
+        const int32_t n = x1 - xa < kPass ? x1 - xa : kPass;
+        GatherBins(source, level, rows[0], xa - 1, n + 2, read, up);
+        GatherBins(source, level, rows[1], xa - 1, n + 2, read, mid);
+        GatherBins(source, level, rows[2], xa - 1, n + 2, read, down);
+        for (int32_t i = 0; i < n; ++i) {
+            uint8_t v0 = up[i + 1], v1 = mid[i], v2 = mid[i + 1], v3 = mid[i + 2], v4 = down[i + 1];
+            SortPair(v0, v1);
+            SortPair(v3, v4);
+            SortPair(v2, v4);
+            SortPair(v2, v3);
+            SortPair(v0, v3);
+            SortPair(v0, v2);
+            SortPair(v1, v4);
+            SortPair(v1, v3);
+            SortPair(v1, v2);
+            second[i] = v1;
+            place[i] = uint8_t(6 * (v0 < v1) + (v0 == v1) + 1 + (v2 == v1) + (v3 == v1) + (v4 == v1));
+        }
+        WriteRow<uint16_t>(target, level, y, xa, xa + n, 0, [&, i = 0]() mutable {
+            const int32_t value = 256 * second[i] + kPlusWithin.within[place[i]];
+            ++i;
+            return value;
+        }, [](int32_t) {});
     }
 }
 
@@ -275,10 +421,18 @@ template <typename Stat, typename Reader>
 void StatRow8(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t radius, int32_t x0,
               int32_t x1, Reader read, int32_t sourceBytes) {
     if (!RowUsable(source, target, level, sourceBytes, 2)) return;
+    if constexpr (Stat::kPlusSorted) {
+        if (radius == 1) {
+            if (x0 < 0) x0 = 0;
+            if (x1 > target->rowLength[level]) x1 = target->rowLength[level];
+            if (x0 < x1 && y >= 0 && y <= target->lastY[level]) SlidePlus(source, target, level, y, x0, x1, read);
+            return;
+        }
+    }
     DiscWindow w;
     PlanDiscWindow(radius, &w);
     Stat stat;
-    SlideWindow<uint16_t>(source, target, level, y, w, x0, x1, read, stat);
+    SlideWindow<uint16_t, uint8_t>(source, target, level, y, w, x0, x1, read, stat);
 }
 
 int32_t Bytes8(const ImageBuffer* source) { return source->kind == kPixelGrey8 ? 1 : 4; }
@@ -376,7 +530,7 @@ void MedianRow10(const ImageBuffer* source, ImageBuffer* target, int32_t level, 
     DiscWindow w;
     PlanDiscWindow(radius, &w);
     RunningMedian<1024> median;
-    SlideWindow<uint32_t>(source, target, level, y, w, x0, x1, Value10Bin{}, median);
+    SlideWindow<uint32_t, uint16_t>(source, target, level, y, w, x0, x1, Value10Bin{}, median);
 }
 
 void CopyRow10ToTexel(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y) {

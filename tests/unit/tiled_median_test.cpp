@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <random>
 #include <vector>
 
@@ -131,12 +132,16 @@ using RowFunction = std::function<void(const ImageBuffer*, ImageBuffer*, int32_t
 
 // Runs a row function over spans of a few rows and compares every written value with the brute force;
 // values outside the span stay as they were.
+using Spans = std::vector<std::pair<int32_t, int32_t>>;
+
 void CheckRows(const ImageBuffer* source, ImageBuffer* target, const RowFunction& row,
-               const std::function<int32_t(const std::vector<int32_t>&)>& brute, int32_t radius, int32_t expectRadius) {
+               const std::function<int32_t(const std::vector<int32_t>&)>& brute, int32_t radius, int32_t expectRadius,
+               Spans spans = {}) {
     const int32_t w = source->rowLength[0], h = source->levelHeight[0];
-    const int32_t spans[][2] = {{0, w}, {5, 12}, {-3, w + 4}, {w - 2, w}};
+    if (spans.empty()) spans = {{0, w}, {5, 12}, {-3, w + 4}, {w - 2, w}};
     for (int32_t y : {0, h / 2, h - 1}) {
-        for (const auto& span : spans) {
+        for (const auto& [from, to] : spans) {
+            const int32_t span[2] = {from, to};
             for (int32_t x = 0; x < w; ++x) SetTexelOrPlane(target, x, y, kUntouched);
             row(source, target, 0, y, radius, span[0], span[1]);
             for (int32_t x = 0; x < w; ++x) {
@@ -184,11 +189,12 @@ TEST(RowMedian, EveryRadiusMatchesABruteForceSortOfEachWindow) {
             CheckRows(source.get(), plane.get(), MedianFilterRow, BruteMedian, radius, radius);
         }
     }
-    // A radius past 100 works as 100.
-    OwnedImage source(15, 9, kPixelRGBA8);
-    OwnedImage plane(15, 9, kPixelChannel16);
+    // A radius past 100 works as 100; windows that large walk their rows pixel by pixel, here across the
+    // tile edge at column 512.
+    OwnedImage source(530, 5, kPixelRGBA8, nullptr, Store::Tiled);
+    OwnedImage plane(530, 5, kPixelChannel16, nullptr, Store::Tiled);
     FillSource(source.get(), 3);
-    CheckRows(source.get(), plane.get(), MedianFilterRow, BruteMedian, 150, 100);
+    CheckRows(source.get(), plane.get(), MedianFilterRow, BruteMedian, 150, 100, {{505, 521}, {-2, 3}, {527, 540}});
 }
 
 TEST(RowMedian, UniformAreasSitInTheMiddleOfTheirBin) {

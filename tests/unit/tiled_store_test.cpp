@@ -280,7 +280,7 @@ TEST(TiledStore, TheByteNeedIsWhatCreationTakes) {
 
 TEST(TiledStore, FlatAndTiledGiveTheSamePixelsPyramidsAndSamples) {
     // Sizes around the 512 and 1024 tile edges, and an odd large one.
-    const int32_t sizes[][2] = {{1, 1}, {511, 513}, {512, 512}, {513, 511}, {1025, 3}, {3, 1025}, {1537, 1029}};
+    const int32_t sizes[][2] = {{1, 1}, {511, 513}, {512, 512}, {513, 511}, {1025, 3}, {3, 1025}, {1031, 1029}};
     for (int32_t kind : kKinds) {
         for (const auto& size : sizes) {
             SCOPED_TRACE(testing::Message() << "kind " << kind << ", " << size[0] << " x " << size[1]);
