@@ -119,7 +119,7 @@ struct RunningMedian {
     void Move(int32_t out, int32_t in) {
         --histogram[out];
         ++histogram[in];
-        below += (in < bin) - (out < bin);
+        below += ((out - bin) >> 31) - ((in - bin) >> 31);  // + (in < bin) - (out < bin)
     }
     void Begin(int32_t n) {
         count = n;
@@ -209,6 +209,11 @@ struct QuartileDensity : SearchedHistogram {
 
 // --- The sliding window ---
 
+template <int32_t Step, typename Bin, typename Reader>
+inline void ReadRun(const uint8_t* __restrict p, int32_t count, Reader read, Bin* __restrict out) {
+    for (int32_t j = 0; j < count; ++j) out[j] = Bin(read(p + int64_t(j) * Step));
+}
+
 // Bins of columns c0 .. c0 + count - 1 of a source row into out, edge pixels repeated outside the level;
 // the row is read run by run.
 template <typename Bin, typename Reader>
@@ -225,7 +230,24 @@ void GatherBins(const ImageBuffer* b, int32_t level, int32_t row, int32_t c0, in
         const uint8_t* p = RunBytes(b, level, c0 + k, row, &run);
         if (run > last - (c0 + k) + 1) run = last - (c0 + k) + 1;
         if (run > count - k) run = count - k;
-        for (int32_t j = 0; j < run; ++j) out[k + j] = Bin(read(p + int64_t(j) * step));
+        // A pixel size known to the compiler lets it read the run with vector instructions.
+        switch (step) {
+            case 1:
+                ReadRun<1>(p, run, read, out + k);
+                break;
+            case 2:
+                ReadRun<2>(p, run, read, out + k);
+                break;
+            case 4:
+                ReadRun<4>(p, run, read, out + k);
+                break;
+            case 8:
+                ReadRun<8>(p, run, read, out + k);
+                break;
+            default:
+                ReadRun<16>(p, run, read, out + k);
+                break;
+        }
         k += run;
     }
     if (k < count) {
@@ -340,13 +362,13 @@ void SlideWindow(const ImageBuffer* source, ImageBuffer* target, int32_t level, 
 
 // The median of radius 1, whose window is the pixel and its four neighbours (n = 5, rank 2): the five
 // bins sorted, b is the second; below is 1 when the first is smaller, m counts the bins equal to b. The
-// five are sorted pixel by pixel over a pass of gathered rows, which the compiler turns into vector
-// instructions, and 128 (5 - 2 below) / m comes from a table indexed by 6 below + m.
+// sorting runs without branches, so that the compiler sorts many pixels at once with vector instructions;
+// 128 (5 - 2 below) / m then comes from a table indexed by 6 below + m.
 struct PlusWithinTable {
-    int32_t within[12];
+    uint16_t within[12];
     constexpr PlusWithinTable() : within() {
         for (int32_t below = 0; below < 2; ++below)
-            for (int32_t m = 1; m <= 5; ++m) within[6 * below + m] = 128 * (5 - 2 * below) / m;
+            for (int32_t m = 1; m <= 5; ++m) within[6 * below + m] = uint16_t(128 * (5 - 2 * below) / m);
     }
 };
 constexpr PlusWithinTable kPlusWithin;
@@ -362,6 +384,7 @@ void SlidePlus(const ImageBuffer* source, ImageBuffer* target, int32_t level, in
                Reader read) {
     constexpr int32_t kPass = 1024;
     uint8_t up[kPass + 2], mid[kPass + 2], down[kPass + 2], second[kPass], place[kPass];
+    uint16_t values[kPass];
     const int32_t lastY = source->lastY[level];
     const int32_t rows[3] = {y - 1 < 0 ? 0 : (y - 1 > lastY ? lastY : y - 1), y > lastY ? lastY : y,
                              y + 1 > lastY ? lastY : y + 1};
@@ -384,11 +407,10 @@ void SlidePlus(const ImageBuffer* source, ImageBuffer* target, int32_t level, in
             second[i] = v1;
             place[i] = uint8_t(6 * (v0 < v1) + (v0 == v1) + 1 + (v2 == v1) + (v3 == v1) + (v4 == v1));
         }
-        WriteRow<uint16_t>(target, level, y, xa, xa + n, 0, [&, i = 0]() mutable {
-            const int32_t value = 256 * second[i] + kPlusWithin.within[place[i]];
-            ++i;
-            return value;
-        }, [](int32_t) {});
+        for (int32_t i = 0; i < n; ++i) values[i] = uint16_t(256 * second[i] + kPlusWithin.within[place[i]]);
+        ForEachRun<uint16_t>(target, level, y, xa, xa + n, [&](uint16_t* out, int32_t x, int32_t count) {
+            std::memcpy(out, values + (x - xa), size_t(count) * sizeof(uint16_t));
+        });
     }
 }
 
