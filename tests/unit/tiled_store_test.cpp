@@ -88,7 +88,7 @@ testing::AssertionResult SamePyramid(const ImageBuffer* a, const ImageBuffer* b)
 
 // Positions around the edges of a level and of its 512-pixel tiles, in pixel units of that level.
 std::vector<float> Positions(int32_t last) {
-    std::vector<float> p = {-0.5f, 0.3f, 1.4f, 2.0f, float(last) / 2.0f + 0.37f, float(last) - 1.6f, float(last) + 0.4f};
+    std::vector<float> p = {-3.7f, -0.5f, 0.3f, 1.4f, 2.0f, float(last) / 2.0f + 0.37f, float(last) - 1.6f, float(last) + 0.4f};
     for (float tile : {507.6f, 509.5f, 510.49f, 511.0f, 511.5f, 512.2f, 1021.9f, 1023.7f, 1024.5f})
         if (tile < float(last)) p.push_back(tile);
     return p;
@@ -329,12 +329,14 @@ TEST(TiledStore, CopiesMatchTheFlatStore) {
         CopyImageBuffer(tiled.get(), tiledCopy.get());
         EXPECT_EQ(tiledCopy->pyramidState, kPyramidRebuilt);
         EXPECT_TRUE(SamePyramid(tiled.get(), tiledCopy.get()));
-        // Another size: resampled into packed RGBA 8-bit.
-        OwnedImage flatSmall(517, 300, kPixelRGBA8, SincTable(), Store::Flat);
-        OwnedImage tiledSmall(517, 300, kPixelRGBA8, SincTable(), Store::Tiled);
-        CopyImageBuffer(flat.get(), flatSmall.get());
-        CopyImageBuffer(tiled.get(), tiledSmall.get());
-        EXPECT_TRUE(SamePyramid(flatSmall.get(), tiledSmall.get()));
+        // Another size: resampled into packed RGBA 8-bit, or converted into a target of another kind.
+        for (int32_t targetKind : {kPixelRGBA8, kPixelGrey8, kPixelRGBAFloat}) {
+            OwnedImage flatSmall(517, 300, targetKind, SincTable(), Store::Flat);
+            OwnedImage tiledSmall(517, 300, targetKind, SincTable(), Store::Tiled);
+            CopyImageBuffer(flat.get(), flatSmall.get());
+            CopyImageBuffer(tiled.get(), tiledSmall.get());
+            EXPECT_TRUE(SamePyramid(flatSmall.get(), tiledSmall.get())) << "into kind " << targetKind;
+        }
         // Between the forms, one tile or one run at a time.
         OwnedImage mixed(1100, 530, kind, SincTable(), Store::Tiled);
         CopySameLayout(flat.get(), mixed.get());
