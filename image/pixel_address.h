@@ -28,14 +28,16 @@ struct PixelSpot {
     void* base;
     int64_t index;
     int32_t run;
+    int32_t stride;  // pixels from a row of the piece to the next
 };
 
 inline PixelSpot LocatePixel(const ImageBuffer* b, int32_t level, int32_t x, int32_t y) {
     if (b->tiles == nullptr) {
-        return PixelSpot{b->levelPixels[level], int64_t(b->rowLength[level]) * y + x, b->rowLength[level] - x};
+        const int32_t w = b->rowLength[level];
+        return PixelSpot{b->levelPixels[level], int64_t(w) * y + x, w - x, w};
     }
     const ImageTile& t = TileAt(b, level, x, y);
-    return PixelSpot{t.pixels, int64_t(t.width) * (y & kTileMask) + (x & kTileMask), t.width - (x & kTileMask)};
+    return PixelSpot{t.pixels, int64_t(t.width) * (y & kTileMask) + (x & kTileMask), t.width - (x & kTileMask), t.width};
 }
 
 // The first of the N elements of type T of pixel (x, y).
@@ -60,6 +62,7 @@ inline uint8_t* RunBytes(const ImageBuffer* b, int32_t level, int32_t x, int32_t
     return static_cast<uint8_t*>(s.base) + s.index * b->bytesPerPixel;
 }
 
+// The bytes of pixel (x, y).
 inline uint8_t* PixelBytes(const ImageBuffer* b, int32_t level, int32_t x, int32_t y) {
     int32_t run;
     return RunBytes(b, level, x, y, &run);
@@ -71,7 +74,7 @@ template <typename T, int32_t N = 1>
 inline T* BlockAt(const ImageBuffer* b, int32_t level, int32_t x, int32_t y, int32_t w, int32_t h, int64_t* stride) {
     if (b->tiles != nullptr && ((x & kTileMask) > kTileSize - w || (y & kTileMask) > kTileSize - h)) return nullptr;
     const PixelSpot s = LocatePixel(b, level, x, y);
-    *stride = b->tiles == nullptr ? b->rowLength[level] : TileAt(b, level, x, y).width;
+    *stride = s.stride;
     return static_cast<T*>(s.base) + s.index * N;
 }
 
