@@ -35,21 +35,8 @@ inline void SourceRows(const ImageBuffer* b, int32_t level, int32_t y, int32_t r
     for (int k = 0; k < 6; ++k) rows[k] = Clamp(2 * y - 2 + k, b->lastY[level]);
 }
 
-// Calls row(y, left, right) for every row of rect. A tiled level is walked one column of target tiles after
-// the other, so that the rows a pass reads stay in the few tiles above and below.
-template <typename Row>
-inline void ForEachBandRow(const ImageBuffer* b, const Rect16& r, Row row) {
-    const int32_t band = IsTiled(b) ? kTileSize : r.right - r.left;
-    for (int32_t left = r.left; left < r.right;) {
-        int32_t right = IsTiled(b) ? (left & ~kTileMask) + band : r.right;
-        if (right > r.right) right = r.right;
-        for (int32_t y = r.top; y < r.bottom; ++y) row(y, left, right);
-        left = right;
-    }
-}
-
 // Target columns per pass: small enough for the sums of their source columns to stay on the stack.
-constexpr int32_t kChunk = 128;
+constexpr int32_t kChunk = 64;
 constexpr int32_t kChunkSource = 2 * kChunk + 4;
 
 // The target columns x0 .. x1 - 1 of one pass: at most kChunk of them, in one run of the target row, so
@@ -102,17 +89,17 @@ inline void RepeatEdgeColumns(V* values, const ChunkPlan& c) {
 // rows the six source rows it reads.
 template <typename T, int C, typename Pass>
 inline void ForEachChunk(ImageBuffer* b, int32_t level, const Rect16& r, Pass pass) {
-    ForEachBandRow(b, r, [&](int32_t y, int32_t left, int32_t right) {
+    for (int32_t y = r.top; y < r.bottom; ++y) {
         int32_t rows[6];
         SourceRows(b, level, y, rows);
-        for (int32_t x0 = left; x0 < right;) {
+        for (int32_t x0 = r.left; x0 < r.right;) {
             int32_t run;
             T* out = RunAt<T, C>(b, level + 1, x0, y, &run);
-            const ChunkPlan c = PlanChunk(b, level, x0, right, run);
+            const ChunkPlan c = PlanChunk(b, level, x0, r.right, run);
             pass(out, c, rows);
             x0 = c.x1;
         }
-    });
+    }
 }
 
 // The a-weighted sums of six rows down each column, and the sums of the top and bottom rows.
