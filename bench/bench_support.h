@@ -77,7 +77,8 @@ inline void PrintHeader(const char* ours, const char* theirs) {
 
 inline void PrintRow(const char* what, const PairTiming& t) {
     std::printf("%-46s %9.2f %9.2f %9.2f %9.2f %7.2f %7.2f\n", what, t.ours.min * 1000, t.ours.median * 1000,
-                t.theirs.min * 1000, t.theirs.median * 1000, t.ours.min / t.theirs.min, t.ours.median / t.theirs.median);
+                t.theirs.min * 1000, t.theirs.median * 1000, t.ours.min / t.theirs.min,
+                t.ours.median / t.theirs.median);
 }
 
 }  // namespace qf::bench

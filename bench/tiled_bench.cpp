@@ -120,7 +120,8 @@ void TiledAgainstFlat(const char* what, int32_t kind, const cv::Mat& picture, qf
     FillLevel0(&flat.b, picture);
     qf::RebuildPyramid(&tiled.b);
     qf::RebuildPyramid(&flat.b);
-    PrintRow(what, TimeInTurn(kRuns, [&] { work(&tiled.b); }, [&] { work(&flat.b); }));
+    const auto timing = TimeInTurn(kRuns, [&] { work(&tiled.b); }, [&] { work(&flat.b); });
+    PrintRow(what, timing);
 }
 
 void ResampleThird(qf::ImageBuffer* source) {
@@ -169,7 +170,8 @@ int main(int argc, char** argv) {
     TiledAgainstFlat("pixel access, RGBA 16-bit (Get/SetPixel)", qf::kPixelRGBA16, rgba16, &kernels, TouchEveryPixel);
     TiledAgainstFlat("pyramid, RGBA 8-bit", qf::kPixelRGBA8, rgba8, &kernels, qf::RebuildPyramid);
     TiledAgainstFlat("filtered resample to 1333 x 1000, RGBA 8-bit", qf::kPixelRGBA8, rgba8, &kernels, ResampleThird);
-    std::printf("\nratio = ours / theirs (below 1: ours is faster). The medians write 16-bit values interpolated\n"
-                "within their bin over a disc window; medianBlur writes the 8- or 16-bit median of a square.\n");
+    std::printf(
+        "\nratio = ours / theirs (below 1: ours is faster). The medians write 16-bit values interpolated\n"
+        "within their bin over a disc window; medianBlur writes the 8- or 16-bit median of a square.\n");
     return 0;
 }

@@ -27,8 +27,8 @@ bool SameLayout(const ImageBuffer* a, const ImageBuffer* b) {
 void CopyLevelPixels(const ImageBuffer* source, ImageBuffer* target, int32_t level) {
     if (!HasPixels(source) || !HasPixels(target) || level < 0 || level > source->lastLevel || level > target->lastLevel)
         return;
-    if (source->rowLength[level] != target->rowLength[level] || source->levelHeight[level] != target->levelHeight[level] ||
-        source->bytesPerPixel != target->bytesPerPixel)
+    if (source->rowLength[level] != target->rowLength[level] ||
+        source->levelHeight[level] != target->levelHeight[level] || source->bytesPerPixel != target->bytesPerPixel)
         return;
     const size_t pixelBytes = size_t(source->bytesPerPixel);
     for (int32_t y = 0; y < source->levelHeight[level]; ++y) {
@@ -133,12 +133,14 @@ void StoreResampled(int32_t x, int32_t y, ImageBuffer* target, const float c[4])
         case kPixelGrey8:
         case kPixelGrey16:
         case kPixelChannel16: {
-            const int32_t grey = (77 * ScaledChannel(c[0], m) + 150 * ScaledChannel(c[1], m) + 28 * ScaledChannel(c[2], m)) >> 8;
+            const int32_t grey =
+                (77 * ScaledChannel(c[0], m) + 150 * ScaledChannel(c[1], m) + 28 * ScaledChannel(c[2], m)) >> 8;
             SetChannel(x, y, target, 0, grey);
             return;
         }
         default:
-            SetPixel(x, y, target, 0, ScaledChannel(c[0], m), ScaledChannel(c[1], m), ScaledChannel(c[2], m), int32_t(m));
+            SetPixel(x, y, target, 0, ScaledChannel(c[0], m), ScaledChannel(c[1], m), ScaledChannel(c[2], m),
+                     int32_t(m));
             return;
     }
 }

@@ -80,10 +80,9 @@ void InsertAlphaPlane(const ImageBuffer* grey, ImageBuffer* rgba, int32_t level)
     if (l > grey->lastLevel) l = grey->lastLevel;
     if (l > rgba->lastLevel) l = rgba->lastLevel;
     if (SameSize(grey, rgba)) {
-        for (int32_t y = 0; y < grey->levelHeight[l]; ++y) {
-            ForEachRunPair<const uint8_t, 1, uint32_t, 1>(grey, rgba, l, y, 0, grey->rowLength[l],
-                                                          [](const uint8_t* g, uint32_t* w, int32_t, int32_t n) { MergeLowBytes(g, w, n); });
-        }
+        const auto merge = [](const uint8_t* g, uint32_t* w, int32_t, int32_t n) { MergeLowBytes(g, w, n); };
+        for (int32_t y = 0; y < grey->levelHeight[l]; ++y)
+            ForEachRunPair<const uint8_t, 1, uint32_t, 1>(grey, rgba, l, y, 0, grey->rowLength[l], merge);
         return;
     }
     Rect16 r, bounds;
@@ -103,15 +102,15 @@ void InsertAlphaPlane(const ImageBuffer* grey, ImageBuffer* rgba, int32_t level)
 
 void FillLevelGrey(ImageBuffer* b, int32_t level, uint8_t value) {
     if (!LevelOf(b, level) || b->kind != kPixelGrey8 || b->bytesPerPixel != 1) return;
-    for (int32_t y = 0; y < b->levelHeight[level]; ++y)
-        ForEachRun<uint8_t>(b, level, y, 0, b->rowLength[level], [value](uint8_t* p, int32_t, int32_t n) { std::memset(p, value, size_t(n)); });
+    const auto fill = [value](uint8_t* p, int32_t, int32_t n) { std::memset(p, value, size_t(n)); };
+    for (int32_t y = 0; y < b->levelHeight[level]; ++y) ForEachRun<uint8_t>(b, level, y, 0, b->rowLength[level], fill);
 }
 
 void FillLevelPacked(ImageBuffer* b, int32_t level, uint8_t c0, uint8_t c1, uint8_t c2, uint8_t c3) {
     if (!LevelOf(b, level) || b->bytesPerPixel != 4) return;
     const uint32_t word = Pack(c0, c1, c2, c3);
-    for (int32_t y = 0; y < b->levelHeight[level]; ++y)
-        ForEachRun<uint32_t>(b, level, y, 0, b->rowLength[level], [word](uint32_t* p, int32_t, int32_t n) { FillWords(word, p, n); });
+    const auto fill = [word](uint32_t* p, int32_t, int32_t n) { FillWords(word, p, n); };
+    for (int32_t y = 0; y < b->levelHeight[level]; ++y) ForEachRun<uint32_t>(b, level, y, 0, b->rowLength[level], fill);
 }
 
 void FillLevel(ImageBuffer* b, int32_t level, int32_t c0, int32_t c1, int32_t c2, int32_t c3) {

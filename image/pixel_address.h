@@ -37,7 +37,8 @@ inline PixelSpot LocatePixel(const ImageBuffer* b, int32_t level, int32_t x, int
         return PixelSpot{b->levelPixels[level], int64_t(w) * y + x, w - x, w};
     }
     const ImageTile& t = TileAt(b, level, x, y);
-    return PixelSpot{t.pixels, int64_t(t.width) * (y & kTileMask) + (x & kTileMask), t.width - (x & kTileMask), t.width};
+    return PixelSpot{t.pixels, int64_t(t.width) * (y & kTileMask) + (x & kTileMask), t.width - (x & kTileMask),
+                     t.width};
 }
 
 // The first of the N elements of type T of pixel (x, y).
@@ -94,8 +95,8 @@ inline void ForEachRun(const ImageBuffer* b, int32_t level, int32_t y, int32_t x
 // As ForEachRun over the same row of two buffers with the same level size, in either form:
 // run(pointerA, pointerB, x, count) for pieces that lie in one run in both.
 template <typename A, int32_t NA, typename B, int32_t NB, typename Run>
-inline void ForEachRunPair(const ImageBuffer* a, const ImageBuffer* b, int32_t level, int32_t y, int32_t x0,
-                           int32_t x1, Run run) {
+inline void ForEachRunPair(const ImageBuffer* a, const ImageBuffer* b, int32_t level, int32_t y, int32_t x0, int32_t x1,
+                           Run run) {
     for (int32_t x = x0; x < x1;) {
         int32_t na, nb;
         A* pa = RunAt<A, NA>(a, level, x, y, &na);

@@ -64,7 +64,8 @@ inline ChunkPlan PlanChunk(const ImageBuffer* b, int32_t level, int32_t x0, int3
 // Calls take(rowPointers, s, n) for each run of source columns inFirst .. inLast, with the six source rows'
 // pointers to column s; rows of one level break at the same columns, so one run length serves all six.
 template <typename T, int C, typename Take>
-inline void ForEachSourceRun(const ImageBuffer* b, int32_t level, const int32_t rows[6], const ChunkPlan& c, Take take) {
+inline void ForEachSourceRun(const ImageBuffer* b, int32_t level, const int32_t rows[6], const ChunkPlan& c,
+                             Take take) {
     for (int32_t s = c.inFirst; s <= c.inLast;) {
         int32_t n;
         const T* p[6];
@@ -220,8 +221,9 @@ void ReduceBlockRGB16(ImageBuffer* b, int32_t level, const Rect16& r, bool reduc
         for (int32_t x = r.left; x < r.right; ++x) {
             const int32_t x0 = Clamp(2 * x, b->lastX[level]);
             const int32_t x1 = Clamp(2 * x + 1, b->lastX[level]);
-            const int16_t* block[4] = {PixelAt<const int16_t, 3>(b, level, x0, y0), PixelAt<const int16_t, 3>(b, level, x1, y0),
-                                       PixelAt<const int16_t, 3>(b, level, x0, y1), PixelAt<const int16_t, 3>(b, level, x1, y1)};
+            const int16_t* block[4] = {
+                PixelAt<const int16_t, 3>(b, level, x0, y0), PixelAt<const int16_t, 3>(b, level, x1, y0),
+                PixelAt<const int16_t, 3>(b, level, x0, y1), PixelAt<const int16_t, 3>(b, level, x1, y1)};
             int16_t* out = PixelAt<int16_t, 3>(b, level + 1, x, y);
             for (int c = 0; c < 3; ++c) {
                 if (c == 2 && !reduceChannel2) continue;

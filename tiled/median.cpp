@@ -65,8 +65,8 @@ struct Value10Bin {
 // repeats the edge columns. Tiles are found once per run of the row, not per pixel.
 struct RowCursor {
     const uint8_t* pixel;
-    int32_t step;    // bytes to the next column: the pixel size, or 0 while held at an edge
-    int32_t left;    // columns before the cursor must be placed again
+    int32_t step;  // bytes to the next column: the pixel size, or 0 while held at an edge
+    int32_t left;  // columns before the cursor must be placed again
     int32_t column;
     int32_t row;
 };
@@ -307,10 +307,12 @@ void SlideGathered(const ImageBuffer* source, ImageBuffer* target, int32_t level
                 for (int32_t k = 0; k < 2 * w.half[i] + 1; ++k) stat.Add(leaving[i][k]);
             stat.Begin(w.count);
         }
-        WriteRow<T>(target, level, y, xa, xb, x1, [&] { return stat.Value(); }, [&](int32_t x) {
-            const int32_t t = x - xa;
-            for (int32_t i = 0; i < rows; ++i) stat.Move(leaving[i][t], entering[i][t]);
-        });
+        WriteRow<T>(
+            target, level, y, xa, xb, x1, [&] { return stat.Value(); },
+            [&](int32_t x) {
+                const int32_t t = x - xa;
+                for (int32_t i = 0; i < rows; ++i) stat.Move(leaving[i][t], entering[i][t]);
+            });
     }
 }
 
@@ -332,13 +334,15 @@ void SlideCursors(const ImageBuffer* source, ImageBuffer* target, int32_t level,
         }
     }
     stat.Begin(w.count);
-    WriteRow<T>(target, level, y, x0, x1, x1, [&] { return stat.Value(); }, [&](int32_t) {
-        for (int32_t r = 0; r < rows; ++r) {
-            stat.Move(read(leaving[r].pixel), read(entering[r].pixel));
-            AdvanceCursor(&leaving[r], source, level);
-            AdvanceCursor(&entering[r], source, level);
-        }
-    });
+    WriteRow<T>(
+        target, level, y, x0, x1, x1, [&] { return stat.Value(); },
+        [&](int32_t) {
+            for (int32_t r = 0; r < rows; ++r) {
+                stat.Move(read(leaving[r].pixel), read(entering[r].pixel));
+                AdvanceCursor(&leaving[r], source, level);
+                AdvanceCursor(&entering[r], source, level);
+            }
+        });
 }
 
 // target(x, y) = stat.Value() for x0 <= x < x1, the window moving one column per pixel: each window row
@@ -476,21 +480,22 @@ template <typename T, typename Reader, typename Value>
 void CopyRow(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, Reader read, Value value) {
     const int32_t sy = y < 0 ? 0 : (y > source->lastY[level] ? source->lastY[level] : y);
     if (y < 0 || y > target->lastY[level]) return;
-    const int32_t width = source->rowLength[level] < target->rowLength[level] ? source->rowLength[level]
-                                                                                : target->rowLength[level];
-    for (int32_t x = 0; x < width; ++x) *PixelAt<T>(target, level, x, y) = T(value(read(PixelBytes(source, level, x, sy))));
+    const int32_t width =
+        source->rowLength[level] < target->rowLength[level] ? source->rowLength[level] : target->rowLength[level];
+    for (int32_t x = 0; x < width; ++x)
+        *PixelAt<T>(target, level, x, y) = T(value(read(PixelBytes(source, level, x, sy))));
 }
 
 }  // namespace
 
-void MedianRow8(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t radius,
-                int32_t x0, int32_t x1) {
+void MedianRow8(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t radius, int32_t x0,
+                int32_t x1) {
     if (!Reads8(source)) return;
     StatRow8<RunningMedian<256>>(source, target, level, y, radius, x0, x1, LowByteBin{}, Bytes8(source));
 }
 
-void MedianRow16(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t radius,
-                 int32_t x0, int32_t x1) {
+void MedianRow16(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t radius, int32_t x0,
+                 int32_t x1) {
     if (source == nullptr) return;
     WithValue16(source, [&](auto value, int32_t bytes) {
         StatRow8<RunningMedian<256>>(source, target, level, y, radius, x0, x1, Bin16<decltype(value)>{value}, bytes);
@@ -546,8 +551,8 @@ void MedianFilterRow(const ImageBuffer* source, ImageBuffer* target, int32_t lev
         MedianFilterRow16(source, target, level, y, radius, x0, x1);
 }
 
-void MedianRow10(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t radius,
-                 int32_t x0, int32_t x1) {
+void MedianRow10(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t radius, int32_t x0,
+                 int32_t x1) {
     if (!RowUsable(source, target, level, 2, 4)) return;
     DiscWindow w;
     PlanDiscWindow(radius, &w);
@@ -558,7 +563,8 @@ void MedianRow10(const ImageBuffer* source, ImageBuffer* target, int32_t level, 
 void CopyRow10ToTexel(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y) {
     const int32_t l = CommonLevel(source, target, level);
     if (l < 0 || source->bytesPerPixel != 2 || target->bytesPerPixel != 4) return;
-    CopyRow<uint32_t>(source, target, l, y, Value16<0>{}, [](int32_t v) { return ((v & 1023) * 256) | ((v & 1023) / 4); });
+    CopyRow<uint32_t>(source, target, l, y, Value16<0>{},
+                      [](int32_t v) { return ((v & 1023) * 256) | ((v & 1023) / 4); });
 }
 
 void MedianFilterRow10(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t radius,

@@ -29,10 +29,10 @@ void PlanDiscWindow(int32_t radius, DiscWindow* window);
 // 16-bit form the 16-bit value channel V (channel 3 of RGBA 16-bit, the value of kinds 1 and 2) into bin
 // min(V >> 7, 255), and a float value channel (channel 3 of RGBA float, kind 5) as V = value * 32768
 // limited to 0..65535.
-void MedianRow8(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t radius,
-                int32_t x0, int32_t x1);
-void MedianRow16(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t radius,
-                 int32_t x0, int32_t x1);
+void MedianRow8(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t radius, int32_t x0,
+                int32_t x1);
+void MedianRow16(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t radius, int32_t x0,
+                 int32_t x1);
 // The whole row of level min(level, both last levels): 256 v, or 2 V (65535 from 32767 on).
 void CopyRowToPlane8(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y);
 void CopyRowToPlane16(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y);
@@ -47,8 +47,8 @@ void MedianFilterRow(const ImageBuffer* source, ImageBuffer* target, int32_t lev
 
 // The same median of 10-bit values of a one-channel 16-bit source (values from 1024 on count as 1023), on
 // 1024 bins, written as 32-bit texel words 256 b + trunc(256 f) into a level of 4-byte pixels.
-void MedianRow10(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t radius,
-                 int32_t x0, int32_t x1);
+void MedianRow10(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t radius, int32_t x0,
+                 int32_t x1);
 // The whole row as texel words v * 256 | v / 4 of the low 10 bits v of each value.
 void CopyRow10ToTexel(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y);
 void MedianFilterRow10(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t radius,

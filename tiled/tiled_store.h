@@ -71,8 +71,8 @@ inline void SampleNearestNormalised(float u, float v, const ImageBuffer* b, int3
                                     int32_t wrapMode) {
     SamplePointNormalised(u, v, b, level, out, wrapMode);
 }
-inline void SampleHalfPixelRGBA8(int32_t x2, int32_t y2, const ImageBuffer* b, int32_t level, int32_t* c0,
-                                 int32_t* c1, int32_t* c2, int32_t* c3) {
+inline void SampleHalfPixelRGBA8(int32_t x2, int32_t y2, const ImageBuffer* b, int32_t level, int32_t* c0, int32_t* c1,
+                                 int32_t* c2, int32_t* c3) {
     UpsampleTexelRGBA8(x2, y2, b, level, c0, c1, c2, c3);
 }
 inline void SampleHalfPixelRGBA8Wrapped(int32_t x2, int32_t y2, const ImageBuffer* b, int32_t level, int32_t* c0,
@@ -82,15 +82,15 @@ inline void SampleHalfPixelRGBA8Wrapped(int32_t x2, int32_t y2, const ImageBuffe
 inline int32_t SampleHalfPixelGrey8(int32_t x2, int32_t y2, const ImageBuffer* b, int32_t level) {
     return UpsampleTexelGrey8Wrapped(x2, y2, b, level);
 }
-inline void SampleHalfPixelSmooth(int32_t x2, int32_t y2, const ImageBuffer* b, int32_t level, int32_t* c0,
-                                  int32_t* c1, int32_t* c2, int32_t* c3) {
+inline void SampleHalfPixelSmooth(int32_t x2, int32_t y2, const ImageBuffer* b, int32_t level, int32_t* c0, int32_t* c1,
+                                  int32_t* c2, int32_t* c3) {
     UpsampleSmoothTexel(x2, y2, b, level, c0, c1, c2, c3);
 }
 inline int32_t SampleHalfPixelSmoothChannel(int32_t x2, int32_t y2, const ImageBuffer* b, int32_t level) {
     return UpsampleSmoothChannel(x2, y2, b, level);
 }
-inline void SampleBilinearFloat(float x, float y, const ImageBuffer* b, int32_t level, float* c0, float* c1,
-                                float* c2, float* c3) {
+inline void SampleBilinearFloat(float x, float y, const ImageBuffer* b, int32_t level, float* c0, float* c1, float* c2,
+                                float* c3) {
     SampleBilinearRGBAFloat(x, y, b, level, c0, c1, c2, c3);
 }
 

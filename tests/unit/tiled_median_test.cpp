@@ -176,8 +176,8 @@ TEST(RowMedian, EveryRadiusMatchesABruteForceSortOfEachWindow) {
         Store store;
     };
     // 8- and 16-bit sources, flat and tiled; 530 columns put the tile edge at 512 inside the window's path.
-    const Case cases[] = {{kPixelRGBA8, 19, 13, Store::Flat},  {kPixelRGBA8, 530, 9, Store::Tiled},
-                          {kPixelGrey8, 17, 11, Store::Tiled}, {kPixelRGBA16, 19, 13, Store::Flat},
+    const Case cases[] = {{kPixelRGBA8, 19, 13, Store::Flat},   {kPixelRGBA8, 530, 9, Store::Tiled},
+                          {kPixelGrey8, 17, 11, Store::Tiled},  {kPixelRGBA16, 19, 13, Store::Flat},
                           {kPixelRGBA16, 530, 9, Store::Tiled}, {kPixelRGBAFloat, 16, 10, Store::Flat}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", " << c.width << " x " << c.height);
@@ -203,8 +203,10 @@ TEST(RowMedian, UniformAreasSitInTheMiddleOfTheirBin) {
         int32_t value;
         int32_t expected;
     };
-    const Case cases[] = {{kPixelRGBA8, 77, 256 * 77 + 128}, {kPixelRGBA8, 255, 65408},
-                          {kPixelRGBA16, 1000, 256 * 7 + 128}, {kPixelRGBA16, 32768, 65408}};
+    const Case cases[] = {{kPixelRGBA8, 77, 256 * 77 + 128},
+                          {kPixelRGBA8, 255, 65408},
+                          {kPixelRGBA16, 1000, 256 * 7 + 128},
+                          {kPixelRGBA16, 32768, 65408}};
     for (const Case& c : cases) {
         OwnedImage source(40, 7, c.kind, nullptr, Store::Tiled);
         OwnedImage plane(40, 7, kPixelChannel16, nullptr, Store::Tiled);

@@ -26,8 +26,8 @@ using test::OwnedImage;
 using test::SincTable;
 using test::Store;
 
-constexpr int32_t kKinds[] = {kPixelGrey8,     kPixelGrey16,     kPixelChannel16, kPixelRGBA8,
-                              kPixelRGBA16,    kPixelGreyFloat,  kPixelSigned16x3, kPixelRGBAFloat};
+constexpr int32_t kKinds[] = {kPixelGrey8,  kPixelGrey16,    kPixelChannel16,  kPixelRGBA8,
+                              kPixelRGBA16, kPixelGreyFloat, kPixelSigned16x3, kPixelRGBAFloat};
 
 // Level 0 filled with values over the kind's whole range (floats a little beyond 0..1), the same sequence
 // for every buffer of one seed.
@@ -88,7 +88,8 @@ testing::AssertionResult SamePyramid(const ImageBuffer* a, const ImageBuffer* b)
 
 // Positions around the edges of a level and of its 512-pixel tiles, in pixel units of that level.
 std::vector<float> Positions(int32_t last) {
-    std::vector<float> p = {-3.7f, -0.5f, 0.3f, 1.4f, 2.0f, float(last) / 2.0f + 0.37f, float(last) - 1.6f, float(last) + 0.4f};
+    std::vector<float> p = {
+        -3.7f, -0.5f, 0.3f, 1.4f, 2.0f, float(last) / 2.0f + 0.37f, float(last) - 1.6f, float(last) + 0.4f};
     for (float tile : {507.6f, 509.5f, 510.49f, 511.0f, 511.5f, 512.2f, 1021.9f, 1023.7f, 1024.5f})
         if (tile < float(last)) p.push_back(tile);
     return p;
@@ -396,9 +397,9 @@ TEST(TiledStore, GreyWeightsOfAColourImage) {
     };
     // Each channel's share is truncated on its own, so a sum can end one below the exact mix.
     const Case cases[] = {
-        {65535, 0, 0, 200},          // red alone
-        {0, 0, 0, 66 + 33 + 13},     // no weight: the three channels equally, each third truncated
-        {65535, 65535, 0, 150},      // red and green halfway
+        {65535, 0, 0, 200},       // red alone
+        {0, 0, 0, 66 + 33 + 13},  // no weight: the three channels equally, each third truncated
+        {65535, 65535, 0, 150},   // red and green halfway
     };
     for (const Case& c : cases) {
         ConvertToGreyWeighted(colour.get(), grey.get(), c.w0, c.w1, c.w2);
