@@ -294,7 +294,7 @@ TEST(TiledStore, FlatAndTiledGiveTheSamePixelsPyramidsAndSamples) {
             RebuildPyramid(flat.get());
             RebuildPyramid(tiled.get());
             ASSERT_TRUE(SamePyramid(flat.get(), tiled.get()));
-            for (int32_t periodic : {0, 1}) {
+            for (int32_t periodic : {0, 1, 2}) {
                 flat->periodicMode = tiled->periodicMode = periodic;
                 for (int32_t l : {0, 1}) {
                     for (float y : Positions(flat->lastY[l]))
