@@ -107,7 +107,7 @@ struct RankPlace {
 // finds the same bin as a search from the bottom.
 template <int32_t Bins>
 struct RunningMedian {
-    static constexpr bool kPlusSorted = Bins == 256;
+    static constexpr bool kPlusSorted = Bins == 256;  // radius 1 may sort its five bins instead
     uint32_t histogram[Bins];
     int32_t count = 0, rank = 0, bin = 0, below = 0;
 
