@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "image/pixel_address.h"
 #include "shell/rects.h"
 
 namespace qf {
@@ -88,24 +89,26 @@ void CopySpan(const HostInput& in, int32_t hostRow, int32_t hostColumn, int32_t 
 // (x, y) of level 0; the caller has checked that all of them lie inside the host's data and the level.
 void ImportSpan(const HostInput& in, ImageBuffer* buffer, int32_t hostRow, int32_t hostColumn, int32_t count,
                 int32_t x, int32_t y) {
-    uint8_t* row = static_cast<uint8_t*>(buffer->levelPixels[0]) +
-                   (int64_t(buffer->rowLength[0]) * y + x) * buffer->bytesPerPixel;
-    switch (in.format) {
-        case kHostSamples8:
-            CopySpan<uint8_t>(in, hostRow, hostColumn, count, row, 255);
-            break;
-        case kHostSamples16:
-            CopySpan<uint16_t>(in, hostRow, hostColumn, count, reinterpret_cast<uint16_t*>(row), 32768);
-            break;
-        case kHostSamplesFloat:
-            CopySpan<float>(in, hostRow, hostColumn, count, reinterpret_cast<float*>(row), 1.0f);
-            break;
+    for (int32_t done = 0; done < count;) {
+        int32_t n;
+        uint8_t* row = RunBytes(buffer, 0, x + done, y, &n);
+        if (n > count - done) n = count - done;
+        switch (in.format) {
+            case kHostSamples8:
+                CopySpan<uint8_t>(in, hostRow, hostColumn + done, n, row, 255);
+                break;
+            case kHostSamples16:
+                CopySpan<uint16_t>(in, hostRow, hostColumn + done, n, reinterpret_cast<uint16_t*>(row), 32768);
+                break;
+            case kHostSamplesFloat:
+                CopySpan<float>(in, hostRow, hostColumn + done, n, reinterpret_cast<float*>(row), 1.0f);
+                break;
+        }
+        done += n;
     }
 }
 
-uint8_t* PixelAddress(ImageBuffer* b, int32_t x, int32_t y) {
-    return static_cast<uint8_t*>(b->levelPixels[0]) + (int64_t(b->rowLength[0]) * y + x) * b->bytesPerPixel;
-}
+uint8_t* PixelAddress(ImageBuffer* b, int32_t x, int32_t y) { return PixelBytes(b, 0, x, y); }
 
 void RepeatPixelAlongRow(ImageBuffer* b, int32_t y, int32_t sourceX, int32_t fromX, int32_t toX) {
     const int32_t n = b->bytesPerPixel;
@@ -113,14 +116,24 @@ void RepeatPixelAlongRow(ImageBuffer* b, int32_t y, int32_t sourceX, int32_t fro
     for (int32_t x = fromX; x <= toX; ++x) std::memcpy(PixelAddress(b, x, y), source, size_t(n));
 }
 
+// Columns x0 .. x1 of row from into row to; rows of a level break into runs at the same columns.
+void CopyRowPart(ImageBuffer* b, int32_t from, int32_t to, int32_t x0, int32_t x1) {
+    for (int32_t x = x0; x <= x1;) {
+        int32_t n;
+        const uint8_t* source = RunBytes(b, 0, x, from, &n);
+        if (n > x1 + 1 - x) n = x1 + 1 - x;
+        std::memcpy(PixelAddress(b, x, to), source, size_t(n) * size_t(b->bytesPerPixel));
+        x += n;
+    }
+}
+
 // Fills level 0 outside the block (x0..lastColumn, y0..lastRow): rows above and below first, over the
 // block's columns, then whole columns to the left and right, so each corner takes its corner pixel.
 void RepeatEdges(ImageBuffer* b, int32_t x0, int32_t y0, int32_t lastColumn, int32_t lastRow) {
     const int32_t width = b->rowLength[0];
     const int32_t height = b->levelHeight[0];
-    const size_t span = size_t(lastColumn - x0 + 1) * size_t(b->bytesPerPixel);
-    for (int32_t y = 0; y < y0; ++y) std::memcpy(PixelAddress(b, x0, y), PixelAddress(b, x0, y0), span);
-    for (int32_t y = lastRow + 1; y < height; ++y) std::memcpy(PixelAddress(b, x0, y), PixelAddress(b, x0, lastRow), span);
+    for (int32_t y = 0; y < y0; ++y) CopyRowPart(b, y0, y, x0, lastColumn);
+    for (int32_t y = lastRow + 1; y < height; ++y) CopyRowPart(b, lastRow, y, x0, lastColumn);
     if (x0 > 0) {
         for (int32_t y = 0; y < height; ++y) RepeatPixelAlongRow(b, y, x0, 0, x0 - 1);
     }
