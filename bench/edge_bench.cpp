@@ -1,24 +1,39 @@
-// Render time per megapixel of each edge style on a 12-megapixel photograph, beside the nearest standard
-// operation (OpenCV's float64 GaussianBlur followed by two Sobel derivatives) on the same image.
+// The edge filter beside OpenCV on a 12-megapixel photograph, one thread each.
+//
+// Each edge style renders the whole image through the test host as a paint program would drive it; its time
+// is the plug-in's own: the time inside the plug-in's entry point less the host's advance-state work
+// (delivering input and writing output back, shown beside it). The peer does the nearest standard work on
+// the same pixels: luminance, Gaussian blur at sigma 2, both Sobel derivatives and their magnitude, in
+// float32, in float32 ending in an 8-bit RGB picture, and in float64. Our derivative pass alone (the
+// smoothing and derivative planes of every tile, double precision) is measured beside OpenCV's float64 blur
+// and Sobel. Every buffer of both sides exists before timing; ours and the peer alternate round by round.
 #include <opencv2/core.hpp>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "bench/bench_timing.h"
+#include "filters/edge/gaussian.h"
 #include "host/cli_support.h"
 #include "host/host.h"
+#include "image/image_buffer.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using qf::bench::Alternate;
+using qf::bench::TimeOnce;
+using qf::bench::Timings;
+
 constexpr int32_t kWidth = 4000, kHeight = 3000;
+constexpr double kSigma = 2.0;  // the default smoothing of 20 at sampling factor 1
+constexpr int32_t kTileOutput = 256, kTileApron = 41, kTileSide = kTileOutput + 2 * kTileApron;
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-// The photograph enlarged bilinearly to 4000 x 3000.
+// The photograph enlarged bilinearly to 4000 x 3000, 8-bit RGB.
 bool LoadTwelveMegapixels(const std::string& path, qf::host::Document* out) {
     qf::host::Document photo;
     std::string error;
@@ -39,62 +54,185 @@ bool LoadTwelveMegapixels(const std::string& path, qf::host::Document* out) {
     return true;
 }
 
-// Luminance as the edge filter samples it, Gaussian smoothing at the default sigma 2.0 and both derivatives.
-double OpenCvSeconds(const qf::host::Document& doc) {
-    cv::Mat rgb(doc.height, doc.width, CV_8UC3, const_cast<uint8_t*>(doc.pixels.data()));
-    double best = 1e30;
-    for (int run = 0; run < 3; ++run) {
-        const Clock::time_point start = Clock::now();
-        cv::Mat grey(doc.height, doc.width, CV_64F);
-        for (int32_t y = 0; y < doc.height; ++y) {
-            const cv::Vec3b* in = rgb.ptr<cv::Vec3b>(y);
-            double* o = grey.ptr<double>(y);
-            for (int32_t x = 0; x < doc.width; ++x) o[x] = (299 * in[x][0] + 587 * in[x][1] + 114 * in[x][2]) * 0.001;
-        }
-        cv::Mat smooth, dx, dy;
-        cv::GaussianBlur(grey, smooth, cv::Size(0, 0), 2.0, 2.0, cv::BORDER_REPLICATE);
-        cv::Sobel(smooth, dx, CV_64F, 1, 0, 3, 1.0, 0.0, cv::BORDER_REPLICATE);
-        cv::Sobel(smooth, dy, CV_64F, 0, 1, 3, 1.0, 0.0, cv::BORDER_REPLICATE);
-        best = std::min(best, Seconds(start, Clock::now()));
+// OpenCV's pipeline at one precision, every destination created up front.
+struct OpenCvEdges {
+    int32_t depth;  // CV_32F or CV_64F
+    cv::Mat rgb, rgbFloat, grey, smooth, dx, dy, magnitude, magnitude8, picture8;
+    cv::Mat weights;  // luminance weights for cv::transform (cvtColor has no float64 path)
+
+    OpenCvEdges(const qf::host::Document& doc, int32_t d) : depth(d) {
+        rgb = cv::Mat(doc.height, doc.width, CV_8UC3, const_cast<uint8_t*>(doc.pixels.data()));
+        rgbFloat.create(doc.height, doc.width, CV_MAKETYPE(depth, 3));
+        for (cv::Mat* m : {&grey, &smooth, &dx, &dy, &magnitude}) m->create(doc.height, doc.width, depth);
+        magnitude8.create(doc.height, doc.width, CV_8U);
+        picture8.create(doc.height, doc.width, CV_8UC3);
+        weights = (cv::Mat_<double>(1, 3) << 0.299, 0.587, 0.114);
+        weights.convertTo(weights, depth);
     }
-    return best;
-}
+
+    void Luminance() {
+        rgb.convertTo(rgbFloat, depth);
+        if (depth == CV_32F) cv::cvtColor(rgbFloat, grey, cv::COLOR_RGB2GRAY);
+        else cv::transform(rgbFloat, grey, weights);
+    }
+    void BlurAndSobel() {
+        cv::GaussianBlur(grey, smooth, cv::Size(0, 0), kSigma, kSigma, cv::BORDER_REPLICATE);
+        cv::Sobel(smooth, dx, depth, 1, 0, 3, 1.0, 0.0, cv::BORDER_REPLICATE);
+        cv::Sobel(smooth, dy, depth, 0, 1, 3, 1.0, 0.0, cv::BORDER_REPLICATE);
+    }
+    void Edges() {
+        Luminance();
+        BlurAndSobel();
+        cv::magnitude(dx, dy, magnitude);
+    }
+    void EdgesToRgb8() {
+        Edges();
+        magnitude.convertTo(magnitude8, CV_8U);
+        cv::cvtColor(magnitude8, picture8, cv::COLOR_GRAY2RGB);
+    }
+};
+
+// Our derivative pass over every tile of the image, as the tiled render cuts it: tile images of 338 x 338
+// with a 41-pixel apron of repeated edges, made before timing; the planes are reused from tile to tile.
+struct OurDerivativePass {
+    std::vector<qf::ImageBuffer> tiles;
+    std::vector<double> vertical, horizontal, dx, dy;
+    qf::GaussianTables tables{};
+    qf::DerivativePlanes planes{};
+
+    bool Prepare(const qf::host::Document& doc) {
+        const int32_t across = (doc.width + kTileOutput - 1) / kTileOutput;
+        const int32_t down = (doc.height + kTileOutput - 1) / kTileOutput;
+        tiles.resize(size_t(across) * down);
+        for (int32_t ty = 0; ty < down; ++ty) {
+            for (int32_t tx = 0; tx < across; ++tx) {
+                qf::ImageBuffer& t = tiles[size_t(ty) * across + tx];
+                qf::InitImageBuffer(&t, nullptr, nullptr);
+                if (!qf::CreatePlainImage(&t, kTileSide, kTileSide, qf::kPixelRGBA8, 0)) return false;
+                uint8_t* p = static_cast<uint8_t*>(t.levelPixels[0]);
+                for (int32_t y = 0; y < kTileSide; ++y) {
+                    const int32_t sy = std::clamp(ty * kTileOutput - kTileApron + y, 0, doc.height - 1);
+                    for (int32_t x = 0; x < kTileSide; ++x, p += 4) {
+                        const int32_t sx = std::clamp(tx * kTileOutput - kTileApron + x, 0, doc.width - 1);
+                        const uint8_t* s = &doc.pixels[(size_t(sy) * doc.width + sx) * 3];
+                        p[0] = s[0];
+                        p[1] = s[1];
+                        p[2] = s[2];
+                        p[3] = 255;
+                    }
+                }
+            }
+        }
+        const size_t n1 = size_t(kTileSide - 40), n2 = size_t(kTileSide - 80);
+        vertical.assign(n1 * n1, 0.0);
+        horizontal.assign(n1 * n1, 0.0);
+        dx.assign(n2 * n2, 0.0);
+        dy.assign(n2 * n2, 0.0);
+        planes = qf::DerivativePlanes{vertical.data(), horizontal.data(), dx.data(), dy.data()};
+        qf::BuildGaussianTables(kSigma, &tables);
+        return true;
+    }
+    void Run() {
+        for (const qf::ImageBuffer& t : tiles) qf::ComputeDerivatives(qf::kLuminanceChannel, tables, planes, &t);
+    }
+    ~OurDerivativePass() {
+        for (qf::ImageBuffer& t : tiles) qf::FreeImageBuffer(&t);
+    }
+};
+
+struct Row {
+    Timings ours, host, f32, f32Rgb8, f64;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string photoPath = argc > 1 ? argv[1] : std::string(QF_TEST_DATA_DIR) + "/sample.png";
+    // edge_bench [ROUNDS [PHOTO]]
+    const int32_t rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const std::string photoPath = argc > 2 ? argv[2] : std::string(QF_TEST_DATA_DIR) + "/sample.png";
     const std::string plugin = std::string(QF_PLUGIN_DIR) + "/Sarnwick" + qf::host::PluginSuffix();
+    cv::setNumThreads(1);  // the plug-ins run on the host's one calling thread
+
     qf::host::Document source;
     if (!LoadTwelveMegapixels(photoPath, &source)) return 1;
     const double megapixels = double(kWidth) * kHeight / 1e6;
+    auto perMP = [&](double seconds) { return seconds * 1000 / megapixels; };
 
-    const double reference = OpenCvSeconds(source);
-    std::printf("Sarnwick edge styles on %s enlarged to %d x %d (%.1f MP), 8-bit RGB, default settings\n",
-                photoPath.c_str(), kWidth, kHeight, megapixels);
-    std::printf("OpenCV float64 GaussianBlur(sigma 2) + Sobel x and y: %.1f ms/MP\n\n", reference * 1000 / megapixels);
-    std::printf("%-12s %12s %10s\n", "style", "ms/MP", "x OpenCV");
-
+    OpenCvEdges cv32(source, CV_32F), cv64(source, CV_64F);
+    OurDerivativePass pass;
+    if (!pass.Prepare(source)) {
+        std::fprintf(stderr, "not enough memory for the tile images\n");
+        return 1;
+    }
     qf::host::Host host;
     std::string error;
     if (!qf::host::OpenPlugin(host, plugin, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+
+    std::printf("Sarnwick on %s enlarged to %d x %d (%.1f MP), 8-bit RGB, default settings\n", photoPath.c_str(),
+                kWidth, kHeight, megapixels);
+    std::printf("one thread each: ours computes in double precision; OpenCV %s (threads %d, CPU %s)\n",
+                CV_VERSION, cv::getNumThreads(), cv::getCPUFeaturesLine().c_str());
+    std::printf("warm-up round, then %d rounds alternating ours and OpenCV; ms per megapixel, min / median;\n"
+                "ratios are medians (ours / OpenCV)\n\n", rounds);
+
+    // The derivative pass alone.
+    Timings ourPass, blurSobel64, lumBlurSobel64, blurSobel32;
+    cv32.Luminance();
+    cv64.Luminance();
+    Alternate(rounds, {{&ourPass, [&] { return TimeOnce([&] { pass.Run(); }); }},
+                       {&blurSobel64, [&] { return TimeOnce([&] { cv64.BlurAndSobel(); }); }},
+                       {&lumBlurSobel64, [&] { return TimeOnce([&] { cv64.Luminance(), cv64.BlurAndSobel(); }); }},
+                       {&blurSobel32, [&] { return TimeOnce([&] { cv32.BlurAndSobel(); }); }}});
+    auto passRow = [&](const char* what, const Timings& t) {
+        std::printf("%-52s %7.2f / %7.2f %9.2f\n", what, perMP(t.Min()), perMP(t.Median()),
+                    ourPass.Median() / t.Median());
+    };
+    std::printf("%-52s %17s %9s\n", "derivative pass", "ms/MP", "ours / it");
+    passRow("ours: luminance, smoothing, derivatives (double)", ourPass);
+    passRow("OpenCV float64 GaussianBlur + Sobel x, y", blurSobel64);
+    passRow("OpenCV float64 luminance + GaussianBlur + Sobel x, y", lumBlurSobel64);
+    passRow("OpenCV float32 GaussianBlur + Sobel x, y", blurSobel32);
+    std::printf("(ours covers every tile with its apron: %d x %d smoothing entries per %d x %d output)\n\n",
+                kTileSide - 40, kTileSide - 40, kTileOutput, kTileOutput);
+
+    // Every style, each beside the three OpenCV pipelines.
     const char* names[] = {"blurry", "thin/hard", "thin/soft", "chrome", "scribble", "halo", "tangled",
                            "splotchy", "racetrack", "zero", "antitangled", "checker", "thorny"};
+    std::printf("%-12s %17s %8s | %17s %6s | %17s %6s | %17s %6s\n", "style", "ours ms/MP", "host", "OpenCV f32",
+                "x", "f32 -> RGB8", "x", "OpenCV f64", "x");
     for (int32_t style = 1; style <= 13; ++style) {
         const uint32_t code = qf::FourCC("ED00") + uint32_t(style / 10) * 256 + uint32_t(style % 10);
-        host.document = source;
-        host.inputDescriptor = qf::host::Descriptor{
-            qf::host::EnumeratedItem(qf::FourCC("EDky"), qf::FourCC("EDty"), code)};
-        host.recording = qf::host::Recording{};
-        const Clock::time_point start = Clock::now();
-        const qf::host::RunResult r = qf::host::RunFilter(host);
-        const double seconds = Seconds(start, Clock::now());
-        if (r.result != 0) std::printf("%-12s failed with %d\n", names[style - 1], r.result);
-        else std::printf("%-12s %12.1f %10.2f\n", names[style - 1], seconds * 1000 / megapixels, seconds / reference);
+        Row row;
+        bool failed = false;
+        auto ours = [&] {
+            host.document = source;  // same size each time: a copy into the existing pixels
+            host.inputDescriptor =
+                qf::host::Descriptor{qf::host::EnumeratedItem(qf::FourCC("EDky"), qf::FourCC("EDty"), code)};
+            const qf::host::RunResult r = qf::host::RunFilter(host);
+            failed = failed || r.result != 0;
+            row.host.seconds.push_back(host.recording.advanceSeconds);
+            return host.recording.pluginSeconds - host.recording.advanceSeconds;
+        };
+        Alternate(rounds, {{&row.ours, ours},
+                           {&row.f32, [&] { return TimeOnce([&] { cv32.Edges(); }); }},
+                           {&row.f32Rgb8, [&] { return TimeOnce([&] { cv32.EdgesToRgb8(); }); }},
+                           {&row.f64, [&] { return TimeOnce([&] { cv64.Edges(); }); }}});
+        row.host.seconds.erase(row.host.seconds.begin());  // the warm-up's
+        if (failed) {
+            std::printf("%-12s failed\n", names[style - 1]);
+            continue;
+        }
+        const double m = row.ours.Median();
+        std::printf("%-12s %7.1f / %7.1f %8.1f | %7.2f / %7.2f %6.1f | %7.2f / %7.2f %6.1f | %7.2f / %7.2f %6.1f\n",
+                    names[style - 1], perMP(row.ours.Min()), perMP(m), perMP(row.host.Median()), perMP(row.f32.Min()),
+                    perMP(row.f32.Median()), m / row.f32.Median(), perMP(row.f32Rgb8.Min()),
+                    perMP(row.f32Rgb8.Median()), m / row.f32Rgb8.Median(), perMP(row.f64.Min()),
+                    perMP(row.f64.Median()), m / row.f64.Median());
     }
+    std::printf("\nhost: the test host's advance-state work per run (median), not counted in ours\n");
     qf::host::ClosePlugin(host);
     return 0;
 }

@@ -1,16 +1,28 @@
-// Throughput of the glue-and-store step beside a plain copy of the same pixels (the memory-bandwidth floor).
+// Throughput of the glue-and-store step beside its floor, a copy of the same pixel format from main memory.
 // Renders a 2048 x 1024 RGB image row by row into the host's output buffer, as the incremental renderers do,
 // through StoreEffectPixel (the per-pixel contract, which re-reads the format on every call) and through a
-// plan made once per row. Prints megapixels per second and the ratio of each to the copy.
-#include <chrono>
+// plan made once per row. Host input and output are flushed from the caches before every glue run, so the
+// glue reads and writes main memory like the floor; the floor copies rows of the same width through two
+// buffers each twice the last-level cache, so no row of one pass is cached in the next. One thread; the
+// floor and the glue alternate round by round; megapixels per second, best and median, and the median
+// time of each over the floor's.
+#include <emmintrin.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "blend/glue.h"
 #include "tests/unit/shell_test_support.h"
 
 using namespace qf;
+using qf::bench::Alternate;
+using qf::bench::TimeOnce;
+using qf::bench::Timings;
 
 namespace {
 
@@ -82,42 +94,80 @@ struct Bench : test::ShellFixture {
         }
     }
 
-    void CopyRows() {
-        for (int32_t y = 0; y < kHeight; ++y) {
-            std::memcpy(out.data() + size_t(y) * host.outRowBytes, in.data() + size_t(y) * host.inRowBytes,
-                        size_t(host.inRowBytes));
-        }
+    // The host's pixels leave every cache, as a large document's would be.
+    void Flush() {
+        for (const std::vector<uint8_t>* v : {&in, &out})
+            for (size_t i = 0; i < v->size(); i += 64) _mm_clflush(v->data() + i);
+        _mm_mfence();
     }
 };
 
-template <typename F>
-double BestSeconds(F&& run, int repeats) {
-    double best = 1e30;
-    for (int i = 0; i < repeats; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        run();
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (s < best) best = s;
+// Rows of one image width copied through buffers far larger than the last-level cache.
+struct MainMemoryCopy {
+    std::vector<uint8_t> from, to;
+    size_t rowBytes;
+    size_t rows;
+
+    MainMemoryCopy(size_t bytes, size_t rowLength) : rowBytes(rowLength), rows(bytes / rowLength) {
+        from.assign(rows * rowBytes, 0x5A);
+        to.assign(rows * rowBytes, 0);
     }
-    return best;
+    void Run() {
+        for (size_t y = 0; y < rows; ++y) std::memcpy(&to[y * rowBytes], &from[y * rowBytes], rowBytes);
+    }
+};
+
+// Twice the last-level cache per buffer, at least 256 MiB.
+size_t FloorBufferBytes(size_t* cache) {
+    const int64_t reported = sysconf(_SC_LEVEL3_CACHE_SIZE);
+    *cache = reported > 0 ? size_t(reported) : 0;
+    return std::max<size_t>(2 * *cache, size_t(256) << 20);
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int32_t rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const int32_t modes[] = {1, 2, 9, 12, 23, 39, 54};
     const double megapixels = double(kWidth) * kHeight / 1e6;
-    std::printf("glue step, %d x %d RGB, host output row by row; best of several runs\n", kWidth, kHeight);
-    std::printf("%-6s %-14s %12s %12s %12s %12s\n", "depth", "mode", "per-pixel", "ratio", "planned", "ratio");
+    size_t cache = 0;
+    const size_t floorBytes = FloorBufferBytes(&cache);
+    std::printf("glue step, %d x %d RGB, host output row by row, one thread; warm-up round, then %d rounds\n",
+                kWidth, kHeight, rounds);
+    std::printf("floor: copy of rows of the same width through 2 x %zu MiB (last-level cache %zu MiB)\n\n",
+                floorBytes >> 20, cache >> 20);
+    std::printf("%-6s %-14s %21s %7s %21s %7s\n", "depth", "mode", "per-pixel MP/s", "x floor", "planned MP/s",
+                "x floor");
     for (bool sixteen : {false, true}) {
         Bench b(sixteen);
-        double copy = BestSeconds([&] { b.CopyRows(); }, 20);
-        std::printf("%-6s %-14s %9.1f MP/s %12s\n", sixteen ? "16" : "8", "plain copy", megapixels / copy, "1.0");
-        for (int32_t mode : modes) {
-            double each = BestSeconds([&] { b.GlueEveryPixel(mode); }, 3);
-            double planned = BestSeconds([&] { b.GluePlannedRows(mode); }, 3);
-            std::printf("%-6s %-14s %9.1f MP/s %11.1fx %7.1f MP/s %11.1fx\n", sixteen ? "16" : "8", GlueModeName(mode),
-                        megapixels / each, each / copy, megapixels / planned, planned / copy);
+        MainMemoryCopy copy(floorBytes, size_t(b.host.inRowBytes));
+        const double floorMegapixels = double(copy.rows) * kWidth / 1e6;
+        const size_t n = std::size(modes);
+        Timings floor;
+        std::vector<Timings> each(n), planned(n);
+        std::vector<qf::bench::Contender> contenders{{&floor, [&] { return TimeOnce([&] { copy.Run(); }); }}};
+        for (size_t i = 0; i < n; ++i) {
+            const int32_t mode = modes[i];
+            contenders.push_back({&each[i], [&b, mode] {
+                                      b.Flush();
+                                      return TimeOnce([&] { b.GlueEveryPixel(mode); });
+                                  }});
+            contenders.push_back({&planned[i], [&b, mode] {
+                                      b.Flush();
+                                      return TimeOnce([&] { b.GluePlannedRows(mode); });
+                                  }});
+        }
+        Alternate(rounds, contenders);
+        // Floor time for the glue's megapixels.
+        const double floorMedian = floor.Median() * megapixels / floorMegapixels;
+        const char* depth = sixteen ? "16" : "8";
+        std::printf("%-6s %-14s %9.1f / %9.1f %7s\n", depth, "floor copy", floorMegapixels / floor.Min(),
+                    floorMegapixels / floor.Median(), "1.0");
+        for (size_t i = 0; i < n; ++i) {
+            std::printf("%-6s %-14s %9.1f / %9.1f %6.1fx %9.1f / %9.1f %6.1fx\n", depth, GlueModeName(modes[i]),
+                        megapixels / each[i].Min(), megapixels / each[i].Median(), each[i].Median() / floorMedian,
+                        megapixels / planned[i].Min(), megapixels / planned[i].Median(),
+                        planned[i].Median() / floorMedian);
         }
     }
     return 0;

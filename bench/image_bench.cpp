@@ -1,13 +1,18 @@
 // The image store's 2:1 pyramid build and filtered resampling beside OpenCV doing the same work on the same
-// photograph: pyrDown down to the same last level, and resize with Lanczos weights to the same sizes.
+// photograph: pyrDown down to the same last level, and resize with Lanczos weights to the same sizes. One
+// thread each; every level and target of both sides exists before timing; ours and OpenCV alternate round
+// by round after a warm-up round, and each is reported by its best and median time.
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "bench/bench_timing.h"
 
 #include "host/cli_support.h"
 #include "host/host.h"
@@ -20,22 +25,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using qf::bench::Alternate;
+using qf::bench::TimeOnce;
+using qf::bench::Timings;
+
 constexpr int32_t kWidth = 4000, kHeight = 3000;
-constexpr int kRuns = 5;
-
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-template <typename Work>
-double Best(Work work) {
-    double best = 1e30;
-    for (int run = 0; run < kRuns; ++run) {
-        const Clock::time_point start = Clock::now();
-        work();
-        best = std::min(best, Seconds(start, Clock::now()));
-    }
-    return best;
-}
+int32_t gRounds = 5;
 
 // The photograph enlarged bilinearly to 4000 x 3000, as RGBA with full alpha.
 bool LoadPhotograph(const std::string& path, cv::Mat* rgba) {
@@ -63,8 +58,15 @@ void FillLevel0(qf::ImageBuffer* b, const cv::Mat& m) {
         std::memcpy(static_cast<uint8_t*>(b->levelPixels[0]) + rowBytes * size_t(y), m.ptr(y), rowBytes);
 }
 
-void Report(const char* what, double ours, double theirs) {
-    std::printf("%-44s %10.2f %10.2f %9.2f\n", what, ours * 1000, theirs * 1000, ours / theirs);
+void Report(const char* what, const Timings& ours, const Timings& theirs) {
+    std::printf("%-44s %8.2f / %8.2f %8.2f / %8.2f %7.2f\n", what, ours.Min() * 1000, ours.Median() * 1000,
+                theirs.Min() * 1000, theirs.Median() * 1000, ours.Median() / theirs.Median());
+}
+
+void Race(const char* what, const std::function<void()>& ours, const std::function<void()>& theirs) {
+    Timings a, b;
+    Alternate(gRounds, {{&a, [&] { return TimeOnce(ours); }}, {&b, [&] { return TimeOnce(theirs); }}});
+    Report(what, a, b);
 }
 
 void PyramidRow(const char* what, int32_t kind, const cv::Mat& picture, qf::FilterKernelTable* kernels) {
@@ -75,16 +77,16 @@ void PyramidRow(const char* what, int32_t kind, const cv::Mat& picture, qf::Filt
         return;
     }
     FillLevel0(&b, picture);
-    const double ours = Best([&] { qf::RebuildPyramid(&b); });
-    const int32_t levels = b.lastLevel;
-    const double theirs = Best([&] {
-        cv::Mat level = picture, next;
-        for (int32_t l = 0; l < levels; ++l) {
-            cv::pyrDown(level, next, cv::Size((level.cols + 1) / 2, (level.rows + 1) / 2), cv::BORDER_REPLICATE);
-            level = next;
-        }
-    });
-    Report(what, ours, theirs);
+    // OpenCV's levels, as many as ours, each of the size pyrDown gives.
+    std::vector<cv::Mat> levels(size_t(b.lastLevel) + 1);
+    levels[0] = picture;
+    for (size_t l = 1; l < levels.size(); ++l)
+        levels[l].create((levels[l - 1].rows + 1) / 2, (levels[l - 1].cols + 1) / 2, picture.type());
+    Race(what, [&] { qf::RebuildPyramid(&b); },
+         [&] {
+             for (size_t l = 1; l < levels.size(); ++l)
+                 cv::pyrDown(levels[l - 1], levels[l], levels[l].size(), cv::BORDER_REPLICATE);
+         });
     qf::FreeImageBuffer(&b);
 }
 
@@ -95,19 +97,18 @@ void ResampleRow(const char* what, int32_t width, int32_t height, qf::ImageBuffe
     qf::Rect16 from, to;
     qf::LevelRect(source, 0, &from);
     qf::LevelRect(&target, 0, &to);
-    const double ours = Best([&] { qf::ResampleImageBuffer(source, &target, &from, &to, 0.5f); });
-    const double theirs = Best([&] {
-        cv::Mat out;
-        cv::resize(picture, out, cv::Size(width, height), 0, 0, cv::INTER_LANCZOS4);
-    });
-    Report(what, ours, theirs);
+    cv::Mat out(height, width, picture.type());
+    Race(what, [&] { qf::ResampleImageBuffer(source, &target, &from, &to, 0.5f); },
+         [&] { cv::resize(picture, out, out.size(), 0, 0, cv::INTER_LANCZOS4); });
     qf::FreeImageBuffer(&target);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string path = argc > 1 ? argv[1] : std::string(QF_TEST_DATA_DIR) + "/sample.png";
+    // image_bench [ROUNDS [PHOTO]]
+    gRounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const std::string path = argc > 2 ? argv[2] : std::string(QF_TEST_DATA_DIR) + "/sample.png";
     cv::Mat rgba8;
     if (!LoadPhotograph(path, &rgba8)) return 1;
     cv::Mat rgba16, rgbaFloat;
@@ -117,9 +118,10 @@ int main(int argc, char** argv) {
     qf::InitFilterKernelTable(&kernels);
     cv::setNumThreads(1);  // the plug-ins run on the host's one calling thread
 
-    std::printf("%s enlarged to %d x %d RGBA, best of %d runs, OpenCV on one thread\n\n", path.c_str(), kWidth,
-                kHeight, kRuns);
-    std::printf("%-44s %10s %10s %9s\n", "work", "ours ms", "OpenCV ms", "ratio");
+    std::printf("%s enlarged to %d x %d RGBA, one thread each (OpenCV %s, threads %d)\n", path.c_str(), kWidth,
+                kHeight, CV_VERSION, cv::getNumThreads());
+    std::printf("warm-up round, then %d rounds alternating ours and OpenCV; ms, min / median\n\n", gRounds);
+    std::printf("%-44s %19s %19s %7s\n", "work", "ours ms", "OpenCV ms", "ratio");
     PyramidRow("pyramid, RGBA 8-bit (pyrDown per level)", qf::kPixelRGBA8, rgba8, &kernels);
     PyramidRow("pyramid, RGBA 16-bit (pyrDown per level)", qf::kPixelRGBA16, rgba16, &kernels);
     PyramidRow("pyramid, RGBA float (pyrDown per level)", qf::kPixelRGBAFloat, rgbaFloat, &kernels);
@@ -133,7 +135,7 @@ int main(int argc, char** argv) {
     ResampleRow("resample to 500 x 375 (resize, Lanczos)", 500, 375, &source, rgba8);
     ResampleRow("thumbnail 128 x 128 (resize, Lanczos)", 128, 128, &source, rgba8);
     qf::FreeImageBuffer(&source);
-    std::printf("\nratio = ours / OpenCV (below 1: ours is faster). Our resample samples a prebuilt pyramid with a\n"
+    std::printf("\nratio = median ours / median OpenCV (below 1: ours is faster). Our resample samples a prebuilt pyramid with a\n"
                 "5 x 5 filter and rebuilds the target's pyramid; OpenCV resizes with an 8 x 8 Lanczos window.\n");
     return 0;
 }

@@ -134,7 +134,10 @@ Plane ImagePlane(const Document& doc) {
 OSErr AdvanceStateProc() {
     Host* host = ActiveHost();
     if (!host) return kBadParameters;
-    return ServeRequest(*host, true);
+    const auto start = std::chrono::steady_clock::now();
+    const OSErr served = ServeRequest(*host, true);
+    host->recording.advanceSeconds += SecondsSince(start);
+    return served;
 }
 
 Boolean TestAbortProc() {
