@@ -149,7 +149,7 @@ struct Row {
 int main(int argc, char** argv) {
     // edge_bench [ROUNDS [PHOTO [PLUGIN]]]
     const int32_t rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const std::string photoPath = argc > 2 ? argv[2] : std::string(QF_TEST_DATA_DIR) + "/sample.png";
+    const std::string photoPath = argc > 2 && *argv[2] ? argv[2] : std::string(QF_TEST_DATA_DIR) + "/sample.png";
     const std::string plugin =
         argc > 3 ? argv[3] : std::string(QF_PLUGIN_DIR) + "/Sarnwick" + qf::host::PluginSuffix();
     cv::setNumThreads(1);  // the plug-ins run on the host's one calling thread

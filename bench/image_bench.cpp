@@ -108,7 +108,7 @@ void ResampleRow(const char* what, int32_t width, int32_t height, qf::ImageBuffe
 int main(int argc, char** argv) {
     // image_bench [ROUNDS [PHOTO]]
     gRounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const std::string path = argc > 2 ? argv[2] : std::string(QF_TEST_DATA_DIR) + "/sample.png";
+    const std::string path = argc > 2 && *argv[2] ? argv[2] : std::string(QF_TEST_DATA_DIR) + "/sample.png";
     cv::Mat rgba8;
     if (!LoadPhotograph(path, &rgba8)) return 1;
     cv::Mat rgba16, rgbaFloat;
