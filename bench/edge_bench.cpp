@@ -22,6 +22,7 @@
 #include "host/cli_support.h"
 #include "host/host.h"
 #include "image/image_buffer.h"
+#include "platform/processor.h"
 
 namespace {
 
@@ -135,6 +136,10 @@ struct OurDerivativePass {
     void Run() {
         for (const qf::ImageBuffer& t : tiles) qf::ComputeDerivatives(qf::kLuminanceChannel, tables, planes, &t);
     }
+    // What a processor without AVX2 runs.
+    void RunBaseline() {
+        for (const qf::ImageBuffer& t : tiles) qf::ComputeDerivativesSse2(qf::kLuminanceChannel, tables, planes, &t);
+    }
     ~OurDerivativePass() {
         for (qf::ImageBuffer& t : tiles) qf::FreeImageBuffer(&t);
     }
@@ -180,19 +185,23 @@ int main(int argc, char** argv) {
                 "ratios are medians (ours / OpenCV)\n\n", rounds);
 
     // The derivative pass alone.
-    Timings ourPass, blurSobel64, lumBlurSobel64, blurSobel32;
+    Timings ourPass, ourBaseline, blurSobel64, lumBlurSobel64, blurSobel32;
     cv32.Luminance();
     cv64.Luminance();
     Alternate(rounds, {{&ourPass, [&] { return TimeOnce([&] { pass.Run(); }); }},
+                       {&ourBaseline, [&] { return TimeOnce([&] { pass.RunBaseline(); }); }},
                        {&blurSobel64, [&] { return TimeOnce([&] { cv64.BlurAndSobel(); }); }},
                        {&lumBlurSobel64, [&] { return TimeOnce([&] { cv64.Luminance(), cv64.BlurAndSobel(); }); }},
                        {&blurSobel32, [&] { return TimeOnce([&] { cv32.BlurAndSobel(); }); }}});
     auto passRow = [&](const char* what, const Timings& t) {
-        std::printf("%-52s %7.2f / %7.2f %9.2f\n", what, perMP(t.Min()), perMP(t.Median()),
+        std::printf("%-58s %7.2f / %7.2f %9.2f\n", what, perMP(t.Min()), perMP(t.Median()),
                     ourPass.Median() / t.Median());
     };
-    std::printf("%-52s %17s %9s\n", "derivative pass", "ms/MP", "ours / it");
-    passRow("ours: luminance, smoothing, derivatives (double)", ourPass);
+    std::printf("%-58s %17s %9s\n", "derivative pass", "ms/MP", "ours / it");
+    passRow(qf::platform::ProcessorHasAvx2() ? "ours: luminance, smoothing, derivatives (double), AVX2"
+                                             : "ours: luminance, smoothing, derivatives (double), SSE2",
+            ourPass);
+    passRow("ours on the SSE2 baseline", ourBaseline);
     passRow("OpenCV float64 GaussianBlur + Sobel x, y", blurSobel64);
     passRow("OpenCV float64 luminance + GaussianBlur + Sobel x, y", lumBlurSobel64);
     passRow("OpenCV float32 GaussianBlur + Sobel x, y", blurSobel32);

@@ -145,16 +145,20 @@ void SmoothStrip(const SampleReader<Sample>& s, const GaussianTables& t, const D
     const int32_t window = 2 * reach + 1;
     const int32_t span = width + 2 * reach;
     const int64_t left = 20 + firstColumn - reach;
-    // Ring row of plane row j (j from -reach on); its entry reach stands for the strip's first column.
-    auto row = [&](int64_t j) { return ring[(j + reach) % window]; };
-
-    for (int64_t j = -reach; j < reach; ++j) ReadSamples<Lanes>(s, left, 20 + j, span, row(j));
+    // rows[i] holds the sample row i - reach rows from the current plane row, from the strip's first
+    // column on; the ring rows turn over by one slot per plane row.
+    double* slots[kRingRows];
     const double* rows[kRingRows];
+    for (int32_t i = 0; i < window; ++i) slots[i] = ring[i];
+    for (int32_t i = 0; i + 1 < window; ++i) ReadSamples<Lanes>(s, left, 20 - reach + i, span, slots[i]);
     for (int64_t r = 0; r < n1; ++r) {
-        ReadSamples<Lanes>(s, left, 20 + r + reach, span, row(r + reach));
-        for (int32_t k = -reach; k <= reach; ++k) rows[reach + k] = row(r + k) + reach;
+        ReadSamples<Lanes>(s, left, 20 + r + reach, span, slots[window - 1]);
+        for (int32_t i = 0; i < window; ++i) rows[i] = slots[i] + reach;
         SmoothRow<Lanes>(t, reach, rows, width, planes.verticalSmoothing + r * n1 + firstColumn,
                          planes.horizontalSmoothing + r * n1 + firstColumn);
+        double* oldest = slots[0];
+        for (int32_t i = 0; i + 1 < window; ++i) slots[i] = slots[i + 1];
+        slots[window - 1] = oldest;
     }
 }
 
