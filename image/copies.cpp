@@ -1,6 +1,8 @@
 // Copies, exchange and resampling between image buffers; fast logarithms and footprint level selection.
 #include "image/copies.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -70,6 +72,109 @@ void CopyImageBuffer(const ImageBuffer* source, ImageBuffer* target) {
     RebuildPyramid(target);
 }
 
+namespace {
+
+// The resampler over a packed RGBA 8-bit source, which thumbnails and previews read: the same words as
+// SampleNormalised point by point, with each column's taps and weights worked out once per strip of columns
+// and each row's once per row, and the four channels of a sample summed side by side. The channels of a
+// word sit in memory order (channel 3 first); sums stay exact (whole numbers below 2^31, and in doubles
+// below 2^53), so their order does not change them.
+constexpr int32_t kResampleStrip = 128;
+
+struct ResampleColumn {
+    __m128i pair01, pair23, pair4;  // tap weights for the multiply-add: (w0, w1), (w2, w3), (w4, 0)
+    int32_t taps[5];
+};
+
+void PlanResampleColumn(const ImageBuffer* b, int32_t level, float u, ResampleColumn* column) {
+    FilteredAxis axis;
+    PlanFilteredColumn(b, level, u, 1, &axis);
+    const int32_t* w = axis.weights;
+    column->pair01 = _mm_set1_epi32(int32_t(uint32_t(uint16_t(w[0])) | (uint32_t(uint16_t(w[1])) << 16)));
+    column->pair23 = _mm_set1_epi32(int32_t(uint32_t(uint16_t(w[2])) | (uint32_t(uint16_t(w[3])) << 16)));
+    column->pair4 = _mm_set1_epi32(int32_t(uint16_t(w[4])));
+    for (int k = 0; k < 5; ++k) column->taps[k] = axis.taps[k];
+}
+
+// Two words' bytes interleaved and widened: a0 b0 a1 b1 a2 b2 a3 b3 as 16-bit lanes.
+inline __m128i Interleave(uint32_t a, uint32_t b) {
+    const __m128i bytes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(a)), _mm_cvtsi32_si128(int32_t(b)));
+    return _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+}
+
+// SampleFilteredRGBA8 at one column and row: the four channel sums scaled to 0..255.
+inline __m128 FilteredRGBA8(const uint32_t* pixels, int64_t rowLength, const ResampleColumn& column,
+                            const FilteredAxis& row) {
+    __m128d low = _mm_setzero_pd(), high = _mm_setzero_pd();
+    for (int j = 0; j < 5; ++j) {
+        const uint32_t* r = pixels + rowLength * row.taps[j];
+        const int32_t* t = column.taps;
+        __m128i sum = _mm_madd_epi16(Interleave(r[t[0]], r[t[1]]), column.pair01);
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(Interleave(r[t[2]], r[t[3]]), column.pair23));
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(Interleave(r[t[4]], 0), column.pair4));
+        const __m128d w = _mm_set1_pd(double(row.weights[j]));
+        low = _mm_add_pd(low, _mm_mul_pd(_mm_cvtepi32_pd(sum), w));
+        high = _mm_add_pd(high, _mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(sum, sum)), w));
+    }
+    const __m128 total = _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high));
+    return _mm_mul_ps(total, _mm_set1_ps(2.3841858e-7f));
+}
+
+// FloatToByte of channels 0..2 and alpha 255, packed.
+inline uint32_t PackSample(__m128 c) {
+    __m128 f = _mm_max_ps(_mm_mul_ps(c, _mm_set1_ps(255.0f)), _mm_setzero_ps());  // not above 0 (NaN too): 0
+    f = _mm_min_ps(f, _mm_set1_ps(255.0f));
+    const __m128i i = _mm_cvttps_epi32(f);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(i, i), _mm_setzero_si128());
+    return uint32_t(_mm_cvtsi128_si32(bytes)) | 0xFFu;
+}
+
+bool ResamplesFromRGBA8(const ImageBuffer* source) {
+    return source->kind == kPixelRGBA8 && source->bytesPerPixel == 4 && source->kernelTable != nullptr;
+}
+
+void ResampleFromRGBA8(const ImageBuffer* source, ImageBuffer* target, const Rect16& targetRect, int32_t level,
+                       float t) {
+    const int32_t width = RectWidth(targetRect);
+    const int32_t height = RectHeight(targetRect);
+    const float w2 = float(width) + float(width);
+    const float h2 = float(height) + float(height);
+    const int32_t first = TrilinearLevel(source, level);
+    const bool blend = !(t == 0.0f || first + 1 > source->lastLevel);
+    const int32_t levels = blend ? 2 : 1;
+    const uint32_t* pixels[2];
+    int64_t rowLength[2];
+    for (int32_t i = 0; i < levels; ++i) {
+        pixels[i] = static_cast<const uint32_t*>(source->levelPixels[first + i]);
+        rowLength[i] = source->rowLength[first + i];
+    }
+    const __m128 tt = _mm_set1_ps(t);
+    const __m128 reciprocal = _mm_set1_ps(source->reciprocalMaximum);
+    ResampleColumn columns[2][kResampleStrip];
+    for (int32_t x0 = 0; x0 < width; x0 += kResampleStrip) {
+        const int32_t count = width - x0 < kResampleStrip ? width - x0 : kResampleStrip;
+        for (int32_t i = 0; i < levels; ++i)
+            for (int32_t x = 0; x < count; ++x)
+                PlanResampleColumn(source, first + i, float(x0 + x + 1 + x0 + x) / w2, &columns[i][x]);
+        for (int32_t y = 0; y < height; ++y) {
+            const float v = float(y + 1 + y) / h2;
+            FilteredAxis rows[2];
+            for (int32_t i = 0; i < levels; ++i) PlanFilteredRow(source, first + i, v, 1, &rows[i]);
+            for (int32_t x = 0; x < count; ++x) {
+                __m128 c = FilteredRGBA8(pixels[0], rowLength[0], columns[0][x], rows[0]);
+                if (blend) {
+                    const __m128 n = FilteredRGBA8(pixels[1], rowLength[1], columns[1][x], rows[1]);
+                    c = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(n, c), tt), c);
+                }
+                SetPixelWord(targetRect.left + x0 + x, targetRect.top + y, target, 0,
+                             PackSample(_mm_mul_ps(c, reciprocal)));
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void ResampleImageBuffer(const ImageBuffer* source, ImageBuffer* target, const Rect16* sourceRect,
                          const Rect16* targetRect, float bias) {
     if (source == nullptr || target == nullptr || sourceRect == nullptr || targetRect == nullptr) return;
@@ -83,6 +188,11 @@ void ResampleImageBuffer(const ImageBuffer* source, ImageBuffer* target, const R
         if (level > float(source->lastLevel)) level = float(source->lastLevel);
         const int32_t l = int32_t(level);
         const float t = level - float(l);
+        if (ResamplesFromRGBA8(source)) {
+            ResampleFromRGBA8(source, target, *targetRect, l, t);
+            RebuildPyramid(target);
+            return;
+        }
         const float w2 = float(targetWidth) + float(targetWidth);
         const float h2 = float(targetHeight) + float(targetHeight);
         for (int32_t y = 0; y < targetHeight; ++y) {
