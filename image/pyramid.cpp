@@ -1,6 +1,10 @@
 // The 2:1 reduction of each pixel kind and the whole, partial and rectangle pyramid rebuilds.
 #include "image/pyramid.h"
 
+#include <emmintrin.h>
+
+#include <type_traits>
+
 #include "image/accessors.h"
 
 namespace qf {
@@ -39,10 +43,116 @@ inline void SourceColumns(const ImageBuffer* b, int32_t level, int32_t x, int32_
     for (int k = 0; k < 6; ++k) t->columns[k] = Clamp(2 * x - 2 + k, b->lastX[level]) * channels;
 }
 
+// The a-weighted sums of six source rows and the sums of their top and bottom rows, for values from..to-1
+// of a row; vertical[k - offset] and corners[k - offset] take value k. Bytes go sixteen at a time in 16-bit
+// lanes (a sum is at most 162 x 255), 16-bit values eight at a time in 32-bit lanes.
+// a-weighted sum and corner sum of six rows of lanes, 16-bit or 32-bit.
+inline void WeighRows16(__m128i a0, __m128i a1, __m128i a2, __m128i a3, __m128i a4, __m128i a5, __m128i* sum,
+                        __m128i* edge) {
+    *edge = _mm_add_epi16(a0, a5);
+    const __m128i inner = _mm_add_epi16(_mm_slli_epi16(_mm_add_epi16(a1, a4), 4),
+                                        _mm_slli_epi16(_mm_add_epi16(a2, a3), 6));
+    *sum = _mm_add_epi16(inner, *edge);
+}
+inline void WeighRows32(__m128i a0, __m128i a1, __m128i a2, __m128i a3, __m128i a4, __m128i a5, __m128i* sum,
+                        __m128i* edge) {
+    *edge = _mm_add_epi32(a0, a5);
+    const __m128i inner = _mm_add_epi32(_mm_slli_epi32(_mm_add_epi32(a1, a4), 4),
+                                        _mm_slli_epi32(_mm_add_epi32(a2, a3), 6));
+    *sum = _mm_add_epi32(inner, *edge);
+}
+
+inline __m128i Load128(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+inline void Store128(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+
+// The a-weighted sums of six source rows and the sums of their top and bottom rows, for values from..to-1
+// of a row; vertical[k - offset] and corners[k - offset] take value k. Bytes go sixteen at a time in 16-bit
+// lanes (a sum is at most 162 x 255), 16-bit values eight at a time in 32-bit lanes.
+template <typename T>
+void VerticalSums(const T* const row[6], int32_t from, int32_t to, int32_t offset, int32_t* vertical,
+                  int32_t* corners) {
+    const __m128i zero = _mm_setzero_si128();
+    const T *r0 = row[0], *r1 = row[1], *r2 = row[2], *r3 = row[3], *r4 = row[4], *r5 = row[5];
+    int32_t k = from;
+    if constexpr (std::is_same_v<T, uint8_t>) {
+        for (; k + 16 <= to; k += 16) {
+            const __m128i b0 = Load128(r0 + k), b1 = Load128(r1 + k), b2 = Load128(r2 + k);
+            const __m128i b3 = Load128(r3 + k), b4 = Load128(r4 + k), b5 = Load128(r5 + k);
+            __m128i low, lowEdge, high, highEdge;
+            WeighRows16(_mm_unpacklo_epi8(b0, zero), _mm_unpacklo_epi8(b1, zero), _mm_unpacklo_epi8(b2, zero),
+                        _mm_unpacklo_epi8(b3, zero), _mm_unpacklo_epi8(b4, zero), _mm_unpacklo_epi8(b5, zero), &low,
+                        &lowEdge);
+            WeighRows16(_mm_unpackhi_epi8(b0, zero), _mm_unpackhi_epi8(b1, zero), _mm_unpackhi_epi8(b2, zero),
+                        _mm_unpackhi_epi8(b3, zero), _mm_unpackhi_epi8(b4, zero), _mm_unpackhi_epi8(b5, zero), &high,
+                        &highEdge);
+            int32_t* v = vertical + (k - offset);
+            int32_t* e = corners + (k - offset);
+            Store128(v, _mm_unpacklo_epi16(low, zero));
+            Store128(v + 4, _mm_unpackhi_epi16(low, zero));
+            Store128(v + 8, _mm_unpacklo_epi16(high, zero));
+            Store128(v + 12, _mm_unpackhi_epi16(high, zero));
+            Store128(e, _mm_unpacklo_epi16(lowEdge, zero));
+            Store128(e + 4, _mm_unpackhi_epi16(lowEdge, zero));
+            Store128(e + 8, _mm_unpacklo_epi16(highEdge, zero));
+            Store128(e + 12, _mm_unpackhi_epi16(highEdge, zero));
+        }
+    } else {
+        for (; k + 8 <= to; k += 8) {
+            const __m128i w0 = Load128(r0 + k), w1 = Load128(r1 + k), w2 = Load128(r2 + k);
+            const __m128i w3 = Load128(r3 + k), w4 = Load128(r4 + k), w5 = Load128(r5 + k);
+            __m128i low, lowEdge, high, highEdge;
+            WeighRows32(_mm_unpacklo_epi16(w0, zero), _mm_unpacklo_epi16(w1, zero), _mm_unpacklo_epi16(w2, zero),
+                        _mm_unpacklo_epi16(w3, zero), _mm_unpacklo_epi16(w4, zero), _mm_unpacklo_epi16(w5, zero),
+                        &low, &lowEdge);
+            WeighRows32(_mm_unpackhi_epi16(w0, zero), _mm_unpackhi_epi16(w1, zero), _mm_unpackhi_epi16(w2, zero),
+                        _mm_unpackhi_epi16(w3, zero), _mm_unpackhi_epi16(w4, zero), _mm_unpackhi_epi16(w5, zero),
+                        &high, &highEdge);
+            Store128(vertical + (k - offset), low);
+            Store128(vertical + (k - offset) + 4, high);
+            Store128(corners + (k - offset), lowEdge);
+            Store128(corners + (k - offset) + 4, highEdge);
+        }
+    }
+    for (; k < to; ++k) {
+        vertical[k - offset] = int32_t(r0[k]) + 16 * int32_t(r1[k]) + 64 * int32_t(r2[k]) + 64 * int32_t(r3[k]) +
+                               16 * int32_t(r4[k]) + int32_t(r5[k]);
+        corners[k - offset] = int32_t(r0[k]) + int32_t(r5[k]);
+    }
+}
+
+// One target pixel of four channels from the vertical sums of its six source columns (v) and the corner sums
+// of its first and last (e): the kernel sum, scaled, truncated and limited to maximum.
+inline __m128i ReducePixel(const int32_t* v, const int32_t* e, __m128i maximum) {
+    auto at = [](const int32_t* p) { return Load128(p); };
+    const __m128i inner = _mm_add_epi32(_mm_slli_epi32(_mm_add_epi32(at(v + 4), at(v + 16)), 4),
+                                        _mm_slli_epi32(_mm_add_epi32(at(v + 8), at(v + 12)), 6));
+    const __m128i all = _mm_add_epi32(inner, _mm_add_epi32(at(v), at(v + 20)));
+    // Never negative: the corners are part of all.
+    const __m128i sum = _mm_srli_epi32(_mm_sub_epi32(all, _mm_add_epi32(at(e), at(e + 20))), 4);
+    const __m128i value = _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(sum), _mm_set1_ps(kPyramidIntegerScale)));
+    const __m128i above = _mm_cmpgt_epi32(value, maximum);
+    return _mm_or_si128(_mm_and_si128(above, maximum), _mm_andnot_si128(above, value));
+}
+
+template <typename T>
+void StorePixel(T* out, __m128i value) {
+    if constexpr (std::is_same_v<T, uint8_t>) {
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(value, value), value);
+        const int32_t word = _mm_cvtsi128_si32(bytes);
+        __builtin_memcpy(out, &word, 4);
+    } else {
+        // 0..32768 through the signed pack: moved down by 32768 and back.
+        const __m128i bias = _mm_set1_epi32(32768);
+        const __m128i packed = _mm_packs_epi32(_mm_sub_epi32(value, bias), value);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_xor_si128(packed, _mm_set1_epi16(int16_t(0x8000))));
+    }
+}
+
 // The integer kinds: the 32-bit sum of the 32 taps, scaled by the single-precision 1/1630, truncated and
 // limited to the kind's full scale. The sum is formed separably: with a = 1, 16, 64, 64, 16, 1, every kernel
 // weight is a_i a_j / 16 exactly except the four corners (a_i a_j = 1, weight 0), so
-// sum = (sum of a_i a_j x_ij - corner pixels) / 16, with no rounding anywhere.
+// sum = (sum of a_i a_j x_ij - corner pixels) / 16, with no rounding anywhere. Four-channel pixels are
+// summed channel by channel side by side.
 template <typename T, int C>
 void ReduceInteger(ImageBuffer* b, int32_t level, const Rect16& r, int32_t maximum) {
     constexpr int32_t kChunk = 128;                   // target columns per pass
@@ -53,6 +163,7 @@ void ReduceInteger(ImageBuffer* b, int32_t level, const Rect16& r, int32_t maxim
     T* target = static_cast<T*>(b->levelPixels[level + 1]);
     const int64_t targetRow = b->rowLength[level + 1];
     const int32_t lastX = b->lastX[level];
+    const __m128i maximum4 = _mm_set1_epi32(maximum);
     Taps t;
     for (int32_t y = r.top; y < r.bottom; ++y) {
         SourceRows(b, level, y, C, &t);
@@ -64,12 +175,7 @@ void ReduceInteger(ImageBuffer* b, int32_t level, const Rect16& r, int32_t maxim
             const int32_t last = 2 * x1 + 1;
             const int32_t inFirst = first < 0 ? 0 : first;
             const int32_t inLast = last > lastX ? lastX : last;
-            for (int32_t k = inFirst * C; k < (inLast + 1) * C; ++k) {
-                const int32_t v = int32_t(row[0][k]) + 16 * int32_t(row[1][k]) + 64 * int32_t(row[2][k]) +
-                                  64 * int32_t(row[3][k]) + 16 * int32_t(row[4][k]) + int32_t(row[5][k]);
-                vertical[k - first * C] = v;
-                corners[k - first * C] = int32_t(row[0][k]) + int32_t(row[5][k]);
-            }
+            VerticalSums(row, inFirst * C, (inLast + 1) * C, first * C, vertical, corners);
             // Columns outside the level repeat its edge columns.
             for (int32_t s = first; s < inFirst; ++s)
                 for (int c = 0; c < C; ++c) {
@@ -85,20 +191,53 @@ void ReduceInteger(ImageBuffer* b, int32_t level, const Rect16& r, int32_t maxim
             for (int32_t x = x0; x < x1; ++x, out += C) {
                 const int32_t* v = vertical + (2 * x - 2 - first) * C;
                 const int32_t* e = corners + (2 * x - 2 - first) * C;
-                for (int c = 0; c < C; ++c) {
-                    const int32_t all = v[c] + 16 * v[C + c] + 64 * v[2 * C + c] + 64 * v[3 * C + c] +
-                                        16 * v[4 * C + c] + v[5 * C + c];
-                    const int32_t sum = (all - e[c] - e[5 * C + c]) / 16;
+                if constexpr (C == 4) {
+                    StorePixel(out, ReducePixel(v, e, maximum4));
+                } else {
+                    const int32_t all = v[0] + 16 * v[1] + 64 * v[2] + 64 * v[3] + 16 * v[4] + v[5];
+                    const int32_t sum = (all - e[0] - e[5]) / 16;
                     const int32_t value = int32_t(float(sum) * kPyramidIntegerScale);
-                    out[c] = T(value > maximum ? maximum : (value < 0 ? 0 : value));
+                    out[0] = T(value > maximum ? maximum : (value < 0 ? 0 : value));
                 }
             }
         }
     }
 }
 
+// The 32 taps of the kernel that weigh anything, in the order the float sums take them.
+struct FloatTap {
+    int8_t row, column;
+    float weight;
+};
+constexpr FloatTap kFloatTaps[32] = {
+    {0, 1, 1}, {0, 2, 4}, {0, 3, 4}, {0, 4, 1},
+    {1, 0, 1}, {1, 1, 16}, {1, 2, 64}, {1, 3, 64}, {1, 4, 16}, {1, 5, 1},
+    {2, 0, 4}, {2, 1, 64}, {2, 2, 256}, {2, 3, 256}, {2, 4, 64}, {2, 5, 4},
+    {3, 0, 4}, {3, 1, 64}, {3, 2, 256}, {3, 3, 256}, {3, 4, 64}, {3, 5, 4},
+    {4, 0, 1}, {4, 1, 16}, {4, 2, 64}, {4, 3, 64}, {4, 4, 16}, {4, 5, 1},
+    {5, 1, 1}, {5, 2, 4}, {5, 3, 4}, {5, 4, 1},
+};
+
+// Scaled by 1/1640 and limited to 0..65535; max and min hand back their second operand when one is a NaN,
+// so a NaN stays as the plain comparisons leave it.
+inline __m128 LimitFloat(__m128 sum) {
+    const __m128 v = _mm_mul_ps(sum, _mm_set1_ps(kPyramidFloatScale));
+    return _mm_min_ps(_mm_set1_ps(65535.0f), _mm_max_ps(_mm_setzero_ps(), v));
+}
+
+// One four-channel float target pixel, its columns clamped to the level.
+void ReduceFloatPixel(const ImageBuffer* b, int32_t level, int32_t x, const float* const rows[6], float* out) {
+    Taps t;
+    SourceColumns(b, level, x, 4, &t);
+    __m128 sum = _mm_setzero_ps();
+    for (const FloatTap& tap : kFloatTaps)
+        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(tap.weight), _mm_loadu_ps(rows[tap.row] + t.columns[tap.column])));
+    _mm_storeu_ps(out, LimitFloat(sum));
+}
+
 // The float kinds: single-precision sums, row by row from the top and left to right, times 1/1640,
-// limited to 0..65535.
+// limited to 0..65535. Four-channel pixels are summed channel by channel side by side, and four target
+// pixels at a time, so no pixel waits for the sum before it.
 template <int C>
 void ReduceFloat(ImageBuffer* b, int32_t level, const Rect16& r) {
     const float* source = static_cast<const float*>(b->levelPixels[level]);
@@ -107,22 +246,40 @@ void ReduceFloat(ImageBuffer* b, int32_t level, const Rect16& r) {
     Taps t;
     for (int32_t y = r.top; y < r.bottom; ++y) {
         SourceRows(b, level, y, C, &t);
+        const float* rows[6];
+        for (int i = 0; i < 6; ++i) rows[i] = source + t.rows[i];
         float* out = target + (targetRow * y + r.left) * C;
-        for (int32_t x = r.left; x < r.right; ++x, out += C) {
-            SourceColumns(b, level, x, C, &t);
-            float sum[C] = {};
-            for (int i = 0; i < 6; ++i) {
-                const float* row = source + t.rows[i];
-                for (int j = 0; j < 6; ++j) {
-                    const int32_t w = kPyramidKernel[i][j];
-                    if (w == 0) continue;
-                    const float* p = row + t.columns[j];
-                    for (int c = 0; c < C; ++c) sum[c] = sum[c] + float(w) * p[c];
+        int32_t x = r.left;
+        if constexpr (C == 4) {
+            // Away from the level's left and right edges the six columns of target x start at source
+            // column 2x - 2, and those of the next target two columns on.
+            const int32_t lastX = b->lastX[level];
+            for (; x < r.right && 2 * x - 2 < 0; ++x, out += 4) ReduceFloatPixel(b, level, x, rows, out);
+            for (; x + 4 <= r.right && 2 * (x + 3) + 3 <= lastX; x += 4, out += 16) {
+                const int64_t at = int64_t(2 * x - 2) * 4;
+                __m128 s0 = _mm_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
+#pragma GCC unroll 32
+                for (const FloatTap& tap : kFloatTaps) {
+                    const float* p = rows[tap.row] + at + tap.column * 4;
+                    const __m128 w = _mm_set1_ps(tap.weight);
+                    s0 = _mm_add_ps(s0, _mm_mul_ps(w, _mm_loadu_ps(p)));
+                    s1 = _mm_add_ps(s1, _mm_mul_ps(w, _mm_loadu_ps(p + 8)));
+                    s2 = _mm_add_ps(s2, _mm_mul_ps(w, _mm_loadu_ps(p + 16)));
+                    s3 = _mm_add_ps(s3, _mm_mul_ps(w, _mm_loadu_ps(p + 24)));
                 }
+                _mm_storeu_ps(out, LimitFloat(s0));
+                _mm_storeu_ps(out + 4, LimitFloat(s1));
+                _mm_storeu_ps(out + 8, LimitFloat(s2));
+                _mm_storeu_ps(out + 12, LimitFloat(s3));
             }
-            for (int c = 0; c < C; ++c) {
-                float v = sum[c] * kPyramidFloatScale;
-                out[c] = v < 0.0f ? 0.0f : (v > 65535.0f ? 65535.0f : v);
+            for (; x < r.right; ++x, out += 4) ReduceFloatPixel(b, level, x, rows, out);
+        } else {
+            for (; x < r.right; ++x, out += C) {
+                SourceColumns(b, level, x, C, &t);
+                float sum = 0.0f;
+                for (const FloatTap& tap : kFloatTaps) sum = sum + tap.weight * rows[tap.row][t.columns[tap.column]];
+                const float v = sum * kPyramidFloatScale;
+                out[0] = v < 0.0f ? 0.0f : (v > 65535.0f ? 65535.0f : v);
             }
         }
     }
