@@ -146,17 +146,39 @@ struct OurDerivativePass {
 };
 
 struct Row {
-    Timings ours, host, f32, f32Rgb8, f64;
+    Timings ours, host, earlier, f32, f32Rgb8, f64;
 };
+
+// One whole render of a style through the test host: the plug-in's own seconds; the host's advance-state
+// seconds go to `host` when given.
+double RenderStyle(qf::host::Host& host, const qf::host::Document& source, uint32_t code, bool* failed,
+                   Timings* hostTimings) {
+    host.document = source;  // same size each time: a copy into the existing pixels
+    host.inputDescriptor =
+        qf::host::Descriptor{qf::host::EnumeratedItem(qf::FourCC("EDky"), qf::FourCC("EDty"), code)};
+    const qf::host::RunResult r = qf::host::RunFilter(host);
+    *failed = *failed || r.result != 0;
+    if (hostTimings) hostTimings->seconds.push_back(host.recording.advanceSeconds);
+    return host.recording.pluginSeconds - host.recording.advanceSeconds;
+}
+
+bool Open(qf::host::Host& host, const std::string& path) {
+    std::string error;
+    if (qf::host::OpenPlugin(host, path, &error)) return true;
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // edge_bench [ROUNDS [PHOTO [PLUGIN]]]
+    // edge_bench [ROUNDS [PHOTO [PLUGIN [EARLIER_PLUGIN]]]]: an earlier build of the plug-in, when named,
+    // renders each style in the same rounds, so a change is measured before and after in one run.
     const int32_t rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::string photoPath = argc > 2 && *argv[2] ? argv[2] : std::string(QF_TEST_DATA_DIR) + "/sample.png";
     const std::string plugin =
-        argc > 3 ? argv[3] : std::string(QF_PLUGIN_DIR) + "/Sarnwick" + qf::host::PluginSuffix();
+        argc > 3 && *argv[3] ? argv[3] : std::string(QF_PLUGIN_DIR) + "/Sarnwick" + qf::host::PluginSuffix();
+    const std::string earlierPlugin = argc > 4 ? argv[4] : "";
     cv::setNumThreads(1);  // the plug-ins run on the host's one calling thread
 
     qf::host::Document source;
@@ -170,12 +192,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "not enough memory for the tile images\n");
         return 1;
     }
-    qf::host::Host host;
-    std::string error;
-    if (!qf::host::OpenPlugin(host, plugin, &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
+    qf::host::Host host, earlier;
+    if (!Open(host, plugin)) return 1;
+    const bool compare = !earlierPlugin.empty();
+    if (compare && !Open(earlier, earlierPlugin)) return 1;
 
     std::printf("Sarnwick on %s enlarged to %d x %d (%.1f MP), 8-bit RGB, default settings\n", photoPath.c_str(),
                 kWidth, kHeight, megapixels);
@@ -211,38 +231,40 @@ int main(int argc, char** argv) {
     // Every style, each beside the three OpenCV pipelines.
     const char* names[] = {"blurry", "thin/hard", "thin/soft", "chrome", "scribble", "halo", "tangled",
                            "splotchy", "racetrack", "zero", "antitangled", "checker", "thorny"};
-    std::printf("%-12s %17s %8s | %17s %6s | %17s %6s | %17s %6s\n", "style", "ours ms/MP", "host", "OpenCV f32",
-                "x", "f32 -> RGB8", "x", "OpenCV f64", "x");
+    std::printf("%-12s %17s %8s | %17s %6s | %17s %6s | %17s %6s", "style", "ours ms/MP", "host", "OpenCV f32", "x",
+                "f32 -> RGB8", "x", "OpenCV f64", "x");
+    if (compare) std::printf(" | %17s %6s", "earlier build", "x");
+    std::printf("\n");
     for (int32_t style = 1; style <= 13; ++style) {
         const uint32_t code = qf::FourCC("ED00") + uint32_t(style / 10) * 256 + uint32_t(style % 10);
         Row row;
         bool failed = false;
-        auto ours = [&] {
-            host.document = source;  // same size each time: a copy into the existing pixels
-            host.inputDescriptor =
-                qf::host::Descriptor{qf::host::EnumeratedItem(qf::FourCC("EDky"), qf::FourCC("EDty"), code)};
-            const qf::host::RunResult r = qf::host::RunFilter(host);
-            failed = failed || r.result != 0;
-            row.host.seconds.push_back(host.recording.advanceSeconds);
-            return host.recording.pluginSeconds - host.recording.advanceSeconds;
-        };
-        Alternate(rounds, {{&row.ours, ours},
-                           {&row.f32, [&] { return TimeOnce([&] { cv32.Edges(); }); }},
-                           {&row.f32Rgb8, [&] { return TimeOnce([&] { cv32.EdgesToRgb8(); }); }},
-                           {&row.f64, [&] { return TimeOnce([&] { cv64.Edges(); }); }}});
+        std::vector<qf::bench::Contender> contenders = {
+            {&row.ours, [&] { return RenderStyle(host, source, code, &failed, &row.host); }},
+            {&row.f32, [&] { return TimeOnce([&] { cv32.Edges(); }); }},
+            {&row.f32Rgb8, [&] { return TimeOnce([&] { cv32.EdgesToRgb8(); }); }},
+            {&row.f64, [&] { return TimeOnce([&] { cv64.Edges(); }); }}};
+        if (compare)
+            contenders.push_back({&row.earlier, [&] { return RenderStyle(earlier, source, code, &failed, nullptr); }});
+        Alternate(rounds, contenders);
         row.host.seconds.erase(row.host.seconds.begin());  // the warm-up's
         if (failed) {
             std::printf("%-12s failed\n", names[style - 1]);
             continue;
         }
         const double m = row.ours.Median();
-        std::printf("%-12s %7.1f / %7.1f %8.1f | %7.2f / %7.2f %6.1f | %7.2f / %7.2f %6.1f | %7.2f / %7.2f %6.1f\n",
+        std::printf("%-12s %7.1f / %7.1f %8.1f | %7.2f / %7.2f %6.1f | %7.2f / %7.2f %6.1f | %7.2f / %7.2f %6.1f",
                     names[style - 1], perMP(row.ours.Min()), perMP(m), perMP(row.host.Median()), perMP(row.f32.Min()),
                     perMP(row.f32.Median()), m / row.f32.Median(), perMP(row.f32Rgb8.Min()),
                     perMP(row.f32Rgb8.Median()), m / row.f32Rgb8.Median(), perMP(row.f64.Min()),
                     perMP(row.f64.Median()), m / row.f64.Median());
+        if (compare)
+            std::printf(" | %7.1f / %7.1f %6.2f", perMP(row.earlier.Min()), perMP(row.earlier.Median()),
+                        m / row.earlier.Median());
+        std::printf("\n");
     }
     std::printf("\nhost: the test host's advance-state work per run (median), not counted in ours\n");
     qf::host::ClosePlugin(host);
+    if (compare) qf::host::ClosePlugin(earlier);
     return 0;
 }
