@@ -54,6 +54,20 @@ inline __m128i LuminanceSums(const uint8_t* p) {
     const __m128i second = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
     return _mm_add_epi32(first, second);
 }
+// Four pixels of four 16-bit values: the sums of the values times four weights (one pixel's channels in one
+// pair of 32-bit lanes), as 32-bit integers. The multiply-add takes signed values, so each value goes in less
+// 32768 and `offset` (32768 times the weights' sum) puts the sum back.
+inline __m128i WeightedSums(const uint16_t* p, __m128i weights, __m128i offset) {
+    const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
+    const __m128i first = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), flip);
+    const __m128i second = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)), flip);
+    const __m128 low = _mm_castsi128_ps(_mm_madd_epi16(first, weights));
+    const __m128 high = _mm_castsi128_ps(_mm_madd_epi16(second, weights));
+    const __m128i even = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128i odd = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
+    return _mm_add_epi32(_mm_add_epi32(even, odd), offset);
+}
+
 inline __m128i ChannelBytes(const uint8_t* p, __m128i shift) {
     const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     return _mm_and_si128(_mm_srl_epi32(pixels, shift), _mm_set1_epi32(0xFF));
@@ -74,6 +88,22 @@ void ReadSamples(const SampleReader<Sample>& s, int64_t x, int64_t y, int32_t co
             } else {
                 const __m128i shift = _mm_cvtsi32_si128(8 * s.channel);
                 for (; i + 4 <= count; i += 4, p += 16) Lanes::StoreFour(out + i, ChannelBytes(p, shift));
+            }
+        }
+    }
+    if constexpr (std::is_same_v<Sample, uint16_t>) {
+        if (stride == 4) {
+            // The luminance weights, or 1 for the chosen channel alone.
+            const int16_t w[4] = {int16_t(s.channel < 0 ? 299 : s.channel == 0), int16_t(s.channel < 0 ? 587 : s.channel == 1),
+                                  int16_t(s.channel < 0 ? 114 : s.channel == 2), 0};
+            const __m128i weights = _mm_setr_epi16(w[0], w[1], w[2], w[3], w[0], w[1], w[2], w[3]);
+            const __m128i offset = _mm_set1_epi32(32768 * (w[0] + w[1] + w[2]));
+            const typename Lanes::Vector scale = Lanes::Broadcast(0.001);
+            if (s.channel < 0) {
+                for (; i + 4 <= count; i += 4, p += 16)
+                    Lanes::StoreFourScaled(out + i, WeightedSums(p, weights, offset), scale);
+            } else {
+                for (; i + 4 <= count; i += 4, p += 16) Lanes::StoreFour(out + i, WeightedSums(p, weights, offset));
             }
         }
     }

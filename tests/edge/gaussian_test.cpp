@@ -183,7 +183,7 @@ struct NoiseTile {
             const uint32_t r = state >> 8;
             if (unit == 1) bytes[i] = uint8_t(r);
             if (unit == 2) {
-                const uint16_t v = uint16_t(r % 32769);
+                const uint16_t v = uint16_t(r);  // the whole 16-bit range, beyond the hosts' 32768
                 std::memcpy(&bytes[i * 2], &v, 2);
             }
             if (unit == 4) {
@@ -265,7 +265,8 @@ TEST(ComputeDerivatives, EveryInstructionSetGivesTheReferenceBits) {
         {kPixelRGBA8, 338, 2.0, kLuminanceChannel}, {kPixelRGBA8, 127, 10.0, kLuminanceChannel},
         {kPixelRGBA8, 126, 2.0, 1},                 {kPixelRGBA8, 125, 3.3, 2},
         {kPixelGrey8, 122, 2.0, kLuminanceChannel}, {kPixelRGBA16, 121, 2.0, kLuminanceChannel},
-        {kPixelRGBA16, 124, 0.7, 0},                {kPixelRGBAFloat, 120, 2.0, kLuminanceChannel},
+        {kPixelRGBA16, 124, 0.7, 0},                {kPixelRGBA16, 118, 2.0, 2},
+        {kPixelRGBAFloat, 120, 2.0, kLuminanceChannel},
         {kPixelRGBAFloat, 119, 5.9, 2},
     };
     using Pass = int32_t (*)(uint16_t, const GaussianTables&, const DerivativePlanes&, const ImageBuffer*);
