@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
     ResampleRow("resample to 500 x 375 (resize, Lanczos)", 500, 375, &source, rgba8);
     ResampleRow("thumbnail 128 x 128 (resize, Lanczos)", 128, 128, &source, rgba8);
     qf::FreeImageBuffer(&source);
-    std::printf("\nratio = median ours / median OpenCV (below 1: ours is faster). Our resample samples a prebuilt pyramid with a\n"
-                "5 x 5 filter and rebuilds the target's pyramid; OpenCV resizes with an 8 x 8 Lanczos window.\n");
+    std::printf("\nratio = median ours / median OpenCV (below 1: ours is faster). Our resample samples a prebuilt\n"
+                "pyramid with a 5 x 5 filter and rebuilds the target's pyramid; OpenCV resizes with an 8 x 8 Lanczos\n"
+                "window.\n");
     return 0;
 }

@@ -94,8 +94,9 @@ void ReadSamples(const SampleReader<Sample>& s, int64_t x, int64_t y, int32_t co
     if constexpr (std::is_same_v<Sample, uint16_t>) {
         if (stride == 4) {
             // The luminance weights, or 1 for the chosen channel alone.
-            const int16_t w[4] = {int16_t(s.channel < 0 ? 299 : s.channel == 0), int16_t(s.channel < 0 ? 587 : s.channel == 1),
-                                  int16_t(s.channel < 0 ? 114 : s.channel == 2), 0};
+            const bool mix = s.channel < 0;
+            const int16_t w[4] = {int16_t(mix ? 299 : s.channel == 0), int16_t(mix ? 587 : s.channel == 1),
+                                  int16_t(mix ? 114 : s.channel == 2), 0};
             const __m128i weights = _mm_setr_epi16(w[0], w[1], w[2], w[3], w[0], w[1], w[2], w[3]);
             const __m128i offset = _mm_set1_epi32(32768 * (w[0] + w[1] + w[2]));
             const typename Lanes::Vector scale = Lanes::Broadcast(0.001);

@@ -153,7 +153,8 @@ TEST(ImagePyramid, FloatKindsMatchTheTapByTapSum) {
                                                                                           2 * y - 2 + i, c);
                             float v = sum * kPyramidFloatScale;
                             v = v < 0.0f ? 0.0f : (v > 65535.0f ? 65535.0f : v);
-                            ASSERT_EQ(std::bit_cast<uint32_t>(FloatAt(img.get(), l + 1, x, y, c)), std::bit_cast<uint32_t>(v))
+                            const float got = FloatAt(img.get(), l + 1, x, y, c);
+                            ASSERT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(v))
                                 << l << ": " << x << ", " << y << ", channel " << c;
                         }
         }
