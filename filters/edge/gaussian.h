@@ -47,5 +47,11 @@ struct DerivativePlanes {
 // The tile is square, of pixel kind 0, 3 (bytes) or 4 (16-bit), side at least 81. Always 0.
 int32_t ComputeDerivatives(uint16_t channel, const GaussianTables& tables, const DerivativePlanes& planes,
                            const ImageBuffer* tile);
+// The same pass on one instruction set, with the same results: SSE2 runs on every x86-64 processor, AVX2
+// only where platform::ProcessorHasAvx2(). ComputeDerivatives picks the wider.
+int32_t ComputeDerivativesSse2(uint16_t channel, const GaussianTables& tables, const DerivativePlanes& planes,
+                               const ImageBuffer* tile);
+int32_t ComputeDerivativesAvx2(uint16_t channel, const GaussianTables& tables, const DerivativePlanes& planes,
+                               const ImageBuffer* tile);
 
 }  // namespace qf

@@ -1,0 +1,35 @@
+// The derivative pass on AVX2, four doubles a vector; reached only through ComputeDerivatives on a processor
+// that has it. Built with -mavx2 and without -mfma, so each sum rounds as on the baseline.
+#include <immintrin.h>
+
+#include "filters/edge/gaussian.h"
+#include "filters/edge/gaussian_pass.h"
+
+namespace qf {
+
+namespace {
+
+struct Avx2Lanes {
+    using Vector = __m256d;
+    static constexpr int32_t kCount = 4;
+    static Vector Load(const double* p) { return _mm256_loadu_pd(p); }
+    static void Store(double* p, Vector v) { _mm256_storeu_pd(p, v); }
+    static Vector Broadcast(double v) { return _mm256_set1_pd(v); }
+    static Vector Add(Vector a, Vector b) { return _mm256_add_pd(a, b); }
+    static Vector Sub(Vector a, Vector b) { return _mm256_sub_pd(a, b); }
+    static Vector Mul(Vector a, Vector b) { return _mm256_mul_pd(a, b); }
+    // Four 32-bit integers as doubles, each multiplied by scale.
+    static void StoreFourScaled(double* p, __m128i v, Vector scale) {
+        _mm256_storeu_pd(p, _mm256_mul_pd(_mm256_cvtepi32_pd(v), scale));
+    }
+    static void StoreFour(double* p, __m128i v) { _mm256_storeu_pd(p, _mm256_cvtepi32_pd(v)); }
+};
+
+}  // namespace
+
+int32_t ComputeDerivativesAvx2(uint16_t channel, const GaussianTables& tables, const DerivativePlanes& planes,
+                               const ImageBuffer* tile) {
+    return RunDerivativePass<Avx2Lanes>(channel, tables, planes, tile);
+}
+
+}  // namespace qf
