@@ -161,16 +161,18 @@ bool Open(qf::host::Host& host, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // edge_bench [--rounds N] [--plugin PLUGIN] [--baseline EARLIER_PLUGIN] [PHOTO]
+    // edge_bench [--rounds N] [--plugin PLUGIN] [--baseline EARLIER_PLUGIN] [--styles 1,5,...] [PHOTO]
     int32_t rounds = 5;
     std::string photoPath = std::string(QF_TEST_DATA_DIR) + "/sample.png";
     std::string plugin = std::string(QF_PLUGIN_DIR) + "/Sarnwick" + qf::host::PluginSuffix();
     std::string earlierPlugin;
+    std::string styles = "1,2,3,4,5,6,7,8,9,10,11,12,13";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (qf::bench::TakeRounds(argc, argv, &i, &rounds)) continue;
         if (arg == "--plugin" && i + 1 < argc) plugin = argv[++i];
         else if (arg == "--baseline" && i + 1 < argc) earlierPlugin = argv[++i];
+        else if (arg == "--styles" && i + 1 < argc) styles = argv[++i];
         else photoPath = arg;
     }
     cv::setNumThreads(1);  // the plug-ins run on the host's one calling thread
@@ -229,7 +231,10 @@ int main(int argc, char** argv) {
                 "f32 -> RGB8", "x", "OpenCV f64", "x");
     if (compare) std::printf(" | %17s %6s", "earlier build", "x");
     std::printf("\n");
-    for (int32_t style = 1; style <= 13; ++style) {
+    for (size_t at = 0; at < styles.size(); at = styles.find(',', at) == std::string::npos ? styles.size()
+                                                                                          : styles.find(',', at) + 1) {
+        const int32_t style = std::atoi(styles.c_str() + at);
+        if (style < 1 || style > 13) continue;
         const uint32_t code = qf::FourCC("ED00") + uint32_t(style / 10) * 256 + uint32_t(style % 10);
         Row row;
         bool failed = false;

@@ -66,21 +66,16 @@ void BuildGrayRamp(ColorRamp* ramp) {
 }
 
 uint16_t RampLookup16(const uint8_t* table, int32_t position, int32_t component, uint8_t fourByteEntries) {
-    bool inside = position >= 0 && position <= 32768;
-    int32_t v = position < 0 ? 0 : (position > 32768 ? 32768 : position);
-    int32_t i = (v + 1) >> 7;
-    if (i > 255) i = 255;
-    int32_t n = i < 255 ? i + 1 : 255;
-    int32_t f = inside ? (position & 127) : 0;
+    const RampPosition at = RampPositionOf(position);
     int32_t a, b;
     if (fourByteEntries) {
-        a = table[4 * i + component];
-        b = table[4 * n + component];
+        a = table[4 * at.i + component];
+        b = table[4 * at.n + component];
     } else {
-        a = table[i + 4 * component];
-        b = table[n + 4 * component];
+        a = table[at.i + 4 * component];
+        b = table[at.n + 4 * component];
     }
-    return uint16_t(a * (128 - f) + b * f);
+    return uint16_t(a * (128 - at.f) + b * at.f);
 }
 
 int32_t TableLookup16(const int32_t* table, int32_t position) {

@@ -2,10 +2,12 @@
 // gradient direction) draw into the working canvas; the second sweep composites the canvas.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "blend/geometry.h"
 #include "filters/edge/edge_kernel_frame.h"
 #include "image/accessors.h"
+#include "image/pixel_address.h"
 
 namespace qf {
 
@@ -48,12 +50,12 @@ void DrawThinSoftEdges(const EdgeTilePlan& plan) {
     const double* dx = plan.dx;
     const double* dy = plan.dy;
     const int64_t row = plan.planeRow;
-    const double divisor = double(plan.samplingFactor);
     const double k = double(plan.depthFactor);
+    const double* magnitude = edge_frame::TileMagnitudes(plan, double(plan.samplingFactor));
     for (int32_t y = 0; y < plan.rows; ++y) {
         const int64_t base = int64_t(y + 1) * row + 1;
         for (int32_t x = 0; x < plan.columns; ++x) {
-            const MagnitudeWindow w = GatherWindow(dx, dy, base + x, row, divisor);
+            const MagnitudeWindow w = GatherWindow(magnitude, dx, dy, base + x, row);
             const double dot = w.mag[1][1] * double(plan.gain) / k;
             const int32_t value = dot < 256.0 ? int32_t(dot) : 255;
             if (value <= 0) continue;  // a zero dot changes nothing on the canvas
@@ -82,19 +84,46 @@ double TurnAndWrap(double c, double turn) {
     return e - n * 6.283185307 - 3.141592653;
 }
 
-}  // namespace
+// The corners of a contour cell as plane entries: each corner's angle is the angle of one entry. With both
+// planes the four entries around the cell; with one plane the angle varies along that plane's axis only, so
+// the corners across it share an entry.
+struct CornerEntries {
+    int64_t offset[4];
+};
 
-void DrawScribbleEdges(const EdgeTilePlan& plan) {
-    const int32_t rotation = plan.rotation;
-    if (plan.rows < 1 || plan.columns < 1 || plan.canvas == nullptr) return;
+// The angle of each derivative entry, turned and wrapped, as the cell corners take it: worked out the first
+// time a cell reads the entry and kept for the other cells of the tile that read it.
+template <typename EntryAngle>
+struct CornerAngles {
+    EntryAngle angle;
+    double turn;
+    float* corner;    // the corner value of each entry, in a scratch plane
+    int8_t* sector;   // its sector, or -1 while not yet worked out
+    void At(int64_t q, float* c, int32_t* s) {
+        if (sector[q] < 0) {
+            const double wrapped = TurnAndWrap(angle(q), turn);
+            corner[q] = float(wrapped);
+            sector[q] = int8_t(AngleToSector(wrapped));
+        }
+        *c = corner[q];
+        *s = sector[q];
+    }
+};
+
+template <typename EntryAngle>
+void DrawScribbleCells(const EdgeTilePlan& plan, EntryAngle angle, const CornerEntries& entries) {
     const double* H = plan.dx;
     const double* V = plan.dy;
-    if (H == nullptr && V == nullptr) return;
     const int64_t row = plan.planeRow;
     const int32_t s = plan.samplingFactor;
     const double k = double(plan.depthFactor);
-    const double turn = double(rotation) * 0.3333333 * 3.141592653 / 180.0 + 3.141592653;
     const double f = double(100 / s) / (double(s) * k);
+    // Plane rows 1 to rows + 1 hold every corner; the planes' first row is left unmarked and unread.
+    const int64_t entryCount = (int64_t(plan.rows) + 2) * row;
+    CornerAngles<EntryAngle> corners{angle, double(plan.rotation) * 0.3333333 * 3.141592653 / 180.0 + 3.141592653,
+                                     reinterpret_cast<float*>(plan.scratch[0]),
+                                     reinterpret_cast<int8_t*>(plan.scratch[1])};
+    std::memset(corners.sector, -1, size_t(entryCount));
     for (int32_t y = 0; y < plan.rows; ++y) {
         const int64_t base = int64_t(y + 1) * row + 1;
         for (int32_t x = 0; x < plan.columns; ++x) {
@@ -103,25 +132,12 @@ void DrawScribbleEdges(const EdgeTilePlan& plan) {
             const double v0 = V ? V[p] : 0.0;
             const int32_t factor = ScribbleFactor(std::sqrt(h0 * h0 + v0 * v0), f, plan.gain);
             if (factor <= 0) continue;  // a negative or zero factor draws nothing
-            double c[4];
-            if (H && V) {
-                c[0] = std::atan2(V[p], H[p]);
-                c[1] = std::atan2(V[p + 1], H[p + 1]);
-                c[2] = std::atan2(V[p + row], H[p + row]);
-                c[3] = std::atan2(V[p + row + 1], H[p + row + 1]);
-            } else if (V) {
-                c[0] = c[1] = std::atan(V[p] / k);
-                c[2] = c[3] = std::atan(V[p + row] / k);
-            } else {
-                c[0] = c[2] = std::atan(H[p] / k);
-                c[1] = c[3] = std::atan(H[p + 1] / k);
-            }
             float corner[4];
             int32_t lowest = 2;
             for (int32_t i = 0; i < 4; ++i) {
-                const double wrapped = TurnAndWrap(c[i], turn);
-                corner[i] = float(wrapped);
-                lowest = std::min(lowest, AngleToSector(wrapped));
+                int32_t sector;
+                corners.At(p + entries.offset[i], &corner[i], &sector);
+                lowest = std::min(lowest, sector);
             }
             const float threshold = float(SectorStartAngle(lowest + 1));
             TraceContourCell(corner[0], corner[1], corner[2], corner[3], threshold, 0, x + plan.tileLeft,
@@ -129,6 +145,42 @@ void DrawScribbleEdges(const EdgeTilePlan& plan) {
         }
     }
 }
+
+}  // namespace
+
+void DrawScribbleEdges(const EdgeTilePlan& plan) {
+    if (plan.rows < 1 || plan.columns < 1 || plan.canvas == nullptr) return;
+    const double* H = plan.dx;
+    const double* V = plan.dy;
+    const int64_t row = plan.planeRow;
+    const double k = double(plan.depthFactor);
+    if (H && V) {
+        DrawScribbleCells(plan, [H, V](int64_t q) { return std::atan2(V[q], H[q]); }, CornerEntries{{0, 1, row, row + 1}});
+    } else if (V) {
+        DrawScribbleCells(plan, [V, k](int64_t q) { return std::atan(V[q] / k); }, CornerEntries{{0, 0, row, row}});
+    } else if (H) {
+        DrawScribbleCells(plan, [H, k](int64_t q) { return std::atan(H[q] / k); }, CornerEntries{{0, 1, 0, 1}});
+    }
+}
+
+namespace {
+
+// count canvas bytes of row y from column x on, each as GetPixelGrey8 reads it (the point held inside the
+// canvas); a span inside the canvas is read through one row pointer.
+void ReadCanvasSpan(const ImageBuffer* canvas, int32_t x, int32_t y, int32_t count, int32_t* out) {
+    if (HasPixels(canvas) && canvas->bytesPerPixel == 1 && x >= 0 && y >= 0 && y <= canvas->lastY[0] &&
+        int64_t(x) + count - 1 <= canvas->lastX[0]) {
+        int32_t run;
+        const uint8_t* row = RunAt<const uint8_t>(canvas, 0, x, y, &run);
+        if (run >= count) {
+            for (int32_t i = 0; i < count; ++i) out[i] = row[i];
+            return;
+        }
+    }
+    for (int32_t i = 0; i < count; ++i) out[i] = GetPixelGrey8(x + i, y, canvas, 0);
+}
+
+}  // namespace
 
 void CompositeCanvasTile(const EdgeTilePlan& plan) {
     // The flip replaces the tone curve here, so the frame's own flip stays off.
@@ -138,11 +190,13 @@ void CompositeCanvasTile(const EdgeTilePlan& plan) {
     const bool eightBit = plan.eightBit;
     const ImageBuffer* canvas = plan.canvas;
     const int32_t left = plan.tileLeft, top = plan.tileTop;
-    edge_frame::RunKernelFrame(unflipped, [=](int32_t x, int32_t y, int64_t, const uint8_t*) {
-        const int32_t w = GetPixelGrey8(x + left, y + top, canvas, 0);
-        const int32_t tone = flip ? 255 - w : kCanvasToneCurve[w];
-        if (eightBit) return tone;
-        return tone == 255 ? 32768 : 128 * tone + tone / 2;
+    edge_frame::RunSpanFrame(unflipped, [=](int32_t x0, int32_t y, int64_t, const uint8_t*, int32_t, int32_t count,
+                                            int32_t* v) {
+        ReadCanvasSpan(canvas, x0 + left, y + top, count, v);
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t tone = flip ? 255 - v[i] : kCanvasToneCurve[v[i]];
+            v[i] = eightBit ? tone : (tone == 255 ? 32768 : 128 * tone + tone / 2);
+        }
     });
 }
 

@@ -21,6 +21,9 @@ struct EdgeTilePlan {
     const double* dx;     // horizontal derivative, null when not handed on
     const double* dy;     // vertical derivative, null when not handed on
     int64_t planeRow;     // S - 80 entries per derivative-plane row
+    // Two planes of at least (S - 80)^2 doubles the kernel may fill and read within the tile (the smoothing
+    // planes, which the derivative pass no longer needs).
+    double* scratch[2];
     const uint8_t* tilePixels;  // level 0 of the tile image
     int64_t tileRowBytes;
     int32_t tilePixelBytes;
@@ -45,6 +48,7 @@ struct EdgeTilePlan {
     GluePlan glue;
     uint8_t* output;            // host output at the output rectangle's top-left (targets 0 and 1)
     int64_t outputRowBytes, outputColumnBytes;
+    SpillSpanFunction spill;
     GlueSpanFunction glueSpan;  // null where the mode leaves the effect as it is
     StoreSpanFunction store;
     StoreFloatSpanFunction storeFloat;
@@ -94,23 +98,26 @@ inline int32_t HaloValue(double dx, double dy, float luminance, HaloFactors f, i
     return TruncateToMaximum(double(f.h) * u, maximum);
 }
 
+// The gradient magnitude of derivative entry q over divisor; an absent plane counts as 0. ComputeMagnitudes
+// gives the same value for every entry of a plane at once.
+inline double EntryMagnitude(const double* dx, const double* dy, int64_t q, double divisor) {
+    const double h = dx ? dx[q] : 0.0;
+    const double v = dy ? dy[q] : 0.0;
+    return std::sqrt(h * h + v * v) / divisor;
+}
+
 // The 3 x 3 magnitude window, mag[j + 1][i + 1] for column offset i and row offset j.
 struct MagnitudeWindow {
     double mag[3][3];
     double gx, gy;
 };
-// Gathers the window around derivative entry p; an absent plane counts as 0. divisor divides every
-// magnitude (the sampling factor for thin/soft, 1 for thin/hard).
-inline MagnitudeWindow GatherWindow(const double* dx, const double* dy, int64_t p, int64_t row, double divisor) {
+// Gathers the window around derivative entry p from a plane of magnitudes laid out as the derivative planes;
+// an absent derivative plane counts as 0.
+inline MagnitudeWindow GatherWindow(const double* magnitude, const double* dx, const double* dy, int64_t p,
+                                    int64_t row) {
     MagnitudeWindow w;
-    for (int j = -1; j <= 1; ++j) {
-        for (int i = -1; i <= 1; ++i) {
-            const int64_t q = p + j * row + i;
-            const double h = dx ? dx[q] : 0.0;
-            const double v = dy ? dy[q] : 0.0;
-            w.mag[j + 1][i + 1] = std::sqrt(h * h + v * v) / divisor;
-        }
-    }
+    for (int j = -1; j <= 1; ++j)
+        for (int i = -1; i <= 1; ++i) w.mag[j + 1][i + 1] = magnitude[p + j * row + i];
     w.gx = dx ? dx[p] : 0.0;
     w.gy = dy ? dy[p] : 0.0;
     return w;

@@ -24,6 +24,8 @@ struct Sse2Lanes {
     static Vector Add(Vector a, Vector b) { return _mm_add_pd(a, b); }
     static Vector Sub(Vector a, Vector b) { return _mm_sub_pd(a, b); }
     static Vector Mul(Vector a, Vector b) { return _mm_mul_pd(a, b); }
+    static Vector Div(Vector a, Vector b) { return _mm_div_pd(a, b); }
+    static Vector Sqrt(Vector a) { return _mm_sqrt_pd(a); }
     // Four 32-bit integers as doubles, each multiplied by scale.
     static void StoreFourScaled(double* p, __m128i v, Vector scale) {
         _mm_storeu_pd(p, _mm_mul_pd(_mm_cvtepi32_pd(v), scale));
@@ -97,6 +99,17 @@ void FreeBufferPair(FilterGlobals* g, BufferPair* pair) {
 int32_t ComputeDerivativesSse2(uint16_t channel, const GaussianTables& tables, const DerivativePlanes& planes,
                                const ImageBuffer* tile) {
     return RunDerivativePass<Sse2Lanes>(channel, tables, planes, tile);
+}
+
+void ComputeMagnitudesSse2(const double* dx, const double* dy, int64_t rowLength, int32_t rows, int32_t columns,
+                           double divisor, double* magnitude) {
+    MagnitudeRows<Sse2Lanes>(dx, dy, rowLength, rows, columns, divisor, magnitude);
+}
+
+void ComputeMagnitudes(const double* dx, const double* dy, int64_t rowLength, int32_t rows, int32_t columns,
+                       double divisor, double* magnitude) {
+    if (platform::ProcessorHasAvx2()) return ComputeMagnitudesAvx2(dx, dy, rowLength, rows, columns, divisor, magnitude);
+    ComputeMagnitudesSse2(dx, dy, rowLength, rows, columns, divisor, magnitude);
 }
 
 int32_t ComputeDerivatives(uint16_t channel, const GaussianTables& tables, const DerivativePlanes& planes,

@@ -54,4 +54,14 @@ int32_t ComputeDerivativesSse2(uint16_t channel, const GaussianTables& tables, c
 int32_t ComputeDerivativesAvx2(uint16_t channel, const GaussianTables& tables, const DerivativePlanes& planes,
                                const ImageBuffer* tile);
 
+// The gradient magnitude sqrt(dx dx + dy dy) / divisor of every entry in the first `rows` rows and `columns`
+// columns of the derivative planes (rows of rowLength entries; an absent plane counts as 0), each into the
+// same place of `magnitude`. The same bits on either instruction set; ComputeMagnitudes picks the wider.
+void ComputeMagnitudes(const double* dx, const double* dy, int64_t rowLength, int32_t rows, int32_t columns,
+                       double divisor, double* magnitude);
+void ComputeMagnitudesSse2(const double* dx, const double* dy, int64_t rowLength, int32_t rows, int32_t columns,
+                           double divisor, double* magnitude);
+void ComputeMagnitudesAvx2(const double* dx, const double* dy, int64_t rowLength, int32_t rows, int32_t columns,
+                           double divisor, double* magnitude);
+
 }  // namespace qf

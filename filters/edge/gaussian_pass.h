@@ -1,13 +1,14 @@
-// The separable derivative pass, written once over a set of vector lanes: gaussian.cpp builds it with SSE2,
-// which every x86-64 processor has, and gaussian_avx2.cpp with AVX2. Everything here has internal linkage
-// and calls no out-of-line library template, so each file keeps its own copy compiled for its own
-// instruction set and no AVX2 code can be reached from the baseline. The lanes hold doubles and every entry
-// is computed with the same multiplications and additions in the same order as one lane would, without
-// fused multiply-adds, so both builds give the same bits.
+// The separable derivative pass and the magnitude rows the kernels read, written once over a set of vector
+// lanes: gaussian.cpp builds them with SSE2, which every x86-64 processor has, and gaussian_avx2.cpp with
+// AVX2. Everything here has internal linkage and calls no out-of-line library template, so each file keeps
+// its own copy compiled for its own instruction set and no AVX2 code can be reached from the baseline. The
+// lanes hold doubles and every entry is computed with the same multiplications and additions in the same
+// order as one lane would, without fused multiply-adds, so both builds give the same bits.
 #pragma once
 
 #include <emmintrin.h>
 
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
 
@@ -247,6 +248,34 @@ void SmoothAndDerive(const SampleReader<Sample>& s, const GaussianTables& t, con
         const int64_t R = r + 20;
         DeriveRow<Lanes>(t, planes.verticalSmoothing + R * n1 + 20, planes.horizontalSmoothing + R * n1 + 20, n1,
                          n2, planes.dx + r * n2, planes.dy + r * n2);
+    }
+}
+
+// Magnitude rows: every entry as one lane computes it, sqrt(h h + v v) / divisor, the square root and the
+// division correctly rounded on every instruction set.
+template <typename Lanes>
+void MagnitudeRows(const double* dx, const double* dy, int64_t rowLength, int32_t rows, int32_t columns,
+                   double divisor, double* magnitude) {
+    using V = typename Lanes::Vector;
+    constexpr int32_t n = Lanes::kCount;
+    const V d = Lanes::Broadcast(divisor);
+    const V zero = Lanes::Broadcast(0.0);
+    for (int32_t r = 0; r < rows; ++r) {
+        const int64_t at = int64_t(r) * rowLength;
+        const double* h = dx ? dx + at : nullptr;
+        const double* v = dy ? dy + at : nullptr;
+        double* __restrict out = magnitude + at;
+        int32_t c = 0;
+        for (; c + n <= columns; c += n) {
+            const V hv = h ? Lanes::Load(h + c) : zero;
+            const V vv = v ? Lanes::Load(v + c) : zero;
+            Lanes::Store(out + c, Lanes::Div(Lanes::Sqrt(Lanes::Add(Lanes::Mul(hv, hv), Lanes::Mul(vv, vv))), d));
+        }
+        for (; c < columns; ++c) {
+            const double hc = h ? h[c] : 0.0;
+            const double vc = v ? v[c] : 0.0;
+            out[c] = std::sqrt(hc * hc + vc * vc) / divisor;
+        }
     }
 }
 

@@ -48,7 +48,11 @@ TEST(HaloStep, StatedValues) {
 }
 
 // A window from a 3 x 3 grid of (dx, dy) pairs, row by row.
-MagnitudeWindow Window(const double dx[9], const double dy[9]) { return GatherWindow(dx, dy, 4, 3, 1.0); }
+MagnitudeWindow Window(const double dx[9], const double dy[9]) {
+    double magnitude[9];
+    for (int q = 0; q < 9; ++q) magnitude[q] = EntryMagnitude(dx, dy, q, 1.0);
+    return GatherWindow(magnitude, dx, dy, 4, 3);
+}
 
 TEST(ThinHardStep, SuppressionAlongTheGradient) {
     // Zero gradient: case D with t = q = 0, always suppressed.
