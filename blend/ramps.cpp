@@ -88,21 +88,6 @@ int32_t TableLookup16(const int32_t* table, int32_t position) {
     return v < 0 ? 0 : v;
 }
 
-int32_t SampleAngleProfile(const uint8_t* profile, int32_t position, int32_t ignored, uint8_t eightBit) {
-    // The profile covers degrees 0..360; a position past it reads the last entry rather than past the end.
-    if (eightBit) return profile[position < 0 ? 0 : (position > 360 ? 360 : position)];
-    if (position < 0) position = 0;
-    int32_t i = position / 128;
-    int32_t f = position & 127;
-    if (i > 360) {
-        i = 360;
-        f = 0;
-    }
-    int32_t next = i + 1;
-    if (next >= 361) next -= 360;
-    return int32_t(profile[i]) * (128 - f) + int32_t(profile[next]) * f;
-}
-
 void BuildSineTable(double cycles, double phase, double shift, double amplitude, SineTable* table) {
     if (cycles == 0.0) {
         for (int i = 0; i < 256; ++i) table->entries[i] = uint8_t(i);

@@ -1,5 +1,7 @@
 // The chrome style: each pixel's gradient direction looked up in a 361-entry profile shaped by one of six
 // chrome styles, sharpened by the gain and turned by the angle.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -55,6 +57,39 @@ void BuildChromeProfile(int32_t styleIndex, int32_t rotation, int32_t gain, uint
     }
 }
 
+namespace {
+
+// The remove-noise sums X and Y of count neighbouring entries from p0 on: each the 3 x 3 sum of its
+// neighbourhood from 0, row by row from the top and left to right, as ChromeAngle adds them; two entries side
+// by side in the lanes of a vector.
+void NeighbourhoodSums(const double* dx, const double* dy, int64_t p0, int64_t row, int32_t count, double* X,
+                       double* Y) {
+    int32_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        __m128d x = _mm_setzero_pd(), y = _mm_setzero_pd();
+        for (int j = -1; j <= 1; ++j)
+            for (int k = -1; k <= 1; ++k) {
+                const int64_t q = p0 + i + j * row + k;
+                x = _mm_add_pd(x, _mm_loadu_pd(dx + q));
+                y = _mm_add_pd(y, _mm_loadu_pd(dy + q));
+            }
+        _mm_storeu_pd(X + i, x);
+        _mm_storeu_pd(Y + i, y);
+    }
+    for (; i < count; ++i) {
+        double x = 0.0, y = 0.0;
+        for (int j = -1; j <= 1; ++j)
+            for (int k = -1; k <= 1; ++k) {
+                x += dx[p0 + i + j * row + k];
+                y += dy[p0 + i + j * row + k];
+            }
+        X[i] = x;
+        Y[i] = y;
+    }
+}
+
+}  // namespace
+
 void RenderChromeEdges(const EdgeTilePlan& plan) {
     const uint8_t* profile = plan.chromeProfile;
     const bool removeNoise = plan.removeNoise;
@@ -63,6 +98,17 @@ void RenderChromeEdges(const EdgeTilePlan& plan) {
     const int64_t row = plan.planeRow;
     const int32_t s = plan.depthFactor;
     const uint8_t eightBit = plan.eightBit ? 1 : 0;
+    if (dx && dy && removeNoise) {
+        edge_frame::RunSpanFrame(plan, [=](int32_t, int32_t, int64_t p0, const uint8_t*, int32_t, int32_t count,
+                                           int32_t* v) {
+            double X[edge_frame::kSpan], Y[edge_frame::kSpan];
+            NeighbourhoodSums(dx, dy, p0, row, count, X, Y);
+            // The angles first, one call after another, then their places in the profile.
+            for (int32_t i = 0; i < count; ++i) X[i] = std::atan2(Y[i] * 0.125, X[i] * 0.125);
+            for (int32_t i = 0; i < count; ++i) v[i] = SampleAngleProfile(profile, ChromeIndex(X[i], s), s, eightBit);
+        });
+        return;
+    }
     edge_frame::RunKernelFrame(plan, [=](int32_t, int32_t, int64_t p, const uint8_t*) {
         const double angle = ChromeAngle(dx, dy, p, row, double(s), removeNoise);
         return SampleAngleProfile(profile, ChromeIndex(angle, s), s, eightBit);

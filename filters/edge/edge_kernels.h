@@ -175,6 +175,10 @@ struct PatternEntries {
     double H0, Hr, Hd, V0, Vr, Vd;
 };
 int32_t PatternValue(const PatternEntries& e, const PatternFactors& f);
+// PatternValue of count neighbouring pixels from derivative entry p0 on (planes of row entries a row; an
+// absent plane is null), several pixels at a time.
+void PatternValues(const PatternFactors& f, const double* H, const double* V, int64_t p0, int64_t row, int32_t count,
+                   int32_t* out);
 
 // --- Chrome. ---
 constexpr int32_t kChromeProfileSize = 361;

@@ -3,6 +3,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "filters/edge/edge_kernels.h"
 
@@ -107,6 +111,38 @@ TEST(PatternStep, SixteenBitIsAbout128TimesEightBit) {
         EXPECT_GE(v16, v8 * 128) << variant;
         EXPECT_LT(v16, (v8 + 1) * 128) << variant;
     }
+}
+
+TEST(PatternStep, SpansGiveTheValuesOfEachPixel) {
+    // Planes of a 9-entry row with every kind of value: small and large, signed zeros, infinities and NaNs.
+    constexpr int64_t kRow = 71;
+    constexpr int32_t kCount = kRow - 2;  // not a whole number of vectors
+    std::vector<double> H(3 * kRow), V(3 * kRow);
+    uint32_t seed = 5;
+    const double specials[] = {0.0, -0.0, 1e-300, -7e5, 3e38, std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(), std::nan("")};
+    for (std::vector<double>* plane : {&H, &V})
+        for (double& d : *plane) {
+            seed = seed * 1664525u + 1013904223u;
+            d = (seed >> 28) == 0 ? specials[(seed >> 8) % std::size(specials)]
+                                  : (double(seed >> 8) / 16777216.0 - 0.5) * ((seed & 1) ? 3.0 : 400.0);
+        }
+    for (int variant = 0; variant < 7; ++variant)
+        for (auto [h, v] : {std::pair{true, true}, {true, false}, {false, true}, {false, false}})
+            for (auto [k, maximum, factor] : {std::tuple{1, 255, 1}, {128, 32768, 3}}) {
+                SCOPED_TRACE(testing::Message() << "variant " << variant << " planes " << h << v << " k " << k);
+                const PatternFactors f = MakePatternFactors(variant, 144, factor, k, maximum);
+                const double* hp = h ? H.data() : nullptr;
+                const double* vp = v ? V.data() : nullptr;
+                int32_t values[kCount];
+                PatternValues(f, hp, vp, kRow + 1, kRow, kCount, values);
+                for (int32_t i = 0; i < kCount; ++i) {
+                    const int64_t p = kRow + 1 + i;
+                    const PatternEntries e{h, v, h ? H[p] : 0, h ? H[p + 1] : 0, h ? H[p + kRow] : 0,
+                                           v ? V[p] : 0, v ? V[p + 1] : 0, v ? V[p + kRow] : 0};
+                    ASSERT_EQ(values[i], PatternValue(e, f)) << "pixel " << i;
+                }
+            }
 }
 
 TEST(ChromeProfile, StatedEntries) {
