@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "filters/edge/edge_kernel_frame.h"
 
@@ -16,6 +17,16 @@ enum PatternVariant : int32_t { kTangled, kSplotchy, kRacetrack, kZero, kAntitan
 float LimitTo(float v, float ceiling) { return v < 0.0f ? 0.0f : (v > ceiling ? ceiling : v); }
 // Bends values upward: 0 stays 0, the ceiling stays the ceiling.
 float Shape(float v, float ceiling) { return ceiling - (ceiling - v) * (ceiling - v) / ceiling; }
+
+// A shaped value (0..ceiling, or a NaN the derivative planes carried in) as an integer: the truncation, and for
+// a NaN the lowest integer, as the processor's truncating conversion gives it.
+int32_t TruncateShaped(float v) { return v == v ? int32_t(v) : std::numeric_limits<int32_t>::min(); }
+
+// |U - W| with the difference wrapped to 32 bits, as the processor's subtraction and negation wrap it.
+int32_t WrappedDistance(int32_t U, int32_t W) {
+    const uint32_t d = uint32_t(U) - uint32_t(W);
+    return int32_t(int32_t(d) < 0 ? 0u - d : d);
+}
 
 // The splotchy variant's depth from the smaller eigenvalue L2.
 float SplotchyDepth(float L2, const PatternFactors& f) {
@@ -64,14 +75,14 @@ int32_t PatternValue(const PatternEntries& e, const PatternFactors& f) {
     float u = LimitTo(U0, f.ceiling);
     if (f.variant != kSplotchy) u = Shape(u, f.ceiling);
     const float w = Shape(LimitTo(W0, f.ceiling), f.ceiling);
-    const int32_t U = int32_t(u);
-    const int32_t W = int32_t(w);
+    const int32_t U = TruncateShaped(u);
+    const int32_t W = TruncateShaped(w);
 
     int32_t v;
     switch (f.variant) {
         case kTangled: case kSplotchy: v = U; break;
         case kRacetrack: v = std::max(U, W); break;
-        case kZero: v = std::abs(U - W); break;
+        case kZero: v = WrappedDistance(U, W); break;
         case kAntitangled: v = W; break;
         case kChecker: v = std::min(U, W); break;
         case kThorny: v = std::min(W, m); break;
