@@ -1,5 +1,7 @@
 // The canvas styles: thin/soft (one soft dot per crest pixel) and scribble (contour pieces of the turned
 // gradient direction) draw into the working canvas; the second sweep composites the canvas.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -45,31 +47,116 @@ int32_t ScribbleFactor(double g, double f, int32_t gain) {
     return int32_t(std::trunc(((shaped + 20.0) * double(gain) + double((100 - gain) * 255)) / 100.0));
 }
 
+namespace {
+
+// The dots of two neighbouring pixels (derivative entries p and p + 1), each worked out as ThinSoftDot works
+// out one, the lanes of a vector holding the two: the dot value, whether the pixel is a crest along its
+// gradient (TestCrest), and what the splat takes.
+struct ThinSoftDots {
+    int32_t value[2];
+    bool crest[2];
+    float d1[2], d2[2], gx[2], gy[2], flip[2];
+};
+
+inline __m128d Select(__m128d mask, __m128d a, __m128d b) { return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b)); }
+inline __m128d Absolute(__m128d v) { return _mm_andnot_pd(_mm_set1_pd(-0.0), v); }
+
+void ThinSoftDotPair(const double* magnitude, const double* dx, const double* dy, int64_t p, int64_t row, double gain,
+                     double k, ThinSoftDots* out) {
+    auto M = [&](int i, int j) { return _mm_loadu_pd(magnitude + p + j * row + i); };
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d gx = dx ? _mm_loadu_pd(dx + p) : zero;
+    const __m128d gy = dy ? _mm_loadu_pd(dy + p) : zero;
+    const __m128d m = M(0, 0);
+    // value = dot < 256 ? trunc(dot) : 255; a dot of no number is not below 256.
+    // k is 1 or 128: its reciprocal multiplies exactly as k divides.
+    const __m128d dot = _mm_mul_pd(_mm_mul_pd(m, _mm_set1_pd(gain)), _mm_set1_pd(1.0 / k));
+    const __m128d below = _mm_cmplt_pd(dot, _mm_set1_pd(256.0));
+    alignas(16) double dots[2];
+    _mm_store_pd(dots, Select(below, dot, zero));
+    const int32_t belowMask = _mm_movemask_pd(below);
+    for (int l = 0; l < 2; ++l) out->value[l] = (belowMask >> l) & 1 ? int32_t(dots[l]) : 255;
+    // TestCrest: which of the four cases, then t, p and q from the case's neighbours and coefficients.
+    const __m128d sameSign = _mm_cmpgt_pd(_mm_mul_pd(gx, gy), zero);
+    const __m128d steep = _mm_cmpgt_pd(Absolute(gy), Absolute(gx));
+    const __m128d big = Select(steep, gy, gx);
+    const __m128d small = Select(steep, gx, gy);
+    const __m128d coefficient =
+        Select(sameSign, _mm_sub_pd(big, small), _mm_xor_pd(_mm_add_pd(gy, gx), _mm_set1_pd(-0.0)));
+    const __m128d pA = Select(sameSign, M(1, 1), M(1, -1));
+    const __m128d qA = Select(sameSign, M(-1, -1), M(-1, 1));
+    const __m128d pB = Select(steep, Select(sameSign, M(0, 1), M(0, -1)), M(1, 0));
+    const __m128d qB = Select(steep, Select(sameSign, M(0, -1), M(0, 1)), M(-1, 0));
+    const __m128d t = Absolute(_mm_mul_pd(big, m));
+    const __m128 pf = _mm_cvtpd_ps(Absolute(_mm_add_pd(_mm_mul_pd(small, pA), _mm_mul_pd(coefficient, pB))));
+    const __m128 qf = _mm_cvtpd_ps(Absolute(_mm_add_pd(_mm_mul_pd(small, qA), _mm_mul_pd(coefficient, qB))));
+    const __m128 d1 = _mm_cvtpd_ps(_mm_sub_pd(t, _mm_cvtps_pd(pf)));
+    const __m128 d2 = _mm_cvtpd_ps(_mm_sub_pd(t, _mm_cvtps_pd(qf)));
+    const __m128 fzero = _mm_setzero_ps();
+    const __m128 near = _mm_set1_ps(-0.001f);
+    const __m128 crest = _mm_or_ps(_mm_and_ps(_mm_cmpge_ps(d1, fzero), _mm_cmpgt_ps(d2, near)),
+                                   _mm_and_ps(_mm_cmpgt_ps(d1, near), _mm_cmpge_ps(d2, fzero)));
+    const int32_t crestMask = _mm_movemask_ps(crest);
+    const __m128 gxf = _mm_cvtpd_ps(gx);
+    const __m128 gyf = _mm_cvtpd_ps(gy);
+    alignas(16) float d1s[4], d2s[4], gxs[4], gys[4];
+    _mm_store_ps(d1s, d1);
+    _mm_store_ps(d2s, d2);
+    _mm_store_ps(gxs, gxf);
+    _mm_store_ps(gys, gyf);
+    const int32_t steepMask = _mm_movemask_pd(steep), sameMask = _mm_movemask_pd(sameSign);
+    for (int l = 0; l < 2; ++l) {
+        out->crest[l] = (crestMask >> l) & 1;
+        out->d1[l] = d1s[l];
+        out->d2[l] = d2s[l];
+        out->gx[l] = gxs[l];
+        out->gy[l] = gys[l];
+        // The flip takes gy in case A, gx in cases B and D, -gy in case C.
+        const bool isSteep = (steepMask >> l) & 1, isSame = (sameMask >> l) & 1;
+        out->flip[l] = !isSteep ? gxs[l] : (isSame ? gys[l] : -gys[l]);
+    }
+}
+
+// The same for one pixel, into lane 0.
+void ThinSoftDot(const double* magnitude, const double* dx, const double* dy, int64_t p, int64_t row, double gain,
+                 double k, ThinSoftDots* out) {
+    const MagnitudeWindow w = GatherWindow(magnitude, dx, dy, p, row);
+    const double dot = w.mag[1][1] * gain / k;
+    out->value[0] = dot < 256.0 ? int32_t(dot) : 255;
+    const CrestTest c = TestCrest(w);
+    const float pf = float(c.p);
+    const float qf = float(c.q);
+    out->d1[0] = float(c.t - double(pf));
+    out->d2[0] = float(c.t - double(qf));
+    out->crest[0] = (out->d1[0] >= 0.0f && out->d2[0] > -0.001f) || (out->d1[0] > -0.001f && out->d2[0] >= 0.0f);
+    out->gx[0] = float(w.gx);
+    out->gy[0] = float(w.gy);
+    out->flip[0] = c.which == 0 ? out->gy[0] : (c.which == 1 ? out->gx[0] : (c.which == 2 ? -out->gy[0] : out->gx[0]));
+}
+
+}  // namespace
+
 void DrawThinSoftEdges(const EdgeTilePlan& plan) {
     if (plan.rows < 1 || plan.columns < 1 || plan.canvas == nullptr) return;
     const double* dx = plan.dx;
     const double* dy = plan.dy;
     const int64_t row = plan.planeRow;
     const double k = double(plan.depthFactor);
+    const double gain = double(plan.gain);
     const double* magnitude = edge_frame::TileMagnitudes(plan, double(plan.samplingFactor));
     for (int32_t y = 0; y < plan.rows; ++y) {
         const int64_t base = int64_t(y + 1) * row + 1;
-        for (int32_t x = 0; x < plan.columns; ++x) {
-            const MagnitudeWindow w = GatherWindow(magnitude, dx, dy, base + x, row);
-            const double dot = w.mag[1][1] * double(plan.gain) / k;
-            const int32_t value = dot < 256.0 ? int32_t(dot) : 255;
-            if (value <= 0) continue;  // a zero dot changes nothing on the canvas
-            const CrestTest c = TestCrest(w);
-            const float p = float(c.p);
-            const float q = float(c.q);
-            const float d1 = float(c.t - double(p));
-            const float d2 = float(c.t - double(q));
-            const bool crest = (d1 >= 0.0f && d2 > -0.001f) || (d1 > -0.001f && d2 >= 0.0f);
-            if (!crest) continue;
-            const float gx = float(w.gx), gy = float(w.gy);
-            const float flipArgument = c.which == 0 ? gy : (c.which == 1 ? gx : (c.which == 2 ? -gy : gx));
-            SplatAlongGradient(x + plan.tileLeft, y + plan.tileTop, plan.canvas, 0, float(value), d1, d2, gx, gy,
-                               flipArgument);
+        for (int32_t x = 0; x < plan.columns; x += 2) {
+            ThinSoftDots dots;
+            const int lanes = plan.columns - x < 2 ? 1 : 2;
+            if (lanes == 2) ThinSoftDotPair(magnitude, dx, dy, base + x, row, gain, k, &dots);
+            else ThinSoftDot(magnitude, dx, dy, base + x, row, gain, k, &dots);
+            for (int l = 0; l < lanes; ++l) {
+                // A zero dot changes nothing on the canvas.
+                if (dots.value[l] <= 0 || !dots.crest[l]) continue;
+                SplatAlongGradient(x + l + plan.tileLeft, y + plan.tileTop, plan.canvas, 0, float(dots.value[l]),
+                                   dots.d1[l], dots.d2[l], dots.gx[l], dots.gy[l], dots.flip[l]);
+            }
         }
     }
 }

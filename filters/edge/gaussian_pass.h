@@ -258,7 +258,11 @@ void MagnitudeRows(const double* dx, const double* dy, int64_t rowLength, int32_
                    double divisor, double* magnitude) {
     using V = typename Lanes::Vector;
     constexpr int32_t n = Lanes::kCount;
+    // A power of two divides as its reciprocal multiplies: both round the same quotient.
+    int exponent;
+    const bool powerOfTwo = std::frexp(divisor, &exponent) == 0.5 && exponent > -1020;
     const V d = Lanes::Broadcast(divisor);
+    const V reciprocal = Lanes::Broadcast(1.0 / divisor);
     const V zero = Lanes::Broadcast(0.0);
     for (int32_t r = 0; r < rows; ++r) {
         const int64_t at = int64_t(r) * rowLength;
@@ -269,7 +273,8 @@ void MagnitudeRows(const double* dx, const double* dy, int64_t rowLength, int32_
         for (; c + n <= columns; c += n) {
             const V hv = h ? Lanes::Load(h + c) : zero;
             const V vv = v ? Lanes::Load(v + c) : zero;
-            Lanes::Store(out + c, Lanes::Div(Lanes::Sqrt(Lanes::Add(Lanes::Mul(hv, hv), Lanes::Mul(vv, vv))), d));
+            const V root = Lanes::Sqrt(Lanes::Add(Lanes::Mul(hv, hv), Lanes::Mul(vv, vv)));
+            Lanes::Store(out + c, powerOfTwo ? Lanes::Mul(root, reciprocal) : Lanes::Div(root, d));
         }
         for (; c < columns; ++c) {
             const double hc = h ? h[c] : 0.0;
