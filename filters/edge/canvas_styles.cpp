@@ -163,12 +163,57 @@ void DrawThinSoftEdges(const EdgeTilePlan& plan) {
 
 namespace {
 
-// Turns a corner angle by the rotation and wraps it into [-pi, pi).
-double TurnAndWrap(double c, double turn) {
-    const double e = c + turn;
-    const double q = e / 6.283185307;
-    const double n = q >= 0.0 ? std::trunc(q) : std::trunc(q - 1.0);
-    return e - n * 6.283185307 - 3.141592653;
+// Two corner angles at a time turned by the rotation and wrapped into [-pi, pi):
+//   e = c + turn, q = e / 6.283185307, n = trunc(q) for q >= 0 else trunc(q - 1), e - n 6.283185307 - 3.141592653
+// into the corner value and the sector of the entries q[0] and q[1]. The quotient lies well inside 32 bits (an
+// angle is finite or no number, and a wrapped NaN is a NaN whatever n is), so converting to an integer and
+// back truncates it.
+void TurnAndWrapPair(const double* angles, double turn, const int64_t* q, float* corner, int8_t* sector) {
+    const __m128d twoPi = _mm_set1_pd(6.283185307);
+    const __m128d e = _mm_add_pd(_mm_loadu_pd(angles), _mm_set1_pd(turn));
+    const __m128d quotient = _mm_div_pd(e, twoPi);
+    const __m128d nonNegative = _mm_cmpge_pd(quotient, _mm_setzero_pd());
+    const __m128d lowered = _mm_or_pd(_mm_and_pd(nonNegative, quotient),
+                                      _mm_andnot_pd(nonNegative, _mm_sub_pd(quotient, _mm_set1_pd(1.0))));
+    const __m128d n = _mm_cvtepi32_pd(_mm_cvttpd_epi32(lowered));
+    const __m128d wrapped = _mm_sub_pd(_mm_sub_pd(e, _mm_mul_pd(n, twoPi)), _mm_set1_pd(3.141592653));
+    alignas(16) double w[2];
+    alignas(16) float c[4];
+    _mm_store_pd(w, wrapped);
+    _mm_store_ps(c, _mm_cvtpd_ps(wrapped));
+    for (int l = 0; l < 2; ++l) {
+        corner[q[l]] = c[l];
+        sector[q[l]] = int8_t(AngleToSector(w[l]));
+    }
+}
+
+// The factors of count pixels from entry p0 on, as ScribbleFactor gives each from the pixel's magnitude; two
+// pixels side by side in the lanes of a vector. A factor of no number converts as the processor converts it.
+void ScribbleFactors(const double* H, const double* V, int64_t p0, int32_t count, double f, int32_t gain,
+                     int32_t* out) {
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d top = _mm_set1_pd(300.0);
+    int32_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        const __m128d h = H ? _mm_loadu_pd(H + p0 + i) : zero;
+        const __m128d v = V ? _mm_loadu_pd(V + p0 + i) : zero;
+        __m128d u = _mm_mul_pd(_mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(h, h), _mm_mul_pd(v, v))), _mm_set1_pd(f));
+        // u < 0 ? 0 : (u > 300 ? 300 : u), a NaN kept
+        u = _mm_andnot_pd(_mm_cmplt_pd(u, zero), u);
+        const __m128d over = _mm_cmpgt_pd(u, top);
+        u = _mm_or_pd(_mm_and_pd(over, top), _mm_andnot_pd(over, u));
+        const __m128d t = _mm_sub_pd(top, u);
+        const __m128d shaped = _mm_sub_pd(top, _mm_div_pd(_mm_mul_pd(t, t), top));
+        const __m128d sum = _mm_add_pd(_mm_mul_pd(_mm_add_pd(shaped, _mm_set1_pd(20.0)), _mm_set1_pd(double(gain))),
+                                       _mm_set1_pd(double((100 - gain) * 255)));
+        const __m128i factor = _mm_cvttpd_epi32(_mm_div_pd(sum, _mm_set1_pd(100.0)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), factor);
+    }
+    for (; i < count; ++i) {
+        const double h = H ? H[p0 + i] : 0.0;
+        const double v = V ? V[p0 + i] : 0.0;
+        out[i] = ScribbleFactor(std::sqrt(h * h + v * v), f, gain);
+    }
 }
 
 // The corners of a contour cell as plane entries: each corner's angle is the angle of one entry. With both
@@ -178,57 +223,61 @@ struct CornerEntries {
     int64_t offset[4];
 };
 
-// The angle of each derivative entry, turned and wrapped, as the cell corners take it: worked out the first
-// time a cell reads the entry and kept for the other cells of the tile that read it.
-template <typename EntryAngle>
-struct CornerAngles {
-    EntryAngle angle;
-    double turn;
-    float* corner;    // the corner value of each entry, in a scratch plane
-    int8_t* sector;   // its sector, or -1 while not yet worked out
-    void At(int64_t q, float* c, int32_t* s) {
-        if (sector[q] < 0) {
-            const double wrapped = TurnAndWrap(angle(q), turn);
-            corner[q] = float(wrapped);
-            sector[q] = int8_t(AngleToSector(wrapped));
-        }
-        *c = corner[q];
-        *s = sector[q];
-    }
-};
-
+// The scribble of one tile: for each span of a row, the factors of its cells; the angles of the corners
+// those cells read that no earlier cell of the tile has read, each worked out once (the library's angle calls
+// one after another, then the turns two at a time); then the cells traced in order.
 template <typename EntryAngle>
 void DrawScribbleCells(const EdgeTilePlan& plan, EntryAngle angle, const CornerEntries& entries) {
+    constexpr int32_t kCells = edge_frame::kSpan;
     const double* H = plan.dx;
     const double* V = plan.dy;
     const int64_t row = plan.planeRow;
     const int32_t s = plan.samplingFactor;
     const double k = double(plan.depthFactor);
     const double f = double(100 / s) / (double(s) * k);
-    // Plane rows 1 to rows + 1 hold every corner; the planes' first row is left unmarked and unread.
-    const int64_t entryCount = (int64_t(plan.rows) + 2) * row;
-    CornerAngles<EntryAngle> corners{angle, double(plan.rotation) * 0.3333333 * 3.141592653 / 180.0 + 3.141592653,
-                                     reinterpret_cast<float*>(plan.scratch[0]),
-                                     reinterpret_cast<int8_t*>(plan.scratch[1])};
-    std::memset(corners.sector, -1, size_t(entryCount));
+    const double turn = double(plan.rotation) * 0.3333333 * 3.141592653 / 180.0 + 3.141592653;
+    // Each entry's corner value and sector, or -1 while not worked out. Plane rows 1 to rows + 1 hold every
+    // corner; the planes' first row is left unmarked and unread.
+    float* corner = reinterpret_cast<float*>(plan.scratch[0]);
+    int8_t* sector = reinterpret_cast<int8_t*>(plan.scratch[1]);
+    std::memset(sector, -1, size_t((int64_t(plan.rows) + 2) * row));
+    int32_t factor[kCells];
+    int64_t pending[4 * kCells + 1];
+    double angles[4 * kCells + 1];
     for (int32_t y = 0; y < plan.rows; ++y) {
         const int64_t base = int64_t(y + 1) * row + 1;
-        for (int32_t x = 0; x < plan.columns; ++x) {
-            const int64_t p = base + x;
-            const double h0 = H ? H[p] : 0.0;
-            const double v0 = V ? V[p] : 0.0;
-            const int32_t factor = ScribbleFactor(std::sqrt(h0 * h0 + v0 * v0), f, plan.gain);
-            if (factor <= 0) continue;  // a negative or zero factor draws nothing
-            float corner[4];
-            int32_t lowest = 2;
-            for (int32_t i = 0; i < 4; ++i) {
-                int32_t sector;
-                corners.At(p + entries.offset[i], &corner[i], &sector);
-                lowest = std::min(lowest, sector);
+        for (int32_t x0 = 0; x0 < plan.columns; x0 += kCells) {
+            const int32_t count = plan.columns - x0 < kCells ? plan.columns - x0 : kCells;
+            const int64_t p0 = base + x0;
+            ScribbleFactors(H, V, p0, count, f, plan.gain, factor);
+            int32_t waiting = 0;
+            for (int32_t x = 0; x < count; ++x) {
+                if (factor[x] <= 0) continue;  // a negative or zero factor draws nothing
+                for (int32_t i = 0; i < 4; ++i) {
+                    const int64_t q = p0 + x + entries.offset[i];
+                    if (sector[q] != -1) continue;
+                    sector[q] = -2;  // waiting
+                    pending[waiting++] = q;
+                }
             }
-            const float threshold = float(SectorStartAngle(lowest + 1));
-            TraceContourCell(corner[0], corner[1], corner[2], corner[3], threshold, 0, x + plan.tileLeft,
-                             y + plan.tileTop, plan.canvas, 0, factor);
+            for (int32_t i = 0; i < waiting; ++i) angles[i] = angle(pending[i]);
+            if (waiting % 2) {
+                // One more lane: the last entry again.
+                pending[waiting] = pending[waiting - 1];
+                angles[waiting] = angles[waiting - 1];
+            }
+            for (int32_t i = 0; i < waiting; i += 2) TurnAndWrapPair(angles + i, turn, pending + i, corner, sector);
+            for (int32_t x = 0; x < count; ++x) {
+                if (factor[x] <= 0) continue;
+                const int64_t p = p0 + x;
+                const int64_t* o = entries.offset;
+                const int32_t lowest =
+                    std::min({2, int32_t(sector[p + o[0]]), int32_t(sector[p + o[1]]), int32_t(sector[p + o[2]]),
+                              int32_t(sector[p + o[3]])});
+                const float threshold = float(SectorStartAngle(lowest + 1));
+                TraceContourCell(corner[p + o[0]], corner[p + o[1]], corner[p + o[2]], corner[p + o[3]], threshold, 0,
+                                 x0 + x + plan.tileLeft, y + plan.tileTop, plan.canvas, 0, factor[x]);
+            }
         }
     }
 }
