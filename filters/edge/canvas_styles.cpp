@@ -241,6 +241,8 @@ void DrawScribbleCells(const EdgeTilePlan& plan, EntryAngle angle, const CornerE
     float* corner = reinterpret_cast<float*>(plan.scratch[0]);
     int8_t* sector = reinterpret_cast<int8_t*>(plan.scratch[1]);
     std::memset(sector, -1, size_t((int64_t(plan.rows) + 2) * row));
+    // The contour level of a cell: the start of the sector above its lowest corner's.
+    const float thresholds[3] = {float(SectorStartAngle(1)), float(SectorStartAngle(2)), float(SectorStartAngle(3))};
     int32_t factor[kCells];
     int64_t pending[4 * kCells + 1];
     double angles[4 * kCells + 1];
@@ -274,9 +276,9 @@ void DrawScribbleCells(const EdgeTilePlan& plan, EntryAngle angle, const CornerE
                 const int32_t lowest =
                     std::min({2, int32_t(sector[p + o[0]]), int32_t(sector[p + o[1]]), int32_t(sector[p + o[2]]),
                               int32_t(sector[p + o[3]])});
-                const float threshold = float(SectorStartAngle(lowest + 1));
-                TraceContourCell(corner[p + o[0]], corner[p + o[1]], corner[p + o[2]], corner[p + o[3]], threshold, 0,
-                                 x0 + x + plan.tileLeft, y + plan.tileTop, plan.canvas, 0, factor[x]);
+                TraceContourCell(corner[p + o[0]], corner[p + o[1]], corner[p + o[2]], corner[p + o[3]],
+                                 thresholds[lowest], 0, x0 + x + plan.tileLeft, y + plan.tileTop, plan.canvas, 0,
+                                 factor[x]);
             }
         }
     }
