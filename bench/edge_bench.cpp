@@ -151,6 +151,19 @@ double RenderStyle(qf::host::Host& host, const qf::host::Document& source, uint3
     return host.recording.pluginSeconds - host.recording.advanceSeconds;
 }
 
+// "1,5,13": the styles 1..13 named, in that order.
+std::vector<int32_t> StyleList(const char* text) {
+    std::vector<int32_t> styles;
+    for (const char* p = text; *p;) {
+        char* end;
+        const int32_t style = int32_t(std::strtol(p, &end, 10));
+        if (end == p) break;
+        if (style >= 1 && style <= 13) styles.push_back(style);
+        p = *end == ',' ? end + 1 : end;
+    }
+    return styles;
+}
+
 bool Open(qf::host::Host& host, const std::string& path) {
     std::string error;
     if (qf::host::OpenPlugin(host, path, &error)) return true;
@@ -166,13 +179,13 @@ int main(int argc, char** argv) {
     std::string photoPath = std::string(QF_TEST_DATA_DIR) + "/sample.png";
     std::string plugin = std::string(QF_PLUGIN_DIR) + "/Sarnwick" + qf::host::PluginSuffix();
     std::string earlierPlugin;
-    std::string styles = "1,2,3,4,5,6,7,8,9,10,11,12,13";
+    std::vector<int32_t> styles = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (qf::bench::TakeRounds(argc, argv, &i, &rounds)) continue;
         if (arg == "--plugin" && i + 1 < argc) plugin = argv[++i];
         else if (arg == "--baseline" && i + 1 < argc) earlierPlugin = argv[++i];
-        else if (arg == "--styles" && i + 1 < argc) styles = argv[++i];
+        else if (arg == "--styles" && i + 1 < argc) styles = StyleList(argv[++i]);
         else photoPath = arg;
     }
     cv::setNumThreads(1);  // the plug-ins run on the host's one calling thread
@@ -231,10 +244,7 @@ int main(int argc, char** argv) {
                 "f32 -> RGB8", "x", "OpenCV f64", "x");
     if (compare) std::printf(" | %17s %6s", "earlier build", "x");
     std::printf("\n");
-    for (size_t at = 0; at < styles.size(); at = styles.find(',', at) == std::string::npos ? styles.size()
-                                                                                          : styles.find(',', at) + 1) {
-        const int32_t style = std::atoi(styles.c_str() + at);
-        if (style < 1 || style > 13) continue;
+    for (const int32_t style : styles) {
         const uint32_t code = qf::FourCC("ED00") + uint32_t(style / 10) * 256 + uint32_t(style % 10);
         Row row;
         bool failed = false;
