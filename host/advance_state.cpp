@@ -376,7 +376,8 @@ OSErr ServeRequest(Host& host, bool byPlugin) {
         r.inColumnBytes = (in.hi - in.lo + 1) * bps;
         r.inPlaneBytes = bps;
         if (host.options.captureDelivered) {
-            call.input = Packed(s.inBuffer.get(), Height(r.inRect), r.inRowBytes, int32_t(std::max<int64_t>(0, inRowBytes - pad)));
+            const int64_t packedRowBytes = std::max<int64_t>(0, inRowBytes - pad);
+            call.input = Packed(s.inBuffer.get(), Height(r.inRect), r.inRowBytes, int32_t(packedRowBytes));
         }
     } else {
         r.inRowBytes = 0;

@@ -104,6 +104,14 @@ protected:
         EXPECT_TRUE(ProgressMonotonic(host.recording));
     }
 
+    // Refused at Start with result 1, without a message, and nothing of the run left.
+    void ExpectQuietRefusal(const RunResult& run) {
+        EXPECT_EQ(run.result, 1);
+        EXPECT_EQ(run.failedSelector, kSelectorStart);
+        EXPECT_TRUE(host.recording.dialogs.empty());
+        ExpectCleanRun();
+    }
+
     std::string path;
     Host host;
 };
@@ -228,11 +236,7 @@ TEST_P(PluginProtocol, RefusesAHostWithoutAdvanceState) {
 
 TEST_P(PluginProtocol, RefusesMultichannelWithoutAMessage) {
     host.options.imageMode = kModeMultichannel;
-    const RunResult run = RunFilter(host);
-    EXPECT_EQ(run.result, 1);
-    EXPECT_EQ(run.failedSelector, kSelectorStart);
-    EXPECT_TRUE(host.recording.dialogs.empty());
-    ExpectCleanRun();
+    ExpectQuietRefusal(RunFilter(host));
 }
 
 // A record at odds with itself, or with the rows the host delivers, is refused with result 1 and no message
@@ -308,14 +312,10 @@ TEST_P(PluginProtocol, RendersEveryFormatItSupportsAndRefusesEveryOther) {
     }
     host.options.depth = -1;
     host.document = SmallImage(3, 8);
-    for (int16_t mode : {0, 2, 4, 5, 6, 7, 8, 9, 12, 13, 14, 15, 18, 99, INT16_MAX}) {
+    for (int16_t mode : {0, 2, 4, 5, 6, 8, 9, 12, 13, 14, 15, 18, 99, INT16_MAX}) {
         SCOPED_TRACE(testing::Message() << "image mode " << mode);
         host.options.imageMode = mode;
-        const RunResult run = RunFilter(host);
-        EXPECT_EQ(run.result, 1);
-        EXPECT_EQ(run.failedSelector, kSelectorStart);
-        EXPECT_TRUE(host.recording.dialogs.empty());
-        ExpectCleanRun();
+        ExpectQuietRefusal(RunFilter(host));
     }
 }
 
