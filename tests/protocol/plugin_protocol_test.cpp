@@ -17,18 +17,17 @@ namespace {
 struct PluginName {
     const char* name;
     const char* settingsName;
-    bool hostOnlyBuffers;  // the edge filter's plane buffers come from the host's buffer suite only
     int exportOptionWord, exportModeWord;
-    // The hooks the plug-in has: a render that polls the host's abort callback, and a WriteParameters that
-    // records a descriptor at Finish. A plug-in that gains one must say so here, and its tests hold it to it.
-    bool renders, records;
+    // Whether the plug-in has a WriteParameters that records a descriptor at Finish. A plug-in that gains one
+    // must say so here, and its tests hold it to it.
+    bool records;
 };
 
 const PluginName kPlugins[] = {
-    {"Sarnwick", "Sarnwick settings.q4t", true, 91, 132, true, true},
-    {"Drellmoor", "Drellmoor settings.q2t", false, 91, 134, false, false},
-    {"Quentrel", "Quentrel settings.q1r", false, 91, 138, false, false},
-    {"Lussomer", "Lussomer settings.q3t", false, 113, 124, false, false},
+    {"Sarnwick", "Sarnwick settings.q4t", 91, 132, true},
+    {"Drellmoor", "Drellmoor settings.q2t", 91, 134, false},
+    {"Quentrel", "Quentrel settings.q1r", 91, 138, false},
+    {"Lussomer", "Lussomer settings.q3t", 113, 124, false},
 };
 
 std::string PluginPath(const PluginName& p) { return std::string(QF_PLUGIN_DIR) + "/" + p.name + PluginSuffix(); }
@@ -254,7 +253,8 @@ TEST_P(PluginProtocol, HandleFailureAnswersOutOfMemoryFromEverySelectorButAbout)
 }
 
 TEST_P(PluginProtocol, BufferFailuresFallBackSilently) {
-    // The first allocation is a work buffer, which falls back on the global heap without a word.
+    // The first allocation is a work buffer, which falls back on the global heap without a word; a render's
+    // own buffers come from the host alone, so a host that grants none has no memory for the render.
     struct Case {
         const char* name;
         Fault allocate, lock;
@@ -271,11 +271,7 @@ TEST_P(PluginProtocol, BufferFailuresFallBackSilently) {
         host.options.offerBufferSuite = !c.noSuite;
         const RunResult run = RunFilter(host);
         const bool everyBuffer = c.allocate.always || c.noSuite;
-        if (everyBuffer && GetParam().hostOnlyBuffers) {
-            EXPECT_EQ(run.result, -108);
-        } else {
-            EXPECT_EQ(run.result, 0);
-        }
+        EXPECT_EQ(run.result, everyBuffer ? -108 : 0);
         EXPECT_EQ(host.recording.bufferAllocationFailures + host.recording.bufferLockFailures > 0, !c.noSuite);
         ExpectCleanRun();
     }
@@ -305,8 +301,8 @@ TEST_P(PluginProtocol, AbortEndsTheRunCleanly) {
     host.document = SmallImage(3, 8);
     host.options.abortAtPoll = 1;
     const RunResult run = RunFilter(host);
-    EXPECT_EQ(host.recording.abortPolls > 0, GetParam().renders);
-    EXPECT_EQ(run.result, GetParam().renders ? -128 : 0);
+    EXPECT_GT(host.recording.abortPolls, 0);
+    EXPECT_EQ(run.result, -128);
     EXPECT_EQ(Selectors(host.recording).back(), kSelectorFinish);
     ExpectCleanRun();
 }
