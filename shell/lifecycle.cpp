@@ -170,7 +170,7 @@ void FreeWorkBuffers(FilterGlobals* g) {
     FreeSlot(g, 6);
     FreeSlot(g, 7);
     FreeSlot(g, kBandJobSlot);
-    if (g->work && g->work->exportImage.pixels) FreeImageBuffer(&g->work->exportImage);
+    if (g->work) FreeImageBuffer(&g->work->exportImage);
     FreeSlot(g, kWorkRecordSlot);
     g->work = nullptr;
     FreeSlot(g, 8);

@@ -307,6 +307,15 @@ TEST_P(PluginProtocol, AbortEndsTheRunCleanly) {
     ExpectCleanRun();
 }
 
+TEST_P(PluginProtocol, AHostErrorMidRunEndsItCleanly) {
+    host.document = MakeDocument(64, 600, 3, 8);  // several units of every render
+    host.options.failAdvanceState = Fault{2, false};
+    const RunResult run = RunFilter(host);
+    EXPECT_EQ(run.result, -36);
+    EXPECT_EQ(Selectors(host.recording).back(), kSelectorFinish);
+    ExpectCleanRun();
+}
+
 TEST_P(PluginProtocol, FinishRecordsADescriptorThatReplays) {
     host.inputDescriptor = Descriptor{};
     ASSERT_EQ(RunFilter(host).result, 0);
@@ -347,6 +356,24 @@ TEST_P(PluginProtocol, FinishRecordsADescriptorThatReplays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, PluginProtocol, ::testing::ValuesIn(kPlugins),
+                         [](const ::testing::TestParamInfo<PluginName>& info) { return std::string(info.param.name); });
+
+// The plug-ins whose render the row driver runs.
+class RowRendering : public PluginProtocol {};
+
+TEST_P(RowRendering, RunsWithinTheBufferSpaceItAskedFor) {
+    host.document = MakeDocument(300, 200, 3, 16);
+    ASSERT_EQ(CallSelector(host, kSelectorPrepare), 0);
+    const int32_t request = CurrentRecord(host)->bufferSpace;
+    host.options.maxSpace = request;
+    const RunResult run = RunFilter(host);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(host.recording.bufferAllocationFailures, 0);
+    EXPECT_LE(host.recording.peakBufferBytes, request);
+    ExpectCleanRun();
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, RowRendering, ::testing::Values(kPlugins[1], kPlugins[2], kPlugins[3]),
                          [](const ::testing::TestParamInfo<PluginName>& info) { return std::string(info.param.name); });
 
 }  // namespace
