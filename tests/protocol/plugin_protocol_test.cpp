@@ -83,7 +83,8 @@ class PluginProtocol : public ::testing::TestWithParam<PluginName> {
 protected:
     void SetUp() override {
         path = PluginPath(GetParam());
-        if (!FileExists(path)) GTEST_SKIP() << path << " is not built";
+        // The test depends on every plug-in's build: a missing one is a failure, never a skip.
+        ASSERT_TRUE(FileExists(path)) << path << " is not built";
         std::string error;
         ASSERT_TRUE(OpenPlugin(host, path, &error)) << error;
         host.options.watchDialogs = true;
