@@ -9,6 +9,21 @@
 //              abort or a host's failure.
 // The row driver keeps the order of every row: the host delivered the row (request and advance-state), the
 // filter renders it, progress is reported, the host's abort callback is polled.
+//
+// A filter binds its rows in its plug-in configuration, its run record sized by filterRunBytes:
+//   struct WaveRun { WaveSettings settings; uint8_t tables[3][256]; };
+//   ResultCode BeginWave(FilterGlobals* g, void* run, const RowArea& area, int32_t*) {
+//       static_cast<WaveRun*>(run)->settings = CommitWaveSettings(*Parameters(g)); ...  // then the tables
+//   }
+//   void WaveRow(void* run, const RowUnit& u) {
+//       for (int32_t x = 0; x < u.columns; ++x) u.effects[x] = ...;  // from u.input
+//       GlueStoreSpan(u.glue, 0, u.row, u.effects, u.columns);
+//   }
+//   const RowRenderer kWaveRows = {BeginWave, nullptr, WaveRow, nullptr, nullptr};
+//   ... .filter = DriveRows({...}), .filterRunBytes = sizeof(WaveRun), .bindImage = InitTiledImageBuffer,
+//       .rows = &kWaveRows
+// For the capture target begin finds the capture image in the WorkRecord (a filter that keeps a source image
+// of its own copies it there).
 #pragma once
 
 #include <cstdint>

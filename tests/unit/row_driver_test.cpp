@@ -422,6 +422,71 @@ TEST_F(RowDriverInTheDialog, TheExportRendersTheWholeCaptureImageAtFactorOne) {
     ExpectEverythingFreed();
 }
 
+// Rows as a filter writes them: each colour channel below half scale becomes full, the others nothing, through
+// the glue step.
+void ThresholdRow(void*, const RowUnit& u) {
+    gLog.rows.push_back(u.row);
+    const bool wide = u.glue.depth == kGlueDepth16;
+    for (int32_t x = 0; x < u.columns; ++x) {
+        float c[3];
+        for (int32_t p = 0; p < 3; ++p) {
+            const int64_t at = int64_t(x) * u.glue.inputStride + p;
+            const int32_t v = wide ? reinterpret_cast<const uint16_t*>(u.input)[at] : u.input[at];
+            c[p] = v < (wide ? 16384 : 128) ? 1.0f : 0.0f;
+        }
+        u.effects[x] = EffectColor{c[0], c[1], c[2], 1.0f};
+    }
+    GlueStoreSpan(u.glue, 0, u.row, u.effects, u.columns);
+}
+
+TEST_F(RowDriverInTheDialog, AFiltersRowsReachEveryTargetThroughTheGlueStep) {
+    gRows.renderRow = ThresholdRow;
+    for (int32_t depth : {8, 16}) {
+        SCOPED_TRACE(depth);
+        const int32_t top = depth == 8 ? 255 : 32768, half = depth == 8 ? 128 : 16384;
+        auto expected = [&](double v) { return v < half ? top : 0; };
+        // The preview weighs a full selection out of 255 at 16 bits: full scale shows as 32640.
+        const int32_t shownTop = depth == 8 ? 255 : 32640;
+        host.document = Gradient(40, 70, 3, depth);
+        const host::Document source = host.document;
+        int32_t previewWrong = -1, captureWrong = -1;
+        gDialog = [&](FilterGlobals* g) {
+            ShowPreview(g);
+            RenderPreview(g);
+            const HostFilterRecord* h = g->host;
+            previewWrong = 0;
+            for (int32_t y = 0; y < RectHeight(h->inRect); ++y)
+                for (int32_t i = 0; i < RectWidth(h->inRect) * 3; ++i) {
+                    auto at = [&](const void* base, int32_t rowBytes) {
+                        const uint8_t* row = static_cast<const uint8_t*>(base) + int64_t(y) * rowBytes;
+                        return depth == 8 ? int32_t(row[i]) : int32_t(reinterpret_cast<const uint16_t*>(row)[i]);
+                    };
+                    previewWrong += at(h->outData, h->outRowBytes) != (at(h->inData, h->inRowBytes) < half ? shownTop : 0);
+                }
+            ImageBuffer* capture = &g->work->exportImage;
+            ASSERT_TRUE(CreateImageBuffer(capture, 40, 70, HostPixelFormat(g), 0, false));
+            Filter().RenderForExport(g, capture, nullptr);
+            captureWrong = 0;
+            for (int32_t y = 0; y < 70; ++y)
+                for (int32_t x = 0; x < 40; ++x) {
+                    int32_t c[4];
+                    GetPixel(x, y, capture, 0, &c[0], &c[1], &c[2], &c[3]);
+                    for (int32_t p = 0; p < 3; ++p) captureWrong += c[p] != expected(host::GetSample(source, x, y, p));
+                }
+        };
+        ASSERT_EQ(Run().result, 0);
+        EXPECT_EQ(previewWrong, 0);
+        EXPECT_EQ(captureWrong, 0);
+        int32_t hostWrong = 0;
+        for (int32_t y = 0; y < 70; ++y)
+            for (int32_t x = 0; x < 40; ++x)
+                for (int32_t p = 0; p < 3; ++p)
+                    hostWrong += host::GetSample(host.document, x, y, p) != expected(host::GetSample(source, x, y, p));
+        EXPECT_EQ(hostWrong, 0);
+        ExpectEverythingFreed();
+    }
+}
+
 TEST_F(RowDriverInTheDialog, EveryExportPassStopsOnItsErrorAndNoLaterPassClearsIt) {
     struct Case {
         const char* name;
