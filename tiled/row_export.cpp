@@ -52,6 +52,7 @@ void RenderTiledForExport(FilterGlobals* g, ImageBuffer* capture, uint8_t* cance
     ResetPreviewOffset(g);
     SetupWholeRect(g);  // the working rectangle at sampling factor 1, whatever the dialog's zoom
     Word(g, kWordOutputTarget) = kTargetCapture;
+    ImageBuffer* const keptCapture = g->work->captureImage;
     g->work->captureImage = capture;
     BuildGlueTables(g);
     StartRowRender(g);
@@ -68,13 +69,15 @@ void RenderTiledForExport(FilterGlobals* g, ImageBuffer* capture, uint8_t* cance
     }
     if (Result(g) == kResultCancelled) *cancel = 1;
     FinishRowRender(g);
+    g->work->captureImage = keptCapture;
     h->filterRect = filterRect;
     *Parameters(g) = parameters;
     RestoreHostRectsAndViewKeepingError(&view, g);
 }
 
+// The layers of an export are rendered under the export progress window, whose stop byte cancels them.
 void RenderTiledExportLayer(FilterGlobals* g, ImageBuffer* exportImage, ExportDescriptor*) {
-    if (g->work != nullptr) RenderTiledForExport(g, exportImage, &g->work->exportCancel);
+    if (g->work != nullptr) RenderTiledForExport(g, exportImage, &g->work->exportRequest.stop);
 }
 
 }  // namespace qf

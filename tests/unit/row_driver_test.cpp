@@ -407,7 +407,8 @@ TEST_F(RowDriverInTheDialog, TheExportRendersTheWholeCaptureImageAtFactorOne) {
         const HostFilterRecord& h = *g->host;
         viewBack = RectEqual(&h.filterRect, &before.filterRect) && RectEqual(&h.inRect, &before.inRect) &&
                    RectEqual(&h.outRect, &before.outRect) && Word(g, kWordSamplingFactor) == kZoom &&
-                   Word(g, kWordOutputTarget) == kTargetPreview && g->work->exportCancel == 0;
+                   Word(g, kWordOutputTarget) == kTargetPreview && g->work->exportRequest.stop == 0 &&
+                   g->work->captureImage == nullptr;
     };
     ASSERT_EQ(Run().result, 0);
     EXPECT_EQ(result, 0);
