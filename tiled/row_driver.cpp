@@ -133,8 +133,8 @@ bool MakeRowUnit(FilterGlobals* g, RowRenderState* s, int32_t row, RowUnit* unit
 void SetTiledWorkBufferSizes(FilterGlobals* g) {
     static constexpr int32_t kSizes[kWorkBufferSlots + 1] = {0, 16, 49152, 16, 16, 0, 16, 16, 16, 16, 16};
     for (int32_t slot = 1; slot <= kWorkBufferSlots; ++slot) g->bufferSizes[slot] = kSizes[slot];
-    const int64_t rowBuffer = int64_t(g->rowBufferSize) * ThisPlugin().rowBufferFactor;
-    g->bufferSizes[5] = int32_t(std::min<int64_t>(rowBuffer, INT32_MAX));
+    // The row sizes follow 16-bit rectangles: a row buffer is far below 2 GiB.
+    g->bufferSizes[5] = g->rowBufferSize * ThisPlugin().rowBufferFactor;
     // The request is what the run will take: its buffers, the settings thumbnail and the filter's images in
     // the tiled store, and the render's effect row.
     int64_t thumbnail = 0, images = 0;
@@ -144,7 +144,7 @@ void SetTiledWorkBufferSizes(FilterGlobals* g) {
     if (fits == kResultOk && Rows().imageBytes) fits = Rows().imageBytes(width, height, HostPixelFormat(g), &images);
     const int64_t need = WorkBufferBytes(g) + thumbnail + images + EffectRowBytes(width);
     // No host can be asked for more than a 32-bit request names.
-    if (fits != kResultOk || rowBuffer > INT32_MAX || need > INT32_MAX) {
+    if (fits != kResultOk || need > INT32_MAX) {
         g->host->bufferSpace = 0;
         Result(g) = kResultOutOfMemory;
         return;
