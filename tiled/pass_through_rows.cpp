@@ -15,7 +15,8 @@ void CopySourceRow(void*, const RowUnit& unit) {
     const int64_t inPixel = int64_t(unit.glue.inputStride) * sample;
     const int64_t outPixel = int64_t(unit.glue.outputStride) * sample;
     const size_t copied = size_t(std::min(inPixel, outPixel));
-    for (int64_t x = 0; x < unit.columns; ++x) std::memcpy(unit.output + x * outPixel, unit.input + x * inPixel, copied);
+    for (int64_t x = 0; x < unit.columns; ++x)
+        std::memcpy(unit.output + x * outPixel, unit.input + x * inPixel, copied);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // filter brings a RowRenderer, which sees values and pointers only:
 //   begin      commits the filter's settings record from the parameter words and plans what the render
 //              shares (tables, strips); it may ask for steps that need no host data before the first row;
-//   prepare    one such step (a melt row of the emboss filter);
+//   prepare    one such step (a median row of a height plane, say);
 //   renderRow  one output row from its source row, into the output through a GluePlan made for that row;
 //   end        releases what begin made; it runs once for every begin that succeeded, also after an error, an
 //              abort or a host's failure.

@@ -237,7 +237,8 @@ TEST_F(PsdFiles, TiledImagesWriteTheFilesOfFlatOnes) {
         OwnedImage flat(600, 6, kind), tiled(600, 6, kind, nullptr, Store::Tiled);
         for (ImageBuffer* b : {flat.get(), tiled.get()})
             for (int32_t y = 0; y < 6; ++y)
-                for (int32_t x = 0; x < 600; ++x) SetPixel(x, y, b, 0, x & 255, y * 40, (x * 7) & 255, x < 300 ? 255 : 90);
+                for (int32_t x = 0; x < 600; ++x)
+                    SetPixel(x, y, b, 0, x & 255, y * 40, (x * 7) & 255, x < 300 ? 255 : 90);
         const FileSpec one = In("flat.psd"), two = In("tiled.psd");
         ASSERT_EQ(WritePsdImage(flat.get(), nullptr, &one), kResultOk);
         ASSERT_EQ(WritePsdImage(tiled.get(), nullptr, &two), kResultOk);

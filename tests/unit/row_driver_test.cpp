@@ -462,7 +462,8 @@ TEST_F(RowDriverInTheDialog, AFiltersRowsReachEveryTargetThroughTheGlueStep) {
                         const uint8_t* row = static_cast<const uint8_t*>(base) + int64_t(y) * rowBytes;
                         return depth == 8 ? int32_t(row[i]) : int32_t(reinterpret_cast<const uint16_t*>(row)[i]);
                     };
-                    previewWrong += at(h->outData, h->outRowBytes) != (at(h->inData, h->inRowBytes) < half ? shownTop : 0);
+                    const int32_t shown = at(h->inData, h->inRowBytes) < half ? shownTop : 0;
+                    previewWrong += at(h->outData, h->outRowBytes) != shown;
                 }
             ImageBuffer* capture = &g->work->exportImage;
             ASSERT_TRUE(CreateImageBuffer(capture, 40, 70, HostPixelFormat(g), 0, false));
