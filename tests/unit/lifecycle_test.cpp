@@ -235,6 +235,8 @@ TEST_F(Lifecycle, OnlyAParametersCallThatMadeTheGlobalsResetsTheExportOptions) {
     ASSERT_EQ(host.Call(kSelectorParameters), 0);
     EXPECT_EQ(host.Globals()->firstCall, 1);
     std::fill_n(host.Params()->words + 91, 5, 7);
+    // This plug-in reads no play mode; the run replays without its dialog, as a recorded step does.
+    host.Params()->words[kWordShowDialog] = 0;
     ASSERT_EQ(host.Run(), 0);
     EXPECT_EQ(exportWords(), defaults);
     EXPECT_EQ(host.Params()->words[132], 3);  // export mode
@@ -243,6 +245,7 @@ TEST_F(Lifecycle, OnlyAParametersCallThatMadeTheGlobalsResetsTheExportOptions) {
     std::fill_n(host.Params()->words + 91, 5, 7);
     ASSERT_EQ(host.Call(kSelectorParameters), 0);
     EXPECT_EQ(host.Globals()->firstCall, 0);
+    host.Params()->words[kWordShowDialog] = 0;
     ASSERT_EQ(host.Run(), 0);
     EXPECT_EQ(exportWords(), kept);
 
