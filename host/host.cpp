@@ -147,11 +147,13 @@ void BeginRun(Host& host) {
     }
     s.recordReady = true;
     WatchDialogs(host, true);
+    StartDialogDriver(host);
 }
 
 // Takes back what the plug-in left: the recorded descriptor, the input descriptor, open readers.
 void EndRun(Host& host) {
     HostState& s = *host.state;
+    StopDialogDriver(host);
     WatchDialogs(host, false);
     DropDelivered(host);
     Handle d = s.scripting.descriptor;
@@ -272,6 +274,9 @@ RunResult RunFilter(Host& host) {
     } else {
         run.result = result;
         run.failedSelector = last;
+        // A failed or cancelled run leaves the image as it was, as a paint program's does; what previews
+        // wrote meanwhile goes with it.
+        host.document = s.source;
     }
     DropDelivered(host);
     if (result == 0 || host.options.finishAfterError) {
