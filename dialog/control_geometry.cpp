@@ -21,7 +21,7 @@ int32_t Trunc(double v) { return int32_t(v); }
 bool SliderIsVertical(const ClientRect& r) { return r.bottom - r.top > r.right - r.left; }
 
 int32_t SliderRange(int32_t minimum, int32_t maximum) {
-    return int32_t(std::max<int64_t>(int64_t(maximum) - minimum, 1));
+    return int32_t(std::clamp<int64_t>(int64_t(maximum) - minimum, 1, INT32_MAX));
 }
 
 ClientPoint SliderThumbOrigin(const ClientRect& r, int32_t value, int32_t minimum, int32_t maximum) {
