@@ -31,6 +31,12 @@ void EnsureWindow(Host& host) {
     HostState& s = *host.state;
     if (host.options.realWindow && !s.window) s.window = CreateHostWindow();
     s.platform.hwnd = reinterpret_cast<intptr_t>(s.window);
+    if (host.options.staleWindow) {
+        // A window that existed once: its handle is no longer any window's.
+        void* gone = CreateHostWindow();
+        if (gone) DestroyHostWindow(gone);
+        s.platform.hwnd = reinterpret_cast<intptr_t>(gone);
+    }
 }
 
 uint8_t Byte(uint16_t v) { return uint8_t(v >> 8); }

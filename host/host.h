@@ -95,6 +95,7 @@ struct HostOptions {
     uint8_t newMemoryFill = 0xA5;   // real hosts do not zero new handles and buffers
     bool captureDelivered = false;  // keep a copy of each delivered input and mask in the recording
     bool realWindow = false;        // win64: a hidden window as the platform data's hwnd
+    bool staleWindow = false;       // win64: the platform data names a window that no longer exists
     bool watchDialogs = false;      // win64: record the plug-in's dialogs and dismiss them
     // win64: a script run inside the plug-in's own message loop while one of its dialogs is open, every
     // dialogDriverInterval ms, with the dialog window and the number of earlier calls; it answers false
