@@ -2,7 +2,11 @@
 // resource generator read. Self-contained so a native build tool can include it without the framework.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+
+#include "shell/parameter_table.h"
 
 namespace qf {
 
@@ -83,27 +87,33 @@ inline constexpr GlueModeEntry kGlueModes[kGlueModeCount] = {
     {62, "GL62", "screendim", "screendim"},
 };
 
-// The enumeration type of the glue list in the scripting dictionary, and the parameter's key.
-inline constexpr char kGlueEnumerationType[5] = "GLty";
-inline constexpr char kGlueParameterKey[5] = "GLUE";
-inline constexpr const char* kGlueParameterName = "glue";
-
-constexpr uint32_t GlueCodeWord(const char (&s)[5]) {
-    return (uint32_t(uint8_t(s[0])) << 24) | (uint32_t(uint8_t(s[1])) << 16) | (uint32_t(uint8_t(s[2])) << 8) |
-           uint32_t(uint8_t(s[3]));
-}
-
 // The four-character code of a mode ('GL01' for 1), 0 for a value outside 1..62.
 constexpr uint32_t GlueModeCode(int32_t mode) {
-    return mode >= 1 && mode <= kGlueModeCount ? GlueCodeWord(kGlueModes[mode - 1].code) : 0u;
+    return mode >= 1 && mode <= kGlueModeCount ? FourCC(kGlueModes[mode - 1].code) : 0u;
 }
 
 // The mode of a code, 0 when the code is no glue code.
 constexpr int32_t GlueModeFromCode(uint32_t code) {
     for (const GlueModeEntry& entry : kGlueModes) {
-        if (GlueCodeWord(entry.code) == code) return entry.value;
+        if (FourCC(entry.code) == code) return entry.value;
     }
     return 0;
+}
+
+// The glue list "GLty" as every filter's code maps and terminology have it: one item per mode, in value order,
+// named as the terminology names it.
+constexpr std::array<EnumerationItem, kGlueModeCount> GlueTermItems() {
+    std::array<EnumerationItem, kGlueModeCount> items{};
+    for (int32_t i = 0; i < kGlueModeCount; ++i) items[size_t(i)] = {FourCC(kGlueModes[i].code), kGlueModes[i].termName};
+    return items;
+}
+inline constexpr std::array<EnumerationItem, kGlueModeCount> kGlueTermItems = GlueTermItems();
+inline constexpr EnumerationList kGlueEnumeration = {FourCC("GLty"), kGlueTermItems};
+
+// The glue word [52] as a row of a filter's parameter table; filters differ in its default and its controls.
+constexpr ParameterRow GlueRow(int32_t factory, uint16_t control, uint16_t labelControl, int16_t labelString) {
+    return {52, FourCC("GLUE"), ScriptKind::Enumerated, kGlueEnumeration.type, "glue", 1, kGlueModeCount, factory,
+            control, kNoControl, labelControl, labelString};
 }
 
 constexpr bool GlueTableIsOrdered() {

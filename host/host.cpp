@@ -222,6 +222,12 @@ bool OpenPlugin(Host& host, const std::string& path, std::string* error) {
     return true;
 }
 
+void UseEntryPoint(Host& host, PluginMainProc main) {
+    ClosePlugin(host);
+    host.state->main = main;
+    host.state->path = "(this process)";
+}
+
 void ClosePlugin(Host& host) {
     HostState& s = *host.state;
     if (s.recordReady) EndRun(host);

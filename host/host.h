@@ -220,6 +220,9 @@ struct RunResult {
 
 // Loads the plug-in module and finds PluginMain. False with a message on failure.
 bool OpenPlugin(Host& host, const std::string& path, std::string* error);
+// Drives an entry point of this process instead of a loaded module: tests of the framework run their own
+// plug-in configuration through the same host.
+void UseEntryPoint(Host& host, PluginMainProc main);
 void ClosePlugin(Host& host);
 
 // Parameters (optional), Prepare, Start, Continue while a rectangle is requested, Finish.

@@ -4,7 +4,7 @@
 
 #include "image/pyramid.h"
 #include "platform/platform.h"
-#include "presets/jpeg_read.h"
+#include "presets/jpeg_streams.h"
 #include "shell/files.h"
 #include "shell/host_buffers.h"
 #include "shell/rects.h"

@@ -13,6 +13,7 @@ enum class OpenMode {
     Read,       // existing file, read only
     ReadWrite,  // existing file, read and write
     Write,      // created when missing, contents kept
+    CreateNew,  // read and write, only when no file of that name exists yet
 };
 
 enum class SeekFrom { Start, Current, End };
@@ -32,6 +33,8 @@ bool FileExists(const char* path);
 bool FolderExists(const char* path);
 bool DeleteFile(const char* path);
 bool MoveFile(const char* from, const char* to);
+// Renames a file over another, replacing it in one step (the old file stays whole when it fails).
+bool ReplaceFile(const char* from, const char* to);
 bool MakeFolder(const char* path);
 
 struct FoundFile {

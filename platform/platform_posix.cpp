@@ -19,6 +19,7 @@ FileHandle OpenFile(const char* path, OpenMode mode) {
     int flags = O_RDONLY;
     if (mode == OpenMode::ReadWrite) flags = O_RDWR;
     if (mode == OpenMode::Write) flags = O_RDWR | O_CREAT;
+    if (mode == OpenMode::CreateNew) flags = O_RDWR | O_CREAT | O_EXCL;
     int fd = ::open(path, flags | O_CLOEXEC, 0644);
     if (fd < 0) return kNoFile;
     struct stat st;
@@ -87,6 +88,11 @@ bool DeleteFile(const char* path) { return path && ::unlink(path) == 0; }
 bool MoveFile(const char* from, const char* to) {
     // Like the Windows call: never replaces an existing file.
     if (!from || !to || FileExists(to) || FolderExists(to)) return false;
+    return ::rename(from, to) == 0;
+}
+
+bool ReplaceFile(const char* from, const char* to) {
+    if (!from || !to || FolderExists(to)) return false;
     return ::rename(from, to) == 0;
 }
 

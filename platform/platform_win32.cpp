@@ -8,6 +8,7 @@
 // These are macros for the A/W forms; left in place they would rename our own functions.
 #undef MoveFile
 #undef DeleteFile
+#undef ReplaceFile
 
 #include "platform/platform.h"
 
@@ -21,6 +22,7 @@ FileHandle OpenFile(const char* path, OpenMode mode) {
     DWORD disposition = OPEN_EXISTING;
     if (mode != OpenMode::Read) access |= GENERIC_WRITE;
     if (mode == OpenMode::Write) disposition = OPEN_ALWAYS;
+    if (mode == OpenMode::CreateNew) disposition = CREATE_NEW;
     HANDLE h = CreateFileA(path, access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return kNoFile;
     return reinterpret_cast<FileHandle>(h);
@@ -83,6 +85,9 @@ bool FolderExists(const char* path) {
 
 bool DeleteFile(const char* path) { return path && ::DeleteFileA(path); }
 bool MoveFile(const char* from, const char* to) { return from && to && ::MoveFileA(from, to); }
+bool ReplaceFile(const char* from, const char* to) {
+    return from && to && ::MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
 bool MakeFolder(const char* path) { return path && ::CreateDirectoryA(path, nullptr); }
 
 bool FindFiles(const char* folder, const char* pattern, FindVisitor visit, void* context) {

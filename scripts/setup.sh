@@ -12,6 +12,8 @@ packages=(
   libjpeg62-turbo-dev libpng-dev libstb-dev    # image files natively and in the test host
   libgtest-dev googletest libbenchmark-dev     # tests (googletest's sources build the win64 gtest) and benchmarks
   libopencv-dev python3-skimage imagemagick    # independent readers and references for tests and benchmarks
+  libimage-exiftool-perl python3-psd-tools python3-html5lib libjpeg-turbo-progs   # readers of exported files
+  libmagickcore-6.q16-dev                      # the PSD writer's peer in its benchmark
 )
 
 missing=()

@@ -4,7 +4,6 @@
 
 #include "dialog/dialog_services.h"
 #include "platform/platform.h"
-#include "presets/descriptor.h"
 #include "shell/lifecycle.h"
 #include "shell/sdk_kit.h"
 

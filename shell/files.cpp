@@ -185,6 +185,42 @@ ResultCode ReadFileInto(const FileSpec* spec, void* buffer, int32_t limit) {
     return r;
 }
 
+ResultCode BeginReplacementFile(const FileSpec* target, ReplacementFile* out) {
+    if (!out) return kResultFileNotOpened;
+    out->file = platform::kNoFile;
+    if (!target || !target->path[0] || platform::FolderExists(target->path)) return kResultFileNotOpened;
+    out->target = *target;
+    char folder[kPathCapacity];
+    FolderOfPath(folder, target->path);
+    if (folder[0] == '*') folder[0] = 0;  // a bare name lives in the current folder
+    // A name of our own that no other file has: creation fails when it exists, and the next one is tried.
+    const uint32_t seed = platform::TickCount();
+    for (uint32_t attempt = 0; attempt < 64; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "~qf%08x.tmp", unsigned(seed + attempt * 0x9E3779B9u));
+        if (JoinPath(&out->temporary, folder, name, kPathCapacity) != kResultOk) return kResultFileNotOpened;
+        FileHandle file = platform::OpenFile(out->temporary.path, platform::OpenMode::CreateNew);
+        if (file != platform::kNoFile) {
+            out->file = file;
+            return kResultOk;
+        }
+        if (!platform::FileExists(out->temporary.path)) break;  // not a clash: the folder refuses new files
+    }
+    out->temporary.path[0] = 0;
+    return kResultFileNotOpened;
+}
+
+ResultCode FinishReplacementFile(ReplacementFile* file, ResultCode status) {
+    if (!file || file->file == platform::kNoFile) return status != kResultOk ? status : ResultCode(kResultFileNotOpened);
+    if (status == kResultOk && !platform::TruncateFile(file->file)) status = kResultWriteError;
+    if (!platform::CloseFile(file->file) && status == kResultOk) status = kResultWriteError;
+    file->file = platform::kNoFile;
+    if (status == kResultOk && !platform::ReplaceFile(file->temporary.path, file->target.path))
+        status = kResultWriteError;
+    if (status != kResultOk) platform::DeleteFile(file->temporary.path);
+    return status;
+}
+
 ResultCode MoveFileSpec(const FileSpec* from, const FileSpec* to) {
     if (!from || !to) return kResultFileNotOpened;
     return platform::MoveFile(from->path, to->path) ? kResultOk : kResultWriteError;

@@ -59,6 +59,22 @@ ResultCode SeekFilePosition(FileHandle file, int64_t offset, platform::SeekFrom 
 // Reads min(file size, limit) bytes. Files of 2 GiB or more are refused with kResultReadError.
 ResultCode ReadFileInto(const FileSpec* spec, void* buffer, int32_t limit);
 
+// A file written whole or not at all. Its bytes go to a new temporary file in the target's folder, which
+// replaces the target only once every byte is written; when anything fails the temporary file is removed
+// and an earlier file of the target's name stays exactly as it was.
+struct ReplacementFile {
+    FileSpec target;
+    FileSpec temporary;
+    FileHandle file;  // platform::kNoFile when none is open
+};
+
+// Creates the temporary file; kResultFileNotOpened when it cannot (nothing is then left behind).
+ResultCode BeginReplacementFile(const FileSpec* target, ReplacementFile* out);
+// status is the writer's result so far. With kResultOk the file is ended at its current position, closed
+// and renamed over the target; otherwise, or when one of those steps fails, it is closed and removed. The
+// result is status, or the error of the step that failed (kResultWriteError).
+ResultCode FinishReplacementFile(ReplacementFile* file, ResultCode status);
+
 // Renames or moves a file; never replaces an existing one.
 ResultCode MoveFileSpec(const FileSpec* from, const FileSpec* to);
 // Calls visit for every entry of the folder that matches pattern ('*', '?'; null for all), in the order the

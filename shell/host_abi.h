@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "shell/four_cc.h"
+
 namespace qf {
 
 using OSErr = int16_t;
@@ -15,11 +17,6 @@ using Boolean = uint8_t;
 using Handle = char**;
 using Ptr = char*;
 using BufferID = void*;
-
-constexpr OSType FourCC(const char (&s)[5]) {
-    return (uint32_t(uint8_t(s[0])) << 24) | (uint32_t(uint8_t(s[1])) << 16) | (uint32_t(uint8_t(s[2])) << 8) |
-           uint32_t(uint8_t(s[3]));
-}
 
 struct Rect16 {
     int16_t top, left, bottom, right;

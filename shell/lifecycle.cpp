@@ -7,7 +7,7 @@
 #include "blend/geometry.h"
 #include "dialog/dialog_services.h"
 #include "image/image_buffer.h"
-#include "presets/descriptor.h"
+#include "shell/descriptor.h"
 #include "presets/run_files.h"
 #include "shell/filter_definition.h"
 #include "shell/host_buffers.h"
@@ -295,6 +295,16 @@ void RunRenderSteps(FilterGlobals* g) {
         if (Filter().StepRender) Filter().StepRender(g);
         if (g->moreRows != 1 || Result(g) != 0) return;
     }
+}
+
+void OnFinishSelector(FilterGlobals* g) {
+    if (!DescriptorProcsUsable(g) || !Filter().WriteParameters) return;
+    HostScriptingRecord* s = g->host->descriptorParameters;
+    PIWriteDescriptor token = s->writeDescriptorProcs->openWriteDescriptorProc();
+    if (!token) return;
+    Filter().WriteParameters(g, kInvalidFile, 0, token);
+    OSErr err = CloseWriteDescriptor(g, token);
+    if (err != 0) Result(g) = err;
 }
 
 }  // namespace qf

@@ -9,6 +9,8 @@ void OnParametersSelector(FilterGlobals* g);
 void OnPrepareSelector(FilterGlobals* g);
 void OnStartSelector(FilterGlobals* g);
 void OnContinueSelector(FilterGlobals* g);
+// Records the parameters into a new descriptor through the filter's WriteParameters.
+void OnFinishSelector(FilterGlobals* g);
 void BeginRun(FilterGlobals* g);
 void EndRun(FilterGlobals* g);
 bool AllocateWorkBuffers(FilterGlobals* g);

@@ -77,7 +77,7 @@ std::vector<uint8_t> BuildPipl(const PluginDescription& d, bool* ok) {
     }
     {
         ByteWriter w;
-        w.Pascal(std::string(d.productName) + "...");
+        w.Pascal(std::string(ProductName(d)) + "...");
         add(kKeyName, std::move(w));
     }
     {
@@ -93,10 +93,10 @@ std::vector<uint8_t> BuildPipl(const PluginDescription& d, bool* ok) {
     {
         ByteWriter w;
         w.U32(0);
-        w.Code(d.eventCode);
-        w.Code(d.eventCode);
+        w.Code(d.table->terminology.eventCode);
+        w.Code(d.table->terminology.eventCode);
         w.U16(uint16_t(kTerminologyId));
-        w.CString(std::string(kMakerName) + " " + std::string(d.productName));
+        w.CString(std::string(kMakerName) + " " + std::string(ProductName(d)));
         add(kKeyTerminology, std::move(w));
     }
     {
@@ -136,6 +136,7 @@ std::vector<uint8_t> BuildPipl(const PluginDescription& d, bool* ok) {
 
 std::vector<uint8_t> BuildAete(const PluginDescription& d, bool* ok) {
     using namespace qf::res;
+    const qf::TerminologyEvent& t = d.table->terminology;
     ByteWriter w;
     w.U16(1);   // reserved word of the Windows form
     w.U8(1);    // version 1.0
@@ -145,16 +146,16 @@ std::vector<uint8_t> BuildAete(const PluginDescription& d, bool* ok) {
     w.Count(1);
 
     w.Pascal(kMakerName);
-    w.Pascal(d.suiteDescription);
-    w.Code(d.eventCode);
+    w.Pascal(t.suiteDescription);
+    w.Code(t.eventCode);
     w.U16(1);   // level
     w.U16(1);   // version
 
     w.Count(1);
-    w.Pascal(d.productName);
-    w.Pascal(d.eventDescription);
-    w.Code(d.eventCode);
-    w.Code(d.eventCode);
+    w.Pascal(t.productName);
+    w.Pascal(t.eventDescription);
+    w.Code(t.eventCode);
+    w.Code(t.eventCode);
     // Empty descriptions: some hosts read the reply and direct types as zero-terminated text.
     w.Code(kReplyType);
     w.Pascal("");
@@ -162,22 +163,23 @@ std::vector<uint8_t> BuildAete(const PluginDescription& d, bool* ok) {
     w.Code(kDirectType);
     w.Pascal("");
     w.U16(kDirectFlags);
-    w.Count(d.parameters.size());
-    for (const TermParameter& p : d.parameters) {
-        w.Pascal(p.name);
+    w.Count(TermParameterCount(d));
+    for (std::size_t i = 0; i < TermParameterCount(d); ++i) {
+        const qf::ParameterRow& p = TermParameter(d, i);
+        w.Pascal(p.termName);
         w.Code(p.key);
-        w.Code(p.type);
+        w.Code(p.termType);
         w.Pascal(DescriptionOf(p));
         w.U16(FlagsOf(p));
     }
 
     w.Count(0);   // classes
     w.Count(0);   // comparison operators
-    w.Count(d.enumerations.size());
-    for (const TermEnumeration& e : d.enumerations) {
-        w.Code(e.id);
+    w.Count(d.table->enumerations.size());
+    for (const qf::EnumerationList& e : d.table->enumerations) {
+        w.Code(e.type);
         w.Count(e.items.size());
-        for (const TermEnumerator& item : e.items) {
+        for (const qf::EnumerationItem& item : e.items) {
             w.Pascal(item.name);
             w.Code(item.code);
             w.Pascal(item.name);

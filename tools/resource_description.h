@@ -9,15 +9,12 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <utility>
+
+#include "shell/parameter_table.h"
 
 namespace qf::res {
 
-// First character in the top byte: FourCC("EDky") == 0x45446B79.
-constexpr uint32_t FourCC(const char (&code)[5]) {
-    return (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) |
-           (uint32_t(uint8_t(code[2])) << 8) | uint32_t(uint8_t(code[3]));
-}
+using qf::FourCC;
 
 // What every plug-in of the family shares.
 inline constexpr std::string_view kMakerName = "Quillfen";          // suite name and menu category
@@ -28,7 +25,7 @@ inline constexpr int16_t kTerminologyId = 16000;                    // PiPL, aet
 inline constexpr uint32_t kInterfaceVersion = (4u << 16) | 0u;      // 4.0
 inline constexpr uint32_t kVendor = FourCC("8BIM");
 inline constexpr uint32_t kFilterKind = FourCC("8BFM");
-inline constexpr uint32_t kTypeLong = FourCC("long");
+inline constexpr uint32_t kTypeLong = qf::kTypeLong;
 inline constexpr uint32_t kReplyType = FourCC("null");
 inline constexpr uint32_t kDirectType = FourCC("#ImR");
 inline constexpr uint16_t kDirectFlags = 0xB000;   // optional, enumerated, changes state
@@ -60,131 +57,55 @@ struct FilterCaseInfo {
 using FilterCaseTable = std::array<FilterCaseInfo, 7>;
 inline constexpr FilterCaseInfo kStraightData = {1, 1, 0, 0};
 
-// An enumerator is described by its own name.
-struct TermEnumerator {
-    uint32_t code;
-    std::string_view name;
-};
-
-struct TermEnumeration {
-    uint32_t id;
-    std::span<const TermEnumerator> items;
-};
-
-// A scripting parameter as the terminology lists it. An empty description means "described by its
-// name". The type is "long" or the id of one of the plug-in's enumerations; the flags follow from it.
-struct TermParameter {
-    std::string_view name;
-    uint32_t key;
-    uint32_t type;
-    std::string_view description = {};
-};
-
-constexpr std::string_view DescriptionOf(const TermParameter& p) {
-    return p.description.empty() ? p.name : p.description;
-}
-
-constexpr uint16_t FlagsOf(const TermParameter& p) {
-    return p.type == kTypeLong ? kPlainFlags : kEnumeratedFlags;
-}
-
+// A plug-in's resources: its PiPL's own filter cases, and its filter's parameter table, from which the
+// terminology (event, parameters, enumerations) comes.
 struct PluginDescription {
-    std::string_view folder;            // "sarnwick": resources/<folder>/, build/resources/<folder>/
-    std::string_view productName;       // menu name is this plus "...", event name is this
-    uint32_t eventCode;                 // suite id, event class and event id
-    std::string_view suiteDescription;
-    std::string_view eventDescription;
+    std::string_view folder;  // "sarnwick": resources/<folder>/, build/resources/<folder>/
+    const qf::ParameterTable* table;
     FilterCaseTable filterCases;
-    std::span<const TermParameter> parameters;
-    std::span<const TermEnumeration> enumerations;
 };
 
-// A filter's own parameter table feeds the terminology: every row with a scripting key becomes a
-// parameter, in row order. Rows need `key`, `termType` and `termName` (and may carry
-// `termDescription`); rows without a key are left out.
-template <const auto& Rows>
-constexpr auto TermParametersFromRows() {
-    constexpr std::size_t count = [] {
-        std::size_t n = 0;
-        for (const auto& row : Rows) n += row.key != 0 ? 1 : 0;
-        return n;
-    }();
-    std::array<TermParameter, count> out{};
-    std::size_t i = 0;
-    for (const auto& row : Rows) {
+constexpr std::string_view ProductName(const PluginDescription& d) { return d.table->terminology.productName; }
+
+// The terminology's parameters are the table's scripted rows, in row order.
+constexpr std::size_t TermParameterCount(const PluginDescription& d) {
+    return std::size_t(qf::ScriptedCount(d.table->rows));
+}
+constexpr const qf::ParameterRow& TermParameter(const PluginDescription& d, std::size_t n) {
+    for (const qf::ParameterRow& row : d.table->rows) {
         if (row.key == 0) continue;
-        out[i].name = row.termName;
-        out[i].key = row.key;
-        out[i].type = row.termType;
-        if constexpr (requires { row.termDescription; }) out[i].description = row.termDescription;
-        ++i;
+        if (n-- == 0) return row;
     }
-    return out;
+    return d.table->rows[0];  // unreachable for n < TermParameterCount
 }
-
-// A filter's enumeration lists feed the terminology the same way: lists with `type`, `items` (each
-// with `code` and `name`) and `count`. The list of `Shared`'s id is the one the plug-ins share (the glue
-// list): its items are taken from `Shared`, whose size it must give. (Lists are told apart by id, not by
-// a null item pointer, which sanitizer builds cannot compare at compile time.)
-template <const auto& Lists, const TermEnumeration& Shared, std::size_t I>
-constexpr auto TermEnumeratorsOfList() {
-    constexpr std::size_t n = Lists[I].type == Shared.id ? 0 : std::size_t(Lists[I].count);
-    std::array<TermEnumerator, n> out{};
-    for (std::size_t k = 0; k < n; ++k) out[k] = {Lists[I].items[k].code, Lists[I].items[k].name};
-    return out;
+// A parameter is described by its name unless the row gives a description.
+constexpr std::string_view DescriptionOf(const qf::ParameterRow& row) {
+    return row.termDescription != nullptr ? row.termDescription : row.termName;
 }
-
-template <const auto& Lists, const TermEnumeration& Shared, std::size_t I>
-inline constexpr auto kTermEnumeratorsOfList = TermEnumeratorsOfList<Lists, Shared, I>();
-
-template <const auto& Lists, const TermEnumeration& Shared, std::size_t I>
-constexpr TermEnumeration TermEnumerationOfList() {
-    const auto& list = Lists[I];
-    if (list.type != Shared.id) return {list.type, std::span<const TermEnumerator>(kTermEnumeratorsOfList<Lists, Shared, I>)};
-    if (std::size_t(list.count) == Shared.items.size()) return Shared;
-    return {list.type, {}};   // refused by IsValid
-}
-
-template <const auto& Lists, const TermEnumeration& Shared, std::size_t... I>
-constexpr auto TermEnumerationsFromLists(std::index_sequence<I...>) {
-    return std::array<TermEnumeration, sizeof...(I)>{TermEnumerationOfList<Lists, Shared, I>()...};
-}
-
-template <const auto& Lists, const TermEnumeration& Shared>
-constexpr auto TermEnumerationsFromLists() {
-    return TermEnumerationsFromLists<Lists, Shared>(std::make_index_sequence<std::size(Lists)>{});
+constexpr uint16_t FlagsOf(const qf::ParameterRow& row) {
+    return row.termType == kTypeLong ? kPlainFlags : kEnumeratedFlags;
 }
 
 // Compile-time checks of a description: what a host would refuse or misread.
 constexpr bool FitsPascalString(std::string_view s) { return s.size() <= 255; }
 
 constexpr bool IsValid(const PluginDescription& d) {
-    if (d.productName.empty() || !FitsPascalString(d.suiteDescription) ||
-        !FitsPascalString(d.eventDescription) || d.productName.size() + 3 > 255)
+    const qf::TerminologyEvent& t = d.table->terminology;
+    const std::string_view product = t.productName;
+    if (product.empty() || !FitsPascalString(t.suiteDescription) || !FitsPascalString(t.eventDescription) ||
+        product.size() + 3 > 255)
         return false;
-    if (d.parameters.empty()) return false;   // hosts want at least one parameter
-    for (std::size_t i = 0; i < d.parameters.size(); ++i) {
-        const TermParameter& p = d.parameters[i];
-        if (p.key == 0 || p.name.empty() || !FitsPascalString(p.name) ||
-            !FitsPascalString(DescriptionOf(p)))
-            return false;
-        for (std::size_t j = 0; j < i; ++j)
-            if (d.parameters[j].key == p.key) return false;
-        if (p.type == kTypeLong) continue;
-        bool known = false;
-        for (const TermEnumeration& e : d.enumerations) known = known || e.id == p.type;
-        if (!known) return false;
+    if (!qf::TableIsSound(*d.table)) return false;
+    if (TermParameterCount(d) == 0) return false;  // hosts want at least one parameter
+    for (std::size_t i = 0; i < TermParameterCount(d); ++i) {
+        const qf::ParameterRow& p = TermParameter(d, i);
+        if (!FitsPascalString(p.termName) || !FitsPascalString(DescriptionOf(p))) return false;
     }
-    for (std::size_t i = 0; i < d.enumerations.size(); ++i) {
-        const TermEnumeration& e = d.enumerations[i];
-        if (e.items.empty() || e.items.size() > 0x7FFF) return false;
-        for (std::size_t j = 0; j < i; ++j)
-            if (d.enumerations[j].id == e.id) return false;
-        for (std::size_t k = 0; k < e.items.size(); ++k) {
-            if (e.items[k].name.empty() || !FitsPascalString(e.items[k].name)) return false;
-            for (std::size_t m = 0; m < k; ++m)
-                if (e.items[m].code == e.items[k].code) return false;
-        }
+    if (d.table->enumerations.size() > 0x7FFF) return false;
+    for (const qf::EnumerationList& e : d.table->enumerations) {
+        if (e.items.size() > 0x7FFF) return false;
+        for (const qf::EnumerationItem& item : e.items)
+            if (!FitsPascalString(item.name)) return false;
     }
     return true;
 }

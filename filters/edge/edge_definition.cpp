@@ -10,7 +10,7 @@
 #include "filters/edge/edge_tile.h"
 #include "filters/edge/gaussian.h"
 #include "image/image_buffer.h"
-#include "presets/descriptor.h"
+#include "shell/parameters.h"
 #include "shell/lifecycle.h"
 #include "shell/random.h"
 #include "shell/rects.h"
@@ -20,43 +20,14 @@ namespace qf {
 
 namespace {
 
-constexpr OSErr kMissingParameter = -1715;
-
-constexpr std::array<uint32_t, kEdgeScriptedCount + 1> MakeKeyList() {
-    std::array<uint32_t, kEdgeScriptedCount + 1> keys{};
-    int32_t n = 0;
-    for (const ParameterRow& row : kEdgeParameters)
-        if (row.key != 0) keys[n++] = row.key;
-    return keys;
-}
-
-// The host keeps a pointer to this list while the reader is open and may write into it.
-std::array<uint32_t, kEdgeScriptedCount + 1> gEdgeKeyList = MakeKeyList();
-
-const ParameterRow* RowOfKey(uint32_t key) {
-    for (const ParameterRow& row : kEdgeParameters)
-        if (row.key == key) return &row;
-    return nullptr;
-}
-
 uint8_t* SettingsBytes(FilterGlobals* g) { return reinterpret_cast<uint8_t*>(Parameters(g)->words); }
-
-// A value outside its row's range: an enumeration goes back to its default, a number to the nearer end.
-int32_t LimitedToRow(const ParameterRow& row, int32_t v) {
-    if (v >= row.minimum && v <= row.maximum) return v;
-    return row.script == ScriptKind::Enumerated ? row.factory : std::clamp(v, row.minimum, row.maximum);
-}
 
 }  // namespace
 
-uint32_t* EdgeKeyList() { return gEdgeKeyList.data(); }
-
 void SetEdgeDefaultParameters(FilterGlobals* g) {
-    int32_t* w = Parameters(g)->words;
-    for (const ParameterRow& row : kEdgeParameters) w[row.word] = row.factory;
-    w[kWordResaveFlag] = 1;
-    for (int32_t i = 0; i < 8; ++i) w[kEdgeSpareWordsFirst + i] = kEdgeSpareWords[i];
+    WriteDefaultParameters(g, kEdgeTable);
     // Start values of the render copy; StartRender replaces them before every render.
+    int32_t* w = Parameters(g)->words;
     w[kWordRenderSmoothing] = 10;
     w[kWordRenderSource] = 0;
     w[kWordRenderStyle] = 0;
@@ -70,64 +41,10 @@ void SetEdgeDefaultParameters(FilterGlobals* g) {
     w[kWordRenderHidden] = 0;
 }
 
-void LimitEdgeParameters(FilterGlobals* g) {
-    int32_t* w = Parameters(g)->words;
-    for (const ParameterRow& row : kEdgeParameters) w[row.word] = LimitedToRow(row, w[row.word]);
-}
-
-uint8_t ReadEdgeParameters(FilterGlobals* g) {
-    if (IsPsp8Or9Host(g)) return 0;
-    if (!DescriptorProcsUsable(g)) return 1;
-    ReadDescriptorProcs* procs = g->host->descriptorParameters->readDescriptorProcs;
-    // Hosts may overwrite the keys they find, so every read starts from a fresh list.
-    gEdgeKeyList = MakeKeyList();
-    PIReadDescriptor token = OpenReadDescriptor(g, EdgeKeyList());
-    if (token) {
-        SetEdgeDefaultParameters(g);
-        int32_t* w = Parameters(g)->words;
-        uint32_t key = 0, type = 0;
-        int32_t flags = 0;
-        while (procs->getKeyProc(token, &key, &type, &flags)) {
-            const ParameterRow* row = RowOfKey(key);
-            if (row == nullptr) continue;
-            if (row->script == ScriptKind::Integer) {
-                int32_t value = 0;
-                if (procs->getIntegerProc(token, &value) == 0)
-                    w[row->word] = std::clamp(value, row->minimum, row->maximum);
-            } else if (row->script == ScriptKind::Boolean) {
-                Boolean value = 0;
-                if (procs->getBooleanProc(token, &value) == 0) w[row->word] = value ? 1 : 0;
-            } else if (row->script == ScriptKind::Enumerated) {
-                uint32_t code = 0;
-                int32_t value = 0;
-                // A code outside the list keeps the default rather than a value no render can use.
-                if (procs->getEnumeratedProc(token, &code) == 0 && EnumCodeToValue(row->termType, code, &value))
-                    w[row->word] = value;
-            }
-        }
-        const OSErr closed = CloseReadDescriptor(g, token);
-        if (closed != 0 && closed != kMissingParameter) Result(g) = closed;
-    }
-    Word(g, kWordShowDialog) = DialogRequested(g) ? 1 : 0;
-    return uint8_t(Word(g, kWordShowDialog));
-}
+uint8_t ReadEdgeParameters(FilterGlobals* g) { return ReadDescriptorParameters(g, kEdgeTable); }
 
 int16_t WriteEdgeParameters(FilterGlobals* g, FileRef file, uint16_t mode, PIWriteDescriptor token) {
-    if (mode != 0 || token == nullptr) return 0;
-    WriteDescriptorProcs* procs = g->host->descriptorParameters->writeDescriptorProcs;
-    const int32_t* w = Parameters(g)->words;
-    for (const ParameterRow& row : kEdgeParameters) {
-        const int32_t value = w[row.word];
-        if (row.script == ScriptKind::Integer) {
-            procs->putIntegerProc(token, row.key, value);
-        } else if (row.script == ScriptKind::Boolean) {
-            procs->putBooleanProc(token, row.key, Boolean(value & 0xFF));
-        } else if (row.script == ScriptKind::Enumerated) {
-            uint32_t code = 0;
-            ValueToEnumCode(value, row.termType, &code);
-            procs->putEnumeratedProc(token, row.key, row.termType, code);
-        }
-    }
+    if (mode == 0) WriteDescriptorParameters(g, kEdgeTable, token);
     return 0;
 }
 
@@ -187,7 +104,7 @@ void StartEdgeRender(FilterGlobals* g) {
 
     int32_t* w = Parameters(g)->words;
     // Words from a descriptor or a settings file may lie outside their ranges: the render copy never does.
-    auto limited = [w](int32_t word) { return LimitedToRow(*EdgeParameterRow(word), w[word]); };
+    auto limited = [w](int32_t word) { return LimitedToRow(*FindRow(kEdgeParameters, word), w[word]); };
     const int32_t factor = std::max(1, w[kWordSamplingFactor]);
     const int32_t smoothing = limited(kWordSmoothing) / factor;
     w[kWordRenderSmoothing] = smoothing == 0 ? 1 : smoothing;

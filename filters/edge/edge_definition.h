@@ -11,9 +11,6 @@ void SetEdgeDefaultParameters(FilterGlobals* g);
 uint8_t ReadEdgeParameters(FilterGlobals* g);
 int16_t WriteEdgeParameters(FilterGlobals* g, FileRef file, uint16_t mode, PIWriteDescriptor token);
 void RandomizeEdgeParameters(FilterGlobals* g, WindowRef dialog);
-// Brings every scripted or stored word into its row's range (enumerations outside their list take the
-// default), so nothing read from outside reaches the render unchecked.
-void LimitEdgeParameters(FilterGlobals* g);
 
 void SetEdgeWorkBufferSizes(FilterGlobals* g);
 void EnsureEdgeWorkImages(FilterGlobals* g);
@@ -27,8 +24,5 @@ void FreeEdgeImages(FilterGlobals* g);
 
 const char* EdgeDialogString(int32_t number);
 bool IsEdgeLinkedControl(uint16_t id);
-
-// The zero-ended key list handed to the host's reader; writable, since hosts may mark the keys they found.
-uint32_t* EdgeKeyList();
 
 }  // namespace qf

@@ -8,6 +8,7 @@
 #include "filters/edge/edge_definition.h"
 #include "filters/edge/edge_parameters.h"
 #include "resources/sarnwick/sarnwick_resources.h"
+#include "shell/parameters.h"
 #include "shell/random.h"
 
 namespace qf {
@@ -43,32 +44,25 @@ TEST(EdgeCodeMaps, CodesAndValues) {
 }
 
 TEST(EdgeTerminology, ResourceDescriptionMatchesTheTable) {
-    // The aete is generated from the plug-in's resource description; it must list every row with a key.
+    // The aete is generated from the plug-in's resource description, which carries the edge table: every row
+    // with a key, in row order, and the table's five lists with the glue list last.
     const res::PluginDescription& d = res::kSarnwick;
-    ASSERT_EQ(d.parameters.size(), size_t(kEdgeScriptedCount));
-    size_t n = 0;
-    for (const ParameterRow& row : kEdgeParameters) {
-        if (row.key == 0) continue;
-        EXPECT_EQ(d.parameters[n].key, row.key);
-        EXPECT_EQ(d.parameters[n].type, row.termType);
-        EXPECT_EQ(d.parameters[n].name, std::string(row.termName));
-        ++n;
-    }
-    ASSERT_EQ(d.enumerations.size(), size_t(kEdgeEnumerationCount));
-    for (int32_t i = 0; i < kEdgeEnumerationCount; ++i) {
-        const EnumerationList& list = kEdgeEnumerations[i];
-        EXPECT_EQ(d.enumerations[i].id, list.type);
-        if (list.shared) continue;
-        ASSERT_EQ(d.enumerations[i].items.size(), size_t(list.count));
-        for (int32_t k = 0; k < list.count; ++k) {
-            EXPECT_EQ(d.enumerations[i].items[k].code, list.items[k].code);
-            EXPECT_EQ(d.enumerations[i].items[k].name, std::string(list.items[k].name));
-        }
-    }
-    const uint32_t* keys = EdgeKeyList();
+    ASSERT_EQ(d.table, &kEdgeTable);
     const char* order[] = {"EDky", "0002", "0003", "EEky", "Esky", "0006", "ECky", "0008", "0009", "GLUE", "0011"};
-    for (int i = 0; i < 11; ++i) EXPECT_EQ(keys[i], FourCC(*reinterpret_cast<const char(*)[5]>(order[i])));
-    EXPECT_EQ(keys[11], 0u);
+    ASSERT_EQ(res::TermParameterCount(d), 11u);
+    for (size_t i = 0; i < 11; ++i)
+        EXPECT_EQ(res::TermParameter(d, i).key, FourCC(*reinterpret_cast<const char(*)[5]>(order[i]))) << i;
+    EXPECT_EQ(res::DescriptionOf(res::TermParameter(d, 0)), "edge style");
+    EXPECT_EQ(res::FlagsOf(res::TermParameter(d, 0)), 0xA000);
+    EXPECT_EQ(res::FlagsOf(res::TermParameter(d, 1)), 0x8000);
+    const char* lists[] = {"EDty", "EEty", "Esty", "ECty", "GLty"};
+    const size_t sizes[] = {13, 3, 4, 6, 62};
+    ASSERT_EQ(kEdgeTable.enumerations.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(kEdgeTable.enumerations[i].type, FourCC(*reinterpret_cast<const char(*)[5]>(lists[i])));
+        EXPECT_EQ(kEdgeTable.enumerations[i].items.size(), sizes[i]);
+    }
+    EXPECT_STREQ(kEdgeTable.enumerations[4].items[25].name, "harsh diff");
 }
 
 // An in-memory descriptor behind the host's read and write suites.
@@ -209,8 +203,7 @@ TEST_F(EdgeParametersFixture, ReadingTakesEveryKeyOverTheDefaults) {
     EXPECT_EQ(W(126), 1);
     EXPECT_EQ(W(123), 6);
     EXPECT_EQ(result, 0);
-    // The host marked the keys it found; the next read hands over the whole list again.
-    EXPECT_EQ(fake.keyList[0], FourCC("null"));
+    // The host marked the keys it found in this read's list; the next read hands over the whole list again.
     HandOver({});
     ReadEdgeParameters(&g);
     EXPECT_EQ(fake.keysAtOpen[0], FourCC("EDky"));
@@ -348,7 +341,7 @@ TEST_F(EdgeParametersFixture, LimitingKeepsWordsInTheirRows) {
     params.words[124] = 720;
     params.words[117] = -3;
     params.words[52] = 63;
-    LimitEdgeParameters(&g);
+    LimitParameters(&g, kEdgeTable);
     EXPECT_EQ(W(116), 3);
     EXPECT_EQ(W(124), 359);
     EXPECT_EQ(W(117), 0);

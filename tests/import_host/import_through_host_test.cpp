@@ -9,7 +9,6 @@
 #include <string>
 
 #include "host/host.h"
-#include "host/host_internal.h"
 #include "image/image_buffer.h"
 #include "image/import.h"
 #include "shell/rects.h"
@@ -120,7 +119,7 @@ TEST(ImportThroughHost, EveryDepthColourAndEdge) {
             for (bool alpha : {false, true}) {
                 SCOPED_TRACE(testing::Message() << "depth " << depth << " planes " << planes << " alpha " << alpha);
                 host::Host h;
-                h.state->main = ProbeMain;
+                host::UseEntryPoint(h, ProbeMain);
                 h.document = PatternDocument(planes, depth, alpha);
                 h.options.rowPadding = 3;  // rows that do not start on a sample boundary of their width
                 gHost = &h;

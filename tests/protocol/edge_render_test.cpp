@@ -11,6 +11,7 @@
 #include "host/cli_support.h"
 #include "host/host.h"
 #include "shell/records.h"
+#include "tests/protocol/regression_lock.h"
 
 namespace qf::host {
 namespace {
@@ -122,6 +123,7 @@ TEST_F(SarnwickRun, EveryStyleRendersThePhotograph) {
             ASSERT_EQ(r.result, 0);
             ExpectCleanRun();
             EXPECT_NE(host.document.pixels, source.pixels);
+            lock::ExpectRecorded("picture/photo/" + CaseName(style, c), lock::PictureHash(host.document));
             ASSERT_FALSE(host.recording.progress.empty());
             KeepResult(CaseName(style, c), host.document);
         }
@@ -140,6 +142,8 @@ TEST_F(SarnwickRun, RecordedRunReplaysTheSameImage) {
     const std::vector<uint8_t> first = host.document.pixels;
     ASSERT_TRUE(host.recordedDescriptor.has_value());
     const Descriptor recorded = *host.recordedDescriptor;
+    lock::ExpectRecorded("picture/replay/chrome-puddles", lock::PictureHash(host.document));
+    lock::ExpectRecorded("descriptor/replay/chrome-puddles", lock::DescriptorHash(recorded));
     ASSERT_EQ(recorded.size(), 11u);
     const char* order[] = {"EDky", "0002", "0003", "EEky", "Esky", "0006", "ECky", "0008", "0009", "GLUE", "0011"};
     for (size_t i = 0; i < recorded.size(); ++i)

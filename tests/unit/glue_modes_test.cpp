@@ -757,7 +757,7 @@ TEST(GlueModes, NamesAndCodes) {
         EXPECT_NE(GlueModeName(mode)[0], '\0');
     }
     EXPECT_EQ(GlueModeCode(0), 0u);
-    EXPECT_EQ(GlueModeFromCode(GlueCodeWord("GL63")), 0);
+    EXPECT_EQ(GlueModeFromCode(FourCC("GL63")), 0);
 }
 
 TEST(GlueModes, MidtoneWeightAndDextrousChannel) {

@@ -11,7 +11,7 @@
 #include "image/accessors.h"
 #include "image/image_files.h"
 #include "image_test_support.h"
-#include "presets/jpeg_read.h"
+#include "presets/jpeg_streams.h"
 #include "temp_folder.h"
 
 namespace qf {

@@ -185,7 +185,7 @@ inline void CheckAete(std::span<const uint8_t> bytes, const ExpectedPlugin& e, c
     // Keys and flags against the written-out lists; names, types and descriptions against the
     // description the generator read.
     ASSERT_EQ(event.parameters.size(), e.keys.size());
-    ASSERT_EQ(d.parameters.size(), e.keys.size());
+    ASSERT_EQ(TermParameterCount(d), e.keys.size());
     for (std::size_t i = 0; i < e.keys.size(); ++i) {
         const AeteParameter& p = event.parameters[i];
         SCOPED_TRACE(p.name);
@@ -197,9 +197,9 @@ inline void CheckAete(std::span<const uint8_t> bytes, const ExpectedPlugin& e, c
         } else {
             EXPECT_EQ(CodeText(p.type), "long");
         }
-        EXPECT_EQ(p.name, d.parameters[i].name);
-        EXPECT_EQ(p.type, d.parameters[i].type);
-        EXPECT_EQ(p.description, DescriptionOf(d.parameters[i]));
+        EXPECT_EQ(p.name, TermParameter(d, i).termName);
+        EXPECT_EQ(p.type, TermParameter(d, i).termType);
+        EXPECT_EQ(p.description, DescriptionOf(TermParameter(d, i)));
         if (e.keys[i] == "GLUE") {
             EXPECT_EQ(p.name, "glue");
             EXPECT_EQ(CodeText(p.type), "GLty");
@@ -207,10 +207,10 @@ inline void CheckAete(std::span<const uint8_t> bytes, const ExpectedPlugin& e, c
     }
 
     ASSERT_EQ(suite.enumerations.size(), e.enumerations.size());
-    ASSERT_EQ(d.enumerations.size(), e.enumerations.size());
+    ASSERT_EQ(d.table->enumerations.size(), e.enumerations.size());
     for (std::size_t i = 0; i < e.enumerations.size(); ++i) {
         const AeteEnumeration& got = suite.enumerations[i];
-        const TermEnumeration& want = d.enumerations[i];
+        const qf::EnumerationList& want = d.table->enumerations[i];
         EXPECT_EQ(CodeText(got.id), e.enumerations[i]);
         ASSERT_EQ(got.items.size(), want.items.size()) << e.enumerations[i];
         for (std::size_t k = 0; k < got.items.size(); ++k) {

@@ -16,6 +16,5 @@ OSErr CloseReadDescriptor(FilterGlobals* g, PIReadDescriptor token);
 OSErr CloseWriteDescriptor(FilterGlobals* g, PIWriteDescriptor token);
 bool DialogRequested(FilterGlobals* g);
 bool HasScriptingParameters(FilterGlobals* g);
-void OnFinishSelector(FilterGlobals* g);
 
 }  // namespace qf

@@ -1,6 +1,5 @@
-#include "presets/descriptor.h"
-
-#include "shell/filter_definition.h"
+// The host's scripting descriptors: the record's checks, opening and closing readers and writers.
+#include "shell/descriptor.h"
 
 namespace qf {
 
@@ -67,16 +66,6 @@ bool HasScriptingParameters(FilterGlobals* g) {
     // which the host keeps until the real reader disposes of it.
     Scripting(g)->readDescriptorProcs->closeReadDescriptorProc(token);
     return true;
-}
-
-void OnFinishSelector(FilterGlobals* g) {
-    if (!DescriptorProcsUsable(g) || !Filter().WriteParameters) return;
-    HostScriptingRecord* s = Scripting(g);
-    PIWriteDescriptor token = s->writeDescriptorProcs->openWriteDescriptorProc();
-    if (!token) return;
-    Filter().WriteParameters(g, kInvalidFile, 0, token);
-    OSErr err = CloseWriteDescriptor(g, token);
-    if (err != 0) Result(g) = err;
 }
 
 }  // namespace qf

@@ -1,0 +1,112 @@
+// The pattern filter's parameters, declared once: the rows of its words, the symmetry list, the words the
+// defaults also set, the settings-file order and the terminology's event. The framework's defaults, descriptor
+// reader and writer, settings-file words and the aete generator read kPatternTable.
+// Self-contained (framework headers that are themselves self-contained), so the resource generator can include it.
+#pragma once
+
+#include <cstdint>
+
+#include "blend/glue_modes.h"
+#include "shell/parameter_table.h"
+
+namespace qf {
+
+// Words of PatternParameters that the filter names; the mixer, sharpness, amount, invert and colour words
+// run in index order from [97] to [126].
+enum PatternWord : int16_t {
+    kWordPatternFirstMixer = 97,
+    kWordPatternFirstColour = 115,  // red cycles, phase, shift, amplitude, then green and blue
+    kWordPatternDensity = 129,
+    kWordPatternZoom = 130,
+    kWordPatternAspect = 131,
+    kWordPatternSymmetry = 132,
+    kWordPatternSmooth = 50,
+};
+
+inline constexpr uint32_t kSymmetryType = FourCC("SYty");
+
+// The terminology names the items by their fold; the dialog's list shows the digits alone.
+inline constexpr EnumerationItem kSymmetryItems[] = {
+    {FourCC("SY01"), "2-fold"}, {FourCC("SY02"), "3-fold"}, {FourCC("SY03"), "4-fold"}, {FourCC("SY04"), "5-fold"}};
+
+// The terminology's enumerations, in the order the aete lists them.
+inline constexpr EnumerationList kPatternEnumerations[] = {{kSymmetryType, kSymmetryItems}, kGlueEnumeration};
+
+namespace pattern_table {
+constexpr ScriptKind kEnum = ScriptKind::Enumerated, kInt = ScriptKind::Integer, kBool = ScriptKind::Boolean;
+constexpr uint16_t kNo = kNoControl;
+
+// Row order is the key-list order and the descriptor writer's order: there is no "0032" or "0035", glue and
+// symmetry take those places. The colour words have no control; their ranges are the values the dialog's
+// buttons and the density give them (phases in hundredths of pi, shift and amplitude in hundredths).
+inline constexpr ParameterRow kPatternParameters[] = {
+    // word key           script termType       termName           min  max  def  ctl  edit label str
+    {97,  FourCC("0001"), kInt,  kTypeLong,     "mixer 1",           0, 100,  33,  15,  20,  23,  3},
+    {98,  FourCC("0002"), kInt,  kTypeLong,     "mixer 2",           0, 100,  71,  27,  32,  35,  6},
+    {99,  FourCC("0003"), kInt,  kTypeLong,     "mixer 3",           0, 100,  97,  37,  42,  45,  9},
+    {100, FourCC("0004"), kInt,  kTypeLong,     "sharpness 1",       0, 100,  83,  17,  19,  14,  4},
+    {101, FourCC("0005"), kInt,  kTypeLong,     "sharpness 2",       0, 100,   6,  29,  31,  26,  7},
+    {102, FourCC("0006"), kInt,  kTypeLong,     "sharpness 3",       0, 100,  46,  39,  41,  36, 10},
+    {103, FourCC("0007"), kInt,  kTypeLong,     "amount 11",         1, 200, 192,  16,  18, kNo,  0},
+    {104, FourCC("0008"), kInt,  kTypeLong,     "amount 21",         1, 200,  90,  28,  30, kNo,  0},
+    {105, FourCC("0009"), kInt,  kTypeLong,     "amount 31",         1, 200, 120,  38,  40, kNo,  0},
+    {106, FourCC("0010"), kInt,  kTypeLong,     "amount 12",         1, 200, 146,  22,  21, kNo,  0},
+    {107, FourCC("0011"), kInt,  kTypeLong,     "amount 22",         1, 200, 109,  34,  33, kNo,  0},
+    {108, FourCC("0012"), kInt,  kTypeLong,     "amount 32",         1, 200,  25,  44,  43, kNo,  0},
+    {109, FourCC("0013"), kBool, kTypeLong,     "invert 1",          0,   1,   1,  56, kNo,  57,  5},
+    {110, FourCC("0014"), kBool, kTypeLong,     "invert 2",          0,   1,   0,  65, kNo,  66,  8},
+    {111, FourCC("0015"), kBool, kTypeLong,     "invert 3",          0,   1,   1,  67, kNo,  68, 11},
+    {112, FourCC("0016"), kBool, kTypeLong,     "mirror",            0,   1,   0,  58, kNo,  59, 14},
+    {113, FourCC("0017"), kInt,  kTypeLong,     "sharpness",         0, 100,   0,  25,  24,  46, 13},
+    {114, FourCC("0018"), kBool, kTypeLong,     "weave",             0,   1,   0,  60, kNo,  61, 15},
+    {115, FourCC("0019"), kInt,  kTypeLong,     "red cycles",        0, 100,   1, kNo, kNo, kNo,  0},
+    {116, FourCC("0020"), kInt,  kTypeLong,     "red phase",      -100, 100, -58, kNo, kNo, kNo,  0},
+    {117, FourCC("0021"), kInt,  kTypeLong,     "red shift",         0, 100,   0, kNo, kNo, kNo,  0},
+    {118, FourCC("0022"), kInt,  kTypeLong,     "red amplitude",     0, 100, 100, kNo, kNo, kNo,  0},
+    {119, FourCC("0023"), kInt,  kTypeLong,     "green cycles",      0, 100,   1, kNo, kNo, kNo,  0},
+    {120, FourCC("0024"), kInt,  kTypeLong,     "green phase",    -100, 100,  -7, kNo, kNo, kNo,  0},
+    {121, FourCC("0025"), kInt,  kTypeLong,     "green shift",       0, 100,   0, kNo, kNo, kNo,  0},
+    {122, FourCC("0026"), kInt,  kTypeLong,     "green amplitude",   0, 100, 100, kNo, kNo, kNo,  0},
+    {123, FourCC("0027"), kInt,  kTypeLong,     "blue cycles",       0, 100,   1, kNo, kNo, kNo,  0},
+    {124, FourCC("0028"), kInt,  kTypeLong,     "blue phase",     -100, 100, -90, kNo, kNo, kNo,  0},
+    {125, FourCC("0029"), kInt,  kTypeLong,     "blue shift",        0, 100,   0, kNo, kNo, kNo,  0},
+    {126, FourCC("0030"), kInt,  kTypeLong,     "blue amplitude",    0, 100, 100, kNo, kNo, kNo,  0},
+    {129, FourCC("0031"), kInt,  kTypeLong,     "density",           0, 100,   1,  63,  62,  64, 12},
+    GlueRow(1, 9, 53, 18),
+    {130, FourCC("0033"), kInt,  kTypeLong,     "zoom",              0, 100,  55,  72,  73,  71, 19},
+    {131, FourCC("0034"), kBool, kTypeLong,     "aspect",            0,   1,   1,  74, kNo,  75, 20},
+    {132, FourCC("SYky"), kEnum, kSymmetryType, "symmetry",          1,   4,   2,  77, kNo,  76, 21},
+    {50,  FourCC("0036"), kBool, kTypeLong,     "smooth",            0,   1,   1,  79, kNo,  78, 22},
+};
+
+inline constexpr WordValue kPatternFixedDefaults[] = {{75, 1}};  // the framework's re-save flag
+
+// The settings file after its version word; the smooth word is in files of version 26 and later.
+inline constexpr SettingsSlot kPatternSettingsOrder[] = {
+    StoredWord(97),  StoredWord(98),  StoredWord(99),  StoredWord(100), StoredWord(101), StoredWord(102),
+    StoredWord(103), StoredWord(104), StoredWord(105), StoredWord(106), StoredWord(107), StoredWord(108),
+    StoredWord(109), StoredWord(110), StoredWord(111), StoredWord(112), StoredWord(113), StoredWord(114),
+    StoredWord(115), StoredWord(116), StoredWord(117), StoredWord(118), StoredWord(119), StoredWord(120),
+    StoredWord(121), StoredWord(122), StoredWord(123), StoredWord(124), StoredWord(125), StoredWord(126),
+    StoredWord(129), StoredWord(52),  StoredLegacyThumbnail(),         StoredConstant(1),
+    StoredWord(130), StoredWord(131), StoredWord(132), StoredWord(50, 26),
+};
+}  // namespace pattern_table
+using pattern_table::kPatternParameters;
+
+// Recorded values are taken as they are: no reader compares a word with its range.
+inline constexpr ParameterTable kPatternTable = {
+    .rows = kPatternParameters,
+    .enumerations = kPatternEnumerations,
+    .fixedDefaults = pattern_table::kPatternFixedDefaults,
+    .settings = {.version = 190, .thumbnailSince = 190, .slots = pattern_table::kPatternSettingsOrder},
+    .terminology = {.productName = "Quentrel", .suiteDescription = "Quentrel",
+                    .eventDescription = "Creates symmetrical patterns", .eventCode = FourCC("ZKMC")},
+    .readPolicy = ReadPolicy::AsRecorded,
+};
+static_assert(std::size(kPatternParameters) == 36 && ScriptedCount(kPatternParameters) == 36,
+              "34 words, the glue and the smooth word");
+static_assert(std::size(pattern_table::kPatternSettingsOrder) == 38, "38 words follow the version");
+static_assert(TableIsSound(kPatternTable));
+
+}  // namespace qf

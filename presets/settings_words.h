@@ -1,0 +1,32 @@
+// The words of a settings file in the order a filter's table gives: the version, then each slot (a parameter
+// word, a constant, the legacy-thumbnail group), all 32-bit big-endian. The thumbnail block that follows them
+// is the thumbnail layer's.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/files.h"
+#include "shell/parameter_table.h"
+#include "shell/records.h"
+
+namespace qf {
+
+// The settings scratch word: the version and every constant pass through it on their way to the file.
+constexpr int32_t kWordSettingsScratch = 33;
+
+// Reads the legacy-thumbnail group at its place in the file (the flag word and what follows it).
+using LegacyThumbnailReader = ResultCode (*)(FilterGlobals* g, FileHandle file, uint8_t* thumbnailRead, int16_t mode);
+
+// The version, then every slot: words from the parameter block, constants, the legacy-thumbnail flag 0.
+// The first failed write is the result; nothing after it is written.
+ResultCode WriteSettingsWords(FilterGlobals* g, FileHandle file, const ParameterTable& table);
+
+// Reads the version into *version, then every slot in the given mode: 0 stores each word present in a file of
+// that version (into its row's range under the table's LimitToRanges policy), 1 reads the words and drops
+// them, 2 passes over the slots without reading. A word that cannot be read is left as it was, and the reader
+// goes on to the end of its layout. The legacy group goes to `legacy` in the same mode (without one, only its
+// flag word is read). The result is the first read error, else 0.
+ResultCode ReadSettingsWords(FilterGlobals* g, FileHandle file, const ParameterTable& table, int16_t mode,
+                             LegacyThumbnailReader legacy, uint8_t* thumbnailRead, int32_t* version);
+
+}  // namespace qf

@@ -1,0 +1,86 @@
+// The regression lock over what users and hosts see: every picture of the main job (the command line's
+// apply of each plug-in with its defaults to the sample image, and of every edge style), the descriptor
+// each of those runs records, and the generated PiPL and aete of every plug-in. See regression_lock.h.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/cli_support.h"
+#include "host/host.h"
+#include "tests/protocol/regression_lock.h"
+
+#ifndef QF_RESOURCE_DIR
+#error "QF_RESOURCE_DIR names the folder of the generated resources"
+#endif
+
+namespace qf::host {
+namespace {
+
+struct MainJobRun {
+    const char* plugin;
+    const char* style;  // "EDky" code, or null for the plug-in's defaults
+};
+
+std::vector<MainJobRun> MainJobRuns() {
+    static const char* const kStyles[] = {"ED01", "ED02", "ED03", "ED04", "ED05", "ED06", "ED07",
+                                          "ED08", "ED09", "ED10", "ED11", "ED12", "ED13"};
+    std::vector<MainJobRun> runs = {{"Sarnwick", nullptr}, {"Drellmoor", nullptr}, {"Quentrel", nullptr},
+                                    {"Lussomer", nullptr}};
+    for (const char* style : kStyles) runs.push_back({"Sarnwick", style});
+    return runs;
+}
+
+// The main job's picture name: out/<Plugin>.png or out/<Plugin>-<style>.png.
+std::string PictureName(const MainJobRun& run) {
+    return std::string(run.plugin) + (run.style ? std::string("-") + run.style : std::string());
+}
+
+TEST(RegressionLock, MainJobPicturesAndTheirRecordedDescriptors) {
+    const std::string sample = std::string(QF_TEST_DATA_DIR) + "/sample.png";
+    for (const MainJobRun& run : MainJobRuns()) {
+        const std::string name = PictureName(run);
+        SCOPED_TRACE(name);
+        const std::string plugin = std::string(QF_PLUGIN_DIR) + "/" + run.plugin + PluginSuffix();
+        const std::string picture = "regression_lock_" + name + ".png";
+        const std::string recorded = "regression_lock_" + name + ".txt";
+        std::remove(picture.c_str());
+        std::remove(recorded.c_str());
+        std::vector<std::string> args = {"qfhost", "apply", plugin, sample, picture, "--out-descriptor", recorded};
+        if (run.style) args.push_back(std::string("EDky=") + run.style);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        ASSERT_EQ(QfhostMain(int(argv.size()), argv.data()), 0);
+
+        Document written;
+        std::string error;
+        ASSERT_TRUE(ReadImageFile(picture, &written, &error)) << error;
+        lock::ExpectRecorded("picture/main/" + name, lock::PictureHash(written));
+        // The descriptor as the command line records it: typed from its text, so both builds read it alike.
+        Descriptor descriptor;
+        ASSERT_TRUE(ReadDescriptorFile(recorded, nullptr, &descriptor, &error)) << error;
+        lock::ExpectRecorded("descriptor/main/" + name, lock::DescriptorHash(descriptor));
+        std::remove(picture.c_str());
+        std::remove(recorded.c_str());
+    }
+}
+
+TEST(RegressionLock, GeneratedResources) {
+    for (const char* plugin : {"Sarnwick", "Drellmoor", "Quentrel", "Lussomer"}) {
+        std::string folder = plugin;
+        for (char& c : folder) c = char(std::tolower(static_cast<unsigned char>(c)));
+        for (const char* file : {"pipl.bin", "aete.bin"}) {
+            const std::vector<uint8_t> bytes = lock::ReadFileBytes(std::string(QF_RESOURCE_DIR) + "/" + folder + "/" + file);
+            ASSERT_FALSE(bytes.empty()) << folder << "/" << file;
+            lock::ExpectRecorded("resource/" + folder + "/" + file, lock::BytesHash(bytes));
+        }
+        // The win64 module carries the same aete the generator wrote.
+        const std::vector<uint8_t> linked = ReadAeteResource(std::string(QF_PLUGIN_DIR) + "/" + plugin + PluginSuffix());
+        if (!linked.empty()) lock::ExpectRecorded("resource/" + folder + "/aete.bin", lock::BytesHash(linked));
+    }
+}
+
+}  // namespace
+}  // namespace qf::host
