@@ -12,13 +12,13 @@ namespace qf {
 
 namespace {
 
-constexpr int32_t kEdgeStyleList = EdgeParameterRow(kWordEdgeStyle)->control;
-constexpr int32_t kChromeStyleList = EdgeParameterRow(kWordChromeStyle)->control;
-constexpr int32_t kChromeStyleLabel = EdgeParameterRow(kWordChromeStyle)->labelControl;
-constexpr int32_t kAngleDial = EdgeParameterRow(kWordAngle)->control;
-constexpr int32_t kAngleLabel = EdgeParameterRow(kWordAngle)->labelControl;
-constexpr int32_t kGlueList = EdgeParameterRow(kWordEdgeGlue)->control;
-constexpr int32_t kGlueLabel = EdgeParameterRow(kWordEdgeGlue)->labelControl;
+constexpr int32_t kEdgeStyleList = FindRow(kEdgeParameters, kWordEdgeStyle)->control;
+constexpr int32_t kChromeStyleList = FindRow(kEdgeParameters, kWordChromeStyle)->control;
+constexpr int32_t kChromeStyleLabel = FindRow(kEdgeParameters, kWordChromeStyle)->labelControl;
+constexpr int32_t kAngleDial = FindRow(kEdgeParameters, kWordAngle)->control;
+constexpr int32_t kAngleLabel = FindRow(kEdgeParameters, kWordAngle)->labelControl;
+constexpr int32_t kGlueList = FindRow(kEdgeParameters, kWordEdgeGlue)->control;
+constexpr int32_t kGlueLabel = FindRow(kEdgeParameters, kWordEdgeGlue)->labelControl;
 constexpr int32_t kEdgeStyleChrome = 4;
 constexpr int32_t kEdgeStyleScribble = 5;
 constexpr int32_t kSliderTrackBitmap = 102;
@@ -70,7 +70,9 @@ constexpr int32_t kFirstDot = 121, kLastDot = 145;
 constexpr int16_t kListFillOrder[] = {kWordEdgeGlue, kWordChromeStyle, kWordEdgeStyle, kWordExtent, kWordSource};
 
 const char* ListItemName(const ParameterRow& row, int32_t n) {
-    return row.termType == kGlueType ? GlueModeName(n) : EnumerationItemName(row.termType, n);
+    // The glue list shows every mode's own name (the terminology names two of them otherwise).
+    if (row.termType == kGlueEnumeration.type) return GlueModeName(n);
+    return EnumerationItemName(kEdgeEnumerations, row.termType, n);
 }
 
 bool IsFloatImage(FilterGlobals* g) { return HostSampleBits(g->host) == 32; }
@@ -115,7 +117,7 @@ void EdgeControlTable(int16_t id, ControlTableEntry* out) {
 void FillEdgeParameterLists(WindowRef dialog, FilterGlobals*) {
     RestartPopupItems();
     for (int16_t word : kListFillOrder) {
-        const ParameterRow& row = *EdgeParameterRow(word);
+        const ParameterRow& row = *FindRow(kEdgeParameters, word);
         for (int32_t n = row.minimum; n <= row.maximum; ++n) AddListItem(dialog, row.control, n, ListItemName(row, n));
     }
 }
