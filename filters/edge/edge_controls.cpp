@@ -1,9 +1,9 @@
 // The edge filter's control table, its lists, and the synchronisation and enabling of its controls.
 #include <array>
 
-#include "blend/glue.h"
 #include "dialog/controls.h"
 #include "dialog/dialog_items.h"
+#include "dialog/parameter_controls.h"
 #include "filters/edge/edge_dialog.h"
 #include "filters/edge/edge_parameters.h"
 #include "shell/rects.h"
@@ -69,12 +69,6 @@ constexpr int32_t kFirstDot = 121, kLastDot = 145;
 // The lists in the order they are filled, each by the word its list shows.
 constexpr int16_t kListFillOrder[] = {kWordEdgeGlue, kWordChromeStyle, kWordEdgeStyle, kWordExtent, kWordSource};
 
-const char* ListItemName(const ParameterRow& row, int32_t n) {
-    // The glue list shows every mode's own name (the terminology names two of them otherwise).
-    if (row.termType == kGlueEnumeration.type) return GlueModeName(n);
-    return EnumerationItemName(kEdgeEnumerations, row.termType, n);
-}
-
 bool IsFloatImage(FilterGlobals* g) { return HostSampleBits(g->host) == 32; }
 
 }  // namespace
@@ -82,24 +76,7 @@ bool IsFloatImage(FilterGlobals* g) { return HostSampleBits(g->host) == 32; }
 void EdgeControlTable(int16_t id, ControlTableEntry* out) {
     *out = DefaultControlEntry();
     if (id < 0) return;
-    for (const ParameterRow& row : kEdgeParameters) {
-        if (row.labelControl == uint16_t(id)) {
-            out->kind = kKindLabel;
-            out->label = row.labelString;
-            return;
-        }
-        // A slider answers for both of its ids.
-        if (row.editPartner != kNoControl && (row.control == uint16_t(id) || row.editPartner == uint16_t(id))) {
-            out->kind = kKindSlider;
-            out->mainId = row.control;
-            out->editId = row.editPartner;
-            out->bitmaps[0] = kSliderTrackBitmap;
-            out->label = -1;
-            out->minimum = row.minimum;
-            out->maximum = row.maximum;
-            return;
-        }
-    }
+    if (ControlEntryFromRows(kEdgeParameters, id, kSliderTrackBitmap, out)) return;
     for (const EdgeControlRow& row : kEdgeControlRows) {
         if (row.id != id) continue;
         out->kind = row.kind;
@@ -116,19 +93,11 @@ void EdgeControlTable(int16_t id, ControlTableEntry* out) {
 
 void FillEdgeParameterLists(WindowRef dialog, FilterGlobals*) {
     RestartPopupItems();
-    for (int16_t word : kListFillOrder) {
-        const ParameterRow& row = *FindRow(kEdgeParameters, word);
-        for (int32_t n = row.minimum; n <= row.maximum; ++n) AddListItem(dialog, row.control, n, ListItemName(row, n));
-    }
+    for (int16_t word : kListFillOrder) FillRowList(dialog, *FindRow(kEdgeParameters, word), kEdgeEnumerations);
 }
 
 void SyncEdgeControlsAndParameters(WindowRef dialog, FilterGlobals* g, int32_t, int32_t direction) {
-    int32_t* w = Parameters(g)->words;
-    for (const ParameterRow& row : kEdgeParameters) {
-        if (row.control == kNoControl) continue;
-        if (direction == 1) w[row.word] = GetControlInteger(dialog, row.control);
-        else SetControlValue(dialog, row.control, double(w[row.word]));
-    }
+    SyncRowsAndControls(dialog, g, kEdgeParameters, direction);
     if (direction == 0) UpdateEdgeControlEnabling(dialog, g);
 }
 
