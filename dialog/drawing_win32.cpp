@@ -15,19 +15,7 @@ namespace {
 
 HINSTANCE Module() { return static_cast<HINSTANCE>(platform::ModuleInstance()); }
 
-// A device context of the dialog for one drawing, released with the object.
-struct DialogDC {
-    explicit DialogDC(HWND w) : window(w), dc(w ? GetDC(w) : nullptr) {}
-    ~DialogDC() {
-        if (dc) ReleaseDC(window, dc);
-    }
-    DialogDC(const DialogDC&) = delete;
-    DialogDC& operator=(const DialogDC&) = delete;
-    HWND window;
-    HDC dc;
-};
-
-// A rectangle grown to the outline's last line: the outline's right and bottom lines lie on r.right and r.bottom.
+// The outline in one colour on every side.
 void FrameBothSides(HDC dc, RECT r, COLORREF colour) { DrawOutline(dc, r, colour, colour); }
 
 }  // namespace

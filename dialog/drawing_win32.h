@@ -13,6 +13,18 @@
 namespace qf {
 
 constexpr COLORREF kDisabledGrey = 0x8C8C8C;
+
+// A device context of the dialog for one drawing, released with the object; null without a window.
+struct DialogDC {
+    explicit DialogDC(HWND w) : window(w), dc(w ? GetDC(w) : nullptr) {}
+    ~DialogDC() {
+        if (dc) ReleaseDC(window, dc);
+    }
+    DialogDC(const DialogDC&) = delete;
+    DialogDC& operator=(const DialogDC&) = delete;
+    HWND window;
+    HDC dc;
+};
 constexpr int32_t kDialogBackgroundBitmap = 239;
 
 // An item's rectangle in the dialog's client coordinates; empty without the item.

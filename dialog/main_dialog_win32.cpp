@@ -156,6 +156,8 @@ void StartPreview(HWND dialog, FilterGlobals* g) {
     g->previewMaxZoom = Word(g, kWordSamplingFactor);
 }
 
+// The parameters as the controls show them, the filter's preview render (under the wait cursor) and the
+// well drawn with it.
 void RefreshPreview(HWND dialog, FilterGlobals* g) {
     ControlsToParameters(dialog, g);
     ShowWaitCursor();
@@ -420,12 +422,7 @@ void OnMouseUp(HWND dialog, FilterGlobals* g) {
         StoreUndoForChange(g, pressed, dialog);
         if (refresh) {
             KillEditPauseTimer(dialog);
-            ControlsToParameters(dialog, g);
-            ShowWaitCursor();
-            RenderPreview(g);
-            RestoreArrowCursor();
-            DrawPreview(g, dialog, true);
-            PreviewRefreshedHook(g);
+            RefreshPreview(dialog, g);
         }
     }
     PressedControl(g) = kNothingPressed;

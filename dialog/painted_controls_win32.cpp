@@ -24,17 +24,6 @@ constexpr COLORREF kLightInFront = 0x00FFFF;
 constexpr COLORREF kLightBehind = 0xFF00FF;
 constexpr int32_t kBigDotImageSide = 88;
 
-struct DialogDC {
-    explicit DialogDC(HWND w) : window(w), dc(w ? GetDC(w) : nullptr) {}
-    ~DialogDC() {
-        if (dc) ReleaseDC(window, dc);
-    }
-    DialogDC(const DialogDC&) = delete;
-    DialogDC& operator=(const DialogDC&) = delete;
-    HWND window;
-    HDC dc;
-};
-
 ClientRect ItemRect(HWND dialog, int32_t id) { return ToClientRect(ItemClientRect(dialog, id)); }
 
 void DrawLine(HDC dc, ClientPoint from, ClientPoint to, int32_t width, COLORREF colour) {
