@@ -278,5 +278,52 @@ TEST_F(SarnwickDialog, CancelRestoresTheParametersAndLeavesTheImage) {
     EXPECT_EQ(host.document.pixels, source.pixels);
 }
 
+TEST_F(SarnwickDialog, OkAndCancelWaitWhileANestedWindowRuns) {
+    HWND main = nullptr;
+    std::vector<Step> steps = {
+        Opened(),
+        [&](HWND dialog) {
+            main = dialog;
+            // A click on the emblem opens the about box once the release's command arrives.
+            const POINT logo = ItemCentre(dialog, 8);
+            SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, At(logo.x, logo.y));
+            SendMessageA(dialog, WM_LBUTTONUP, 0, At(logo.x, logo.y));
+            return true;
+        },
+        [&](HWND dialog) {
+            if (dialog == main) return false;  // the about box is not up yet
+            EXPECT_FALSE(IsWindowEnabled(main)) << "the main dialog stays usable under the about box";
+            SendMessageA(main, WM_COMMAND, MAKEWPARAM(kCancel, BN_CLICKED), 0);
+            SendMessageA(main, WM_COMMAND, MAKEWPARAM(kOk, BN_CLICKED), 0);
+            EXPECT_TRUE(IsWindow(main));
+            PressDefaultButton(dialog);  // closes the about box
+            return true;
+        },
+        [&](HWND dialog) {
+            if (dialog != main) return false;
+            EXPECT_TRUE(IsWindowEnabled(main));
+            Click(dialog, kOk);
+            return true;
+        },
+    };
+    EXPECT_EQ(RunWith(steps).result, 0);
+}
+
+TEST_F(SarnwickDialog, OnAFloatImageTheGlueControlsAreDisabled) {
+    Document deep = MakeDocument(200, 150, 3, 32);
+    for (int32_t y = 0; y < 150; ++y)
+        for (int32_t x = 0; x < 200; ++x)
+            for (int32_t p = 0; p < 3; ++p) SetSample(deep, x, y, p, ((x / 10 + y / 10 + p) % 2) * 0.8);
+    host.document = deep;
+    std::vector<Step> steps = {Opened(), [](HWND dialog) {
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 37)));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 42)));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kStyleList)));
+        Click(dialog, kOk);
+        return true;
+    }};
+    EXPECT_EQ(RunWith(steps).result, 0);
+}
+
 }  // namespace
 }  // namespace qf::host
