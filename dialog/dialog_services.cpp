@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dialog/dialog_windows.h"
+#include "dialog/main_dialog.h"
 #include "image/image_buffer.h"
 #include "shell/filter_definition.h"
 
@@ -28,15 +29,12 @@ void ShowAboutBox() {
 void ShowRefusal2() { RunModalTemplate("REFUSAL2", nullptr); }
 
 bool RunMainDialog(FilterGlobals* g) {
-    // The interactive dialog is not built yet: the run goes on as if OK had been pressed on the
-    // parameters the dialog was opened with.
     g->dialogShown = 1;
-    Result(g) = 0;
-    g->dialogExitCode = 1;
+    const bool confirmed = RunMainDialogWindow(g);
     gFileDialogBusy = false;
     gOpenDialogRecord = nullptr;
     g->dialogWindow = nullptr;
-    return true;
+    return confirmed;
 }
 
 void StoreUndoSlot(FilterGlobals* g, bool writeFile) {
