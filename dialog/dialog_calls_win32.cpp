@@ -1,0 +1,95 @@
+#include "dialog/dialog_calls_win32.h"
+
+#include "platform/platform.h"
+
+namespace qf {
+
+namespace {
+
+HANDLE PluginActivationContext() {
+    static HANDLE context = [] {
+        ACTCTXA request = {};
+        request.cbSize = sizeof request;
+        request.dwFlags = ACTCTX_FLAG_HMODULE_VALID | ACTCTX_FLAG_RESOURCE_NAME_VALID;
+        request.hModule = PluginInstance();
+        request.lpResourceName = MAKEINTRESOURCEA(2);  // ISOLATIONAWARE_MANIFEST_RESOURCE_ID
+        return CreateActCtxA(&request);
+    }();
+    return context;
+}
+
+}  // namespace
+
+ActivationScope::ActivationScope() {
+    HANDLE context = PluginActivationContext();
+    if (context != INVALID_HANDLE_VALUE) active_ = ActivateActCtx(context, &cookie_) != FALSE;
+}
+
+ActivationScope::~ActivationScope() {
+    if (active_) DeactivateActCtx(0, cookie_);
+}
+
+HINSTANCE PluginInstance() { return static_cast<HINSTANCE>(platform::ModuleInstance()); }
+
+bool PluginHasTemplate(const char* templateName) {
+    return FindResourceA(PluginInstance(), templateName, MAKEINTRESOURCEA(5)) != nullptr;  // RT_DIALOG
+}
+
+INT_PTR RunModalDialog(const char* templateName, HWND owner, DLGPROC procedure, LPARAM parameter) {
+    if (!PluginHasTemplate(templateName)) return -1;
+    ActivationScope scope;
+    return DialogBoxParamA(PluginInstance(), templateName, owner, procedure, parameter);
+}
+
+const CommonDialogEntries& CommonDialogs() {
+    static const CommonDialogEntries entries = [] {
+        CommonDialogEntries e = {};
+        HMODULE library = LoadLibraryA("comdlg32.dll");
+        if (library == nullptr) return e;
+        e.getOpenFileName = reinterpret_cast<decltype(e.getOpenFileName)>(
+            reinterpret_cast<void*>(GetProcAddress(library, "GetOpenFileNameA")));
+        e.getSaveFileName = reinterpret_cast<decltype(e.getSaveFileName)>(
+            reinterpret_cast<void*>(GetProcAddress(library, "GetSaveFileNameA")));
+        e.chooseColor = reinterpret_cast<decltype(e.chooseColor)>(
+            reinterpret_cast<void*>(GetProcAddress(library, "ChooseColorA")));
+        e.extendedError = reinterpret_cast<decltype(e.extendedError)>(
+            reinterpret_cast<void*>(GetProcAddress(library, "CommDlgExtendedError")));
+        return e;
+    }();
+    return entries;
+}
+
+HBRUSH WhiteDialogBrush(HDC dc, COLORREF text) {
+    SetTextColor(dc, text);
+    SetBkColor(dc, RGB(255, 255, 255));
+    SetBkMode(dc, TRANSPARENT);
+    return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+}
+
+HFONT DialogFont(HWND dialog, int points, int weight) {
+    struct Made {
+        int points, weight;
+        HFONT font;
+    };
+    static Made made[8] = {};
+    for (Made& m : made)
+        if (m.font && m.points == points && m.weight == weight) return m.font;
+    LOGFONTA face = {};
+    HFONT current = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
+    if (current == nullptr || GetObjectA(current, sizeof face, &face) == 0) lstrcpynA(face.lfFaceName, "Tahoma", LF_FACESIZE);
+    HDC screen = GetDC(nullptr);
+    face.lfHeight = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, screen);
+    face.lfWidth = 0;
+    face.lfWeight = weight;
+    face.lfQuality = CLEARTYPE_QUALITY;
+    HFONT font = CreateFontIndirectA(&face);
+    for (Made& m : made)
+        if (m.font == nullptr) {
+            m = {points, weight, font};
+            break;
+        }
+    return font;
+}
+
+}  // namespace qf

@@ -1,0 +1,43 @@
+// Win32 helpers of the small windows and common dialogs: the plug-in's activation context around every
+// dialog call, the module instance, the common-dialog library loaded by name, and the white look.
+#pragma once
+
+#include <windows.h>
+#include <commdlg.h>
+
+namespace qf {
+
+// Activates the plug-in's manifest (version 6 common controls) for the lifetime of the scope.
+class ActivationScope {
+public:
+    ActivationScope();
+    ~ActivationScope();
+    ActivationScope(const ActivationScope&) = delete;
+    ActivationScope& operator=(const ActivationScope&) = delete;
+
+private:
+    ULONG_PTR cookie_ = 0;
+    bool active_ = false;
+};
+
+HINSTANCE PluginInstance();
+bool PluginHasTemplate(const char* templateName);
+
+// DialogBoxParamA inside the activation context; -1 when the template is missing or the window failed.
+INT_PTR RunModalDialog(const char* templateName, HWND owner, DLGPROC procedure, LPARAM parameter);
+
+// The common-dialog entries, null when the library or the entry cannot be had.
+struct CommonDialogEntries {
+    BOOL(WINAPI* getOpenFileName)(LPOPENFILENAMEA);
+    BOOL(WINAPI* getSaveFileName)(LPOPENFILENAMEA);
+    BOOL(WINAPI* chooseColor)(LPCHOOSECOLORA);
+    DWORD(WINAPI* extendedError)();
+};
+const CommonDialogEntries& CommonDialogs();
+
+// The small windows' white look: the white brush for their statics, a text colour by role.
+HBRUSH WhiteDialogBrush(HDC dc, COLORREF text);
+// A font of the dialog's face at the given point size and weight, made once per (size, weight).
+HFONT DialogFont(HWND dialog, int points, int weight);
+
+}  // namespace qf
