@@ -6,15 +6,20 @@ namespace qf {
 
 namespace {
 
+// Made once for the module that holds the dialogs.
 HANDLE PluginActivationContext() {
-    static HANDLE context = [] {
+    static HINSTANCE madeFor = nullptr;
+    static HANDLE context = INVALID_HANDLE_VALUE;
+    if (madeFor != PluginInstance()) {
+        if (context != INVALID_HANDLE_VALUE) ReleaseActCtx(context);
         ACTCTXA request = {};
         request.cbSize = sizeof request;
         request.dwFlags = ACTCTX_FLAG_HMODULE_VALID | ACTCTX_FLAG_RESOURCE_NAME_VALID;
         request.hModule = PluginInstance();
         request.lpResourceName = MAKEINTRESOURCEA(2);  // ISOLATIONAWARE_MANIFEST_RESOURCE_ID
-        return CreateActCtxA(&request);
-    }();
+        context = CreateActCtxA(&request);
+        madeFor = PluginInstance();
+    }
     return context;
 }
 
@@ -29,7 +34,15 @@ ActivationScope::~ActivationScope() {
     if (active_) DeactivateActCtx(0, cookie_);
 }
 
-HINSTANCE PluginInstance() { return static_cast<HINSTANCE>(platform::ModuleInstance()); }
+namespace {
+HINSTANCE gResourceModule = nullptr;
+}  // namespace
+
+HINSTANCE PluginInstance() {
+    return gResourceModule ? gResourceModule : static_cast<HINSTANCE>(platform::ModuleInstance());
+}
+
+void SetDialogResourceModule(HINSTANCE module) { gResourceModule = module; }
 
 bool PluginHasTemplate(const char* templateName) {
     return FindResourceA(PluginInstance(), templateName, MAKEINTRESOURCEA(5)) != nullptr;  // RT_DIALOG

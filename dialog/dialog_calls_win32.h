@@ -20,7 +20,10 @@ private:
     bool active_ = false;
 };
 
+// The module whose templates, pictures and manifest the dialogs use: the plug-in itself, unless a test
+// points the dialogs at another module's resources.
 HINSTANCE PluginInstance();
+void SetDialogResourceModule(HINSTANCE module);
 bool PluginHasTemplate(const char* templateName);
 
 // DialogBoxParamA inside the activation context; -1 when the template is missing or the window failed.
