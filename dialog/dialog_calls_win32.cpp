@@ -1,5 +1,6 @@
 #include "dialog/dialog_calls_win32.h"
 
+#include "dialog/small_windows_layout.h"
 #include "platform/platform.h"
 
 namespace qf {
@@ -72,10 +73,57 @@ const CommonDialogEntries& CommonDialogs() {
     return entries;
 }
 
-HBRUSH WhiteDialogBrush(HDC dc, COLORREF text) {
-    SetTextColor(dc, text);
-    SetBkColor(dc, RGB(255, 255, 255));
+namespace {
+
+// The band's top in client coordinates.
+int FooterTop(HWND dialog) {
+    RECT r;
+    if (HWND divider = GetDlgItem(dialog, kSmallWindowDivider)) {
+        GetWindowRect(divider, &r);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+        return r.bottom;
+    }
+    HWND button = GetDlgItem(dialog, IDOK);
+    if (button == nullptr) button = GetDlgItem(dialog, QF_ID_PROGRESS_STOP);
+    if (button != nullptr) {
+        GetWindowRect(button, &r);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+        return r.top - MulDiv(r.bottom - r.top, 1, 2);
+    }
+    GetClientRect(dialog, &r);
+    return r.bottom;
+}
+
+HBRUSH FooterBrush() {
+    static HBRUSH band = CreateSolidBrush(kFooterColour);
+    return band;
+}
+
+}  // namespace
+
+void PaintWhiteWithFooter(HWND dialog, HDC dc) {
+    RECT client;
+    GetClientRect(dialog, &client);
+    RECT body = client, footer = client;
+    body.bottom = footer.top = FooterTop(dialog);
+    FillRect(dc, &body, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    FillRect(dc, &footer, FooterBrush());
+}
+
+HBRUSH SmallWindowStaticBrush(HWND dialog, HWND item, HDC dc) {
     SetBkMode(dc, TRANSPARENT);
+    RECT r;
+    GetWindowRect(item, &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    if (r.top >= FooterTop(dialog)) {
+        SetBkColor(dc, kFooterColour);
+        return FooterBrush();
+    }
+    COLORREF colour = kBodyTextColour;
+    for (const SmallWindowText& t : kSmallWindowTexts)
+        if (t.id == GetDlgCtrlID(item)) colour = t.colour;
+    SetTextColor(dc, colour);
+    SetBkColor(dc, RGB(255, 255, 255));
     return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
 }
 

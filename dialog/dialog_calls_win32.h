@@ -38,8 +38,11 @@ struct CommonDialogEntries {
 };
 const CommonDialogEntries& CommonDialogs();
 
-// The small windows' white look: the white brush for their statics, a text colour by role.
-HBRUSH WhiteDialogBrush(HDC dc, COLORREF text);
+// The small windows' white look: a white client area over a light footer band that holds the buttons.
+// The band begins below the divider item, or a little above the OK (or stop) button of a window without one.
+void PaintWhiteWithFooter(HWND dialog, HDC dc);
+// The brush and text colour for a static of such a window (WM_CTLCOLORSTATIC).
+HBRUSH SmallWindowStaticBrush(HWND dialog, HWND item, HDC dc);
 // A font of the dialog's face at the given point size and weight, made once per (size, weight).
 HFONT DialogFont(HWND dialog, int points, int weight);
 

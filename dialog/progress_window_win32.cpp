@@ -53,6 +53,12 @@ INT_PTR CALLBACK ProgressDialogProc(HWND window, UINT message, WPARAM wParam, LP
             SetCursor(LoadCursor(nullptr, IDC_WAIT));
             SetTimer(window, kStartTimer, 1000, nullptr);
             return FALSE;
+        case WM_ERASEBKGND:
+            PaintWhiteWithFooter(window, reinterpret_cast<HDC>(wParam));
+            return TRUE;
+        case WM_CTLCOLORSTATIC:
+            return reinterpret_cast<INT_PTR>(
+                SmallWindowStaticBrush(window, reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
         case WM_SETCURSOR:
             // The wait cursor over the window, the arrow over the stop button.
             if (reinterpret_cast<HWND>(wParam) == GetDlgItem(window, QF_ID_PROGRESS_STOP)) return FALSE;
@@ -80,7 +86,6 @@ INT_PTR CALLBACK ProgressDialogProc(HWND window, UINT message, WPARAM wParam, LP
             gRun.window = nullptr;
             return FALSE;
     }
-    (void)lParam;
     return FALSE;
 }
 

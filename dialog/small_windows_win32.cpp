@@ -23,41 +23,6 @@ bool gInfoOpen = false;
 HWND gAboutWindow = nullptr;
 HWND gInfoWindow = nullptr;
 
-// White client area; below the divider item a light footer band for the buttons.
-void PaintWhiteWithFooter(HWND dialog, HDC dc) {
-    RECT client;
-    GetClientRect(dialog, &client);
-    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    HWND divider = GetDlgItem(dialog, kSmallWindowDivider);
-    if (divider == nullptr) return;
-    RECT line;
-    GetWindowRect(divider, &line);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&line), 2);
-    RECT footer = {client.left, line.bottom, client.right, client.bottom};
-    HBRUSH band = CreateSolidBrush(kFooterColour);
-    FillRect(dc, &footer, band);
-    DeleteObject(band);
-}
-
-HBRUSH TextColourFor(HWND dialog, HWND item, HDC dc) {
-    const int id = GetDlgCtrlID(item);
-    for (const SmallWindowText& t : kSmallWindowTexts)
-        if (t.id == id) return WhiteDialogBrush(dc, t.colour);
-    // Statics in the footer sit on its band.
-    RECT r, line;
-    HWND divider = GetDlgItem(dialog, kSmallWindowDivider);
-    if (divider != nullptr) {
-        GetWindowRect(item, &r);
-        GetWindowRect(divider, &line);
-        if (r.top >= line.bottom) {
-            SetBkMode(dc, TRANSPARENT);
-            static HBRUSH band = CreateSolidBrush(kFooterColour);
-            return band;
-        }
-    }
-    return WhiteDialogBrush(dc, kBodyTextColour);
-}
-
 void SetTextFonts(HWND dialog) {
     for (const SmallWindowText& t : kSmallWindowTexts) {
         HWND item = GetDlgItem(dialog, t.id);
@@ -121,7 +86,7 @@ INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
             PaintWhiteWithFooter(dialog, reinterpret_cast<HDC>(wParam));
             return TRUE;
         case WM_CTLCOLORSTATIC:
-            return reinterpret_cast<INT_PTR>(TextColourFor(dialog, reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
+            return reinterpret_cast<INT_PTR>(SmallWindowStaticBrush(dialog, reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
         case WM_DRAWITEM:
             if (wParam != QF_ID_BANNER) return FALSE;
             DrawBanner(dialog, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
@@ -155,7 +120,7 @@ INT_PTR CALLBACK InfoDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             PaintWhiteWithFooter(dialog, reinterpret_cast<HDC>(wParam));
             return TRUE;
         case WM_CTLCOLORSTATIC:
-            return reinterpret_cast<INT_PTR>(TextColourFor(dialog, reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
+            return reinterpret_cast<INT_PTR>(SmallWindowStaticBrush(dialog, reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
         case WM_COMMAND:
             if (HIWORD(wParam) != 0) return TRUE;
             gInfoOpen = false;

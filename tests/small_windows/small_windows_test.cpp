@@ -252,7 +252,7 @@ TEST(InfoBox, OpensOverTheMainDialogAndCloses) {
     EXPECT_FALSE(InfoBoxOpen());
 }
 
-// An export of 400 steps of 10 ms that honours the stop byte.
+// An export of 400 steps of 5 ms that honours the stop byte.
 struct SlowExport {
     static inline std::atomic<int> steps{0};
     static ResultCode Run(FilterGlobals* g) {
@@ -260,7 +260,7 @@ struct SlowExport {
             if (g->work->exportRequest.stop) return kResultCancelled;
             steps = i;
             SetProgressPercent(g, i, 400, 1);
-            Sleep(10);
+            Sleep(5);
         }
         return kResultOk;
     }
@@ -457,6 +457,30 @@ TEST(OpenDialog, CancelReturnsNothingAndKeepsTheFolder) {
     EXPECT_STREQ(path, "");
     EXPECT_EQ(std::string(folder), presets.path);
     EXPECT_FALSE(FileDialogBusy());
+}
+
+TEST(OpenDialog, WithoutThePreviewTemplateAPlainDialogOpens) {
+    SetDialogResourceModule(GetModuleHandleA(nullptr));  // no "FANCY_OPEN3" here
+    test::ShellFixture f;
+    OwnerWindow owner;
+    char path[kPathCapacity] = {};
+    bool seen = false, pane = true;
+    Answerer answer([&] {
+        HWND w = WaitForDialog("Open a settings file");
+        if (w == nullptr) return;
+        seen = true;
+        const HWND extension = FindChildOfClass(w, "#32770");
+        pane = extension != nullptr && GetDlgItem(extension, 123) != nullptr;
+        Click(w, IDCANCEL);
+    });
+    ResultCode failure = 0;
+    EXPECT_FALSE(AskOpenFileName(path, nullptr, nullptr, kFileTypeSettings, "Open a settings file", &f.globals,
+                                 owner.window, &failure));
+    answer.Finish();
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(pane);
+    EXPECT_EQ(failure, 0);
+    SetDialogResourceModule(nullptr);
 }
 
 TEST(SaveDialog, AddsTheDefaultExtensionAndRemembersTheFolder) {
