@@ -21,17 +21,13 @@ void ExpandAlertItems(HWND dialog) {
 }
 
 INT_PTR CALLBACK AlertDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    INT_PTR answer;
+    if (AnswerWhiteLook(dialog, message, wParam, lParam, &answer)) return answer;
     switch (message) {
         case WM_INITDIALOG:
             CenterWindow(dialog);
             ExpandAlertItems(dialog);
             return FALSE;
-        case WM_ERASEBKGND:
-            PaintWhiteWithFooter(dialog, reinterpret_cast<HDC>(wParam));
-            return TRUE;
-        case WM_CTLCOLORSTATIC:
-            return reinterpret_cast<INT_PTR>(
-                SmallWindowStaticBrush(dialog, reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
         case WM_COMMAND:
             if (HIWORD(wParam) == 0) EndDialog(dialog, LOWORD(wParam));
             return TRUE;

@@ -153,4 +153,18 @@ HFONT DialogFont(HWND dialog, int points, int weight) {
     return font;
 }
 
+bool AnswerWhiteLook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* answer) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            PaintWhiteWithFooter(dialog, reinterpret_cast<HDC>(wParam));
+            *answer = TRUE;
+            return true;
+        case WM_CTLCOLORSTATIC:
+            *answer = reinterpret_cast<INT_PTR>(
+                SmallWindowStaticBrush(dialog, reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
+            return true;
+    }
+    return false;
+}
+
 }  // namespace qf

@@ -43,6 +43,8 @@ const CommonDialogEntries& CommonDialogs();
 void PaintWhiteWithFooter(HWND dialog, HDC dc);
 // The brush and text colour for a static of such a window (WM_CTLCOLORSTATIC).
 HBRUSH SmallWindowStaticBrush(HWND dialog, HWND item, HDC dc);
+// Answers WM_ERASEBKGND and WM_CTLCOLORSTATIC for a window of that look; true when it did.
+bool AnswerWhiteLook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* answer);
 // A font of the dialog's face at the given point size and weight, made once per (size, weight).
 HFONT DialogFont(HWND dialog, int points, int weight);
 

@@ -147,35 +147,36 @@ bool RunFileDialog(bool save, OPENFILENAMEA& record, char* path, char* fileName,
     return true;
 }
 
-struct FilterList {
-    char text[400];
+// The parts of a file dialog's record the two dialogs share; the filter list lives as long as the record.
+struct FileDialog {
+    char filter[400];
     char defaultExtension[32];
-};
+    OPENFILENAMEA record;
 
-void MakeFilterList(int32_t type, bool forOpen, FilterList* list) {
-    BuildFileFilterList(type, forOpen, ThisPlugin().productName, ThisPlugin().settingsExtension, list->text,
-                        sizeof list->text);
-    DefaultExtensionOf(list->text, list->defaultExtension, sizeof list->defaultExtension);
-}
+    FileDialog(int32_t type, bool forOpen, const char* title, void* owner, DWORD flags) {
+        BuildFileFilterList(type, forOpen, ThisPlugin().productName, ThisPlugin().settingsExtension, filter,
+                            sizeof filter);
+        DefaultExtensionOf(filter, defaultExtension, sizeof defaultExtension);
+        record = {};
+        record.lStructSize = sizeof record;
+        record.hwndOwner = static_cast<HWND>(owner);
+        record.hInstance = PluginInstance();
+        record.lpstrFilter = filter;
+        record.nFilterIndex = 1;
+        record.lpstrTitle = title;
+        record.lpstrDefExt = defaultExtension[0] ? defaultExtension : nullptr;
+        record.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_HIDEREADONLY | flags;
+        record.lpfnHook = SaveDialogHook;
+    }
+};
 
 }  // namespace
 
 bool AskSaveFileName(char* path, char* fileName, char* folder, int32_t type, const char* title, void* owner,
                      ResultCode* failure) {
     if (FileDialogBusy() || path == nullptr) return false;
-    FilterList list;
-    MakeFilterList(type, false, &list);
-    OPENFILENAMEA record = {};
-    record.lStructSize = sizeof record;
-    record.hwndOwner = static_cast<HWND>(owner);
-    record.hInstance = PluginInstance();
-    record.lpstrFilter = list.text;
-    record.nFilterIndex = 1;
-    record.lpstrTitle = title;
-    record.lpstrDefExt = list.defaultExtension[0] ? list.defaultExtension : nullptr;
-    record.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
-    record.lpfnHook = SaveDialogHook;
-    return RunFileDialog(true, record, path, fileName, folder, failure);
+    FileDialog dialog(type, false, title, owner, OFN_OVERWRITEPROMPT);
+    return RunFileDialog(true, dialog.record, path, fileName, folder, failure);
 }
 
 bool AskOpenFileName(char* path, char* fileName, char* folder, int32_t type, const char* title, FilterGlobals* g,
@@ -183,32 +184,20 @@ bool AskOpenFileName(char* path, char* fileName, char* folder, int32_t type, con
     if (path == nullptr) return false;
     path[0] = 0;
     if (FileDialogBusy()) return false;
-    FilterList list;
-    MakeFilterList(type, true, &list);
-    OPENFILENAMEA record = {};
-    record.lStructSize = sizeof record;
-    record.hwndOwner = static_cast<HWND>(owner);
-    record.hInstance = PluginInstance();
-    record.lpstrFilter = list.text;
-    record.nFilterIndex = 1;
-    record.lpstrTitle = title;
-    record.lpstrDefExt = list.defaultExtension[0] ? list.defaultExtension : nullptr;
-    record.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ENABLEHOOK | OFN_HIDEREADONLY;
-    record.lpfnHook = SaveDialogHook;
-
+    FileDialog dialog(type, true, title, owner, OFN_FILEMUSTEXIST);
     PreviewPane pane = {g, false};
     if (type == kFileTypeSettings && g != nullptr) {
         HRSRC found = FindResourceA(PluginInstance(), "FANCY_OPEN3", MAKEINTRESOURCEA(5));  // RT_DIALOG
         HGLOBAL loaded = found ? LoadResource(PluginInstance(), found) : nullptr;
         void* layout = loaded ? LockResource(loaded) : nullptr;
         if (layout != nullptr) {
-            record.hInstance = static_cast<HINSTANCE>(layout);
-            record.Flags |= OFN_ENABLETEMPLATEHANDLE;
-            record.lpfnHook = OpenDialogHook;
-            record.lCustData = reinterpret_cast<LPARAM>(&pane);
+            dialog.record.hInstance = static_cast<HINSTANCE>(layout);
+            dialog.record.Flags |= OFN_ENABLETEMPLATEHANDLE;
+            dialog.record.lpfnHook = OpenDialogHook;
+            dialog.record.lCustData = reinterpret_cast<LPARAM>(&pane);
         }
     }
-    return RunFileDialog(false, record, path, fileName, folder, failure);
+    return RunFileDialog(false, dialog.record, path, fileName, folder, failure);
 }
 
 bool AskColor(FilterGlobals* g, const char* title, const RGBColor16& colour, RGBColor16* out, void* owner) {

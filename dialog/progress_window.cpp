@@ -38,12 +38,13 @@ bool StopRequested(FilterGlobals* g) { return g->work && g->work->exportRequest.
 void SetProgressPercent(FilterGlobals* g, int32_t done, int32_t total, int32_t layers) {
     if (!gProgress.open) return;
     const int32_t percent = ExportPercent(g->exportLayersDone, done, total, layers);
-    if (!gProgress.stopping && percent != gProgress.percent) {
+    const bool changed = !gProgress.stopping && percent != gProgress.percent;
+    if (changed) {
         gProgress.percent = percent;
         std::snprintf(gProgress.text, sizeof gProgress.text, "%d%%", int(percent));
         ShowProgressText(true);
     }
-    AnswerProgressMessages();
+    AnswerProgressMessages(changed);
 }
 
 void ShowProgressCancelling(FilterGlobals* g) {

@@ -5,7 +5,7 @@
 namespace qf {
 
 void ShowProgressText(bool) {}
-void AnswerProgressMessages() {}
+void AnswerProgressMessages(bool) {}
 void CloseProgressWindow() {
     if (gProgress.open) RequestProgressStop(gProgress.globals);
 }

@@ -23,9 +23,10 @@ bool StopRequested(FilterGlobals* g);
 // Raises the stop byte and shows "Cancelling..." (the stop button, Escape, the close box, the renderer).
 void RequestProgressStop(FilterGlobals* g);
 
-// Provided by the window (or the stand-in): show gProgress.text (and the percentage bar), optionally
-// bringing the window to the top; answer the window's pending messages.
+// Provided by the window (or the stand-in): show gProgress.text (and the percentage bar) at once,
+// optionally bringing the window to the top; answer the window's pending messages, at once when `now`,
+// else when some time has passed since the last answer.
 void ShowProgressText(bool toTop);
-void AnswerProgressMessages();
+void AnswerProgressMessages(bool now);
 
 }  // namespace qf

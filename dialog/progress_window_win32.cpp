@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <initializer_list>
+
 #include "dialog/dialog_calls_win32.h"
 #include "dialog/progress_window.h"
 #include "dialog/progress_window_state.h"
@@ -41,6 +43,8 @@ void Stop(HWND window) {
 }
 
 INT_PTR CALLBACK ProgressDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    INT_PTR answer;
+    if (AnswerWhiteLook(window, message, wParam, lParam, &answer)) return answer;
     switch (message) {
         case WM_INITDIALOG:
             gRun.window = window;
@@ -53,12 +57,6 @@ INT_PTR CALLBACK ProgressDialogProc(HWND window, UINT message, WPARAM wParam, LP
             SetCursor(LoadCursor(nullptr, IDC_WAIT));
             SetTimer(window, kStartTimer, 1000, nullptr);
             return FALSE;
-        case WM_ERASEBKGND:
-            PaintWhiteWithFooter(window, reinterpret_cast<HDC>(wParam));
-            return TRUE;
-        case WM_CTLCOLORSTATIC:
-            return reinterpret_cast<INT_PTR>(
-                SmallWindowStaticBrush(window, reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
         case WM_SETCURSOR:
             // The wait cursor over the window, the arrow over the stop button.
             if (reinterpret_cast<HWND>(wParam) == GetDlgItem(window, QF_ID_PROGRESS_STOP)) return FALSE;
@@ -95,14 +93,16 @@ void ShowProgressText(bool toTop) {
     if (gRun.window == nullptr) return;
     SetDlgItemTextA(gRun.window, QF_ID_PROGRESS_PERCENT, gProgress.text);
     SendDlgItemMessageA(gRun.window, QF_ID_PROGRESS_BAR, PBM_SETPOS, WPARAM(gProgress.percent), 0);
+    // Shown now, even while the export keeps the window's messages waiting.
+    for (int id : {QF_ID_PROGRESS_PERCENT, QF_ID_PROGRESS_BAR}) UpdateWindow(GetDlgItem(gRun.window, id));
     if (toTop) SetWindowPos(gRun.window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void AnswerProgressMessages() {
+void AnswerProgressMessages(bool now) {
     if (gRun.window == nullptr || !gRun.busy) return;
-    const DWORD now = GetTickCount();
-    if (now - gRun.lastAnswer < kMessageInterval) return;
-    gRun.lastAnswer = now;
+    const DWORD ticks = GetTickCount();
+    if (!now && ticks - gRun.lastAnswer < kMessageInterval) return;
+    gRun.lastAnswer = ticks;
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {

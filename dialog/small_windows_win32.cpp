@@ -75,6 +75,8 @@ void DrawBanner(HWND dialog, const DRAWITEMSTRUCT& item) {
 }
 
 INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    INT_PTR answer;
+    if (AnswerWhiteLook(dialog, message, wParam, lParam, &answer)) return answer;
     switch (message) {
         case WM_INITDIALOG:
             CenterWindow(dialog);
@@ -82,11 +84,6 @@ INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
             gAboutOpen = true;
             SetTextFonts(dialog);
             return FALSE;
-        case WM_ERASEBKGND:
-            PaintWhiteWithFooter(dialog, reinterpret_cast<HDC>(wParam));
-            return TRUE;
-        case WM_CTLCOLORSTATIC:
-            return reinterpret_cast<INT_PTR>(SmallWindowStaticBrush(dialog, reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
         case WM_DRAWITEM:
             if (wParam != QF_ID_BANNER) return FALSE;
             DrawBanner(dialog, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
@@ -109,6 +106,8 @@ INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 }
 
 INT_PTR CALLBACK InfoDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    INT_PTR answer;
+    if (AnswerWhiteLook(dialog, message, wParam, lParam, &answer)) return answer;
     switch (message) {
         case WM_INITDIALOG:
             gInfoWindow = dialog;
@@ -116,11 +115,6 @@ INT_PTR CALLBACK InfoDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             CenterWindow(dialog);
             SetTextFonts(dialog);
             return FALSE;
-        case WM_ERASEBKGND:
-            PaintWhiteWithFooter(dialog, reinterpret_cast<HDC>(wParam));
-            return TRUE;
-        case WM_CTLCOLORSTATIC:
-            return reinterpret_cast<INT_PTR>(SmallWindowStaticBrush(dialog, reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
         case WM_COMMAND:
             if (HIWORD(wParam) != 0) return TRUE;
             gInfoOpen = false;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -18,7 +20,9 @@
 #include "dialog/file_dialogs.h"
 #include "dialog/progress_window.h"
 #include "dialog/small_windows.h"
+#include "image/accessors.h"
 #include "image/image_buffer.h"
+#include "shell/filter_definition.h"
 #include "tests/small_windows/png_file.h"
 #include "tests/unit/shell_test_support.h"
 
@@ -26,6 +30,34 @@ namespace qf {
 namespace {
 
 constexpr DWORD kWaitMs = 20000;
+
+// The tests' settings files hold a tiny description of a thumbnail: "QFT1", red, green, blue, width, height.
+int16_t ReadTestSettings(FilterGlobals* g, const FileSpec* spec, int32_t, int16_t mode, uint8_t* thumbnailRead) {
+    std::FILE* f = std::fopen(spec->path, "rb");
+    if (f == nullptr) return 99;
+    uint8_t bytes[9] = {};
+    const size_t n = std::fread(bytes, 1, sizeof bytes, f);
+    std::fclose(f);
+    g->thumbnailWidth = g->thumbnailHeight = 0;
+    if (n != sizeof bytes || std::memcmp(bytes, "QFT1", 4) != 0 || mode != 1) return 1;
+    // A little landscape in the file's colour: sky, a sun and hills.
+    const float r = bytes[4], gr = bytes[5], b = bytes[6];
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const float v = float(y) / 127.0f, sun = std::hypot(float(x) - 84.0f, float(y) - 46.0f);
+            float cr = r * (1.0f - 0.55f * v) + 90.0f * v, cg = gr * (1.0f - 0.45f * v) + 70.0f * v,
+                  cb = b * (1.0f - 0.3f * v) + 60.0f * v;
+            if (sun < 16.0f) cr = 255, cg = 236, cb = 180;
+            const float hill = 88.0f + 10.0f * std::sin(float(x) / 14.0f);
+            if (float(y) > hill) cr = 40 + 0.3f * r, cg = 70 + 0.2f * gr, cb = 45;
+            SetPixelRGBA8(x, y, &g->settingsThumbnail, 0, int32_t(std::fmin(cr, 255.0f)), int32_t(std::fmin(cg, 255.0f)),
+                          int32_t(std::fmin(cb, 255.0f)), 255);
+        }
+    g->thumbnailWidth = bytes[7];
+    g->thumbnailHeight = bytes[8];
+    *thumbnailRead = 1;
+    return 1;
+}
 
 
 struct FoundDialog {
@@ -261,6 +293,10 @@ struct SlowExport {
             steps = i;
             SetProgressPercent(g, i, 400, 1);
             Sleep(5);
+        }
+        for (int i = 0; i < 15; ++i) {  // the file is written at 100%
+            SetProgressPercent(g, 400, 400, 1);
+            Sleep(10);
         }
         return kResultOk;
     }
@@ -582,8 +618,16 @@ bool UnderWine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_ge
 
 }  // namespace
 
+namespace qf::test {
+PluginConfiguration& MutableTestPlugin();
+}
+
 int main(int argc, char** argv) {
     if (UnderWine() && !FramesDrawnByWine()) return RunAgain();
+    qf::PluginConfiguration& plugin = qf::test::MutableTestPlugin();
+    plugin.productName = "Sarnwick";
+    plugin.settingsExtension = ".q4t";
+    plugin.filter.ReadSettingsFile = qf::ReadTestSettings;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
