@@ -124,7 +124,7 @@ INT_PTR CALLBACK InfoDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             KillTimer(dialog, kInfoTimer);
             // An info box left open goes with the dialog it was opened from.
             HWND owner = GetWindow(dialog, GW_OWNER);
-            if (owner != nullptr && IsWindow(owner)) {
+            if (owner == nullptr || IsWindow(owner)) {
                 SetTimer(dialog, kInfoTimer, 1000, nullptr);
             } else {
                 gInfoOpen = false;
