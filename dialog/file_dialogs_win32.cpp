@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -57,7 +58,7 @@ void DrawPreviewPane(const PreviewPane& pane, const DRAWITEMSTRUCT& item) {
     int32_t w = 0, h = 0;
     if (pane.shown) {
         const ImageBuffer& thumbnail = pane.g->settingsThumbnail;
-        pixels.resize(size_t(thumbnail.rowLength[0]) * size_t(thumbnail.levelHeight[0] > 0 ? thumbnail.levelHeight[0] : 0));
+        pixels.resize(size_t(std::max(thumbnail.rowLength[0], 0)) * size_t(std::max(thumbnail.levelHeight[0], 0)));
         if (!ImageToBgrx(&thumbnail, pixels.data(), pixels.size(), &w, &h)) w = h = 0;
     }
     if (w > 0 && h > 0) {
