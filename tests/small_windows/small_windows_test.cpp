@@ -284,6 +284,20 @@ TEST(InfoBox, OpensOverTheMainDialogAndCloses) {
     EXPECT_FALSE(InfoBoxOpen());
 }
 
+TEST(SmallWindows, TheMainDialogsEndingClosesThem) {
+    PluginResources plugin;
+    OwnerWindow owner;
+    bool seen = false;
+    Answerer answer([&] {
+        seen = WaitForDialog("Info") != nullptr;
+        CloseSmallWindows();  // as the main dialog's OK or Cancel does
+    });
+    ShowInfoBox(owner.window);
+    answer.Finish();
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(InfoBoxOpen());
+}
+
 // An export of 400 steps of 5 ms that honours the stop byte.
 struct SlowExport {
     static inline std::atomic<int> steps{0};
@@ -373,6 +387,21 @@ TEST(ProgressWindow, ClosingBeforeTheExportBeginsRunsNothing) {
     EXPECT_EQ(RunProgressWindow(&f.globals, SlowExport::Run), kResultCancelled);
     answer.Finish();
     EXPECT_EQ(SlowExport::steps, -1);
+    EXPECT_EQ(f.work->exportRequest.stop, 1);
+}
+
+TEST(ProgressWindow, TheMainDialogsEndingStopsTheExport) {
+    PluginResources plugin;
+    test::ShellFixture f;
+    SlowExport::steps = 0;
+    Answerer answer([&] {
+        if (WaitForDialog("PSD file progress") == nullptr) return;
+        for (int tries = 0; tries < 2000 && SlowExport::steps < 20; ++tries) Sleep(5);
+        CloseSmallWindows();
+    });
+    EXPECT_EQ(RunProgressWindow(&f.globals, SlowExport::Run), kResultCancelled);
+    answer.Finish();
+    EXPECT_LT(SlowExport::steps, 400);
     EXPECT_EQ(f.work->exportRequest.stop, 1);
 }
 
