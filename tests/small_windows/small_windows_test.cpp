@@ -179,24 +179,36 @@ struct PluginResources {
     }
 };
 
-TEST(Alerts, RefusalShowsItsTextAndEndsWithItsButton) {
+TEST(Alerts, EachAlertShowsItsTextAndEndsWithItsButton) {
     PluginResources plugin;
     ASSERT_NE(plugin.module, nullptr);
-    std::string text;
-    bool shot = false;
-    Answerer answer([&] {
-        HWND w = WaitForDialog("Plug-in error");
-        if (w == nullptr) return;
-        ItemText(w, 99, &text);
-        shot = Screenshot(w, "alert_refusal2");
-        Click(w, IDOK);
-    });
-    EXPECT_EQ(RunAlert("REFUSAL2"), IDOK);
-    answer.Finish();
-    EXPECT_EQ(text,
-              "The filter cannot run because your paint program does not support enough of the Photoshop 3.0 "
-              "plug-in standard.");
-    EXPECT_TRUE(shot);
+    struct Case {
+        const char* name;
+        const char* caption;
+        const char* text;
+    } cases[] = {
+        {"REFUSAL2", "Plug-in error",
+         "The filter cannot run because your paint program does not support enough of the Photoshop 3.0 plug-in "
+         "standard."},
+        {"REFUSAL1", "Plug-in error", "The filter cannot run."},
+        {"NOT_ENOUGH_MEMORY", "Not Enough Memory",
+         "The filter cannot run because it can't get enough RAM (memory). Try re-selecting the image."},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        bool shot = false;
+        Answerer answer([&] {
+            HWND w = WaitForDialog(c.caption);
+            if (w == nullptr) return;
+            ItemText(w, 99, &text);
+            shot = Screenshot(w, (std::string("alert_") + c.name).c_str());
+            Click(w, IDOK);  // the "Cancel" button, id 1
+        });
+        EXPECT_EQ(RunAlert(c.name), IDOK) << c.name;
+        answer.Finish();
+        EXPECT_EQ(text, c.text) << c.name;
+        EXPECT_TRUE(shot) << c.name;
+    }
 }
 
 TEST(Alerts, AMissingTemplateShowsNothingAndIsAnError) {
