@@ -48,27 +48,28 @@ void DrawBanner(HWND dialog, const DRAWITEMSTRUCT& item) {
         DeleteDC(source);
         DeleteObject(picture);
     }
+    // Places are given on the picture's own 104-pixel height, right of its badge.
+    constexpr int kPictureHeight = 104, kTextLeft = 96;
     const int height = r.bottom - r.top;
-    const int left = r.left + MulDiv(height, 96, 104);
-    char text[128];
+    const int left = r.left + MulDiv(height, kTextLeft, kPictureHeight);
+    char name[128], summary[256];
+    GetDlgItemTextA(dialog, QF_ID_TITLE, name, sizeof name);
+    GetDlgItemTextA(dialog, QF_ID_SUBTITLE, summary, sizeof summary);
     SetBkMode(dc, TRANSPARENT);
     struct Line {
         const char* text;
         int points, weight, top;
         COLORREF colour;
     };
-    GetDlgItemTextA(dialog, QF_ID_TITLE, text, sizeof text);
-    char summary[256];
-    GetDlgItemTextA(dialog, QF_ID_SUBTITLE, summary, sizeof summary);
     const Line lines[] = {
         {"Q U I L L F E N", 7, FW_BOLD, 16, RGB(159, 227, 236)},
-        {text, 22, FW_BOLD, 28, RGB(255, 255, 255)},
+        {name, 22, FW_BOLD, 28, RGB(255, 255, 255)},
         {summary, 10, FW_NORMAL, 68, RGB(214, 230, 238)},
     };
     for (const Line& line : lines) {
         HGDIOBJ old = SelectObject(dc, DialogFont(dialog, line.points, line.weight));
         SetTextColor(dc, line.colour);
-        RECT place = {left, r.top + MulDiv(height, line.top, 104), r.right - 8, r.bottom};
+        RECT place = {left, r.top + MulDiv(height, line.top, kPictureHeight), r.right - 8, r.bottom};
         DrawTextA(dc, line.text, -1, &place, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         SelectObject(dc, old);
     }
