@@ -13,6 +13,7 @@
 #include "dialog/main_dialog.h"
 #include "dialog/painted_controls_win32.h"
 #include "dialog/preview.h"
+#include "dialog/window_placement.h"
 #include "platform/platform.h"
 #include "shell/lifecycle.h"
 #include "shell/records.h"
@@ -225,14 +226,6 @@ void UpdateLinked(HWND dialog, FilterGlobals* g, int32_t id) {
         Filter().UpdateLinkedControls(dialog, g, uint16_t(id));
 }
 
-// A small window runs with the main dialog disabled, so nothing of the dialog changes under it.
-void RunNested(HWND dialog, void (*show)()) {
-    EnableWindow(dialog, FALSE);
-    show();
-    EnableWindow(dialog, TRUE);
-    SetForegroundWindow(dialog);
-}
-
 void OnEditChange(HWND dialog, int32_t id) {
     if (!IsEditPartner(id)) return;
     const ControlTableEntry entry = ControlEntry(id);
@@ -249,8 +242,8 @@ void OnButtonCommand(HWND dialog, FilterGlobals* g, int32_t id) {
     HandleZoomButtons(g, dialog, id, &changed);
     UpdateZoomButtons(dialog, g);
     HandlePresetCommands(g, dialog, id, &changed);
-    if (id == ids.about) RunNested(dialog, ShowAboutBox);
-    if (id == ids.info) RunNested(dialog, ShowInfoBox);
+    if (id == ids.about) ShowAboutBox(dialog);
+    if (id == ids.info) ShowInfoBox(dialog);
     HandleUndoButton(g, dialog, id, &changed);
     HandleGlueAndRandomButtons(g, dialog, id, &changed);
     HandleResetButton(g, dialog, id, &changed);

@@ -1,15 +1,13 @@
 // The painted controls: sliders, angle dials, light balls, level bars, toggles, swatches, memory dots.
 #include "dialog/painted_controls_win32.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "dialog/control_geometry.h"
 #include "dialog/controls.h"
 #include "dialog/dialog_buttons.h"
 #include "dialog/dialog_items.h"
 #include "dialog/dialog_services.h"
 #include "dialog/drawing_win32.h"
+#include "dialog/file_dialogs.h"
 #include "dialog/preview.h"
 #include "platform/platform.h"
 
@@ -283,17 +281,11 @@ bool OnDrawItem(HWND dialog, int32_t id, const DRAWITEMSTRUCT& item, FilterGloba
 
 void AskColorForSwatch(FilterGlobals* g, HWND dialog, int32_t id, bool* changed) {
     if (!IsColorSwatch(id)) return;
-    unsigned char title[256] = {0};
     const int32_t label = GetControlLabelNumber(id);
-    if (label > 0 && Filter().DialogString) {
-        const char* text = Filter().DialogString(label);
-        const size_t length = std::min<size_t>(std::strlen(text), 255);
-        title[0] = static_cast<unsigned char>(length);
-        std::memcpy(title + 1, text, length);
-    }
+    const char* title = label > 0 && Filter().DialogString ? Filter().DialogString(label) : nullptr;
     const RGBColor16 current = GetSwatchColour(id);
     RGBColor16 chosen = current;
-    if (!AskColor(g, title, &current, &chosen)) return;
+    if (!AskColor(g, title ? title : "", current, &chosen, dialog)) return;
     SetSwatchColour(dialog, id, chosen);
     *changed = true;
 }

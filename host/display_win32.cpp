@@ -93,6 +93,11 @@ bool CaptureWindow(void* window, CapturedImage* out) {
     MapWindowPoints(w, HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
     const int32_t width = r.right - r.left, height = r.bottom - r.top;
     if (width <= 0 || height <= 0) return false;
+    // Only what lies on the screen can be read; a window hanging over its edge would come back black.
+    const int32_t screenLeft = GetSystemMetrics(SM_XVIRTUALSCREEN), screenTop = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    if (r.left < screenLeft || r.top < screenTop || r.right > screenLeft + GetSystemMetrics(SM_CXVIRTUALSCREEN) ||
+        r.bottom > screenTop + GetSystemMetrics(SM_CYVIRTUALSCREEN))
+        return false;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);

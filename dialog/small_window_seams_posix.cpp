@@ -1,7 +1,0 @@
-#include "dialog/dialog_services.h"
-
-namespace qf {
-
-void CenterWindow(WindowRef) {}
-
-}  // namespace qf
