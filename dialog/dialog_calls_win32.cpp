@@ -13,13 +13,18 @@ HANDLE PluginActivationContext() {
     static HANDLE context = INVALID_HANDLE_VALUE;
     if (madeFor != PluginInstance()) {
         if (context != INVALID_HANDLE_VALUE) ReleaseActCtx(context);
+        context = INVALID_HANDLE_VALUE;
+        madeFor = PluginInstance();
+        // The manifest resource of the module's own file.
+        char path[MAX_PATH];
+        if (GetModuleFileNameA(madeFor, path, MAX_PATH) == 0) return context;
         ACTCTXA request = {};
         request.cbSize = sizeof request;
         request.dwFlags = ACTCTX_FLAG_HMODULE_VALID | ACTCTX_FLAG_RESOURCE_NAME_VALID;
-        request.hModule = PluginInstance();
+        request.lpSource = path;
+        request.hModule = madeFor;
         request.lpResourceName = MAKEINTRESOURCEA(2);  // ISOLATIONAWARE_MANIFEST_RESOURCE_ID
         context = CreateActCtxA(&request);
-        madeFor = PluginInstance();
     }
     return context;
 }

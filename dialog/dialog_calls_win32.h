@@ -1,5 +1,5 @@
-// Win32 helpers of the small windows and common dialogs: the plug-in's activation context around every
-// dialog call, the module instance, the common-dialog library loaded by name, and the white look.
+// Win32 helpers of the dialog layer's windows: the plug-in's activation context around every dialog call,
+// the module instance, the common-dialog library loaded by name, and the small windows' white look.
 #pragma once
 
 #include <windows.h>

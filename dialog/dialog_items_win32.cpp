@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "dialog/controls.h"
+#include "dialog/dialog_calls_win32.h"
 #include "dialog/dialog_items.h"
-#include "platform/platform.h"
 
 namespace qf {
 
@@ -86,7 +86,7 @@ void SetButtonIcon(WindowRef dialog, int32_t id, int32_t iconResource) {
     HWND item = Item(dialog, id);
     if (item == nullptr || iconResource <= 0) return;
     const int32_t size = IconSizeFor(item);
-    auto module = static_cast<HINSTANCE>(platform::ModuleInstance());
+    HINSTANCE module = PluginInstance();
     // Shared icons stay with the module; the button only borrows them.
     HANDLE icon = LoadImageA(module, MAKEINTRESOURCEA(iconResource), IMAGE_ICON, size, size, LR_SHARED);
     if (icon != nullptr) SendMessageA(item, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));

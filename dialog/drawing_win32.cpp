@@ -4,16 +4,14 @@
 #include <cstring>
 
 #include "dialog/controls.h"
+#include "dialog/dialog_calls_win32.h"
 #include "dialog/dialog_items.h"
 #include "dialog/preview.h"
-#include "platform/platform.h"
 #include "shell/render_plumbing.h"
 
 namespace qf {
 
 namespace {
-
-HINSTANCE Module() { return static_cast<HINSTANCE>(platform::ModuleInstance()); }
 
 // The outline in one colour on every side.
 void FrameBothSides(HDC dc, RECT r, COLORREF colour) { DrawOutline(dc, r, colour, colour); }
@@ -48,7 +46,7 @@ void BlitBitmap(HDC dc, int32_t x, int32_t y, HBITMAP bitmap, DWORD rasterOperat
 
 bool BlitModuleBitmap(HDC dc, int32_t x, int32_t y, int32_t resource) {
     if (resource <= 0) return false;
-    HBITMAP bitmap = LoadBitmapA(Module(), MAKEINTRESOURCEA(resource));
+    HBITMAP bitmap = LoadBitmapA(PluginInstance(), MAKEINTRESOURCEA(resource));
     if (bitmap == nullptr) return false;
     BlitBitmap(dc, x, y, bitmap, SRCCOPY);
     DeleteObject(bitmap);

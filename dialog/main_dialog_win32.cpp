@@ -7,6 +7,7 @@
 #include "dialog/control_geometry.h"
 #include "dialog/controls.h"
 #include "dialog/dialog_buttons.h"
+#include "dialog/dialog_calls_win32.h"
 #include "dialog/dialog_items.h"
 #include "dialog/dialog_services.h"
 #include "dialog/drawing_win32.h"
@@ -14,7 +15,6 @@
 #include "dialog/painted_controls_win32.h"
 #include "dialog/preview.h"
 #include "dialog/window_placement.h"
-#include "platform/platform.h"
 #include "shell/lifecycle.h"
 #include "shell/records.h"
 #include "shell/rects.h"
@@ -43,7 +43,6 @@ MainDialogState gDialog;
 int32_t gCursorState = kCursorArrow;
 HCURSOR gCursor = nullptr;
 
-HINSTANCE Module() { return static_cast<HINSTANCE>(platform::ModuleInstance()); }
 int32_t& PressedControl(FilterGlobals* g) { return Word(g, kWordPressedControl); }
 
 void SetDialogCursor(HCURSOR cursor, int32_t state) {
@@ -52,8 +51,8 @@ void SetDialogCursor(HCURSOR cursor, int32_t state) {
     SetCursor(cursor);
 }
 
-void ShowGrabCursor() { SetDialogCursor(LoadCursorA(Module(), MAKEINTRESOURCEA(kGrabCursor)), kCursorGrab); }
-void ShowPanCursor() { SetDialogCursor(LoadCursorA(Module(), MAKEINTRESOURCEA(kPanCursor)), kCursorPan); }
+void ShowGrabCursor() { SetDialogCursor(LoadCursorA(PluginInstance(), MAKEINTRESOURCEA(kGrabCursor)), kCursorGrab); }
+void ShowPanCursor() { SetDialogCursor(LoadCursorA(PluginInstance(), MAKEINTRESOURCEA(kPanCursor)), kCursorPan); }
 void ShowArrowCursor() { SetDialogCursor(LoadCursorA(nullptr, IDC_ARROW), kCursorArrow); }
 
 // The Cancel snapshot: the filter's snapshot words when it names them, else the whole parameter block.
@@ -66,31 +65,6 @@ void RestoreCancelSnapshot(FilterGlobals* g) {
     if (Filter().CopyParameterSnapshot) Filter().CopyParameterSnapshot(&gDialog.cancelSnapshot, g, 1);
     else *Parameters(g) = gDialog.cancelSnapshot;
 }
-
-// The module's manifest asks for version 6 of the common controls; dialogs made inside its activation
-// context get them whatever the host's own manifest says.
-struct ModuleActivationContext {
-    ModuleActivationContext() {
-        char path[MAX_PATH];
-        if (GetModuleFileNameA(Module(), path, MAX_PATH) == 0) return;
-        ACTCTXA context{};
-        context.cbSize = sizeof context;
-        context.dwFlags = ACTCTX_FLAG_HMODULE_VALID | ACTCTX_FLAG_RESOURCE_NAME_VALID;
-        context.lpSource = path;
-        context.hModule = Module();
-        context.lpResourceName = MAKEINTRESOURCEA(2);
-        handle = CreateActCtxA(&context);
-        if (handle != INVALID_HANDLE_VALUE && !ActivateActCtx(handle, &cookie)) cookie = 0;
-    }
-    ~ModuleActivationContext() {
-        if (cookie != 0) DeactivateActCtx(0, cookie);
-        if (handle != INVALID_HANDLE_VALUE) ReleaseActCtx(handle);
-    }
-    ModuleActivationContext(const ModuleActivationContext&) = delete;
-    ModuleActivationContext& operator=(const ModuleActivationContext&) = delete;
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    ULONG_PTR cookie = 0;
-};
 
 // --- Layout ---
 
@@ -488,12 +462,8 @@ bool RunMainDialogWindow(FilterGlobals* g) {
     HWND owner = nullptr;
     if (g->host->platformData != nullptr)
         owner = reinterpret_cast<HWND>(static_cast<PlatformData*>(g->host->platformData)->hwnd);
-    INT_PTR ended;
     gDialog.opened = false;
-    {
-        ModuleActivationContext context;
-        ended = DialogBoxParamA(Module(), "DISSOLVESANSPARAM", owner, MainDialogProc, reinterpret_cast<LPARAM>(g));
-    }
+    const INT_PTR ended = RunModalDialog("DISSOLVESANSPARAM", owner, MainDialogProc, reinterpret_cast<LPARAM>(g));
     gDialog.window = nullptr;
     gDialog.globals = nullptr;
     SetActiveDialogGlobals(nullptr);

@@ -4,12 +4,12 @@
 #include "dialog/control_geometry.h"
 #include "dialog/controls.h"
 #include "dialog/dialog_buttons.h"
+#include "dialog/dialog_calls_win32.h"
 #include "dialog/dialog_items.h"
 #include "dialog/dialog_services.h"
 #include "dialog/drawing_win32.h"
 #include "dialog/file_dialogs.h"
 #include "dialog/preview.h"
-#include "platform/platform.h"
 
 namespace qf {
 
@@ -192,7 +192,7 @@ void DrawLightBall(HWND dialog, int32_t id, const float vector[3], FilterGlobals
     const LightLine line = LightBallLine(r, vector[0], vector[1], vector[2]);
     DrawLine(dc.dc, line.start, line.end, 1, line.inFront ? kLightInFront : kLightBehind);
     if (art.bitmaps[1] <= 0) return;
-    auto module = static_cast<HINSTANCE>(platform::ModuleInstance());
+    HINSTANCE module = PluginInstance();
     HICON icon = static_cast<HICON>(LoadImageA(module, MAKEINTRESOURCEA(art.bitmaps[1]), IMAGE_ICON, 0, 0, 0));
     if (icon == nullptr) return;
     DrawIconEx(dc.dc, line.end.x - 2, line.end.y - 2, icon, 0, 0, 0, nullptr, DI_NORMAL);

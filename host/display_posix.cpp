@@ -6,7 +6,7 @@ namespace qf::host {
 void StartDialogDriver(Host&) {}
 void StopDialogDriver(Host&) {}
 void DrawToContext(void*, int32_t, int32_t, int32_t, int32_t, const uint8_t*) {}
-bool CaptureWindow(void*, CapturedImage*) { return false; }
+bool CaptureWindow(void*, CapturedImage*, bool) { return false; }
 void PressDefaultButton(void*) {}
 
 }  // namespace qf::host

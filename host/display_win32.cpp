@@ -86,11 +86,16 @@ void DrawToContext(void* context, int32_t left, int32_t top, int32_t width, int3
                       bgr.data(), &info, DIB_RGB_COLORS);
 }
 
-bool CaptureWindow(void* window, CapturedImage* out) {
+bool CaptureWindow(void* window, CapturedImage* out, bool withFrame) {
     HWND w = static_cast<HWND>(window);
     RECT r;
-    if (w == nullptr || !GetClientRect(w, &r)) return false;
-    MapWindowPoints(w, HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
+    if (w == nullptr) return false;
+    if (withFrame) {
+        if (!GetWindowRect(w, &r)) return false;
+    } else {
+        if (!GetClientRect(w, &r)) return false;
+        MapWindowPoints(w, HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
+    }
     const int32_t width = r.right - r.left, height = r.bottom - r.top;
     if (width <= 0 || height <= 0) return false;
     // Only what lies on the screen can be read; a window hanging over its edge would come back black.
@@ -102,7 +107,7 @@ bool CaptureWindow(void* window, CapturedImage* out) {
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
     HGDIOBJ previous = SelectObject(memory, bitmap);
-    const bool copied = BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY) != 0;
+    const bool copied = BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY | CAPTUREBLT) != 0;
     SelectObject(memory, previous);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;

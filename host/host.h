@@ -257,9 +257,9 @@ int64_t LiveBufferBytes(const Host& host);
 // Every pass (a run of reports that starts at done 0) non-decreasing, 0 <= done <= total.
 bool ProgressMonotonic(const Recording& recording);
 
-// The pixels of a window's client area as the screen shows them (win64); false natively or when the screen
-// cannot be read.
-bool CaptureWindow(void* window, CapturedImage* out);
+// The pixels of a window's client area, or with withFrame of the whole window, as the screen shows them
+// (win64); false natively, for a window not wholly on the screen, or when the screen cannot be read.
+bool CaptureWindow(void* window, CapturedImage* out, bool withFrame = false);
 // Presses a dialog's default button, as the Enter key does (win64).
 void PressDefaultButton(void* dialog);
 

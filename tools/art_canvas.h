@@ -1,6 +1,7 @@
-// A small drawing surface for the resource art: shapes as coverage functions sampled 4 x 4 per pixel, laid
-// over one another with their alpha, and writers for BMP (24-bit and 8-bit), ICO and CUR files.
-// Build-machine only; used by qf_artgen.
+// A small drawing surface for the resource art: shapes as inside tests sampled 4 x 4 per pixel, or as signed
+// distances antialiased over a pixel, laid over one another with their alpha; and writers for BMP (24-bit and
+// 8-bit), ICO and CUR files. Build-machine only: qf_artgen draws the dialog art with it, qf_resgen each
+// plug-in's pictures.
 #pragma once
 
 #include <algorithm>
@@ -22,8 +23,32 @@ constexpr Colour Rgb(uint32_t hex, float alpha = 1.0f) {
                   alpha};
 }
 
+inline float Mix(float a, float b, float t) { return a + (b - a) * t; }
 inline Colour Mix(Colour a, Colour b, float t) {
-    return Colour{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    return Colour{Mix(a.r, b.r, t), Mix(a.g, b.g, t), Mix(a.b, b.b, t), Mix(a.a, b.a, t)};
+}
+inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+inline float SmoothStep(float e0, float e1, float x) {
+    const float t = Clamp01((x - e0) / (e1 - e0));
+    return t * t * (3.0f - 2.0f * t);
+}
+
+constexpr float kPi = 3.14159265358979f;
+
+// Signed distances in pixel units (negative inside), and the coverage of a shape from its distance,
+// antialiased over about one pixel of the given size.
+inline float Cover(float distance, float pixel) { return Clamp01(0.5f - distance / pixel); }
+inline float CircleDistance(float x, float y, float cx, float cy, float radius) {
+    return std::hypot(x - cx, y - cy) - radius;
+}
+inline float RoundedBoxDistance(float x, float y, float cx, float cy, float halfW, float halfH, float radius) {
+    const float qx = std::fabs(x - cx) - halfW + radius, qy = std::fabs(y - cy) - halfH + radius;
+    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+}
+inline float SegmentDistance(float x, float y, float ax, float ay, float bx, float by) {
+    const float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
+    const float t = Clamp01((px * dx + py * dy) / (dx * dx + dy * dy));
+    return std::hypot(px - dx * t, py - dy * t);
 }
 
 // A shape: whether a point (in pixel units, pixel centres at +0.5) is inside.
@@ -125,6 +150,31 @@ struct Canvas {
         }
     }
 
+    // Sets every pixel from f(x, y) at the pixel centre.
+    template <typename F>
+    void PaintPixels(F f) {
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) At(x, y) = f(float(x) + 0.5f, float(y) + 0.5f);
+    }
+    // Lays c over every pixel with coverage f(x, y) (0..1) times c's alpha.
+    template <typename F>
+    void Blend(const Colour& c, F coverage) {
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const float t = Clamp01(coverage(float(x) + 0.5f, float(y) + 0.5f)) * c.a;
+                if (t > 0.0f) Over(At(x, y), c, t);
+            }
+    }
+    // Lays the colour colourAt(x, y) gives, with its own alpha, over every pixel.
+    template <typename F>
+    void BlendPainted(F colourAt) {
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const Colour c = colourAt(float(x) + 0.5f, float(y) + 0.5f);
+                if (c.a > 0.0f) Over(At(x, y), c, Clamp01(c.a));
+            }
+    }
+
     static void Over(Colour& under, Colour top, float alpha) {
         const float outA = alpha + under.a * (1.0f - alpha);
         if (outA <= 0.0f) return;
@@ -149,7 +199,23 @@ struct Canvas {
     }
 };
 
-inline uint8_t Byte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+// A canvas drawn n times larger, averaged down (premultiplied) for clean small icons.
+inline Canvas Reduce(const Canvas& big, int32_t n) {
+    Canvas small(big.width / n, big.height / n);
+    for (int32_t y = 0; y < small.height; ++y)
+        for (int32_t x = 0; x < small.width; ++x) {
+            float r = 0, g = 0, b = 0, a = 0;
+            for (int32_t j = 0; j < n; ++j)
+                for (int32_t i = 0; i < n; ++i) {
+                    const Colour& p = big.At(x * n + i, y * n + j);
+                    r += p.r * p.a, g += p.g * p.a, b += p.b * p.a, a += p.a;
+                }
+            small.At(x, y) = a > 0 ? Colour{r / a, g / a, b / a, a / float(n * n)} : Colour{0, 0, 0, 0};
+        }
+    return small;
+}
+
+inline uint8_t Byte(float v) { return uint8_t(std::lround(Clamp01(v) * 255.0f)); }
 
 struct FileBytes {
     std::vector<uint8_t> bytes;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "resources/art/plugin_art.h"
+#include "tools/plugin_art.h"
 #include "tools/plugin_descriptions.h"
 #include "tools/resource_description.h"
 

@@ -20,10 +20,11 @@
 #include "dialog/file_dialogs.h"
 #include "dialog/progress_window.h"
 #include "dialog/small_windows.h"
+#include "host/cli_support.h"
+#include "host/host.h"
 #include "image/accessors.h"
 #include "image/image_buffer.h"
 #include "shell/filter_definition.h"
-#include "tests/small_windows/png_file.h"
 #include "tests/unit/shell_test_support.h"
 
 namespace qf {
@@ -118,31 +119,13 @@ void Click(HWND dialog, int id) { PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id
 // Photographs a window from the screen into build/win64/screenshots/<name>.png.
 bool Screenshot(HWND w, const char* name) {
     Sleep(400);  // let it finish painting
-    RECT r;
-    GetWindowRect(w, &r);
-    const int width = r.right - r.left, height = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP picture = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = SelectObject(memory, picture);
-    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY | CAPTUREBLT);
-    SelectObject(memory, old);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    std::vector<uint8_t> bgrx(size_t(width) * size_t(height) * 4);
-    GetDIBits(memory, picture, 0, UINT(height), bgrx.data(), &info, DIB_RGB_COLORS);
-    DeleteObject(picture);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
-    for (size_t i = 0; i < size_t(width) * size_t(height); ++i)
-        for (int c = 0; c < 3; ++c) rgb[i * 3 + size_t(c)] = bgrx[i * 4 + size_t(2 - c)];
+    host::CapturedImage picture;
+    if (!host::CaptureWindow(w, &picture, true)) return false;
+    host::Document doc = host::MakeDocument(picture.width, picture.height, 3, 8);
+    doc.pixels = picture.rgb;
     CreateDirectoryA(QF_SCREENSHOT_DIR, nullptr);
-    return test::WritePng(std::string(QF_SCREENSHOT_DIR) + "/" + name + ".png", width, height, rgb);
+    std::string error;
+    return host::WriteImageFile(std::string(QF_SCREENSHOT_DIR) + "/" + name + ".png", doc, &error);
 }
 
 // Answers a window from a second thread while the test's thread runs it modally.

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "resources/art/canvas.h"
+#include "tools/art_canvas.h"
 
 namespace qf::art {
 
@@ -16,29 +16,29 @@ enum class Effect { Edges, Emboss, Pattern, ColourWave };
 
 // A landscape at dusk: sky, sun, two mountain ridges and a near hill. u, v in 0..1; aspect = width / height.
 inline Colour Landscape(float u, float v, float aspect, float pixel) {
-    Colour c = Mix(Hex(0x2d5d9f), Hex(0xf6d6a8), SmoothStep(0.02f, 0.66f, v));
+    Colour c = Mix(Rgb(0x2d5d9f), Rgb(0xf6d6a8), SmoothStep(0.02f, 0.66f, v));
     const float dx = (u - 0.70f) * aspect, dy = v - 0.42f, d = std::hypot(dx, dy);
-    c = Mix(c, Hex(0xffe2a0), 0.65f * std::exp(-d * d / 0.018f));
-    c = Mix(c, Hex(0xfff4d6), Cover(d - 0.07f, pixel));
+    c = Mix(c, Rgb(0xffe2a0), 0.65f * std::exp(-d * d / 0.018f));
+    c = Mix(c, Rgb(0xfff4d6), Cover(d - 0.07f, pixel));
     const float x = u * aspect;
     const float far = 0.56f + 0.07f * std::sin(x * 7.0f + 1.0f) + 0.025f * std::sin(x * 23.0f + 0.3f);
-    c = Mix(c, Mix(Hex(0x8c94c0), Hex(0x6f7aa8), SmoothStep(far, far + 0.2f, v)), Cover(far - v, pixel));
+    c = Mix(c, Mix(Rgb(0x8c94c0), Rgb(0x6f7aa8), SmoothStep(far, far + 0.2f, v)), Cover(far - v, pixel));
     const float mid = 0.66f + 0.05f * std::sin(x * 4.0f + 2.4f) + 0.02f * std::sin(x * 15.0f + 1.1f);
-    c = Mix(c, Mix(Hex(0x4c5f86), Hex(0x33415f), SmoothStep(mid, mid + 0.15f, v)), Cover(mid - v, pixel));
+    c = Mix(c, Mix(Rgb(0x4c5f86), Rgb(0x33415f), SmoothStep(mid, mid + 0.15f, v)), Cover(mid - v, pixel));
     const float near = 0.80f + 0.05f * std::sin(x * 2.6f + 0.5f) + 0.012f * std::sin(x * 19.0f);
-    c = Mix(c, Mix(Hex(0x6d8f4f), Hex(0x2c4a2c), SmoothStep(near, 1.0f, v)), Cover(near - v, pixel));
+    c = Mix(c, Mix(Rgb(0x6d8f4f), Rgb(0x2c4a2c), SmoothStep(near, 1.0f, v)), Cover(near - v, pixel));
     c.a = 1.0f;
     return c;
 }
 
 // A still life of overlapping shapes on a soft background, in a square.
 inline Colour Shapes(float u, float v, float pixel) {
-    Colour c = Mix(Hex(0xe9eef5), Hex(0xb9c6d8), SmoothStep(0.0f, 1.0f, 0.6f * v + 0.4f * u));
+    Colour c = Mix(Rgb(0xe9eef5), Rgb(0xb9c6d8), SmoothStep(0.0f, 1.0f, 0.6f * v + 0.4f * u));
     // A shaded ball.
     {
         const float d = CircleDistance(u, v, 0.36f, 0.40f, 0.24f);
         const float shade = Clamp01(1.0f - std::hypot(u - 0.29f, v - 0.32f) / 0.34f);
-        Colour ball = Mix(Hex(0x9c1f2e), Hex(0xff8a70), shade * shade);
+        Colour ball = Mix(Rgb(0x9c1f2e), Rgb(0xff8a70), shade * shade);
         c = Mix(c, ball, Cover(d, pixel));
     }
     // A tilted square.
@@ -46,12 +46,12 @@ inline Colour Shapes(float u, float v, float pixel) {
         const float s = std::sin(0.5f), k = std::cos(0.5f);
         const float x = (u - 0.66f) * k - (v - 0.62f) * s, y = (u - 0.66f) * s + (v - 0.62f) * k;
         const float d = RoundedBoxDistance(x, y, 0, 0, 0.19f, 0.19f, 0.03f);
-        c = Mix(c, Mix(Hex(0x1d6fa3), Hex(0x63c2de), Clamp01(0.5f - x * 2.0f)), 0.92f * Cover(d, pixel));
+        c = Mix(c, Mix(Rgb(0x1d6fa3), Rgb(0x63c2de), Clamp01(0.5f - x * 2.0f)), 0.92f * Cover(d, pixel));
     }
     // A ring.
     {
         const float d = std::fabs(CircleDistance(u, v, 0.34f, 0.74f, 0.14f)) - 0.035f;
-        c = Mix(c, Hex(0xf2b632), Cover(d, pixel));
+        c = Mix(c, Rgb(0xf2b632), Cover(d, pixel));
     }
     c.a = 1.0f;
     return c;
@@ -121,7 +121,7 @@ inline Canvas ApplyEmboss(const Canvas& src) {
             const float lx = -0.55f, ly = -0.55f, lz = 0.63f;
             const float diffuse = Clamp01((nx * lx + ny * ly + nz * lz) / len);
             const float specular = std::pow(diffuse, 24.0f) * 0.55f;
-            const Colour base = Mix(Hex(0x6b4a24), Hex(0xd9ae6a), diffuse);
+            const Colour base = Mix(Rgb(0x6b4a24), Rgb(0xd9ae6a), diffuse);
             out.At(x, y) = {Clamp01(base.r + specular), Clamp01(base.g + specular * 0.9f),
                             Clamp01(base.b + specular * 0.7f), 1.0f};
         }
@@ -169,7 +169,7 @@ inline Canvas ApplyEffect(Effect effect, const Canvas& src, float patternCentreU
     }
     Canvas out(src.width, src.height);
     const float aspect = float(src.width) / float(src.height);
-    out.Paint([&](float x, float y) { return Pattern(x / float(src.width), y / float(src.height), aspect, patternCentreU); });
+    out.PaintPixels([&](float x, float y) { return Pattern(x / float(src.width), y / float(src.height), aspect, patternCentreU); });
     return out;
 }
 
@@ -179,16 +179,16 @@ inline Canvas ApplyEffect(Effect effect, const Canvas& src, float patternCentreU
 inline Canvas ProductPicture(Effect effect) {
     const int n = 120;
     Canvas src(n, n);
-    src.Paint([&](float x, float y) { return Shapes(x / n, y / n, 1.0f / n); });
+    src.PaintPixels([&](float x, float y) { return Shapes(x / n, y / n, 1.0f / n); });
     Canvas done = ApplyEffect(effect, src);
-    Canvas out(n, n, Hex(0xffffff));
+    Canvas out(n, n, Rgb(0xffffff));
     out.BlendPainted([&](float x, float y) {
         const float d = RoundedBoxDistance(x, y, n / 2.0f, n / 2.0f, n / 2.0f - 1.0f, n / 2.0f - 1.0f, 10.0f);
         Colour c = done.At(int(x), int(y));
         c.a = Cover(d, 1.0f);
         return c;
     });
-    out.Blend(Hex(0x0b1a2e, 0.18f), [&](float x, float y) {  // a hairline rim
+    out.Blend(Rgb(0x0b1a2e, 0.18f), [&](float x, float y) {  // a hairline rim
         return 1.0f - Clamp01(std::fabs(RoundedBoxDistance(x, y, n / 2.0f, n / 2.0f, n / 2.0f - 1.0f,
                                                            n / 2.0f - 1.0f, 10.0f) + 0.5f));
     });
@@ -200,7 +200,7 @@ inline Canvas InfoPicture(Effect effect) {
     const int w = 450, h = 130;
     const float aspect = float(w) / float(h);
     Canvas src(w, h);
-    src.Paint([&](float x, float y) { return Landscape(x / w, y / h, aspect, 1.0f / h); });
+    src.PaintPixels([&](float x, float y) { return Landscape(x / w, y / h, aspect, 1.0f / h); });
     const Canvas done = ApplyEffect(effect, src, 0.75f);
     const float split = w * 0.5f;
     Canvas out = src;
@@ -209,11 +209,11 @@ inline Canvas InfoPicture(Effect effect) {
             const float t = Clamp01(float(x) + 0.5f - split);
             out.At(x, y) = Mix(src.At(x, y), done.At(x, y), t);
         }
-    out.Blend(Hex(0xffffff, 0.95f), [&](float x, float) { return Cover(std::fabs(x - split) - 1.0f, 1.0f); });
-    out.Blend(Hex(0x000000, 0.25f), [&](float x, float y) { return Cover(CircleDistance(x, y, split, h / 2.0f + 1.5f, 13.0f), 2.5f); });
-    out.Blend(Hex(0xffffff), [&](float x, float y) { return Cover(CircleDistance(x, y, split, h / 2.0f, 12.0f), 1.0f); });
+    out.Blend(Rgb(0xffffff, 0.95f), [&](float x, float) { return Cover(std::fabs(x - split) - 1.0f, 1.0f); });
+    out.Blend(Rgb(0x000000, 0.25f), [&](float x, float y) { return Cover(CircleDistance(x, y, split, h / 2.0f + 1.5f, 13.0f), 2.5f); });
+    out.Blend(Rgb(0xffffff), [&](float x, float y) { return Cover(CircleDistance(x, y, split, h / 2.0f, 12.0f), 1.0f); });
     // Two small arrows in the handle.
-    out.Blend(Hex(0x3a4a60), [&](float x, float y) {
+    out.Blend(Rgb(0x3a4a60), [&](float x, float y) {
         const float cy = h / 2.0f;
         const float left = std::max(std::fabs(y - cy) - (x - (split - 8.0f)) * 0.9f, split - 8.0f - x);
         const float right = std::max(std::fabs(y - cy) - ((split + 8.0f) - x) * 0.9f, x - (split + 8.0f));
@@ -226,15 +226,15 @@ inline Canvas InfoPicture(Effect effect) {
 inline Canvas Banner() {
     const int w = 450, h = 104;
     Canvas out(w, h);
-    out.Paint([&](float x, float y) {
+    out.PaintPixels([&](float x, float y) {
         const float t = Clamp01(x / w * 0.85f + y / h * 0.15f);
-        Colour c = Mix(Hex(0x0e1a33), Hex(0x15596a), SmoothStep(0.0f, 1.0f, t));
+        Colour c = Mix(Rgb(0x0e1a33), Rgb(0x15596a), SmoothStep(0.0f, 1.0f, t));
         const float glow = std::exp(-(std::pow(x - 52.0f, 2.0f) + std::pow(y - 52.0f, 2.0f)) / 2600.0f);
-        return Mix(c, Hex(0x2f7f95), glow * 0.45f);
+        return Mix(c, Rgb(0x2f7f95), glow * 0.45f);
     });
     for (int k = 0; k < 7; ++k) {
         const float phase = float(k) * 0.55f, amplitude = 10.0f + 3.0f * float(k), base = 30.0f + 7.0f * float(k);
-        const Colour colour = Mix(Hex(0x6fd3e0, 0.22f), Hex(0xb69cff, 0.16f), float(k) / 6.0f);
+        const Colour colour = Mix(Rgb(0x6fd3e0, 0.22f), Rgb(0xb69cff, 0.16f), float(k) / 6.0f);
         out.Blend(colour, [&](float x, float y) {
             if (x < 130.0f) return 0.0f;
             const float fade = SmoothStep(130.0f, 240.0f, x);
@@ -245,8 +245,8 @@ inline Canvas Banner() {
     }
     // The badge.
     const float cx = 52.0f, cy = 52.0f;
-    out.Blend(Hex(0xffffff, 0.08f), [&](float x, float y) { return Cover(CircleDistance(x, y, cx, cy, 34.0f), 1.0f); });
-    out.Blend(Hex(0x9fe3ec, 0.55f), [&](float x, float y) {
+    out.Blend(Rgb(0xffffff, 0.08f), [&](float x, float y) { return Cover(CircleDistance(x, y, cx, cy, 34.0f), 1.0f); });
+    out.Blend(Rgb(0x9fe3ec, 0.55f), [&](float x, float y) {
         return Cover(std::fabs(CircleDistance(x, y, cx, cy, 34.0f)) - 0.75f, 1.0f);
     });
     // The quill: a vesica leaf along a tilted axis, split by barb gaps, with its shaft and nib.
@@ -268,16 +268,16 @@ inline Canvas Banner() {
         };
         const float vane = std::max(trimmed, -std::min(split(-6.0f, 1.0f), split(3.0f, -1.0f)));
         const float t = Clamp01((a + 24.0f) / 44.0f);
-        Colour c = Mix(Hex(0xf3d18a), Hex(0xffffff), t);
+        Colour c = Mix(Rgb(0xf3d18a), Rgb(0xffffff), t);
         c.a = Cover(vane, 1.0f);
         return c;
     });
-    out.Blend(Hex(0xffffff), [&](float x, float y) {
+    out.Blend(Rgb(0xffffff), [&](float x, float y) {
         float a, b;
         local(x, y, &a, &b);
         return Cover(SegmentDistance(a, b, -34.0f, 0.0f, 22.0f, 0.0f) - 0.9f, 1.0f);
     });
-    out.Blend(Hex(0xf3d18a), [&](float x, float y) {  // the nib
+    out.Blend(Rgb(0xf3d18a), [&](float x, float y) {  // the nib
         float a, b;
         local(x, y, &a, &b);
         return Cover(std::max(std::fabs(b) - (a + 38.0f) * 0.35f, a + 26.0f), 1.0f);
@@ -288,7 +288,7 @@ inline Canvas Banner() {
 // A hairline that fades out at both ends, under the about box's content.
 inline Canvas Divider() {
     Canvas out(450, 2);
-    out.Paint([&](float x, float) {
+    out.PaintPixels([&](float x, float) {
         const float t = std::sin(Clamp01(x / 450.0f) * kPi);
         return Colour{Mix(1.0f, 0.80f, t), Mix(1.0f, 0.84f, t), Mix(1.0f, 0.89f, t), 1.0f};
     });
@@ -301,10 +301,10 @@ inline Canvas Icon(Effect effect, int size) {
     const float s = float(n);
     Colour top, bottom;
     switch (effect) {
-        case Effect::Edges: top = Hex(0x27a3b4), bottom = Hex(0x0d3f52); break;
-        case Effect::Emboss: top = Hex(0xd9a45e), bottom = Hex(0x6a4420); break;
-        case Effect::Pattern: top = Hex(0x9a66e0), bottom = Hex(0x3a1d72); break;
-        case Effect::ColourWave: top = Hex(0xf0744a), bottom = Hex(0x6d2fb8); break;
+        case Effect::Edges: top = Rgb(0x27a3b4), bottom = Rgb(0x0d3f52); break;
+        case Effect::Emboss: top = Rgb(0xd9a45e), bottom = Rgb(0x6a4420); break;
+        case Effect::Pattern: top = Rgb(0x9a66e0), bottom = Rgb(0x3a1d72); break;
+        case Effect::ColourWave: top = Rgb(0xf0744a), bottom = Rgb(0x6d2fb8); break;
     }
     Canvas big(n, n);
     const float radius = s * 0.22f, half = s * 0.5f - s * 0.03f;
@@ -313,11 +313,11 @@ inline Canvas Icon(Effect effect, int size) {
         c.a = Cover(RoundedBoxDistance(x, y, s / 2, s / 2, half, half, radius), float(scale));
         return c;
     });
-    big.Blend(Hex(0xffffff, 0.16f), [&](float x, float y) {  // a soft sheen on the upper half
+    big.Blend(Rgb(0xffffff, 0.16f), [&](float x, float y) {  // a soft sheen on the upper half
         return Cover(RoundedBoxDistance(x, y, s / 2, s / 2, half, half, radius), float(scale)) * (y < s * 0.45f ? 1.0f : 0.0f) *
                (1.0f - y / (s * 0.45f));
     });
-    const Colour ink = Hex(0xffffff);
+    const Colour ink = Rgb(0xffffff);
     const float stroke = std::max(s * 0.075f, float(scale) * 1.2f);
     switch (effect) {
         case Effect::Edges:
@@ -330,10 +330,10 @@ inline Canvas Icon(Effect effect, int size) {
             });
             break;
         case Effect::Emboss:
-            big.Blend(Hex(0xffffff, 0.9f), [&](float x, float y) {
+            big.Blend(Rgb(0xffffff, 0.9f), [&](float x, float y) {
                 return Cover(CircleDistance(x, y, s * 0.47f, s * 0.47f, s * 0.24f), float(scale));
             });
-            big.Blend(Hex(0x3b2410, 0.85f), [&](float x, float y) {
+            big.Blend(Rgb(0x3b2410, 0.85f), [&](float x, float y) {
                 return Cover(CircleDistance(x, y, s * 0.53f, s * 0.53f, s * 0.24f), float(scale));
             });
             big.Blend(Mix(top, bottom, 0.45f), [&](float x, float y) {
@@ -376,11 +376,11 @@ inline bool EffectOfPlugin(std::string_view folder, Effect* effect) {
 inline bool WritePluginArt(std::string_view folder, const std::string& out) {
     Effect effect;
     if (!EffectOfPlugin(folder, &effect)) return false;
-    return WriteBytes(out + "/banner.bmp", BitmapFile(Banner())) &&
-           WriteBytes(out + "/divider.bmp", BitmapFile(Divider())) &&
-           WriteBytes(out + "/product.bmp", BitmapFile(ProductPicture(effect))) &&
-           WriteBytes(out + "/info.bmp", BitmapFile(InfoPicture(effect))) &&
-           WriteBytes(out + "/icon.ico", IconFile({Icon(effect, 48), Icon(effect, 32), Icon(effect, 24), Icon(effect, 16)}));
+    constexpr Colour kWhite = Rgb(0xffffff);
+    return WriteBmp24(out + "/banner.bmp", Banner(), kWhite) && WriteBmp24(out + "/divider.bmp", Divider(), kWhite) &&
+           WriteBmp24(out + "/product.bmp", ProductPicture(effect), kWhite) &&
+           WriteBmp24(out + "/info.bmp", InfoPicture(effect), kWhite) &&
+           WriteIconFile(out + "/icon.ico", {Icon(effect, 48), Icon(effect, 32), Icon(effect, 24), Icon(effect, 16)}, 1);
 }
 
 }  // namespace qf::art
