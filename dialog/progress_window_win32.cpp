@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "dialog/dialog_calls_win32.h"
+#include "dialog/dialog_services.h"
 #include "dialog/progress_window.h"
 #include "dialog/progress_window_state.h"
 #include "dialog/small_windows_layout.h"
@@ -31,7 +32,7 @@ ProgressRun gRun = {};
 
 void FinishWindow(HWND window) {
     KillTimer(window, kStartTimer);
-    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    RestoreArrowCursor();
     EndDialog(window, 1);
 }
 
@@ -54,7 +55,7 @@ INT_PTR CALLBACK ProgressDialogProc(HWND window, UINT message, WPARAM wParam, LP
             SendDlgItemMessageA(window, QF_ID_PROGRESS_BAR, PBM_SETRANGE32, 0, 100);
             SendDlgItemMessageA(window, QF_ID_PROGRESS_CAPTION, WM_SETFONT,
                                 WPARAM(DialogFont(window, 9, FW_BOLD)), FALSE);
-            SetCursor(LoadCursor(nullptr, IDC_WAIT));
+            ShowWaitCursor();
             SetTimer(window, kStartTimer, 1000, nullptr);
             return FALSE;
         case WM_SETCURSOR:
