@@ -1,6 +1,6 @@
-// Writes one plug-in's binary PiPL and aete resources from its description:
-//   qf_resgen <plug-in folder name> <output folder>   ->   <output folder>/pipl.bin, aete.bin, and aete.inc (the
-//   aete bytes as C array elements, which native modules carry as data)
+// Writes one plug-in's binary PiPL and aete resources from its description, and draws its pictures:
+//   qf_resgen <plug-in folder name> <output folder>   ->   <output folder>/pipl.bin, aete.bin, *.bmp, icon.ico,
+//   and aete.inc (the aete bytes as C array elements, which native modules carry as data)
 // Built for the build machine in both builds; the cross build compiles it with the host compiler.
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/plugin_art.h"
 #include "tools/plugin_descriptions.h"
 #include "tools/resource_description.h"
 
@@ -232,7 +233,7 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[2];
     if (!WriteFile(folder + "/pipl.bin", pipl) || !WriteFile(folder + "/aete.bin", aete) ||
-        !WriteFile(folder + "/aete.inc", ArrayElements(aete))) {
+        !WriteFile(folder + "/aete.inc", ArrayElements(aete)) || !qf::art::WritePluginArt(argv[1], folder)) {
         std::fprintf(stderr, "qf_resgen: cannot write into '%s'\n", folder.c_str());
         return 1;
     }

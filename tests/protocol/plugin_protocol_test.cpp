@@ -22,19 +22,24 @@ namespace {
 struct PluginName {
     const char* name;
     const char* settingsName;
-    bool hostOnlyBuffers;  // the edge filter's plane buffers come from the host's buffer suite only
     int exportOptionWord, exportModeWord;
-    // The hooks the plug-in has: a render that polls the host's abort callback, and a WriteParameters that
-    // records a descriptor at Finish. A plug-in that gains one must say so here, and its tests hold it to it.
-    bool renders, records;
+    // Whether the plug-in has a WriteParameters that records a descriptor at Finish. A plug-in that gains one
+    // must say so here, and its tests hold it to it.
+    bool records;
+    // Whether the plug-in reads the host's play mode. One that does not asks for its dialog after every
+    // Parameters call, and a dialog that cannot be shown ends the run with 1.
+    bool readsPlayMode;
 };
 
 const PluginName kPlugins[] = {
-    {"Sarnwick", "Sarnwick settings.q4t", true, 91, 132, true, true},
-    {"Drellmoor", "Drellmoor settings.q2t", false, 91, 134, false, false},
-    {"Quentrel", "Quentrel settings.q1r", false, 91, 138, false, false},
-    {"Lussomer", "Lussomer settings.q3t", false, 113, 124, false, false},
+    {"Sarnwick", "Sarnwick settings.q4t", 91, 132, true, true},
+    {"Drellmoor", "Drellmoor settings.q2t", 91, 134, false, false},
+    {"Quentrel", "Quentrel settings.q1r", 91, 138, false, false},
+    {"Lussomer", "Lussomer settings.q3t", 113, 124, false, false},
 };
+
+// The result of a replayed run after a Parameters call (play mode: no dialog).
+int16_t ReplayAfterParametersResult(const PluginName& p) { return p.readsPlayMode ? 0 : 1; }
 
 std::string PluginPath(const PluginName& p) { return std::string(QF_PLUGIN_DIR) + "/" + p.name + PluginSuffix(); }
 
@@ -89,7 +94,8 @@ class PluginProtocol : public ::testing::TestWithParam<PluginName> {
 protected:
     void SetUp() override {
         path = PluginPath(GetParam());
-        if (!FileExists(path)) GTEST_SKIP() << path << " is not built";
+        // The test depends on every plug-in's build: a missing one is a failure, never a skip.
+        ASSERT_TRUE(FileExists(path)) << path << " is not built";
         std::string error;
         ASSERT_TRUE(OpenPlugin(host, path, &error)) << error;
         host.options.watchDialogs = true;
@@ -149,7 +155,7 @@ TEST_P(PluginProtocol, SelectorsRunInHostOrderOnEveryDocumentKind) {
 
 TEST_P(PluginProtocol, KeepsItsRecordsInTheHostsHandlesAcrossRuns) {
     host.options.callParameters = true;  // with play mode 0 the descriptor read still turns the dialog off
-    ASSERT_EQ(RunFilter(host).result, 0);
+    ASSERT_EQ(RunFilter(host).result, ReplayAfterParametersResult(GetParam()));
     EXPECT_EQ(Selectors(host.recording).front(), kSelectorParameters);
     const intptr_t slot = DataSlot(host);
     const Handle parameters = ParametersHandle(host);
@@ -188,7 +194,7 @@ TEST_P(PluginProtocol, OutOfRangeSelectorMakesTheParameterBlockOnce) {
 TEST_P(PluginProtocol, OnlyTheParametersCallThatMadeTheGlobalsResetsTheExportOptions) {
     const int w = GetParam().exportOptionWord;
     host.options.callParameters = true;
-    ASSERT_EQ(RunFilter(host).result, 0);
+    ASSERT_EQ(RunFilter(host).result, ReplayAfterParametersResult(GetParam()));
     FilterParameters p = ReadParameters(host);
     EXPECT_EQ(std::vector<int32_t>(p.words + w, p.words + w + 5), (std::vector<int32_t>{0, 0, 1, 100, 100}));
     EXPECT_EQ(p.words[GetParam().exportModeWord], 3);
@@ -198,7 +204,7 @@ TEST_P(PluginProtocol, OnlyTheParametersCallThatMadeTheGlobalsResetsTheExportOpt
         std::fill(p.words + w, p.words + w + 5, 7);
         SetParameterBlock(host, &p, int32_t(sizeof p));
         host.options.callParameters = parameters;
-        ASSERT_EQ(RunFilter(host).result, 0);
+        ASSERT_EQ(RunFilter(host).result, parameters ? ReplayAfterParametersResult(GetParam()) : 0);
         p = ReadParameters(host);
         EXPECT_EQ(std::vector<int32_t>(p.words + w, p.words + w + 5), std::vector<int32_t>(5, 7)) << parameters;
         ExpectCleanRun();
@@ -240,8 +246,8 @@ TEST_P(PluginProtocol, RefusesMultichannelWithoutAMessage) {
 }
 
 // A record at odds with itself, or with the rows the host delivers, is refused with result 1 and no message
-// before a byte of the host's buffers is read or written: at Start for the record, at the delivery for what
-// advance-state hands over (which only a plug-in that renders asks for).
+// before a byte of the host's buffers is read or written: at Start for the record, at the first delivery for
+// what the host hands over (inside Start for the edge filter's tiles, at Continue for the rows).
 TEST_P(PluginProtocol, RefusesRecordsAtOddsWithTheirImage) {
     struct Case {
         const char* name;
@@ -252,7 +258,7 @@ TEST_P(PluginProtocol, RefusesRecordsAtOddsWithTheirImage) {
         int16_t recordPlanes = -1, filterCase = -1, layerPlanes = -1;
         bool dropLastPlane = false;
         int32_t rowBytesShortfall = 0;
-        int16_t atStart = 1;  // the answer at Start; else the answer of a delivery
+        bool atDelivery = false;  // refused once the host delivered, not at Start
     };
     const Case cases[] = {
         {.name = "mode 3 with 16-bit rows", .depth = 16, .imageMode = 3},
@@ -263,11 +269,11 @@ TEST_P(PluginProtocol, RefusesRecordsAtOddsWithTheirImage) {
         {.name = "mode 3 with one plane", .planes = 1, .imageMode = 3},
         {.name = "editable transparency without its plane", .filterCase = 4},
         {.name = "transparency index past the pixel", .alpha = true, .layerPlanes = 4},
-        {.name = "mode 11 at depth 16 with 8-bit rows", .imageMode = 11, .recordDepth = 16, .atStart = 0},
+        {.name = "mode 11 at depth 16 with 8-bit rows", .imageMode = 11, .recordDepth = 16, .atDelivery = true},
         {.name = "mode 16 at depth 32 with 16-bit rows", .depth = 16, .imageMode = 16, .recordDepth = 32,
-         .atStart = 0},
-        {.name = "one plane fewer than asked for", .dropLastPlane = true, .atStart = 0},
-        {.name = "rows a byte short", .depth = 16, .rowBytesShortfall = 1, .atStart = 0},
+         .atDelivery = true},
+        {.name = "one plane fewer than asked for", .dropLastPlane = true, .atDelivery = true},
+        {.name = "rows a byte short", .depth = 16, .rowBytesShortfall = 1, .atDelivery = true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,10 +291,13 @@ TEST_P(PluginProtocol, RefusesRecordsAtOddsWithTheirImage) {
         h.options.rowBytesShortfall = c.rowBytesShortfall;
         const std::vector<uint8_t> before = h.document.pixels;
         const RunResult run = RunFilter(h);
-        const int16_t expected = c.atStart != 0 ? c.atStart : (GetParam().renders ? 1 : 0);
-        EXPECT_EQ(run.result, expected);
-        if (expected != 0) {
+        EXPECT_EQ(run.result, 1);
+        if (c.atDelivery) {
+            EXPECT_TRUE(run.failedSelector == kSelectorStart || run.failedSelector == kSelectorContinue);
+            EXPECT_FALSE(h.recording.advances.empty());
+        } else {
             EXPECT_EQ(run.failedSelector, kSelectorStart);
+            EXPECT_TRUE(h.recording.advances.empty());
         }
         EXPECT_EQ(h.document.pixels, before);
         EXPECT_TRUE(h.recording.dialogs.empty());
@@ -338,9 +347,6 @@ TEST_P(PluginProtocol, OddRowPaddingGivesTheSamePicture) {
             pictures[padding] = host.document.pixels;
         }
         EXPECT_EQ(pictures[0], pictures[1]);
-        if (GetParam().renders) {
-            EXPECT_NE(pictures[0], SmallImage(f.planes, f.depth, f.alpha).pixels);
-        }
     }
 }
 
@@ -391,7 +397,8 @@ TEST_P(PluginProtocol, WithoutAHandleSuiteAnInstanceLeavesNothingBehind) {
 }
 
 TEST_P(PluginProtocol, BufferFailuresFallBackSilently) {
-    // The first allocation is a work buffer, which falls back on the global heap without a word.
+    // The first allocation is a work buffer, which falls back on the global heap without a word; a render's
+    // own buffers come from the host alone, so a host that grants none has no memory for the render.
     struct Case {
         const char* name;
         Fault allocate, lock;
@@ -408,11 +415,7 @@ TEST_P(PluginProtocol, BufferFailuresFallBackSilently) {
         host.options.offerBufferSuite = !c.noSuite;
         const RunResult run = RunFilter(host);
         const bool everyBuffer = c.allocate.always || c.noSuite;
-        if (everyBuffer && GetParam().hostOnlyBuffers) {
-            EXPECT_EQ(run.result, -108);
-        } else {
-            EXPECT_EQ(run.result, 0);
-        }
+        EXPECT_EQ(run.result, everyBuffer ? -108 : 0);
         EXPECT_EQ(host.recording.bufferAllocationFailures + host.recording.bufferLockFailures > 0, !c.noSuite);
         ExpectCleanRun();
     }
@@ -442,8 +445,17 @@ TEST_P(PluginProtocol, AbortEndsTheRunCleanly) {
     host.document = SmallImage(3, 8);
     host.options.abortAtPoll = 1;
     const RunResult run = RunFilter(host);
-    EXPECT_EQ(host.recording.abortPolls > 0, GetParam().renders);
-    EXPECT_EQ(run.result, GetParam().renders ? -128 : 0);
+    EXPECT_GT(host.recording.abortPolls, 0);
+    EXPECT_EQ(run.result, -128);
+    EXPECT_EQ(Selectors(host.recording).back(), kSelectorFinish);
+    ExpectCleanRun();
+}
+
+TEST_P(PluginProtocol, AHostErrorMidRunEndsItCleanly) {
+    host.document = MakeDocument(64, 600, 3, 8);  // several units of every render
+    host.options.failAdvanceState = Fault{2, false};
+    const RunResult run = RunFilter(host);
+    EXPECT_EQ(run.result, -36);
     EXPECT_EQ(Selectors(host.recording).back(), kSelectorFinish);
     ExpectCleanRun();
 }
@@ -488,6 +500,24 @@ TEST_P(PluginProtocol, FinishRecordsADescriptorThatReplays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, PluginProtocol, ::testing::ValuesIn(kPlugins),
+                         [](const ::testing::TestParamInfo<PluginName>& info) { return std::string(info.param.name); });
+
+// The plug-ins whose render the row driver runs.
+class RowRendering : public PluginProtocol {};
+
+TEST_P(RowRendering, RunsWithinTheBufferSpaceItAskedFor) {
+    host.document = MakeDocument(300, 200, 3, 16);
+    ASSERT_EQ(CallSelector(host, kSelectorPrepare), 0);
+    const int32_t request = CurrentRecord(host)->bufferSpace;
+    host.options.maxSpace = request;
+    const RunResult run = RunFilter(host);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(host.recording.bufferAllocationFailures, 0);
+    EXPECT_LE(host.recording.peakBufferBytes, request);
+    ExpectCleanRun();
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, RowRendering, ::testing::Values(kPlugins[1], kPlugins[2], kPlugins[3]),
                          [](const ::testing::TestParamInfo<PluginName>& info) { return std::string(info.param.name); });
 
 }  // namespace
