@@ -267,6 +267,7 @@ TEST_P(PluginProtocol, RefusesRecordsAtOddsWithTheirImage) {
         {.name = "mode 16 with 8-bit rows", .imageMode = 16},
         {.name = "mode 17 with 16-bit rows", .planes = 1, .depth = 16, .imageMode = 17},
         {.name = "mode 3 with one plane", .planes = 1, .imageMode = 3},
+        {.name = "two planes for an RGB image", .recordPlanes = 2},
         {.name = "editable transparency without its plane", .filterCase = 4},
         {.name = "transparency index past the pixel", .alpha = true, .layerPlanes = 4},
         {.name = "mode 11 at depth 16 with 8-bit rows", .imageMode = 11, .recordDepth = 16, .atDelivery = true},
