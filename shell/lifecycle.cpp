@@ -11,6 +11,7 @@
 #include "shell/descriptor.h"
 #include "shell/filter_definition.h"
 #include "shell/host_buffers.h"
+#include "shell/host_record_check.h"
 #include "shell/rects.h"
 #include "shell/sdk_kit.h"
 #include "util/random.h"
@@ -37,6 +38,15 @@ void FreeSlot(FilterGlobals* g, int slot) {
 
 }  // namespace
 
+int64_t WorkBufferBytes(FilterGlobals* g) {
+    int64_t bytes = ThisPlugin().filterRunBytes;
+    for (int slot : kAllocationOrder) {
+        if (slot == kBandJobSlot && !ThisPlugin().hasBandJobs) continue;
+        bytes += SlotSize(g, slot);
+    }
+    return bytes;
+}
+
 void InitMemoryDotTable(FilterGlobals* g, void* dialog) {
     if (!g->work) return;
     MemoryDotTable& t = g->work->memoryDots;
@@ -55,7 +65,7 @@ void ClearGlobals(FilterGlobals* g) {
         g->bufferIds[i] = nullptr;
     }
     g->work = nullptr;
-    InitImageBuffer(&g->settingsThumbnail, g, nullptr);
+    ThisPlugin().bindImage(&g->settingsThumbnail, g, nullptr);
 }
 
 void EnsureParameterBlock(FilterGlobals* g) {
@@ -161,7 +171,7 @@ void FreeWorkBuffers(FilterGlobals* g) {
     FreeSlot(g, 6);
     FreeSlot(g, 7);
     FreeSlot(g, kBandJobSlot);
-    if (g->work && g->work->exportImage.pixels) FreeImageBuffer(&g->work->exportImage);
+    if (g->work) FreeImageBuffer(&g->work->exportImage);
     FreeSlot(g, kWorkRecordSlot);
     g->work = nullptr;
     FreeSlot(g, 8);
@@ -187,10 +197,11 @@ void BeginRun(FilterGlobals* g) {
     FilterParameters* p = Parameters(g);
     WorkRecord* w = g->work;
     if (Filter().BindFilterImages) Filter().BindFilterImages(g, &w->kernelTable);
-    InitImageBuffer(&g->settingsThumbnail, g, &w->kernelTable);
-    CreateImageBuffer(&g->settingsThumbnail, 128, 128, kPixelRGBA8, 0, false);
-    InitImageBuffer(&w->memoryDotImage, g, &w->kernelTable);
-    InitImageBuffer(&w->exportImage, g, &w->kernelTable);
+    const auto bind = ThisPlugin().bindImage;
+    bind(&g->settingsThumbnail, g, &w->kernelTable);
+    CreateImageBuffer(&g->settingsThumbnail, kSettingsThumbnailSide, kSettingsThumbnailSide, kPixelRGBA8, 0, false);
+    bind(&w->memoryDotImage, g, &w->kernelTable);
+    bind(&w->exportImage, g, &w->kernelTable);
     g->rightButton = 0;
     g->ctrlKey = 0;
     if (!HasScriptingParameters(g)) LoadCachedSettings(g);
@@ -234,7 +245,9 @@ void OnStartSelector(FilterGlobals* g) {
         ShowRefusal2();
         Result(g) = kResultCannotRun;
     }
-    if (h->imageMode == kModeMultichannel) Result(g) = kResultCannotRun;
+    // An image the framework does not render (multichannel, say), or a record at odds with itself: refused
+    // without a message, before any render reads the host's buffers.
+    if (CheckHostRecord(h) != kResultOk) Result(g) = kResultCannotRun;
     if (Result(g) != 0) {
         EndRun(g);
         ClearImageRects(g);
@@ -271,6 +284,14 @@ void OnContinueSelector(FilterGlobals* g) {
         return;
     }
     for (;;) {
+        // What the host delivered for this step (before the call, or to advance-state) is read and written
+        // only when it fits the record.
+        const ResultCode delivered = CheckHostDelivery(h);
+        if (delivered != kResultOk) {
+            Result(g) = delivered;
+            g->moreRows = 0;
+            break;
+        }
         if (Filter().StepRender) Filter().StepRender(g);
         else g->moreRows = 0;
         if (Result(g) != 0) g->moreRows = 0;
@@ -281,8 +302,9 @@ void OnContinueSelector(FilterGlobals* g) {
         OSErr answer = CallHostProc(h->advanceState);
         Result(g) = answer;
         if (answer != 0) {
-            // The host ends the run with its error; the render is not finished, but its memory goes
-            // back so that the next run starts clean.
+            // The host ends the run with its error: the render ends unfinished, and its memory goes back
+            // so that the next run starts clean.
+            if (Filter().FinishRender) Filter().FinishRender(g);
             EndRun(g);
             ClearImageRects(g);
             return;
