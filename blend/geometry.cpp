@@ -106,8 +106,7 @@ void SplatSegment(float x0, float y0, float x1, float y1, int32_t unused, int32_
 
 void TraceContourCell(float c0, float c1, float c2, float c3, float threshold, int32_t passedOn, int32_t ox,
                       int32_t oy, ImageBuffer* buffer, int32_t level, int32_t factor) {
-    int32_t caseNumber = (c0 > threshold ? 1 : 0) + (c1 > threshold ? 2 : 0) + (c2 > threshold ? 4 : 0) +
-                         (c3 > threshold ? 8 : 0);
+    const int32_t caseNumber = ContourCase(c0, c1, c2, c3, threshold);
     if (caseNumber == 0 || caseNumber == 15) return;
     float d0 = c0 - threshold, d1 = c1 - threshold, d2 = c2 - threshold, d3 = c3 - threshold;
     // Crossings are only taken on edges whose corners lie on opposite sides, so no divisor is zero.

@@ -276,9 +276,11 @@ void DrawScribbleCells(const EdgeTilePlan& plan, EntryAngle angle, const CornerE
                 const int32_t lowest =
                     std::min({2, int32_t(sector[p + o[0]]), int32_t(sector[p + o[1]]), int32_t(sector[p + o[2]]),
                               int32_t(sector[p + o[3]])});
-                TraceContourCell(corner[p + o[0]], corner[p + o[1]], corner[p + o[2]], corner[p + o[3]],
-                                 thresholds[lowest], 0, x0 + x + plan.tileLeft, y + plan.tileTop, plan.canvas, 0,
-                                 factor[x]);
+                const float c[4] = {corner[p + o[0]], corner[p + o[1]], corner[p + o[2]], corner[p + o[3]]};
+                const int32_t contour = ContourCase(c[0], c[1], c[2], c[3], thresholds[lowest]);
+                if (contour == 0 || contour == 15) continue;  // no contour crosses the cell
+                TraceContourCell(c[0], c[1], c[2], c[3], thresholds[lowest], 0, x0 + x + plan.tileLeft,
+                                 y + plan.tileTop, plan.canvas, 0, factor[x]);
             }
         }
     }
