@@ -292,5 +292,36 @@ TEST(ComputeDerivatives, EveryInstructionSetGivesTheReferenceBits) {
     }
 }
 
+TEST(ComputeMagnitudes, EveryInstructionSetGivesTheBitsOfEachEntry) {
+    // Rows of an odd length, planes with signed zeros and a NaN, divisors that are and are not powers of two.
+    constexpr int64_t kRow = 23;
+    constexpr int32_t kRows = 5, kColumns = 19;
+    std::vector<double> dx(kRow * kRows), dy(kRow * kRows);
+    uint32_t seed = 11;
+    for (size_t i = 0; i < dx.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        dx[i] = (double(seed >> 8) / 16777216.0 - 0.5) * 50.0;
+        dy[i] = i % 7 == 0 ? -0.0 : double(seed & 0xFFFF) / 3000.0;
+    }
+    dx[30] = std::nan("");
+    using Magnitudes = void (*)(const double*, const double*, int64_t, int32_t, int32_t, double, double*);
+    std::vector<std::pair<const char*, Magnitudes>> sets = {{"SSE2", ComputeMagnitudesSse2}};
+    if (platform::ProcessorHasAvx2()) sets.push_back({"AVX2", ComputeMagnitudesAvx2});
+    sets.push_back({"chosen", ComputeMagnitudes});
+    for (const auto& [name, magnitudes] : sets)
+        for (double divisor : {1.0, 2.0, 3.0})
+            for (auto [h, v] : {std::pair{dx.data(), dy.data()}, {dx.data(), nullptr}, {nullptr, dy.data()}}) {
+                std::vector<double> out(dx.size(), 7.0);
+                magnitudes(h, v, kRow, kRows, kColumns, divisor, out.data());
+                for (int32_t r = 0; r < kRows; ++r)
+                    for (int64_t c = 0; c < kRow; ++c) {
+                        const int64_t q = r * kRow + c;
+                        const double expected = c < kColumns ? EntryMagnitude(h, v, q, divisor) : 7.0;
+                        ASSERT_EQ(std::memcmp(&out[q], &expected, sizeof expected), 0)
+                            << name << ", divisor " << divisor << ", entry " << q;
+                    }
+            }
+}
+
 }  // namespace
 }  // namespace qf
