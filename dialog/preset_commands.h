@@ -5,12 +5,11 @@
 
 #include <cstdint>
 
+#include "blend/glue_modes.h"
 #include "shell/filter_definition.h"
 #include "shell/records.h"
 
 namespace qf {
-
-constexpr int32_t kGlueModeCount = 62;
 
 // [52] := [52] + 1, and 1 after 62 (or from any value outside 1..61).
 void NextGlueMode(FilterGlobals* g);
