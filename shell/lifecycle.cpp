@@ -9,6 +9,7 @@
 #include "image/image_buffer.h"
 #include "shell/descriptor.h"
 #include "presets/run_files.h"
+#include "presets/thumbnail.h"
 #include "shell/filter_definition.h"
 #include "shell/host_buffers.h"
 #include "shell/random.h"
@@ -182,6 +183,8 @@ void BeginRun(FilterGlobals* g) {
     if (Filter().BindFilterImages) Filter().BindFilterImages(g, &w->kernelTable);
     InitImageBuffer(&g->settingsThumbnail, g, &w->kernelTable);
     CreateImageBuffer(&g->settingsThumbnail, 128, 128, kPixelRGBA8, 0, false);
+    // A settings file saved before any preview was taken carries the placeholder, never leftover memory.
+    PaintThumbnailPlaceholder(g);
     InitImageBuffer(&w->memoryDotImage, g, &w->kernelTable);
     InitImageBuffer(&w->exportImage, g, &w->kernelTable);
     g->rightButton = 0;

@@ -24,6 +24,7 @@
 #include "presets/settings_files.h"
 #include "presets/settings_words.h"
 #include "presets/thumbnail.h"
+#include "shell/lifecycle.h"
 #include "shell/parameters.h"
 #include "shell/streams.h"
 #include "shell_test_support.h"
@@ -242,6 +243,23 @@ TEST_F(SettingsFiles, EveryFilterReadsBackItsWordsAndThumbnail) {
         EXPECT_EQ(back.globals.thumbnailWidth, 128);
         EndRun(back);
     }
+}
+
+TEST_F(SettingsFiles, ARunStartsWithThePlaceholderPicture) {
+    // The thumbnail's memory comes from the host, which may hand over anything.
+    ShellFixture run;
+    run.globals.firstCall = 0;
+    BeginRun(&run.globals);
+    ASSERT_TRUE(HasPixels(&run.globals.settingsThumbnail));
+    for (int32_t y : {0, 60, 127}) {
+        int32_t c[4];
+        GetPixelRGBA8(5, y, &run.globals.settingsThumbnail, 0, &c[0], &c[1], &c[2], &c[3]);
+        EXPECT_EQ(c[0], 255 - y);
+        EXPECT_EQ(c[2], 255 - y);
+        EXPECT_EQ(c[3], 255);
+    }
+    EXPECT_EQ(run.globals.thumbnailWidth, 0);
+    FreeImageBuffer(&run.globals.settingsThumbnail);
 }
 
 TEST_F(SettingsFiles, SavingReplacesAFileOnlyWhenWrittenWhole) {
