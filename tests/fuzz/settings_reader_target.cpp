@@ -1,0 +1,192 @@
+#include "settings_reader_target.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "filters/colorwave/colorwave_parameters.h"
+#include "filters/edge/edge_parameters.h"
+#include "filters/emboss/emboss_parameters.h"
+#include "filters/pattern/pattern_parameters.h"
+#include "image/accessors.h"
+#include "image/kernel_table.h"
+#include "presets/settings_files.h"
+#include "presets/thumbnail.h"
+#include "shell/files.h"
+#include "shell/parameters.h"
+#include "shell/streams.h"
+#include "shell/strings.h"
+
+namespace qf::fuzz {
+
+namespace {
+
+const ParameterTable* const kTables[] = {&kEdgeTable, &kEmbossTable, &kPatternTable, &kColorWaveTable};
+
+struct Target {
+    HostFilterRecord host{};
+    FilterParameters parameters{};
+    char* block = reinterpret_cast<char*>(&parameters);
+    std::unique_ptr<WorkRecord> work = std::make_unique<WorkRecord>();
+    FilterGlobals g{};
+    int16_t result = 0;
+    std::filesystem::path folder;
+    FileSpec file{};
+    std::vector<uint8_t> picture;  // the thumbnail every read starts from
+};
+Target* gTarget = nullptr;
+
+[[noreturn]] void Broken(const char* what, const ParameterTable& table, int16_t mode, ResultCode r) {
+    std::fprintf(stderr, "settings reader: %s (%s layout, mode %d, result %d)\n", what, table.terminology.productName,
+                 int(mode), int(r));
+    std::abort();
+}
+
+void Paint(FilterGlobals* g) {
+    for (int32_t y = 0; y < kThumbnailSide; ++y)
+        for (int32_t x = 0; x < kThumbnailSide; ++x)
+            SetPixelRGBA8(x, y, &g->settingsThumbnail, 0, x * 2, y * 2, (x + y) & 255, 255);
+    g->thumbnailWidth = 31;
+    g->thumbnailHeight = 17;
+}
+
+bool WriteFileBytes(const FileSpec& spec, const uint8_t* data, size_t size) {
+    FileHandle f;
+    if (OpenFileSpec(&spec, &f, 1) != kResultOk) return false;
+    const bool ok = (size == 0 || platform::WriteFile(f, data, int64_t(size)) == int64_t(size)) && TruncateFile(f) == kResultOk;
+    platform::CloseFile(f);
+    return ok;
+}
+
+std::vector<uint8_t> ReadFileBytes(const FileSpec& spec) {
+    FileHandle f;
+    std::vector<uint8_t> bytes;
+    if (OpenFileSpec(&spec, &f, 0) != kResultOk) return bytes;
+    bytes.resize(size_t(platform::FileSize(f)));
+    if (!bytes.empty() && platform::ReadFile(f, bytes.data(), int64_t(bytes.size())) != int64_t(bytes.size())) bytes.clear();
+    platform::CloseFile(f);
+    return bytes;
+}
+
+// What a read that succeeded may leave: every row word as the descriptor reader could have left it.
+void CheckWords(const Target& t, const ParameterTable& table, int16_t mode, ResultCode r) {
+    for (const ParameterRow& row : table.rows) {
+        const int32_t v = t.parameters.words[row.word];
+        if (row.script == ScriptKind::Boolean && v != 0 && v != 1) Broken("a Boolean neither 0 nor 1", table, mode, r);
+        if (table.readPolicy == ReadPolicy::LimitToRanges && (v < row.minimum || v > row.maximum))
+            Broken("a word outside its row", table, mode, r);
+        if (row.script == ScriptKind::Enumerated && (v < 0 || v > row.maximum))
+            Broken("an enumeration outside its list", table, mode, r);
+    }
+    if (t.g.thumbnailWidth < 0 || t.g.thumbnailWidth > kThumbnailSide || t.g.thumbnailHeight < 0 ||
+        t.g.thumbnailHeight > kThumbnailSide)
+        Broken("a thumbnail size outside 0..128", table, mode, r);
+}
+
+}  // namespace
+
+bool StartSettingsReaderTarget() {
+    gTarget = new Target;
+    Target& t = *gTarget;
+    t.host.parameters = &t.block;
+    t.g.host = &t.host;
+    t.g.result = &t.result;
+    t.g.work = t.work.get();
+    std::memset(t.work.get(), 0, sizeof(WorkRecord));
+    BuildSincKernel(&t.work->kernelTable);
+    InitImageBuffer(&t.g.settingsThumbnail, &t.g, &t.work->kernelTable);
+    if (!CreateImageBuffer(&t.g.settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false)) return false;
+    std::error_code ignored;
+    t.folder = std::filesystem::temp_directory_path(ignored) /
+               ("qf settings fuzz " + std::to_string(std::filesystem::file_time_type::clock::now().time_since_epoch().count()));
+    if (!std::filesystem::create_directories(t.folder, ignored)) return false;
+    return StrCopy(t.file.path, (t.folder / "input.qtt").string().c_str(), kPathCapacity);
+}
+
+void FuzzSettingsReader(const uint8_t* data, size_t size) {
+    Target& t = *gTarget;
+    if (!WriteFileBytes(t.file, data, size)) {
+        std::fprintf(stderr, "settings reader: the scratch file cannot be written\n");
+        std::abort();
+    }
+    const ImageBuffer& image = t.g.settingsThumbnail;
+    if (t.picture.empty()) {
+        Paint(&t.g);
+        t.picture.assign(static_cast<const uint8_t*>(image.pixels), static_cast<const uint8_t*>(image.pixels) + image.totalBytes);
+    }
+    for (const ParameterTable* table : kTables) {
+        for (int16_t mode : {int16_t(0), int16_t(1)}) {
+            WriteDefaultParameters(&t.g, *table);
+            std::snprintf(t.parameters.settingsName, kPathCapacity, "before.qtt");
+            std::memcpy(image.pixels, t.picture.data(), t.picture.size());
+            t.g.thumbnailWidth = 31;
+            t.g.thumbnailHeight = 17;
+            const FilterParameters before = t.parameters;
+            const std::vector<uint8_t>& picture = t.picture;
+            uint8_t took = 7;
+            const ResultCode r = ReadSettingsStream(&t.g, &t.file, mode, &took, *table);
+            if (r == kResultOk) {
+                if (took > 1) Broken("the thumbnail flag neither 0 nor 1", *table, mode, r);
+                if (mode == 1 && std::memcmp(&t.parameters, &before, sizeof before) != 0)
+                    Broken("a thumbnail-only read changed the parameters", *table, mode, r);
+                CheckWords(t, *table, mode, r);
+                continue;
+            }
+            if (r != kResultDamagedSettings && r != kResultOutOfMemory) Broken("an unexpected result", *table, mode, r);
+            if (took != 0) Broken("a failed read reports a thumbnail", *table, mode, r);
+            if (std::memcmp(&t.parameters, &before, sizeof before) != 0) Broken("a failed read changed the parameters", *table, mode, r);
+            if (std::memcmp(image.pixels, picture.data(), picture.size()) != 0)
+                Broken("a failed read changed the thumbnail", *table, mode, r);
+            if (t.g.thumbnailWidth != 31 || t.g.thumbnailHeight != 17) Broken("a failed read changed the size pair", *table, mode, r);
+        }
+    }
+}
+
+std::vector<std::vector<uint8_t>> SettingsSeeds() {
+    Target& t = *gTarget;
+    std::vector<std::vector<uint8_t>> seeds;
+    for (const ParameterTable* table : kTables) {
+        WriteDefaultParameters(&t.g, *table);
+        Paint(&t.g);
+        FileHandle f;
+        if (OpenFileSpec(&t.file, &f, 1) != kResultOk) continue;
+        const bool ok = WriteSettingsStream(&t.g, f, *table) == kResultOk && TruncateFile(f) == kResultOk;
+        platform::CloseFile(f);
+        if (!ok) continue;
+        std::vector<uint8_t> file = ReadFileBytes(t.file);
+        seeds.push_back(file);
+        // An older version without the block, and one with a small picture in the older group.
+        const size_t words = 4 * (1 + table->settings.slots.size());
+        if (file.size() < words) continue;
+        std::vector<uint8_t> old(file.begin(), file.begin() + long(words));
+        old[0] = old[1] = old[2] = 0;
+        old[3] = 100;
+        seeds.push_back(old);
+        size_t legacy = 4;
+        for (const SettingsSlot& slot : table->settings.slots) {
+            if (slot.kind == SettingsSlotKind::LegacyThumbnail) break;
+            legacy += 4;
+        }
+        std::vector<uint8_t> group = {0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0, 3};
+        group.resize(group.size() + 4 * 3 * 3, 0x80);
+        std::vector<uint8_t> withGroup(file.begin(), file.begin() + long(legacy));
+        withGroup.insert(withGroup.end(), group.begin(), group.end());
+        withGroup.insert(withGroup.end(), file.begin() + long(legacy) + 4, file.end());
+        seeds.push_back(withGroup);
+    }
+    return seeds;
+}
+
+void StopSettingsReaderTarget() {
+    if (gTarget == nullptr) return;
+    FreeImageBuffer(&gTarget->g.settingsThumbnail);
+    std::error_code ignored;
+    std::filesystem::remove_all(gTarget->folder, ignored);
+    delete gTarget;
+    gTarget = nullptr;
+}
+
+}  // namespace qf::fuzz
