@@ -67,18 +67,29 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "settings_fuzz: only %zu seed files\n", seeds.size());
         return 1;
     }
-    // The seeds as they are must read.
-    for (const std::vector<uint8_t>& seed : seeds) qf::fuzz::FuzzSettingsReader(seed.data(), seed.size());
+    // The seeds as they are read whole.
+    for (const std::vector<uint8_t>& seed : seeds) {
+        if (qf::fuzz::FuzzSettingsReader(seed.data(), seed.size()) != 0) {
+            std::fprintf(stderr, "settings_fuzz: a sound seed file was refused\n");
+            return 1;
+        }
+    }
     std::mt19937 rng(20240611);
     const auto start = std::chrono::steady_clock::now();
     long iterations = 0;
     while (iterations < cap && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
         std::vector<uint8_t> input = seeds[size_t(rng() % seeds.size())];
-        Mutate(input, rng);
+        std::vector<uint8_t> file(input.begin() + 1, input.end());
+        Mutate(file, rng);
+        // Mostly the seed's own layout, in either mode; now and then another layout.
+        uint8_t pick = uint8_t((input[0] & ~1) | (rng() & 1));
+        if (rng() % 8 == 0) pick = uint8_t(rng());
+        input.assign(1, pick);
+        input.insert(input.end(), file.begin(), file.end());
         qf::fuzz::FuzzSettingsReader(input.data(), input.size());
         ++iterations;
     }
-    std::printf("settings_fuzz: %ld mutated files read in every layout and mode, no broken promise\n", iterations);
+    std::printf("settings_fuzz: %ld mutated files read, no broken promise\n", iterations);
     qf::fuzz::StopSettingsReaderTarget();
     return 0;
 }

@@ -106,49 +106,50 @@ bool StartSettingsReaderTarget() {
     return StrCopy(t.file.path, (t.folder / "input.qtt").string().c_str(), kPathCapacity);
 }
 
-void FuzzSettingsReader(const uint8_t* data, size_t size) {
+int16_t FuzzSettingsReader(const uint8_t* data, size_t size) {
+    if (size == 0) return kResultOk;
     Target& t = *gTarget;
-    if (!WriteFileBytes(t.file, data, size)) {
+    const ParameterTable& table = *kTables[(data[0] >> 1) % std::size(kTables)];
+    const int16_t mode = int16_t(data[0] & 1);
+    if (!WriteFileBytes(t.file, data + 1, size - 1)) {
         std::fprintf(stderr, "settings reader: the scratch file cannot be written\n");
         std::abort();
     }
-    const ImageBuffer& image = t.g.settingsThumbnail;
+    ImageBuffer& image = t.g.settingsThumbnail;
     if (t.picture.empty()) {
         Paint(&t.g);
         t.picture.assign(static_cast<const uint8_t*>(image.pixels), static_cast<const uint8_t*>(image.pixels) + image.totalBytes);
     }
-    for (const ParameterTable* table : kTables) {
-        for (int16_t mode : {int16_t(0), int16_t(1)}) {
-            WriteDefaultParameters(&t.g, *table);
-            std::snprintf(t.parameters.settingsName, kPathCapacity, "before.qtt");
-            std::memcpy(image.pixels, t.picture.data(), t.picture.size());
-            t.g.thumbnailWidth = 31;
-            t.g.thumbnailHeight = 17;
-            const FilterParameters before = t.parameters;
-            const std::vector<uint8_t>& picture = t.picture;
-            uint8_t took = 7;
-            const ResultCode r = ReadSettingsStream(&t.g, &t.file, mode, &took, *table);
-            if (r == kResultOk) {
-                if (took > 1) Broken("the thumbnail flag neither 0 nor 1", *table, mode, r);
-                if (mode == 1 && std::memcmp(&t.parameters, &before, sizeof before) != 0)
-                    Broken("a thumbnail-only read changed the parameters", *table, mode, r);
-                CheckWords(t, *table, mode, r);
-                continue;
-            }
-            if (r != kResultDamagedSettings && r != kResultOutOfMemory) Broken("an unexpected result", *table, mode, r);
-            if (took != 0) Broken("a failed read reports a thumbnail", *table, mode, r);
-            if (std::memcmp(&t.parameters, &before, sizeof before) != 0) Broken("a failed read changed the parameters", *table, mode, r);
-            if (std::memcmp(image.pixels, picture.data(), picture.size()) != 0)
-                Broken("a failed read changed the thumbnail", *table, mode, r);
-            if (t.g.thumbnailWidth != 31 || t.g.thumbnailHeight != 17) Broken("a failed read changed the size pair", *table, mode, r);
-        }
+    WriteDefaultParameters(&t.g, table);
+    std::snprintf(t.parameters.settingsName, kPathCapacity, "before.qtt");
+    std::memcpy(image.pixels, t.picture.data(), t.picture.size());
+    t.g.thumbnailWidth = 31;
+    t.g.thumbnailHeight = 17;
+    const FilterParameters before = t.parameters;
+    uint8_t took = 7;
+    const ResultCode r = ReadSettingsStream(&t.g, &t.file, mode, &took, table);
+    if (r == kResultOk) {
+        if (took > 1) Broken("the thumbnail flag neither 0 nor 1", table, mode, r);
+        if (mode == 1 && std::memcmp(&t.parameters, &before, sizeof before) != 0)
+            Broken("a thumbnail-only read changed the parameters", table, mode, r);
+        CheckWords(t, table, mode, r);
+        return r;
     }
+    if (r != kResultDamagedSettings && r != kResultOutOfMemory) Broken("an unexpected result", table, mode, r);
+    if (took != 0) Broken("a failed read reports a thumbnail", table, mode, r);
+    if (std::memcmp(&t.parameters, &before, sizeof before) != 0) Broken("a failed read changed the parameters", table, mode, r);
+    if (std::memcmp(image.pixels, t.picture.data(), t.picture.size()) != 0)
+        Broken("a failed read changed the thumbnail", table, mode, r);
+    if (t.g.thumbnailWidth != 31 || t.g.thumbnailHeight != 17) Broken("a failed read changed the size pair", table, mode, r);
+    return r;
 }
 
 std::vector<std::vector<uint8_t>> SettingsSeeds() {
     Target& t = *gTarget;
     std::vector<std::vector<uint8_t>> seeds;
-    for (const ParameterTable* table : kTables) {
+    for (size_t layout = 0; layout < std::size(kTables); ++layout) {
+        const ParameterTable* table = kTables[layout];
+        const uint8_t pick = uint8_t(layout << 1);
         WriteDefaultParameters(&t.g, *table);
         Paint(&t.g);
         FileHandle f;
@@ -158,12 +159,14 @@ std::vector<std::vector<uint8_t>> SettingsSeeds() {
         if (!ok) continue;
         std::vector<uint8_t> file = ReadFileBytes(t.file);
         seeds.push_back(file);
+        seeds.back().insert(seeds.back().begin(), pick);
         // An older version without the block, and one with a small picture in the older group.
         const size_t words = 4 * (1 + table->settings.slots.size());
         if (file.size() < words) continue;
         std::vector<uint8_t> old(file.begin(), file.begin() + long(words));
         old[0] = old[1] = old[2] = 0;
         old[3] = 100;
+        old.insert(old.begin(), pick);
         seeds.push_back(old);
         size_t legacy = 4;
         for (const SettingsSlot& slot : table->settings.slots) {
@@ -175,6 +178,7 @@ std::vector<std::vector<uint8_t>> SettingsSeeds() {
         std::vector<uint8_t> withGroup(file.begin(), file.begin() + long(legacy));
         withGroup.insert(withGroup.end(), group.begin(), group.end());
         withGroup.insert(withGroup.end(), file.begin() + long(legacy) + 4, file.end());
+        withGroup.insert(withGroup.begin(), pick);
         seeds.push_back(withGroup);
     }
     return seeds;

@@ -6,10 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "filters/colorwave/colorwave_parameters.h"
-#include "filters/edge/edge_parameters.h"
-#include "filters/emboss/emboss_parameters.h"
-#include "filters/pattern/pattern_parameters.h"
+#include "filter_tables.h"
 #include "host/host.h"
 #include "presets/settings_words.h"
 #include "shell/dispatch.h"
@@ -28,15 +25,8 @@ namespace {
 
 using test::ShellFixture;
 
-struct NamedTable {
-    const char* name;
-    const ParameterTable* table;
-    int32_t wordsBeforeThumbnail;  // the version and every slot
-};
-const NamedTable kTables[] = {
-    {"edge", &kEdgeTable, 15}, {"emboss", &kEmbossTable, 15}, {"pattern", &kPatternTable, 39},
-    {"colorwave", &kColorWaveTable, 16},
-};
+using test::kTables;
+using test::NamedTable;
 
 TEST(ParameterTables, DefaultsWriteEveryRowAndFixedWordAndNothingElse) {
     for (const NamedTable& t : kTables) {

@@ -14,10 +14,7 @@
 #include "dialog/memory_dots.h"
 #include "dialog/preset_commands.h"
 #include "dialog/undo.h"
-#include "filters/colorwave/colorwave_parameters.h"
-#include "filters/edge/edge_parameters.h"
-#include "filters/emboss/emboss_parameters.h"
-#include "filters/pattern/pattern_parameters.h"
+#include "filter_tables.h"
 #include "image/accessors.h"
 #include "image/kernel_table.h"
 #include "presets/run_files.h"
@@ -61,15 +58,8 @@ void TableSnapshot(FilterParameters* snapshot, FilterGlobals* g, int32_t directi
 }
 void TableRandom(FilterGlobals* g, WindowRef) { Word(g, kWordGlueMode) = 17; }
 
-struct NamedTable {
-    const char* name;
-    const ParameterTable* table;
-    int32_t wordsBeforeThumbnail;  // the version and every slot
-};
-const NamedTable kTables[] = {
-    {"edge", &kEdgeTable, 15}, {"emboss", &kEmbossTable, 15}, {"pattern", &kPatternTable, 39},
-    {"colorwave", &kColorWaveTable, 16},
-};
+using test::kTables;
+using test::NamedTable;
 
 // The words a settings file stores, equal in both blocks.
 bool SameStoredWords(const FilterParameters& a, const FilterParameters& b, const ParameterTable& table) {
