@@ -2,7 +2,7 @@
 
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
-#include "shell/random.h"
+#include "shell/parameters.h"
 
 namespace qf {
 

@@ -6,9 +6,9 @@
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
 #include "shell/filter_definition.h"
-#include "shell/files.h"
-#include "shell/streams.h"
-#include "shell/strings.h"
+#include "util/files.h"
+#include "util/streams.h"
+#include "util/strings.h"
 
 namespace qf {
 
@@ -26,11 +26,6 @@ ResultCode RunFileSpec(const char* suffix, FileSpec* spec) {
 }
 
 }  // namespace
-
-bool TemporaryFilePath(const char* suffix, char* out, int capacity) {
-    FileSpec spec;
-    return RunFileSpec(suffix, &spec) == kResultOk && StrCopy(out, spec.path, capacity);
-}
 
 ResultCode LoadCachedSettings(FilterGlobals* g) {
     FileSpec spec;

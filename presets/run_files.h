@@ -19,8 +19,6 @@ ResultCode SaveCachedSettings(FilterGlobals* g);
 void LoadMemoryDotMap(FilterGlobals* g);
 // Written whole or not at all; false when it was not written.
 bool SaveMemoryDotMap(FilterGlobals* g);
-// "<temporary folder><product> <suffix>"; false when it does not fit or there is no temporary folder.
-bool TemporaryFilePath(const char* suffix, char* out, int capacity);
 
 // "<product> memory dot <n><ext>" for slots 0..25; 99 for any other slot.
 ResultCode MemoryDotFileSpec(FileSpec* spec, int32_t slot);

@@ -4,8 +4,8 @@
 
 #include "presets/settings_words.h"
 #include "presets/thumbnail.h"
-#include "shell/files.h"
-#include "shell/strings.h"
+#include "util/files.h"
+#include "util/strings.h"
 
 namespace qf {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "shell/streams.h"
-#include "shell/strings.h"
+#include "util/streams.h"
+#include "util/strings.h"
 
 namespace qf {
 

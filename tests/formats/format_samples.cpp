@@ -20,9 +20,9 @@
 #include "presets/psd_writer.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
-#include "shell/files.h"
 #include "shell/parameters.h"
-#include "shell/strings.h"
+#include "util/files.h"
+#include "util/strings.h"
 
 namespace qf {
 namespace test {

@@ -15,10 +15,10 @@
 #include "image/kernel_table.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
-#include "shell/files.h"
 #include "shell/parameters.h"
-#include "shell/streams.h"
-#include "shell/strings.h"
+#include "util/files.h"
+#include "util/streams.h"
+#include "util/strings.h"
 
 namespace qf::fuzz {
 

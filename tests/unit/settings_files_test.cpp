@@ -23,10 +23,10 @@
 #include "presets/thumbnail.h"
 #include "shell/lifecycle.h"
 #include "shell/parameters.h"
-#include "shell/streams.h"
 #include "shell_test_support.h"
 #include "temp_env.h"
 #include "temp_folder.h"
+#include "util/streams.h"
 
 namespace qf {
 namespace test {
