@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "filters/colorwave/colorwave_parameters.h"
@@ -16,6 +15,7 @@
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
 #include "shell/parameters.h"
+#include "tests/unit/shell_test_support.h"
 #include "util/files.h"
 #include "util/streams.h"
 #include "util/strings.h"
@@ -26,16 +26,14 @@ namespace {
 
 const ParameterTable* const kTables[] = {&kEdgeTable, &kEmbossTable, &kPatternTable, &kColorWaveTable};
 
+// The run's records as the unit tests make them, the scratch file and the picture every read starts from.
 struct Target {
-    HostFilterRecord host{};
-    FilterParameters parameters{};
-    char* block = reinterpret_cast<char*>(&parameters);
-    std::unique_ptr<WorkRecord> work = std::make_unique<WorkRecord>();
-    FilterGlobals g{};
-    int16_t result = 0;
+    test::ShellFixture shell;
+    FilterParameters& parameters = shell.parameters;
+    FilterGlobals& g = shell.globals;
     std::filesystem::path folder;
     FileSpec file{};
-    std::vector<uint8_t> picture;  // the thumbnail every read starts from
+    std::vector<uint8_t> picture;
 };
 Target* gTarget = nullptr;
 
@@ -91,13 +89,8 @@ void CheckWords(const Target& t, const ParameterTable& table, int16_t mode, Resu
 bool StartSettingsReaderTarget() {
     gTarget = new Target;
     Target& t = *gTarget;
-    t.host.parameters = &t.block;
-    t.g.host = &t.host;
-    t.g.result = &t.result;
-    t.g.work = t.work.get();
-    std::memset(t.work.get(), 0, sizeof(WorkRecord));
-    BuildSincKernel(&t.work->kernelTable);
-    InitImageBuffer(&t.g.settingsThumbnail, &t.g, &t.work->kernelTable);
+    BuildSincKernel(&t.shell.work->kernelTable);
+    InitImageBuffer(&t.g.settingsThumbnail, &t.g, &t.shell.work->kernelTable);
     if (!CreateImageBuffer(&t.g.settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false)) return false;
     std::error_code ignored;
     t.folder = std::filesystem::temp_directory_path(ignored) /
