@@ -38,7 +38,8 @@ const char* SettingsAlertText(ResultCode result, bool saving) {
         case kResultFileNotOpened:
             return saving ? "The settings file could not be created." : "The settings file could not be opened.";
         default:
-            return saving ? "The settings file could not be written completely; an earlier file of that name is unchanged."
+            return saving ? "The settings file could not be written completely; an earlier file of that name is "
+                            "unchanged."
                           : "The settings file could not be read.";
     }
 }

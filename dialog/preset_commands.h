@@ -11,14 +11,14 @@
 
 namespace qf {
 
-// [52] := [52] + 1, and 1 after 62 (or from any value outside 1..61).
+// [52] := [52] + 1, and 1 after 62 (or after any value outside the modes).
 void NextGlueMode(FilterGlobals* g);
 // The filter's RandomizeParameters, then the name "random settings" with the plug-in's extension. False when
 // the filter draws no random settings.
 bool RandomSettings(FilterGlobals* g, WindowRef dialog);
 // The filter's defaults and the name "plain settings" with the plug-in's extension.
 void ResetToDefaults(FilterGlobals* g);
-// Before the save dialog: the thumbnail from the preview, the settings name normalised; name receives what
+// Before the save dialog: the thumbnail from the preview, the settings name normalised; proposal receives what
 // the dialog proposes (that name without its extension).
 void PrepareSaveSettings(FilterGlobals* g, char* proposal, int32_t capacity);
 

@@ -60,7 +60,9 @@ UndoKind UndoKindForControl(FilterGlobals* g, int32_t id, const UndoButtonIds& i
         const bool holds = g->work != nullptr && g->work->memoryDots.states[slot] != kDotEmpty;
         return holds && !g->ctrlKey ? kUndoWithFile : kUndoNothing;
     }
-    if (id == kBigDotId) return g->work != nullptr && g->work->memoryDots.hoveredSlot != -1 ? kUndoWithFile : kUndoNothing;
+    if (id == kBigDotId) {
+        return g->work != nullptr && g->work->memoryDots.hoveredSlot != -1 ? kUndoWithFile : kUndoNothing;
+    }
     if (id == kEditPauseUndoId) return kUndoSnapshot;
     return valueChangingControl ? kUndoSnapshot : kUndoNothing;
 }

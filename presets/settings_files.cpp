@@ -19,7 +19,8 @@ int64_t BytesLeft(FileHandle file) {
 }
 
 // Reads the words, the older thumbnail group and the thumbnail block, each checked against the file.
-ResultCode ReadWholeStream(FilterGlobals* g, FileHandle file, int16_t mode, uint8_t* took, const ParameterTable& table) {
+ResultCode ReadWholeStream(FilterGlobals* g, FileHandle file, int16_t mode, uint8_t* took,
+                           const ParameterTable& table) {
     int32_t version = 0;
     ResultCode r = ReadSettingsWords(g, file, table, mode, ReadLegacyThumbnail, took, &version);
     if (r != kResultOk) return r;

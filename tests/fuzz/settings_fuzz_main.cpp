@@ -26,20 +26,29 @@ void PutWord(std::vector<uint8_t>& b, size_t at, int32_t v) {
 
 void Mutate(std::vector<uint8_t>& b, std::mt19937& rng) {
     auto pick = [&rng](size_t n) { return n == 0 ? size_t(0) : size_t(rng() % n); };
+    auto interesting = [&] { return kInteresting[pick(std::size(kInteresting))]; };
     const int count = 1 + int(rng() % 6);
     for (int i = 0; i < count; ++i) {
+        const size_t at = pick(b.size());
         switch (rng() % 9) {
-            case 0: if (!b.empty()) b[pick(b.size())] ^= uint8_t(1u << (rng() % 8)); break;
-            case 1: if (!b.empty()) b[pick(b.size())] = uint8_t(rng()); break;
+            case 0: if (!b.empty()) b[at] ^= uint8_t(1u << (rng() % 8)); break;
+            case 1: if (!b.empty()) b[at] = uint8_t(rng()); break;
             // A word of the layout or of the block header, on a word boundary among the first 200 bytes.
-            case 2: if (!b.empty()) PutWord(b, 4 * pick(std::min<size_t>(b.size(), 200) / 4 + 1), kInteresting[pick(std::size(kInteresting))]); break;
-            case 3: if (!b.empty()) PutWord(b, pick(b.size()), kInteresting[pick(std::size(kInteresting))]); break;
+            case 2: PutWord(b, 4 * pick(std::min<size_t>(b.size(), 200) / 4 + 1), interesting()); break;
+            case 3: PutWord(b, at, interesting()); break;
             case 4: b.resize(pick(b.size() + 1)); break;
             case 5: for (size_t n = 1 + pick(64); n > 0; --n) b.push_back(uint8_t(rng())); break;
-            case 6: if (b.size() > 8) { const size_t at = pick(b.size() - 4); b.erase(b.begin() + long(at), b.begin() + long(at + 1 + pick(4))); } break;
-            case 7: if (!b.empty()) { const size_t at = pick(b.size()); b.insert(b.begin() + long(at), 1 + pick(8), uint8_t(rng())); } break;
+            case 6:
+                if (at + 5 <= b.size()) b.erase(b.begin() + long(at), b.begin() + long(at + 1 + pick(4)));
+                break;
+            case 7: b.insert(b.begin() + long(at), 1 + pick(8), uint8_t(rng())); break;
             // JPEG markers in the stream: an 0xFF byte where the decoder looks for one.
-            default: if (b.size() > 2) { const size_t at = pick(b.size() - 1); b[at] = 0xFF; b[at + 1] = uint8_t(0xC0 + rng() % 64); } break;
+            default:
+                if (at + 1 < b.size()) {
+                    b[at] = 0xFF;
+                    b[at + 1] = uint8_t(0xC0 + rng() % 64);
+                }
+                break;
         }
     }
 }
@@ -77,7 +86,8 @@ int main(int argc, char** argv) {
     std::mt19937 rng(20240611);
     const auto start = std::chrono::steady_clock::now();
     long iterations = 0;
-    while (iterations < cap && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
+    auto elapsed = [&start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    while (iterations < cap && elapsed() < seconds) {
         std::vector<uint8_t> input = seeds[size_t(rng() % seeds.size())];
         std::vector<uint8_t> file(input.begin() + 1, input.end());
         Mutate(file, rng);

@@ -1,5 +1,6 @@
 #include "settings_reader_target.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,7 +55,8 @@ void Paint(FilterGlobals* g) {
 bool WriteFileBytes(const FileSpec& spec, const uint8_t* data, size_t size) {
     FileHandle f;
     if (OpenFileSpec(&spec, &f, 1) != kResultOk) return false;
-    const bool ok = (size == 0 || platform::WriteFile(f, data, int64_t(size)) == int64_t(size)) && TruncateFile(f) == kResultOk;
+    const bool written = size == 0 || platform::WriteFile(f, data, int64_t(size)) == int64_t(size);
+    const bool ok = written && TruncateFile(f) == kResultOk;
     platform::CloseFile(f);
     return ok;
 }
@@ -64,7 +66,8 @@ std::vector<uint8_t> ReadFileBytes(const FileSpec& spec) {
     std::vector<uint8_t> bytes;
     if (OpenFileSpec(&spec, &f, 0) != kResultOk) return bytes;
     bytes.resize(size_t(platform::FileSize(f)));
-    if (!bytes.empty() && platform::ReadFile(f, bytes.data(), int64_t(bytes.size())) != int64_t(bytes.size())) bytes.clear();
+    const int64_t n = int64_t(bytes.size());
+    if (n > 0 && platform::ReadFile(f, bytes.data(), n) != n) bytes.clear();
     platform::CloseFile(f);
     return bytes;
 }
@@ -94,7 +97,7 @@ bool StartSettingsReaderTarget() {
     if (!CreateImageBuffer(&t.g.settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false)) return false;
     std::error_code ignored;
     t.folder = std::filesystem::temp_directory_path(ignored) /
-               ("qf settings fuzz " + std::to_string(std::filesystem::file_time_type::clock::now().time_since_epoch().count()));
+               ("qf settings fuzz " + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     if (!std::filesystem::create_directories(t.folder, ignored)) return false;
     return StrCopy(t.file.path, (t.folder / "input.qtt").string().c_str(), kPathCapacity);
 }
@@ -111,7 +114,8 @@ int16_t FuzzSettingsReader(const uint8_t* data, size_t size) {
     ImageBuffer& image = t.g.settingsThumbnail;
     if (t.picture.empty()) {
         Paint(&t.g);
-        t.picture.assign(static_cast<const uint8_t*>(image.pixels), static_cast<const uint8_t*>(image.pixels) + image.totalBytes);
+        const uint8_t* pixels = static_cast<const uint8_t*>(image.pixels);
+        t.picture.assign(pixels, pixels + image.totalBytes);
     }
     WriteDefaultParameters(&t.g, table);
     std::snprintf(t.parameters.settingsName, kPathCapacity, "before.qtt");
@@ -130,10 +134,12 @@ int16_t FuzzSettingsReader(const uint8_t* data, size_t size) {
     }
     if (r != kResultDamagedSettings && r != kResultOutOfMemory) Broken("an unexpected result", table, mode, r);
     if (took != 0) Broken("a failed read reports a thumbnail", table, mode, r);
-    if (std::memcmp(&t.parameters, &before, sizeof before) != 0) Broken("a failed read changed the parameters", table, mode, r);
+    if (std::memcmp(&t.parameters, &before, sizeof before) != 0)
+        Broken("a failed read changed the parameters", table, mode, r);
     if (std::memcmp(image.pixels, t.picture.data(), t.picture.size()) != 0)
         Broken("a failed read changed the thumbnail", table, mode, r);
-    if (t.g.thumbnailWidth != 31 || t.g.thumbnailHeight != 17) Broken("a failed read changed the size pair", table, mode, r);
+    if (t.g.thumbnailWidth != 31 || t.g.thumbnailHeight != 17)
+        Broken("a failed read changed the size pair", table, mode, r);
     return r;
 }
 

@@ -30,8 +30,9 @@ public:
     static inline fs::path folder;
     void SetUp() override {
         std::error_code ignored;
-        folder = fs::temp_directory_path(ignored) / ("qf protocol " + std::to_string(std::rand()) + "-" +
-                                                     std::to_string(fs::file_time_type::clock::now().time_since_epoch().count()));
+        const auto now = fs::file_time_type::clock::now().time_since_epoch().count();
+        const std::string name = "qf protocol " + std::to_string(std::rand()) + "-" + std::to_string(now);
+        folder = fs::temp_directory_path(ignored) / name;
         fs::create_directories(folder, ignored);
         previous = test::PointTemporaryFolderAt(folder.string().c_str());
     }
@@ -109,7 +110,8 @@ protected:
 
     fs::path File(const char* suffix) const { return folder / (std::string(GetParam().name) + " " + suffix); }
     void Put(const fs::path& file, const std::vector<uint8_t>& bytes) const {
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     std::vector<uint8_t> Get(const fs::path& file) const {
         std::ifstream in(file, std::ios::binary);
@@ -229,7 +231,9 @@ TEST_P(RunFiles, TheMemoryDotMapIsCarriedFromRunToRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, RunFiles, ::testing::ValuesIn(kPlugins),
-                         [](const ::testing::TestParamInfo<PluginFiles>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PluginFiles>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace qf::host
