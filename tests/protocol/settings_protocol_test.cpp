@@ -97,13 +97,22 @@ protected:
         fs::remove_all(folder, ignored);
     }
 
-    // A fresh host, as after the paint program was started again: a new parameter block.
+    // A fresh host, as after the paint program was started again: a new parameter block. A dialog is
+    // confirmed with its default button (OK) once it has shown its preview.
     RunResult RunOnce(Host& host, bool dialog) {
         std::string error;
         EXPECT_TRUE(OpenPlugin(host, path, &error)) << error;
-        host.options.watchDialogs = true;
+        host.options.watchDialogs = !dialog;
+        host.options.realWindow = dialog;
         host.options.callParameters = dialog;
         host.options.playInfo = dialog ? kPlayDialogDisplay : kPlayDialogDontDisplay;
+        if (dialog) {
+            host.options.dialogDriver = [&host](void* window, int32_t tick) {
+                if (host.recording.displayCalls.empty() && tick < 100) return true;
+                PressDefaultButton(window);
+                return false;
+            };
+        }
         host.document = SmallImage();
         return RunFilter(host);
     }
@@ -177,7 +186,7 @@ TEST_P(RunFiles, CachedSettingsStartTheNextRunUnlessDamaged) {
 
 TEST_P(RunFiles, TheDialogsSettingsWaitForTheNextRun) {
     if (!GetParam().readsSettings) GTEST_SKIP() << "this filter's settings reader is not bound yet";
-    if (PlatformHasDialogs()) GTEST_SKIP() << "a real dialog would wait for the user";
+    if (!PlatformHasDialogs()) GTEST_SKIP() << "no dialog without a window system";
     // First run: a recorded step that shows its dialog, confirmed; its settings become the cached ones.
     Descriptor chosen;
     {
