@@ -22,7 +22,19 @@ void ResetToDefaults(FilterGlobals* g);
 // the dialog proposes (that name without its extension).
 void PrepareSaveSettings(FilterGlobals* g, char* proposal, int32_t capacity);
 
+// The save command: the save dialog ("Save a settings file", this plug-in's settings files) proposes the
+// settings name and starts in the remembered folder; the chosen file is written, and a failure is shown as
+// an alert. Cancel writes nothing and answers 0.
+ResultCode AskAndSaveSettings(FilterGlobals* g, WindowRef dialog);
+// The load command: the open dialog ("Open a settings file", with its preview) and the chosen file read as
+// LoadSettingsFrom does, a refusal shown as an alert. *loaded is true when the parameters changed. The
+// preview borrows the settings thumbnail; cancelled or refused, the thumbnail is given back as it was.
+ResultCode AskAndLoadSettings(FilterGlobals* g, WindowRef dialog, bool* loaded);
+
 // The text of the alert for a failed save or load, or null when the result needs none.
 const char* SettingsAlertText(ResultCode result, bool saving);
+// The alert "SETTINGS_FILE" over the dialog with that text and the file's name; nothing for a result that
+// needs none.
+void ShowSettingsAlert(ResultCode result, bool saving, const char* fileName, WindowRef dialog);
 
 }  // namespace qf

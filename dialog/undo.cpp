@@ -1,18 +1,12 @@
 #include "dialog/undo.h"
 
+#include "dialog/controls.h"
 #include "dialog/memory_dots.h"
 #include "presets/run_files.h"
 #include "presets/settings_files.h"
 #include "shell/filter_definition.h"
 
 namespace qf {
-
-namespace {
-
-constexpr int32_t kOkId = 3, kCancelId = 2;
-constexpr int32_t kBigDotId = 119, kPresetFolderPageId = 150;
-
-}  // namespace
 
 void SaveParameterSnapshot(FilterParameters* snapshot, FilterGlobals* g) {
     if (Filter().CopyParameterSnapshot) Filter().CopyParameterSnapshot(snapshot, g, 0);
@@ -50,17 +44,18 @@ bool RestoreUndoSlot(FilterGlobals* g) {
     return true;
 }
 
-UndoKind UndoKindForControl(FilterGlobals* g, int32_t id, const UndoButtonIds& ids, bool valueChangingControl) {
-    if (id == kCancelId || id == kOkId || id == ids.save || id == ids.zoomIn || id == ids.zoomOut ||
-        id == ids.zoomToFull || id == ids.undo || id == kPresetFolderPageId)
+UndoKind UndoKindForControl(FilterGlobals* g, int32_t id, bool valueChangingControl) {
+    const DialogControlIds& ids = ThisPlugin().dialogIds;
+    if (id == kCancelControl || id == kOkControl || id == ids.saveSettings || id == ids.zoomIn ||
+        id == ids.zoomOut || id == ids.zoomToFull || id == ids.undo || id == kPresetPageControl)
         return kUndoNothing;
-    if (id == ids.load) return kUndoWithFile;
+    if (id == ids.loadSettings) return kUndoWithFile;
     const int32_t slot = MemoryDotSlotOfControl(id);
     if (slot >= 0) {
         const bool holds = g->work != nullptr && g->work->memoryDots.states[slot] != kDotEmpty;
         return holds && !g->ctrlKey ? kUndoWithFile : kUndoNothing;
     }
-    if (id == kBigDotId) {
+    if (id == kBigDotControl) {
         return g->work != nullptr && g->work->memoryDots.hoveredSlot != -1 ? kUndoWithFile : kUndoNothing;
     }
     if (id == kEditPauseUndoId) return kUndoSnapshot;

@@ -23,17 +23,11 @@ bool RestoreUndoSlot(FilterGlobals* g);
 
 enum UndoKind : int32_t { kUndoNothing = 0, kUndoSnapshot = 1, kUndoWithFile = 2 };
 
-// The per-plug-in ids of the framework buttons that record nothing or load settings.
-struct UndoButtonIds {
-    int32_t undo, save, load, zoomIn, zoomOut, zoomToFull;
-};
-constexpr int32_t kEditPauseUndoId = 777;  // the edit-field pause timer stands in as a control id
-
 // What a clicked or changed control records, asked after its handlers ran: nothing for OK, Cancel, save,
-// zoom, undo and the preset-folder page; snapshot and file for load, a dot that now holds settings (not
-// ctrl-clicked) and the big dot while a dot is hovered; nothing for other dots; a snapshot for the edit
-// pause; for any other control a snapshot when it changes a value.
-UndoKind UndoKindForControl(FilterGlobals* g, int32_t id, const UndoButtonIds& ids, bool valueChangingControl);
+// zoom, undo and the preset-folder page (the plug-in's own ids); snapshot and file for load, a dot that now
+// holds settings (not ctrl-clicked) and the big dot while a dot is hovered; nothing for other dots; a
+// snapshot for the edit pause; for any other control a snapshot when it changes a value.
+UndoKind UndoKindForControl(FilterGlobals* g, int32_t id, bool valueChangingControl);
 void StoreUndoOfKind(FilterGlobals* g, UndoKind kind);
 
 }  // namespace qf

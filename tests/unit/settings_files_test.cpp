@@ -563,7 +563,7 @@ TEST_F(SettingsFiles, MemoryDotsKeepSettingsFromOneRunToTheNext) {
     EXPECT_TRUE(HasPixels(&shell->work->memoryDotImage));
     EXPECT_EQ(shell->work->memoryDotImage.rowLength[0], kBigDotSide);
     EXPECT_TRUE(platform::FileExists(In("Testplug memory dot 3.qtt").path));
-    EXPECT_EQ(UndoKindForControl(g, kFirstMemoryDotControl + 3, {25, 9, 15, 12, 13, 14}, false), kUndoWithFile);
+    EXPECT_EQ(UndoKindForControl(g, kFirstMemoryDotControl + 3, false), kUndoWithFile);
 
     // Ctrl on an empty dot: stored, but free for the next dialog's automatic store.
     Word(g, 117) = 99;
@@ -595,10 +595,10 @@ TEST_F(SettingsFiles, MemoryDotsKeepSettingsFromOneRunToTheNext) {
     ASSERT_EQ(ClickMemoryDot(&next.globals, 3, false, true, &changed), kResultOk);
     EXPECT_EQ(later.inUse[3], 0u);
     EXPECT_NE(later.states[3], kDotEmpty);
-    EXPECT_EQ(UndoKindForControl(&next.globals, kFirstMemoryDotControl + 3, {25, 9, 15, 12, 13, 14}, false),
+    EXPECT_EQ(UndoKindForControl(&next.globals, kFirstMemoryDotControl + 3, false),
               kUndoWithFile);
     next.globals.ctrlKey = 1;
-    EXPECT_EQ(UndoKindForControl(&next.globals, kFirstMemoryDotControl + 3, {25, 9, 15, 12, 13, 14}, false),
+    EXPECT_EQ(UndoKindForControl(&next.globals, kFirstMemoryDotControl + 3, false),
               kUndoNothing);
     next.globals.ctrlKey = 0;
     ASSERT_EQ(ClickMemoryDot(&next.globals, 3, true, false, &changed), kResultOk);
@@ -668,7 +668,6 @@ TEST_F(SettingsFiles, HoveringADotLeavesTheSettingsThumbnail) {
 }
 
 TEST_F(SettingsFiles, UndoTogglesBetweenTheLastTwoSteps) {
-    const UndoButtonIds ids{25, 9, 15, 12, 13, 14};
     // The start: the dialog's opening parameters with their file.
     Word(g, 117) = 10;
     Paint(g, 1);
@@ -680,7 +679,7 @@ TEST_F(SettingsFiles, UndoTogglesBetweenTheLastTwoSteps) {
     // One change: undo returns to the start, thumbnail included; a second undo returns to the change.
     Word(g, 117) = 20;
     Paint(g, 2);
-    StoreUndoOfKind(g, UndoKindForControl(g, 17, ids, true));
+    StoreUndoOfKind(g, UndoKindForControl(g, 17, true));
     ASSERT_TRUE(RestoreUndoSlot(g));
     EXPECT_EQ(Word(g, 117), 10);
     EXPECT_LT(Distance(ThumbnailBytes(g), startPicture), 3.0);
@@ -710,7 +709,10 @@ TEST_F(SettingsFiles, UndoTogglesBetweenTheLastTwoSteps) {
 }
 
 TEST_F(SettingsFiles, WhatEachControlRecordsForUndo) {
-    const UndoButtonIds ids{57, 6, 8, 10, 11, 12};  // the colour-wave dialog's ids
+    // The colour-wave dialog's ids.
+    DialogControlIds& ids = test::MutableTestPlugin().dialogIds;
+    const DialogControlIds saved = ids;
+    ids.undo = 57, ids.saveSettings = 6, ids.loadSettings = 8, ids.zoomIn = 10, ids.zoomOut = 11, ids.zoomToFull = 12;
     MemoryDotTable& dots = shell->work->memoryDots;
     dots.states[0] = kDotFilled;
     const struct { int32_t id; bool valueChanging; bool ctrl; int32_t hovered; UndoKind expected; } cases[] = {
@@ -727,8 +729,9 @@ TEST_F(SettingsFiles, WhatEachControlRecordsForUndo) {
     for (const auto& c : cases) {
         g->ctrlKey = c.ctrl ? 1 : 0;
         dots.hoveredSlot = c.hovered;
-        EXPECT_EQ(UndoKindForControl(g, c.id, ids, c.valueChanging), c.expected) << c.id;
+        EXPECT_EQ(UndoKindForControl(g, c.id, c.valueChanging), c.expected) << c.id;
     }
+    ids = saved;
 }
 
 TEST_F(SettingsFiles, SnapshotsCopyTheStoredWordsAndTheName) {
