@@ -116,7 +116,9 @@ void PrepareEdgeStartRender(FilterGlobals* g) {
 }
 
 void RenderEdgeForExport(FilterGlobals* g, ImageBuffer* exportImage, ExportDescriptor*) {
-    RenderForExportFlat(g, exportImage, RenderEdgeWholePass);
+    // The work images the render reads, also when no preview has made them (a host without display-pixels).
+    EnsureEdgeWorkImages(g);
+    if (Result(g) == kResultOk) RenderForExportFlat(g, exportImage, RenderEdgeExportPass);
 }
 
 void BindEdgeImages(FilterGlobals* g, FilterKernelTable* kernels) {
