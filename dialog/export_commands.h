@@ -5,12 +5,11 @@
 
 #include <cstdint>
 
+#include "dialog/controls.h"
 #include "presets/export_files.h"
 #include "shell/filter_definition.h"
 
 namespace qf {
-
-constexpr int32_t kPsdExportControl = 117;
 
 // The export of the kind (kExportPsd, kExportJpeg) into target under the progress window. *stopped tells
 // whether the user stopped it. kResultExportStopped when it was stopped, or when a progress window is
