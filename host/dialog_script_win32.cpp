@@ -13,6 +13,7 @@ namespace {
 
 constexpr int32_t kSettleTicks = 8;      // the main dialog has painted its preview
 constexpr int32_t kPatienceTicks = 3000;  // a step that waits longer than this fails the script
+constexpr int32_t kAnswerTicks = 100;     // a window a step waits for shows within this, or it never will
 constexpr int kFileNameCombo = 0x47c;     // cmb13
 constexpr int kFileNameEdit = 0x480;      // edt1
 constexpr int kProgressStop = 4;
@@ -99,7 +100,7 @@ struct ScriptRun {
     bool* failed;
     size_t next = 0;
     HWND main = nullptr;
-    int32_t waited = 0;
+    int32_t waited = 0, waitedAtMain = 0;
     bool cancelling = false;
 
     void Fail(const std::string& what) {
@@ -187,12 +188,18 @@ struct ScriptRun {
             return false;
         }
         if (next >= steps.size()) return false;
-        if (Step(steps[next], w)) {
+        const DialogStep& step = steps[next];
+        if (Step(step, w)) {
             ++next;
-            waited = 0;
-        } else if (++waited > kPatienceTicks) {
-            Fail("dialog step " + std::to_string(next + 1) + " waited too long");
+            waited = waitedAtMain = 0;
+            return next < steps.size() || cancelling;
         }
+        // A step that waits for a window other than the main dialog while only the main dialog shows.
+        const bool awaitsWindow =
+            step.kind == DialogStep::kFile || step.kind == DialogStep::kStop || step.kind == DialogStep::kAlert;
+        waitedAtMain = w == main && awaitsWindow ? waitedAtMain + 1 : 0;
+        if (++waited > kPatienceTicks || waitedAtMain > kAnswerTicks)
+            Fail("dialog step " + std::to_string(next + 1) + " waited in vain");
         return next < steps.size() || cancelling;
     }
 };

@@ -32,13 +32,6 @@ struct SarnwickExport : test::TempFolderTest {
     }
 };
 
-// A layer sample of the document's depth as the document holds it.
-double LayerSample(const std::vector<uint8_t>& channel, int32_t depth, size_t i) {
-    if (depth == 8) return channel[i];
-    const uint32_t v = uint32_t(channel[2 * i]) << 8 | channel[2 * i + 1];
-    return v == 65535 ? 32768 : v / 2;
-}
-
 TEST_F(SarnwickExport, ThePsdHoldsTheRenderedImageAtFullSizeWhateverTheZoom) {
     for (int32_t depth : {8, 16}) {
         SCOPED_TRACE("depth " + std::to_string(depth));
@@ -68,14 +61,8 @@ TEST_F(SarnwickExport, ThePsdHoldsTheRenderedImageAtFullSizeWhateverTheZoom) {
         EXPECT_EQ(psd.channels, depth == 16 ? 4 : 3);
         EXPECT_EQ(psd.layerName, "layer 1");
         ASSERT_EQ(psd.channelIds, (std::vector<int16_t>{-1, 0, 1, 2}));
-        int32_t differing = 0, transparent = 0;
-        for (size_t i = 0; i < size_t(300 * 200); ++i) {
-            const int32_t x = int32_t(i % 300), y = int32_t(i / 300);
-            transparent += LayerSample(psd.channelData[0], depth, i) != host::SampleMaximum(depth);
-            for (int32_t c = 0; c < 3; ++c)
-                differing += LayerSample(psd.channelData[size_t(c) + 1], depth, i) != host::GetSample(host.document, x, y, c);
-        }
-        EXPECT_EQ(differing, 0);
+        int64_t transparent = -1;
+        EXPECT_EQ(test::LayerDifferences(psd, host.document, &transparent), 0);
         EXPECT_EQ(transparent, 0);
     }
 }

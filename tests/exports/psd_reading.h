@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "host/host.h"
 
 namespace qf::test {
 
@@ -104,6 +107,37 @@ inline bool ReadPsd(const std::string& path, PsdContents* out) {
         c.Skip(length);
     }
     return false;
+}
+
+// A layer sample (channel index i) on the scale the document holds: 8-bit as it is; 16-bit 65535 as 32768 and
+// every other value halved; float as its bits.
+inline double LayerSample(const std::vector<uint8_t>& channel, int32_t depth, size_t i) {
+    if (depth == 8) return channel[i];
+    if (depth == 16) {
+        const uint32_t v = uint32_t(channel[2 * i]) << 8 | channel[2 * i + 1];
+        return v == 65535 ? 32768 : v / 2;
+    }
+    const uint32_t bits = uint32_t(channel[4 * i]) << 24 | uint32_t(channel[4 * i + 1]) << 16 |
+                          uint32_t(channel[4 * i + 2]) << 8 | channel[4 * i + 3];
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+// Samples of the layer's red, green and blue that differ from the document's, and *transparent the pixels
+// whose alpha is not full.
+inline int64_t LayerDifferences(const PsdContents& psd, const host::Document& doc, int64_t* transparent) {
+    int64_t differing = 0;
+    *transparent = 0;
+    if (psd.channelData.size() != 4) return -1;
+    for (int32_t y = 0; y < doc.height; ++y)
+        for (int32_t x = 0; x < doc.width; ++x) {
+            const size_t i = size_t(y) * size_t(doc.width) + size_t(x);
+            *transparent += LayerSample(psd.channelData[0], psd.depth, i) != host::SampleMaximum(doc.depth);
+            for (int32_t c = 0; c < 3; ++c)
+                differing += LayerSample(psd.channelData[size_t(c) + 1], psd.depth, i) != host::GetSample(doc, x, y, c);
+        }
+    return differing;
 }
 
 }  // namespace qf::test

@@ -1,0 +1,119 @@
+// Sarnwick's export commands pressed in its dialog under wine, as a user presses them: the save dialog
+// answered, the progress window watched or stopped, the alerts read, and the files read back.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/dialog_script.h"
+#include "host/host.h"
+#include "tests/exports/edge_picture.h"
+#include "tests/exports/psd_reading.h"
+
+namespace qf::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SarnwickExports : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!PlatformHasDialogs()) GTEST_SKIP() << "no display";
+        std::string error;
+        ASSERT_TRUE(OpenPlugin(host, std::string(QF_PLUGIN_DIR) + "/Sarnwick.8bf", &error)) << error;
+        host.options.realWindow = true;
+        host.options.callParameters = true;
+        host.options.playInfo = kPlayDialogDisplay;
+        host.inputDescriptor = Descriptor{};
+        folder = fs::path(::testing::TempDir()) /
+                 (std::string("qf exports ") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        fs::create_directories(folder);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        if (!folder.empty()) fs::remove_all(folder, ignored);
+    }
+
+    // Runs the filter with the script in its dialog; false with the reports when the script did not complete.
+    RunResult RunScript(const std::string& text) {
+        DialogScript script;
+        std::string error;
+        EXPECT_TRUE(ParseDialogScript(text, &script, &error)) << error;
+        reports.clear();
+        failed = false;
+        host.options.dialogDriver = DialogScriptDriver(
+            script, [this](const std::string& report) { reports += report + "\n"; }, &failed);
+        return RunFilter(host);
+    }
+
+    std::string In(const char* name) const { return (folder / name).string(); }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    Host host;
+    fs::path folder;
+    std::string reports;
+    bool failed = false;
+};
+
+TEST_F(SarnwickExports, ThePsdButtonWritesTheRenderedImage) {
+    for (int32_t depth : {8, 16}) {
+        SCOPED_TRACE("depth " + std::to_string(depth));
+        host.document = test::EdgePicture(600, 400, depth);
+        const std::string path = In(depth == 8 ? "eight.psd" : "sixteen.psd");
+        const RunResult run = RunScript("click 117; file " + path + "; wait; ok");
+        EXPECT_FALSE(failed) << reports;
+        ASSERT_EQ(run.result, 0);
+        test::PsdContents psd;
+        ASSERT_TRUE(test::ReadPsd(path, &psd));
+        EXPECT_EQ(psd.width, 600);
+        EXPECT_EQ(psd.height, 400);
+        EXPECT_EQ(psd.depth, depth);
+        EXPECT_EQ(psd.layerName, "layer 1");
+        int64_t transparent = -1;
+        EXPECT_EQ(test::LayerDifferences(psd, host.document, &transparent), 0);
+        EXPECT_EQ(transparent, 0);
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"eight.psd", "sixteen.psd"}));
+}
+
+TEST_F(SarnwickExports, AStopFromTheProgressWindowLeavesTheEarlierFile) {
+    host.document = test::EdgePicture(3000, 2000, 8);  // long enough an export to be stopped while it renders
+    const std::string path = In("result.psd");
+    std::ofstream(path, std::ios::binary) << "earlier";
+    const Document source = host.document;
+    const RunResult run = RunScript("click 117; file " + path + "; stop; alert The export was stopped; ok");
+    EXPECT_FALSE(failed) << reports;
+    EXPECT_EQ(run.result, 0);
+    EXPECT_NE(host.document.pixels, source.pixels) << "OK still renders the image";
+    EXPECT_EQ(fs::file_size(path), 7u);
+    EXPECT_EQ(Names(), std::vector<std::string>{"result.psd"}) << "no temporary file is left";
+}
+
+TEST_F(SarnwickExports, AFailedExportSaysWhyAndLeavesTheEarlierFile) {
+    // A file another program holds open without sharing cannot be replaced: the export is written, then
+    // refused at its last step.
+    host.document = test::EdgePicture(200, 150, 8);
+    const std::string path = In("held.psd");
+    std::ofstream(path, std::ios::binary) << "earlier";
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const RunResult run = RunScript("click 117; file " + path + "; alert could not be written completely; ok");
+    CloseHandle(held);
+    EXPECT_FALSE(failed) << reports;
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(fs::file_size(path), 7u);
+    EXPECT_EQ(Names(), std::vector<std::string>{"held.psd"});
+}
+
+}  // namespace
+}  // namespace qf::host
