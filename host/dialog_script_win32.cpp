@@ -125,9 +125,7 @@ struct ScriptRun {
             case DialogStep::kFile: {
                 HWND field = atMain ? nullptr : FileNameField(w);
                 if (field == nullptr) return false;
-                char full[MAX_PATH];
-                const DWORD n = GetFullPathNameA(step.text.c_str(), MAX_PATH, full, nullptr);
-                SetWindowTextA(field, n > 0 && n < MAX_PATH ? full : step.text.c_str());
+                SetWindowTextA(field, step.text.c_str());
                 PostCommand(w, IDOK);
                 return true;
             }
@@ -209,6 +207,13 @@ struct ScriptRun {
 std::function<bool(void*, int32_t)> DialogScriptDriver(DialogScript script,
                                                        std::function<void(const std::string&)> report,
                                                        bool* failed) {
+    // Paths are made absolute now: a file dialog moves the process's current folder.
+    for (DialogStep& step : script) {
+        if (step.kind != DialogStep::kFile) continue;
+        char full[MAX_PATH];
+        const DWORD n = GetFullPathNameA(step.text.c_str(), MAX_PATH, full, nullptr);
+        if (n > 0 && n < MAX_PATH) step.text = full;
+    }
     auto run = std::make_shared<ScriptRun>();
     run->steps = std::move(script);
     run->report = std::move(report);

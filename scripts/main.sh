@@ -3,7 +3,8 @@
 # its defaults to the bundled sample image through the test host, writing out/<Plugin>.png (native)
 # and out/win64/<Plugin>.png (the .8bf under wine); Sarnwick also once per edge style,
 # out/Sarnwick-ED01.png to out/Sarnwick-ED13.png, and a picture of its open dialog with its preview,
-# out/win64/Sarnwick-dialog.png.
+# out/win64/Sarnwick-dialog.png, and its render exported through the dialog's PSD button as
+# out/win64/Sarnwick.psd (8 bits) and out/win64/Sarnwick-16.psd (16 bits).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -75,6 +76,22 @@ if [ -f "$winhost" ]; then
     echo "main: Sarnwick's dialog could not be pictured" >&2
     failed+=(Sarnwick-dialog)
   fi
+  # Sarnwick's default render exported through its dialog's PSD button, from the sample at 8 bits and
+  # at 16 bits per channel; each run ends with OK.
+  convert "$sample" -define png:bit-depth=16 -depth 16 "PNG48:$dialog_result/sample16.png"
+  for export in "$sample:out/win64/Sarnwick.psd" "$dialog_result/sample16.png:out/win64/Sarnwick-16.psd"; do
+    source_image=${export%%:*} psd=${export#*:}
+    rm -f "$psd"
+    qf_wine_stop
+    if xvfb-run -a -s "-screen 0 1280x1024x24" wine "$winhost" apply build/win64/Sarnwick.8bf "$source_image" \
+         "$dialog_result/result.png" --dialog --drive "click 117; file $psd; wait; ok" </dev/null &&
+       [ -s "$psd" ]; then
+      echo "main: $psd"
+    else
+      echo "main: Sarnwick's render could not be exported as $psd" >&2
+      failed+=("$psd")
+    fi
+  done
   rm -rf "$dialog_result"
   qf_wine_stop
 else
