@@ -8,6 +8,7 @@
 #include "filters/edge/edge_parameters.h"
 #include "filters/edge/edge_render_driver.h"
 #include "filters/edge/edge_tile.h"
+#include "presets/metadata_blocks.h"
 #include "shell/lifecycle.h"
 #include "shell/parameters.h"
 #include "shell/rects.h"
@@ -127,6 +128,12 @@ void BindEdgeImages(FilterGlobals* g, FilterKernelTable* kernels) {
 
 void FreeEdgeImages(FilterGlobals* g) {
     if (EdgeRun* run = EdgeRunOf(g)) FreeImageBuffer(&run->canvas);
+}
+
+void AppendEdgeEffectKeywords(IptcWriter* keywords, FilterGlobals* g) {
+    // An out-of-range style names nothing, which the keyword list refuses.
+    AddKeyword(keywords, EdgeStyleName(Word(g, kWordEdgeStyle)));
+    if (Word(g, kWordGlueMode) != 1) AddKeyword(keywords, GlueModeName(Word(g, kWordGlueMode)));
 }
 
 }  // namespace qf

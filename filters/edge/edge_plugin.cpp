@@ -23,6 +23,7 @@ const PluginConfiguration kPlugin = {
             .ReadParameters = ReadEdgeParameters,
             .WriteParameters = WriteEdgeParameters,
             .RandomizeParameters = RandomizeEdgeParameters,
+            .AppendEffectKeywords = AppendEdgeEffectKeywords,
             .LayoutDialogControls = LayoutEdgeDialogControls,
             .ControlTable = EdgeControlTable,
             .DialogString = EdgeDialogString,
