@@ -1,9 +1,11 @@
 // Sarnwick's exports through the test host: the export commands run where the dialog would, as its buttons
 // run them, and a test stands in for the user at the progress window.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,20 +15,48 @@
 #include "presets/psd_writer.h"
 #include "tests/exports/psd_reading.h"
 #include "tests/exports/sarnwick_run.h"
-#include "tests/unit/temp_folder.h"
 
 namespace qf {
 namespace {
 
-struct SarnwickExport : test::TempFolderTest {
+// A folder of the test's own, named by the test and the process, so that test programs running side by side
+// never share one.
+struct SarnwickExport : ::testing::Test {
     test::SarnwickRun sarnwick;
     host::Host& host = sarnwick.host;
+    std::filesystem::path folder;
 
-    std::string PathOf(const char* name) const { return In(name).path; }
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("qf export " + std::to_string(getpid()) + " " +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        ASSERT_TRUE(std::filesystem::create_directories(folder));
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    std::string PathOf(const char* name) const { return (folder / name).string(); }
+    FileSpec In(const char* name) const {
+        FileSpec spec = {};
+        StrCopy(spec.path, PathOf(name).c_str(), kPathCapacity);
+        return spec;
+    }
+    FileSpec MakeFile(const char* name, const char* bytes) const {
+        std::ofstream(PathOf(name), std::ios::binary) << bytes;
+        return In(name);
+    }
+    static int64_t SizeOf(const FileSpec& spec) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(spec.path, error);
+        return error ? -1 : int64_t(size);
+    }
 
     std::vector<std::string> FolderNames() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.path))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
             names.push_back(entry.path().filename().string());
         return names;
     }
@@ -69,7 +99,7 @@ TEST_F(SarnwickExport, ThePsdHoldsTheRenderedImageAtFullSizeWhateverTheZoom) {
 
 TEST_F(SarnwickExport, AStopAtTheProgressWindowLeavesTheEarlierFileAndTheRunGoesOn) {
     host.document = test::EdgePicture(700, 600, 8);  // several tiles, so the stop arrives between two
-    const FileSpec earlier = MakeFile("result.psd", "earlier", 7);
+    const FileSpec earlier = MakeFile("result.psd", "earlier");
     int32_t answered = 0, answeredAfterStop = 0;
     SetProgressStandIn([&](FilterGlobals*) {
         if (++answered == 2) CloseProgressWindow();
@@ -101,7 +131,7 @@ TEST_F(SarnwickExport, FailuresAreTheExportsAndLeaveTheEarlierFile) {
         {"a folder that does not exist", 40, "missing/result.psd", 0, kResultFileNotOpened, true},
         {"the host aborts", 700, "result.psd", 3, kResultExportStopped, true},
     };
-    const FileSpec earlier = MakeFile("result.psd", "earlier", 7);
+    const FileSpec earlier = MakeFile("result.psd", "earlier");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         host.document = test::EdgePicture(c.width, 2 + (c.width < 1000 ? 300 : 0), 8);
