@@ -38,11 +38,12 @@ bool ParseDialogScript(std::string_view text, DialogScript* out, std::string* er
         struct Word {
             const char* name;
             DialogStep::Kind kind;
-            enum { kNone, kId, kText, kOptionalText } argument;
+            enum { kNone, kId, kIdEntry, kText, kOptionalText } argument;
         };
         static constexpr Word kWords[] = {
             {"click", DialogStep::kClick, Word::kId},       {"rclick", DialogStep::kRightClick, Word::kId},
-            {"ctrlclick", DialogStep::kCtrlClick, Word::kId}, {"file", DialogStep::kFile, Word::kText},
+            {"ctrlclick", DialogStep::kCtrlClick, Word::kId}, {"pick", DialogStep::kPick, Word::kIdEntry},
+            {"file", DialogStep::kFile, Word::kText},
             {"wait", DialogStep::kWait, Word::kNone},       {"stop", DialogStep::kStop, Word::kNone},
             {"alert", DialogStep::kAlert, Word::kOptionalText},
             {"shot", DialogStep::kShot, Word::kText},
@@ -57,15 +58,20 @@ bool ParseDialogScript(std::string_view text, DialogScript* out, std::string* er
         }
         DialogStep parsed;
         parsed.kind = found->kind;
+        const size_t gap = argument.find(' ');
         const bool ok = found->argument == Word::kNone   ? argument.empty()
                         : found->argument == Word::kId   ? ParseId(argument, &parsed.id)
+                        : found->argument == Word::kIdEntry
+                            ? gap != std::string_view::npos && ParseId(argument.substr(0, gap), &parsed.id) &&
+                                  ParseId(Trim(argument.substr(gap + 1)), &parsed.entry) && parsed.entry >= 1
                         : found->argument == Word::kText ? !argument.empty()
                                                          : true;
         if (!ok) {
             *error = "dialog step \"" + std::string(step) + "\" needs " +
-                     (found->argument == Word::kNone ? "no argument"
-                      : found->argument == Word::kId ? "a control id"
-                                                     : "a path");
+                     (found->argument == Word::kNone      ? "no argument"
+                      : found->argument == Word::kId      ? "a control id"
+                      : found->argument == Word::kIdEntry ? "a list's id and an entry from 1"
+                                                          : "a path");
             return false;
         }
         if (found->argument == Word::kText || found->argument == Word::kOptionalText) parsed.text = std::string(argument);

@@ -3,6 +3,7 @@
 //   click ID       presses the main dialog's button ID (its command arrives as a real click's does)
 //   rclick ID      a right-button press and release on the main dialog's item ID
 //   ctrlclick ID   a left-button press and release with the ctrl key on item ID
+//   pick ID N      chooses the Nth entry (from 1) of the main dialog's list ID
 //   file PATH      answers the open or save dialog that is showing with PATH (made absolute), and confirms
 //                  the replacement of an existing file; PATH runs to the end of the step
 //   wait           waits until the main dialog takes input again (every window it opened has closed)
@@ -22,8 +23,9 @@
 namespace qf::host {
 
 struct DialogStep {
-    enum Kind { kClick, kRightClick, kCtrlClick, kFile, kWait, kStop, kAlert, kShot, kOk, kCancel } kind = kOk;
+    enum Kind { kClick, kRightClick, kCtrlClick, kPick, kFile, kWait, kStop, kAlert, kShot, kOk, kCancel } kind = kOk;
     int32_t id = 0;
+    int32_t entry = 0;  // of pick
     std::string text;  // the path of file and shot, the text of alert
 };
 using DialogScript = std::vector<DialogStep>;

@@ -122,6 +122,13 @@ struct ScriptRun {
                 if (!atMain) return false;
                 PostPress(main, step.id, step.kind == DialogStep::kRightClick, step.kind == DialogStep::kCtrlClick);
                 return true;
+            case DialogStep::kPick: {
+                if (!atMain) return false;
+                HWND list = GetDlgItem(main, step.id);
+                SendMessageA(list, CB_SETCURSEL, WPARAM(step.entry - 1), 0);
+                SendMessageA(main, WM_COMMAND, MAKEWPARAM(step.id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+                return true;
+            }
             case DialogStep::kFile: {
                 HWND field = atMain ? nullptr : FileNameField(w);
                 if (field == nullptr) return false;

@@ -37,8 +37,8 @@ int Usage() {
                  "             code, checked against the plug-in's terminology (its aete resource, or --aete FILE)\n"
                  "  --dialog: the plug-in's dialog opens (win64); --screenshot writes a picture of it once it has\n"
                  "            drawn its preview, then presses its default button; --drive runs the steps of SCRIPT\n"
-                 "            in it, separated by ';': click ID, rclick ID, ctrlclick ID, file PATH, wait, stop,\n"
-                 "            shot PNG, ok, cancel\n");
+                 "            in it, separated by ';': click ID, rclick ID, ctrlclick ID, pick ID N, file PATH,\n"
+                 "            wait, stop, alert [TEXT], shot PNG, ok, cancel\n");
     return kExitUsage;
 }
 

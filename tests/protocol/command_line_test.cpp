@@ -122,14 +122,16 @@ TEST(CommandLineText, DialogScriptsAreStepsAUserTakes) {
     const Case cases[] = {
         {"click 117; file C:\\out\\a b.psd; wait; ok", nullptr,
          {DialogStep::kClick, DialogStep::kFile, DialogStep::kWait, DialogStep::kOk}},
-        {" rclick 119 ;;ctrlclick 119; stop; alert; alert was stopped; shot x.png; cancel ", nullptr,
-         {DialogStep::kRightClick, DialogStep::kCtrlClick, DialogStep::kStop, DialogStep::kAlert, DialogStep::kAlert,
-          DialogStep::kShot, DialogStep::kCancel}},
+        {" rclick 119 ;;ctrlclick 119; pick 33 4; stop; alert; alert was stopped; shot x.png; cancel ", nullptr,
+         {DialogStep::kRightClick, DialogStep::kCtrlClick, DialogStep::kPick, DialogStep::kStop, DialogStep::kAlert,
+          DialogStep::kAlert, DialogStep::kShot, DialogStep::kCancel}},
         {"", "the dialog script has no steps", {}},
         {"click", "dialog step \"click\" needs a control id", {}},
         {"click 99999", "dialog step \"click 99999\" needs a control id", {}},
         {"click 1x", "dialog step \"click 1x\" needs a control id", {}},
         {"file", "dialog step \"file\" needs a path", {}},
+        {"pick 33", "dialog step \"pick 33\" needs a list's id and an entry from 1", {}},
+        {"pick 33 0", "dialog step \"pick 33 0\" needs a list's id and an entry from 1", {}},
         {"ok 3", "dialog step \"ok 3\" needs no argument", {}},
         {"press 5", "unknown dialog step \"press\"", {}},
     };
@@ -149,8 +151,10 @@ TEST(CommandLineText, DialogScriptsAreStepsAUserTakes) {
     }
     DialogScript script;
     std::string error;
-    ASSERT_TRUE(ParseDialogScript("click 117; file C:\\out\\a b.psd; alert was stopped", &script, &error));
+    ASSERT_TRUE(ParseDialogScript("click 117; file C:\\out\\a b.psd; alert was stopped; pick 33 12", &script, &error));
     EXPECT_EQ(script[0].id, 117);
+    EXPECT_EQ(script[3].id, 33);
+    EXPECT_EQ(script[3].entry, 12);
     EXPECT_EQ(script[1].text, "C:\\out\\a b.psd");
     EXPECT_EQ(script[2].text, "was stopped");
 }
