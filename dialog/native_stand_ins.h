@@ -3,6 +3,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "shell/records.h"
 
@@ -14,5 +16,7 @@ void SetDialogStandIn(std::function<bool(FilterGlobals*)> standIn);
 // Runs whenever an export under the progress window would answer the window's messages: where a press of
 // its stop button would arrive.
 void SetProgressStandIn(std::function<void(FilterGlobals*)> standIn);
+// The paths the commands asked the shell to open, oldest first; natively nothing is opened.
+std::vector<std::string>& ShellOpenedPaths();
 
 }  // namespace qf
