@@ -1,49 +1,25 @@
 #!/usr/bin/python3
 """Independent readers open what Sarnwick's export commands write.
 
-    check_exports.py WRITER
+    check_exports.py WRITER [SCREENSHOTS]
 
 WRITER is the export_samples program. ImageMagick and psd-tools open the PSD files at 8, 16 and 32 bits
 and their layer is compared, sample for sample, with the image the run rendered; exiftool reads the
-metadata of the PSD files and of the JPEG picture. Exits 77, with a message, when a reader is not
-installed.
+metadata of the PSD files and of the JPEG picture; html5lib parses the pages and headless Chromium loads
+them with every picture, leaving a screenshot of each in SCREENSHOTS when given. Exits 77, with a
+message, when a reader is not installed.
 """
 
 import os
-import shutil
+import re
 import struct
 import subprocess
 import sys
 import tempfile
+import urllib.parse
 
-SKIP = 77
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
-
-
-def need(program):
-    path = shutil.which(program, path="/usr/bin:" + os.environ.get("PATH", ""))
-    if path is None:
-        print(f"skipped: {program} is not installed (scripts/setup.sh installs it)")
-        sys.exit(SKIP)
-    return path
-
-
-def need_module(name):
-    try:
-        return __import__(name)
-    except ImportError:
-        print(f"skipped: the Python module {name} is not installed (scripts/setup.sh installs it)")
-        sys.exit(SKIP)
-
-
-def run(*args):
-    return subprocess.run(list(args), capture_output=True, text=True)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "formats"))
+from check_formats import check, check_page_structure, failures, need, need_module, run  # noqa: E402  the shared reader helpers
 
 
 def rendered(path):
@@ -130,6 +106,63 @@ def check_jpeg(folder):
           f"exiftool on {path}: {fields} {r.stderr}")
 
 
+CHROMIUM_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                  "--disable-background-networking", "--disable-component-update", "--disable-sync"]
+
+# Counts, once the page has loaded, the pictures that did not load.
+PROBE = ("<script>window.addEventListener('load', function () {"
+         " var all = document.images, broken = 0;"
+         " for (var i = 0; i < all.length; ++i) if (!all[i].complete || all[i].naturalWidth == 0) ++broken;"
+         " var p = document.createElement('p'); p.id = 'qf-probe';"
+         " p.textContent = 'pictures ' + all.length + ' broken ' + broken; document.body.appendChild(p); });"
+         "</script>")
+
+
+def chromium(chrome, *args):
+    with tempfile.TemporaryDirectory(prefix="qf chromium ") as profile:
+        return subprocess.run([chrome, *CHROMIUM_FLAGS, f"--user-data-dir={profile}", *args],
+                              capture_output=True, text=True, timeout=120)
+
+
+def check_page(path, pictures, html5lib, chrome, screenshots):
+    data = open(path, "rb").read()
+    name = os.path.basename(path)
+    check_page_structure(html5lib, name, data)
+    text = data.decode("iso-8859-1")
+    sources = re.findall(r'<img src="([^"]*)"', text)
+    check(sum(1 for s in sources if s.endswith(".jpg")) == pictures, f"{name}: {sources}")
+
+    # Chromium loads a copy beside the page that reports the pictures it could not load.
+    probe = os.path.join(os.path.dirname(path), "qf-probe.html")
+    open(probe, "wb").write(data.replace(b"</body>", PROBE.encode() + b"</body>"))
+    url = "file://" + urllib.parse.quote(os.path.abspath(probe))
+    r = chromium(chrome, "--virtual-time-budget=5000", "--dump-dom", url)
+    os.remove(probe)
+    found = re.search(r"pictures (\d+) broken (\d+)", r.stdout)
+    check(found is not None, f"Chromium could not load {name}: {r.stderr[-500:]}")
+    if found:
+        print(f"Chromium {name}: {found.group(0)}")
+        check(int(found.group(1)) == len(sources) and found.group(2) == "0", f"{name}: {found.group(0)}")
+    if screenshots:
+        os.makedirs(screenshots, exist_ok=True)
+        shot = os.path.join(screenshots, os.path.splitext(name)[0].replace(" ", "_") + ".png")
+        page_url = "file://" + urllib.parse.quote(os.path.abspath(path))
+        r = chromium(chrome, "--window-size=1280,720", f"--screenshot={shot}", page_url)
+        check(os.path.exists(shot), f"Chromium's screenshot of {name}: {r.stderr[-500:]}")
+        print("screenshot:", shot)
+
+
+def check_pages(folder, screenshots):
+    html5lib = need_module("html5lib")
+    chrome = need("chromium")
+    # Five presets, one of them without a thumbnail; three memory dots.
+    check_page(os.path.join(folder, "presets", "Sarnwick presets.html"), 5, html5lib, chrome, screenshots)
+    check_page(os.path.join(folder, "dots.html"), 3, html5lib, chrome, screenshots)
+    identify = need("identify")
+    r = run(identify, "-format", "%w %h\\n", os.path.join(folder, "web_images", "dot 1.jpg"))
+    check(r.stdout.strip() == "300 200", f"a memory dot's picture: {r.stdout}{r.stderr}")
+
+
 def main():
     if len(sys.argv) < 2:
         print(__doc__)
@@ -143,6 +176,7 @@ def main():
             return 1
         check_psd(folder)
         check_jpeg(folder)
+        check_pages(folder, sys.argv[2] if len(sys.argv) > 2 else None)
     print("exports:", "failed" if failures else "passed")
     return 1 if failures else 0
 
