@@ -115,5 +115,26 @@ TEST_F(SarnwickExports, AFailedExportSaysWhyAndLeavesTheEarlierFile) {
     EXPECT_EQ(Names(), std::vector<std::string>{"held.psd"});
 }
 
+TEST_F(SarnwickExports, ThePageCommandsWriteTheirPagesAndTheResaveRefreshesMarkedPresets) {
+    host.document = test::EdgePicture(300, 200, 8);
+    fs::create_directories(folder / "presets");
+    const std::string presets = In("presets") + "\\";
+    // Two presets saved through the dialog's save button, a page of them, the memory dots' page, then the
+    // re-save of the folder, whose marked preset takes its new extension.
+    const RunResult run = RunScript("pick 33 1; click 9; file " + presets + "blurry.q4t; pick 33 9; click 9; file " +
+                                    presets + "racetrack q9q.q4t; click 150; file " + presets + "blurry.q4t; file " +
+                                    In("page") + "; wait; rclick 119; file " + In("dots.html") +
+                                    "; wait; ctrlclick 119; file " + presets + "blurry.q4t; wait; ok");
+    EXPECT_FALSE(failed) << reports;
+    EXPECT_EQ(run.result, 0);
+    const std::vector<std::string> names = Names();
+    EXPECT_EQ(names, (std::vector<std::string>{"dots.html", "page.html", "presets", "web_images"}));
+    for (const char* picture : {"blurry.jpg", "racetrack q9q.jpg", "dot 1.jpg", "top.gif"})
+        EXPECT_TRUE(fs::exists(folder / "web_images" / picture)) << picture;
+    EXPECT_TRUE(fs::exists(folder / "presets" / "racetrack q9q.q5q"));
+    EXPECT_FALSE(fs::exists(folder / "presets" / "racetrack q9q.q4t"));
+    EXPECT_TRUE(fs::exists(folder / "presets" / "blurry.q4t"));
+}
+
 }  // namespace
 }  // namespace qf::host
