@@ -29,6 +29,14 @@ ResultCode AbandonPage(HtmlPage* page, ResultCode failure) {
     return failure;
 }
 
+// The page and its "web_images" folder beside it; a page whose pictures have no folder is not begun.
+ResultCode BeginPage(const FileSpec* pageSpec, const FileSpec* sourceFolder, int32_t kind, int32_t columns,
+                     HtmlPage* page) {
+    const ResultCode r = BeginHtmlPage(pageSpec, sourceFolder, page, kind, columns);
+    if (r != kResultOk) return r;
+    return page->imagesFolder.path[0] != 0 ? kResultOk : AbandonPage(page, kResultFileNotOpened);
+}
+
 ResultCode PictureSpec(HtmlPage* page, const char* name, NameList* used, FileSpec* picture) {
     char file[kPathCapacity];
     if (!UniquePictureName(name, used, file)) return kResultFileNotOpened;
@@ -203,7 +211,7 @@ ResultCode ExportPresetFolderPage(FilterGlobals* g, const FileSpec* sourceFolder
     InitNameList(&used, g);
     ResultCode r = ListFolder(sourceFolder, IsPresetEntry, &presets);
     HtmlPage page;
-    if (r == kResultOk) r = BeginHtmlPage(pageSpec, sourceFolder, &page, kHtmlPresets, kPresetPageColumns);
+    if (r == kResultOk) r = BeginPage(pageSpec, sourceFolder, kHtmlPresets, kPresetPageColumns, &page);
     if (r == kResultOk) {
         page.boldCaptions = 0;
         ParkedSettings parked;
@@ -224,7 +232,7 @@ ResultCode ExportMemoryDotsPage(FilterGlobals* g, const FileSpec* pageSpec) {
     int32_t filled = 0;
     for (int32_t slot = 0; slot < kMemoryDotCount; ++slot) filled += dots.states[slot] != 0;
     HtmlPage page;
-    ResultCode r = BeginHtmlPage(pageSpec, nullptr, &page, kHtmlMemoryDots, kMemoryDotPageColumns);
+    ResultCode r = BeginPage(pageSpec, nullptr, kHtmlMemoryDots, kMemoryDotPageColumns, &page);
     if (r != kResultOk) return r;
     NameList used;
     InitNameList(&used, g);

@@ -376,6 +376,21 @@ TEST_F(SarnwickExport, TheMemoryDotPageShowsTheDotsThatHoldSettings) {
     EXPECT_NE(test::ReadWholeFile(PathOf("web_images/dot 2.jpg")), test::ReadWholeFile(PathOf("web_images/dot 7.jpg")));
 }
 
+TEST_F(SarnwickExport, APageWithoutAFolderForItsPicturesIsNotWritten) {
+    host.document = test::EdgePicture(120, 90, 8);
+    MakeFile("web_images", "a file where the pictures' folder would be");
+    ResultCode exported = -1;
+    sarnwick.Run([&](FilterGlobals* g) {
+        ASSERT_EQ(SaveMemoryDotFile(g, 1), kResultOk);
+        g->work->memoryDots.states[1] = 1;
+        exported = ExportPageToPath(g, nullptr, PathOf("dots.html").c_str(), nullptr);
+    });
+    EXPECT_EQ(exported, kResultFileNotOpened);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"web_images"});
+    EXPECT_FALSE(std::filesystem::exists("dot 2.jpg")) << "no picture lands in the current folder";
+    EXPECT_TRUE(ShellOpenedPaths().empty());
+}
+
 TEST_F(SarnwickExport, TheResaveTouchesOnlyThisPluginsMarkedPresets) {
     host.document = test::EdgePicture(200, 160, 8);
     std::filesystem::create_directories(folder / "presets");
