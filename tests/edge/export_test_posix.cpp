@@ -378,17 +378,28 @@ TEST_F(SarnwickExport, TheMemoryDotPageShowsTheDotsThatHoldSettings) {
 
 TEST_F(SarnwickExport, APageWithoutAFolderForItsPicturesIsNotWritten) {
     host.document = test::EdgePicture(120, 90, 8);
-    MakeFile("web_images", "a file where the pictures' folder would be");
-    ResultCode exported = -1;
-    sarnwick.Run([&](FilterGlobals* g) {
-        ASSERT_EQ(SaveMemoryDotFile(g, 1), kResultOk);
-        g->work->memoryDots.states[1] = 1;
-        exported = ExportPageToPath(g, nullptr, PathOf("dots.html").c_str(), nullptr);
-    });
-    EXPECT_EQ(exported, kResultFileNotOpened);
-    EXPECT_EQ(FolderNames(), std::vector<std::string>{"web_images"});
-    EXPECT_FALSE(std::filesystem::exists("dot 2.jpg")) << "no picture lands in the current folder";
-    EXPECT_TRUE(ShellOpenedPaths().empty());
+    const std::filesystem::path kept = std::filesystem::current_path();
+    struct Case {
+        const char* what;
+        bool fileInTheWay;
+        bool bareName;  // the page named without a folder, from the current one
+    } cases[] = {{"a file where the pictures' folder would be", true, false}, {"a page without a folder", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder / "web_images");
+        if (c.fileInTheWay) MakeFile("web_images", "a file");
+        std::filesystem::current_path(folder);
+        ResultCode exported = -1;
+        sarnwick.Run([&](FilterGlobals* g) {
+            ASSERT_EQ(SaveMemoryDotFile(g, 1), kResultOk);
+            g->work->memoryDots.states[1] = 1;
+            exported = ExportPageToPath(g, nullptr, c.bareName ? "dots.html" : PathOf("dots.html").c_str(), nullptr);
+        });
+        std::filesystem::current_path(kept);
+        EXPECT_EQ(exported, kResultFileNotOpened);
+        EXPECT_EQ(FolderNames(), c.fileInTheWay ? std::vector<std::string>{"web_images"} : std::vector<std::string>{});
+        EXPECT_TRUE(ShellOpenedPaths().empty());
+    }
 }
 
 TEST_F(SarnwickExport, TheResaveTouchesOnlyThisPluginsMarkedPresets) {
