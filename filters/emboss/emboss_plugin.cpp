@@ -1,4 +1,5 @@
-// The Drellmoor plug-in: the framework's constants for it. Its filter's hooks join as they are built.
+// The Drellmoor plug-in: the framework's constants and the emboss filter's hooks.
+#include "filters/emboss/emboss_definition.h"
 #include "shell/filter_definition.h"
 
 namespace qf {
@@ -13,7 +14,17 @@ const PluginConfiguration kPlugin = {
     .memoryDotMapVersion = 190,
     .hasBandJobs = true,
     .bandJobBytes = 64,
-    .filter = {},
+    .filter =
+        {
+            .SetDefaultParameters = SetEmbossDefaultParameters,
+            .ReadParameters = ReadEmbossParameters,
+            .WriteParameters = WriteEmbossParameters,
+            .ReadSettingsFile = ReadEmbossSettingsFile,
+            .RandomizeParameters = RandomizeEmbossParameters,
+            .CopyParameterSnapshot = CopyEmbossParameterSnapshot,
+            .AppendEffectKeywords = AppendEmbossKeywords,
+            .IsLinkedControl = IsEmbossLinkedControl,
+        },
 };
 }  // namespace
 

@@ -22,11 +22,12 @@ struct PluginName {
     // The hooks the plug-in has: a render that polls the host's abort callback, and a WriteParameters that
     // records a descriptor at Finish. A plug-in that gains one must say so here, and its tests hold it to it.
     bool renders, records;
+    int32_t defaultGlue = 1;  // the glue word the filter's defaults write
 };
 
 const PluginName kPlugins[] = {
     {"Sarnwick", "Sarnwick settings.q4t", true, 91, 132, true, true},
-    {"Drellmoor", "Drellmoor settings.q2t", false, 91, 134, false, false},
+    {"Drellmoor", "Drellmoor settings.q2t", false, 91, 134, false, true, 12},
     {"Quentrel", "Quentrel settings.q1r", false, 91, 138, false, false},
     {"Lussomer", "Lussomer settings.q3t", false, 113, 124, false, false},
 };
@@ -67,11 +68,11 @@ FilterParameters ReadParameters(const Host& host) {
     return p;
 }
 
-void ExpectFrameworkDefaults(const FilterParameters& p, const char* settingsName) {
-    EXPECT_EQ(p.words[kWordGlueMode], 1);
+void ExpectFrameworkDefaults(const FilterParameters& p, const PluginName& plugin) {
+    EXPECT_EQ(p.words[kWordGlueMode], plugin.defaultGlue);
     EXPECT_EQ(p.words[kWordSamplingFactor], 1);
     EXPECT_EQ(p.words[kWordOutputTarget], 0);
-    EXPECT_STREQ(p.settingsName, settingsName);
+    EXPECT_STREQ(p.settingsName, plugin.settingsName);
 }
 
 std::vector<int16_t> Selectors(const Recording& r) {
@@ -144,7 +145,7 @@ TEST_P(PluginProtocol, KeepsItsRecordsInTheHostsHandlesAcrossRuns) {
     ASSERT_NE(parameters, nullptr);
     // Made once: the first run's handles beyond those it disposed are exactly the two kept ones.
     EXPECT_EQ(host.recording.handleNews - host.recording.handleDisposes, 2);
-    ExpectFrameworkDefaults(ReadParameters(host), GetParam().settingsName);
+    ExpectFrameworkDefaults(ReadParameters(host), GetParam());
     ExpectCleanRun();
 
     host.options.callParameters = false;
@@ -159,7 +160,7 @@ TEST_P(PluginProtocol, OutOfRangeSelectorMakesTheParameterBlockOnce) {
     EXPECT_EQ(CallSelector(host, 9), -30100);
     EXPECT_NE(DataSlot(host), 0);
     FilterParameters p = ReadParameters(host);
-    ExpectFrameworkDefaults(p, GetParam().settingsName);
+    ExpectFrameworkDefaults(p, GetParam());
 
     // An existing block gets no defaults written over it.
     p.words[kWordGlueMode] = 7;
