@@ -1,5 +1,6 @@
 // The Drellmoor plug-in: the framework's constants and the emboss filter's hooks.
 #include "filters/emboss/emboss_definition.h"
+#include "filters/emboss/emboss_render.h"
 #include "shell/filter_definition.h"
 
 namespace qf {
@@ -13,7 +14,7 @@ const PluginConfiguration kPlugin = {
     .rowBufferFactor = 1,
     .memoryDotMapVersion = 190,
     .hasBandJobs = true,
-    .bandJobBytes = 64,
+    .bandJobBytes = int32_t(sizeof(BandJob)) * kBandCount,
     .filter =
         {
             .SetDefaultParameters = SetEmbossDefaultParameters,
@@ -24,7 +25,16 @@ const PluginConfiguration kPlugin = {
             .CopyParameterSnapshot = CopyEmbossParameterSnapshot,
             .AppendEffectKeywords = AppendEmbossKeywords,
             .IsLinkedControl = IsEmbossLinkedControl,
+            .SetWorkBufferSizes = SetEmbossWorkBufferSizes,
+            .StartRender = StartEmbossRender,
+            .StepRender = StepEmbossRender,
+            .RenderPreviewImage = RenderEmbossPreviewImage,
+            .EnsureWorkImages = EnsureEmbossWorkImages,
+            .PrepareStartRender = PrepareEmbossStartRender,
+            .BindFilterImages = BindEmbossImages,
+            .FreeFilterImages = FreeEmbossImages,
         },
+    .filterRunBytes = int32_t(sizeof(EmbossRun)),
 };
 }  // namespace
 

@@ -27,7 +27,7 @@ struct PluginName {
 
 const PluginName kPlugins[] = {
     {"Sarnwick", "Sarnwick settings.q4t", true, 91, 132, true, true},
-    {"Drellmoor", "Drellmoor settings.q2t", false, 91, 134, false, true, 12},
+    {"Drellmoor", "Drellmoor settings.q2t", false, 91, 134, true, true, 12},
     {"Quentrel", "Quentrel settings.q1r", false, 91, 138, false, false},
     {"Lussomer", "Lussomer settings.q3t", false, 113, 124, false, false},
 };
