@@ -51,7 +51,8 @@ int32_t SplitRectIntoBands(BandJobSet* set, const Rect16& rect, int32_t jobId, v
     const int32_t width = RectWidth(rect), height = RectHeight(rect);
     const bool columns = width >= height;
     const int32_t side = columns ? width : height;
-    const int32_t count = side < kBandCount ? (side < 0 ? 0 : side) : kBandCount;
+    // A rectangle without area has nothing to cut, whatever its longer side.
+    const int32_t count = width < 1 || height < 1 ? 0 : (side < kBandCount ? side : kBandCount);
     set->count = count;
     for (int32_t i = 0; i < count; ++i) {
         BandJob* job = &set->jobs[i];
