@@ -2,7 +2,8 @@
 # The main job: sets up the machine, builds the plug-ins for both targets and applies each filter with
 # its defaults to the bundled sample image through the test host, writing out/<Plugin>.png (native)
 # and out/win64/<Plugin>.png (the .8bf under wine); Sarnwick also once per edge style,
-# out/Sarnwick-ED01.png to out/Sarnwick-ED13.png.
+# out/Sarnwick-ED01.png to out/Sarnwick-ED13.png, and Drellmoor with a few named settings,
+# out/Drellmoor-<name>.png.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -10,10 +11,17 @@ cd "$root"
 plugins=(Sarnwick Drellmoor Quentrel Lussomer)
 sample=tests/data/sample.png
 edge_styles=(ED01 ED02 ED03 ED04 ED05 ED06 ED07 ED08 ED09 ED10 ED11 ED12 ED13)
+# Drellmoor's named settings: NAME followed by its keys (the list is kept in step with the regression lock's).
+emboss_settings=(
+  "melt 0006=10 0002=0 GLUE=GL01"
+  "color BCky=BC05 0002=30 0004=true"
+  "folded 0002=100 0004=true GLUE=GL01"
+  "product BCky=BC06 0006=4 0001=80 0002=0 0005=135 GLUE=GL01"
+)
 
 # apply_all RUNNER MODULE_DIR SUFFIX OUT_DIR: every plug-in with its defaults, then every edge style.
 apply_all() {
-  local runner=$1 dir=$2 suffix=$3 outdir=$4 plugin module style
+  local runner=$1 dir=$2 suffix=$3 outdir=$4 plugin module style setting name keys
   mkdir -p "$outdir"
   for plugin in "${plugins[@]}"; do
     module=$dir/$plugin$suffix
@@ -27,6 +35,18 @@ apply_all() {
     else
       echo "main: $module failed" >&2
       failed+=("$module")
+    fi
+    if [ "$plugin" = Drellmoor ]; then
+      for setting in "${emboss_settings[@]}"; do
+        read -r name keys <<<"$setting"
+        # shellcheck disable=SC2086
+        if $runner apply "$module" "$sample" "$outdir/$plugin-$name.png" $keys </dev/null; then
+          echo "main: $outdir/$plugin-$name.png"
+        else
+          echo "main: $module failed for the settings $name" >&2
+          failed+=("$module:$name")
+        fi
+      done
     fi
     [ "$plugin" = Sarnwick ] || continue
     for style in "${edge_styles[@]}"; do

@@ -47,7 +47,8 @@ int32_t SplitRangeIntoBands(BandJobSet* set, int32_t first, int32_t last, int32_
     return count;
 }
 
-int32_t SplitRectIntoBands(BandJobSet* set, const Rect16& rect, int32_t jobId, void* owner, void* context, void* image) {
+int32_t SplitRectIntoBands(BandJobSet* set, const Rect16& rect, int32_t jobId, void* owner, void* context,
+                           void* image) {
     const int32_t width = RectWidth(rect), height = RectHeight(rect);
     const bool columns = width >= height;
     const int32_t side = columns ? width : height;
@@ -57,12 +58,13 @@ int32_t SplitRectIntoBands(BandJobSet* set, const Rect16& rect, int32_t jobId, v
     for (int32_t i = 0; i < count; ++i) {
         BandJob* job = &set->jobs[i];
         Describe(job, count, i, jobId, owner, context, image);
-        if (columns)
-            RectSet(&job->bandRect, BandEdge(i, side, count, rect.left), rect.top, BandEdge(i + 1, side, count, rect.left),
-                    rect.bottom);
-        else
+        if (columns) {
+            RectSet(&job->bandRect, BandEdge(i, side, count, rect.left), rect.top,
+                    BandEdge(i + 1, side, count, rect.left), rect.bottom);
+        } else {
             RectSet(&job->bandRect, rect.left, BandEdge(i, side, count, rect.top), rect.right,
                     BandEdge(i + 1, side, count, rect.top));
+        }
     }
     return count;
 }

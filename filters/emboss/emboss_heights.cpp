@@ -35,7 +35,8 @@ void ExtractRow(ImageBuffer* store, int32_t level, int32_t y, int32_t x0, int32_
             ForEachRun<uint32_t>(store, level, y, x0, x1, [](uint32_t* p, int32_t, int32_t n) {
                 for (int32_t i = 0; i < n; ++i) {
                     const uint32_t w = p[i];
-                    const int32_t h = Height<kMode, 128>(int32_t(w >> 24), int32_t((w >> 16) & 255), int32_t((w >> 8) & 255));
+                    const int32_t h =
+                        Height<kMode, 128>(int32_t(w >> 24), int32_t((w >> 16) & 255), int32_t((w >> 8) & 255));
                     p[i] = (w & 0xFFFFFF00u) | uint32_t(h & 255);
                 }
             });

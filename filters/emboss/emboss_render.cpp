@@ -146,8 +146,8 @@ int32_t MeltRadiusAt(int32_t melt, int32_t level) {
 
 Rect16 HeightSourceRect(const Rect16& rect, int32_t radius, const ImageBuffer* store, int32_t level) {
     const int64_t grow = int64_t(radius) + kLightReach;
-    return ClippedRect(rect.left - grow, rect.top - grow, rect.right + grow, rect.bottom + grow, store->rowLength[level],
-                       store->levelHeight[level]);
+    return ClippedRect(rect.left - grow, rect.top - grow, rect.right + grow, rect.bottom + grow,
+                       store->rowLength[level], store->levelHeight[level]);
 }
 
 int32_t BeginEmbossPlanes(EmbossRun* run, int32_t source, int32_t radius, const EmbossView& view) {

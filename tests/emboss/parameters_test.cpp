@@ -190,7 +190,8 @@ protected:
         InitImageBuffer(&g->settingsThumbnail, g, &shell.work->kernelTable);
         ASSERT_TRUE(CreateImageBuffer(&g->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
         for (int32_t y = 0; y < kThumbnailSide; ++y)
-            for (int32_t x = 0; x < kThumbnailSide; ++x) SetPixelRGBA8(x, y, &g->settingsThumbnail, 0, 200, 90, 30, 255);
+            for (int32_t x = 0; x < kThumbnailSide; ++x)
+                SetPixelRGBA8(x, y, &g->settingsThumbnail, 0, 200, 90, 30, 255);
         SetEmbossDefaultParameters(g);
     }
     void TearDown() override {

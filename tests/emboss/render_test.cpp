@@ -98,7 +98,8 @@ TEST(EmbossLight, StatedDepthsCreaseFactorsAndScales) {
     EXPECT_FLOAT_EQ(light.lx, light.ly);
     EXPECT_NEAR(light.lx, 0.70710678 * std::cos(29.0 / 180.0 * 3.141592653) * 255.9, 1e-3);
     const struct { int32_t creasing; float factor; } factors[] = {{0, 1.0f}, {50, 3.5f}, {100, 6.0f}};
-    for (const auto& c : factors) EXPECT_EQ(PlanEmbossLight(Settings(33, 25, c.creasing, 45), 0).creaseFactor, c.factor);
+    for (const auto& c : factors)
+        EXPECT_EQ(PlanEmbossLight(Settings(33, 25, c.creasing, 45), 0).creaseFactor, c.factor) << c.creasing;
     EXPECT_EQ(PlanEmbossLight(Settings(33, 25, 0, 45), 3).gradientScale, 0.125f);
     // Words from outside their rows never reach the light: an angle of 360 lights as 0.
     EXPECT_EQ(Settings(33, 25, 0, 360).azimuth, 270);
@@ -156,12 +157,28 @@ TEST(EmbossRows, LitAsTheModelLightsThem) {
         std::vector<int32_t> values;
     };
     const Case cases[] = {
-    {{33, 25, 50, 0, 45, 0, 0, 1, 0, 0, 8, 6}, {0, 0, 0, 0, 0, 153, 120, 79, 47, 0, 0, 0, 0, 86, 65, 0, 47, 0, 108, 0, 0, 67, 65, 0, 68, 0, 146, 220, 254, 92, 116, 112, 93, 0, 0, 88, 65, 37, 87, 146, 77, 0, 231, 129, 120, 48, 53, 89}},
-    {{33, 25, 50, 1, 45, 0, 0, 1, 0, 0, 8, 6}, {0, 0, 0, 0, 0, 76, 120, 79, 47, 0, 0, 0, 0, 86, 65, 0, 47, 0, 0, 30, 41, 67, 65, 0, 68, 25, 146, 63, 254, 92, 56, 112, 93, 55, 16, 88, 65, 105, 119, 170, 77, 0, 105, 129, 120, 48, 88, 89}},
-    {{70, 100, 0, 1, 200, 0, 0, 1, 0, 0, 8, 6}, {7, 23, 23, 23, 23, 23, 23, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 11, 7, 7, 0, 0, 0, 0, 0, 0, 15, 171, 0, 0, 0, 20, 53, 77, 0, 0, 17, 63, 0, 100, 123, 80, 23, 23, 87, 118, 74}},
-    {{0, 0, 100, 1, 359, 0, 0, 1, 0, 0, 8, 6}, {29, 28, 10, 0, 0, 5, 15, 29, 57, 41, 0, 0, 0, 14, 41, 53, 53, 11, 0, 0, 12, 32, 36, 20, 4, 0, 0, 0, 16, 6, 0, 0, 13, 3, 0, 10, 39, 23, 15, 0, 13, 5, 0, 10, 28, 42, 24, 7}},
-    {{100, 60, 20, 0, 90, 1, 0, 1, 0, 0, 8, 6}, {4673, 2648, 2648, 2648, 2648, 2648, 2648, 4673, 3459, 2354, 1505, 1864, 2273, 2354, 2408, 3649, 3459, 2354, 1729, 2354, 3407, 2354, 3253, 8803, 22550, 2770, 1326, 2745, 5102, 3148, 2242, 1373, 4385, 2354, 1643, 2354, 2354, 3536, 8296, 2650, 3120, 2080, 1541, 2648, 2648, 1595, 1983, 2177}},
-    {{50, 40, 70, 1, 300, 0, 1, 3, 1, 2, 3, 2}, {151, 145, 95, 73, 0, 0}},
+        {{33, 25, 50, 0, 45, 0, 0, 1, 0, 0, 8, 6},
+         {0, 0, 0, 0, 0, 153, 120, 79, 47, 0, 0, 0, 0, 86, 65, 0,
+          47, 0, 108, 0, 0, 67, 65, 0, 68, 0, 146, 220, 254, 92, 116, 112,
+          93, 0, 0, 88, 65, 37, 87, 146, 77, 0, 231, 129, 120, 48, 53, 89}},
+        {{33, 25, 50, 1, 45, 0, 0, 1, 0, 0, 8, 6},
+         {0, 0, 0, 0, 0, 76, 120, 79, 47, 0, 0, 0, 0, 86, 65, 0,
+          47, 0, 0, 30, 41, 67, 65, 0, 68, 25, 146, 63, 254, 92, 56, 112,
+          93, 55, 16, 88, 65, 105, 119, 170, 77, 0, 105, 129, 120, 48, 88, 89}},
+        {{70, 100, 0, 1, 200, 0, 0, 1, 0, 0, 8, 6},
+         {7, 23, 23, 23, 23, 23, 23, 7, 0, 0, 0, 0, 0, 0, 0, 0,
+          0, 0, 11, 7, 7, 0, 0, 0, 0, 0, 0, 15, 171, 0, 0, 0,
+          20, 53, 77, 0, 0, 17, 63, 0, 100, 123, 80, 23, 23, 87, 118, 74}},
+        {{0, 0, 100, 1, 359, 0, 0, 1, 0, 0, 8, 6},
+         {29, 28, 10, 0, 0, 5, 15, 29, 57, 41, 0, 0, 0, 14, 41, 53,
+          53, 11, 0, 0, 12, 32, 36, 20, 4, 0, 0, 0, 16, 6, 0, 0,
+          13, 3, 0, 10, 39, 23, 15, 0, 13, 5, 0, 10, 28, 42, 24, 7}},
+        {{100, 60, 20, 0, 90, 1, 0, 1, 0, 0, 8, 6},
+         {4673, 2648, 2648, 2648, 2648, 2648, 2648, 4673, 3459, 2354, 1505, 1864, 2273, 2354, 2408, 3649,
+          3459, 2354, 1729, 2354, 3407, 2354, 3253, 8803, 22550, 2770, 1326, 2745, 5102, 3148, 2242, 1373,
+          4385, 2354, 1643, 2354, 2354, 3536, 8296, 2650, 3120, 2080, 1541, 2648, 2648, 1595, 1983, 2177}},
+        {{50, 40, 70, 1, 300, 0, 1, 3, 1, 2, 3, 2},
+         {151, 145, 95, 73, 0, 0}},
     };
     OwnedRun run;
     ASSERT_TRUE(AllocateEmbossWorkImages(run.get(), 8, 6, kPixelRGBA8));
@@ -231,7 +248,8 @@ TEST(EmbossRows, ASurfaceFacingAwayIsBlack) {
 // --- Height sources. ---
 
 TEST(EmbossHeights, EverySourceAtEightSixteenBitsAndFloat) {
-    const struct { int32_t r, g, b; } pixels[] = {{0, 0, 0}, {255, 255, 255}, {200, 10, 70}, {0, 0, 255}, {128, 128, 128}};
+    const struct { int32_t r, g, b; } pixels[] = {
+        {0, 0, 0}, {255, 255, 255}, {200, 10, 70}, {0, 0, 255}, {128, 128, 128}};
     // Heights by mode 1..6 (5 writes nothing: the channel keeps its 77).
     const int32_t expected8[5][6] = {
         {0, 0, 0, 0, 77, 0}, {254, 255, 255, 255, 77, 253}, {73, 200, 10, 70, 77, 158},
@@ -370,7 +388,8 @@ TEST(EmbossView, LevelsRectanglesAndRadii) {
 // Runs the melt the render started until it ends, or for the given number of rows.
 int32_t RunMelt(EmbossRun* run, int32_t rows = 1 << 30) {
     int32_t steps = 0;
-    for (int32_t r = 0; run->state.stage != kStageOutput && steps < rows; ++steps) r = MeltEmbossRow(run, r) ? 0 : r + 1;
+    for (int32_t r = 0; run->state.stage != kStageOutput && steps < rows; ++steps)
+        r = MeltEmbossRow(run, r) ? 0 : r + 1;
     return steps;
 }
 
@@ -433,8 +452,8 @@ void LoadStore(EmbossRun* run, const host::Document& doc) {
     ASSERT_TRUE(AllocateEmbossWorkImages(run, doc.width, doc.height, kPixelRGBA8));
     for (int32_t y = 0; y < doc.height; ++y)
         for (int32_t x = 0; x < doc.width; ++x)
-            SetPixelRGBA8(x, y, &run->store, 0, int32_t(host::GetSample(doc, x, y, 0)), int32_t(host::GetSample(doc, x, y, 1)),
-                          int32_t(host::GetSample(doc, x, y, 2)), 255);
+            SetPixelRGBA8(x, y, &run->store, 0, int32_t(host::GetSample(doc, x, y, 0)),
+                          int32_t(host::GetSample(doc, x, y, 1)), int32_t(host::GetSample(doc, x, y, 2)), 255);
     RebuildPyramid(&run->store);
 }
 

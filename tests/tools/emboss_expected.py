@@ -84,7 +84,7 @@ def random_cases():
     # 4 melts without creasing; 326 draws the angle 360.
     for seed in (1, 2, 4, 7, 42, 326, 1000, 31337, 123456789, 4294967295):
         w = random_settings(seed)
-        print("    {%du, %d, %d, %d, %d, %d, %d, %d, %d}," % (
+        print("        {%du, %d, %d, %d, %d, %d, %d, %d, %d}," % (
             seed, w["creasing"], w["angle"], w["height"], w["relief"], w["melt"], w["source"], w["glue"],
             w["next"]))
 
@@ -246,7 +246,9 @@ def light_cases():
                 px = (s * x + ox) >> level
                 py = (s * y + oy) >> level
                 values.append(pixel_value(plane, px, py, L, unsparkle, 128.0 if sixteen else 1.0))
-        print("    {{%s}, {%s}}," % (", ".join(str(v) for v in case), ", ".join(str(v) for v in values)))
+        print("        {{%s}," % ", ".join(str(v) for v in case))
+        rows = [", ".join(str(v) for v in values[i:i + 16]) for i in range(0, len(values), 16)]
+        print("         {" + ",\n          ".join(rows) + "}},")
 
 
 def float_literal(v):
@@ -262,7 +264,7 @@ def derived_cases():
                                   (99, 3, 180), (66, 75, 10)]:
         az, el, depth = derived_words(height, relief, angle)
         L = Light(height, relief, 0, angle, 0)
-        print("    {%d, %d, %d, %d, %d, %d, %s}," % (height, relief, angle, az, el, depth, ", ".join(
+        print("        {%d, %d, %d, %d, %d, %d, %s}," % (height, relief, angle, az, el, depth, ", ".join(
             float_literal(v) for v in (L.lx, L.ly, L.lz, L.lzk, L.k2))))
 
 
