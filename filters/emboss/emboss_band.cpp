@@ -17,7 +17,6 @@ constexpr int32_t kReach = 2;
 constexpr int32_t kGatherRows = 2 * kReach + 1;
 constexpr float kInverse256 = 1.0f / 256.0f;
 
-inline float InverseSqrt(float x) { return float(1.0 / double(std::sqrt(x))); }
 
 // Plane row y (clamped to the level) over columns c0 .. c0 + n - 1, each column clamped to the level.
 void GatherPlaneRow(const ImageBuffer* plane, int32_t level, int32_t y, int32_t c0, int32_t n, uint16_t* out) {
@@ -78,38 +77,55 @@ float LightCreasedSupersampled(const uint16_t* const rows[kGatherRows], int32_t 
     return float(double(sum) * 0.25);
 }
 
-// One plane's light values for a chunk of output pixels whose plane columns are px[i], all gathered from
-// plane column c0 on.
+// One plane's light values for a chunk of n output pixels whose plane columns are px[i], all gathered from plane
+// column c0 on. The identity form serves the final render, where pixel i lies over column c0 + 2 + i: its loops
+// read the gathered rows in order.
+template <bool kIdentity, bool kUnsparkle>
 void LightPlaneChunk(const EmbossRender& r, const ImageBuffer* plane, int32_t py, const int32_t* px, int32_t n,
                      int32_t c0, int32_t columns, int32_t* values) {
-    const bool unsparkle = r.settings.unsparkle;
     uint16_t raw[kGatherRows][kGatherColumns];
     float folded[3][kGatherColumns];
-    const int32_t firstRow = unsparkle ? 0 : 1, lastRow = unsparkle ? kGatherRows - 1 : kGatherRows - 2;
+    constexpr int32_t firstRow = kUnsparkle ? 0 : 1, lastRow = kUnsparkle ? kGatherRows - 1 : kGatherRows - 2;
     for (int32_t row = firstRow; row <= lastRow; ++row)
         GatherPlaneRow(plane, r.level, py + row - kReach, c0, columns, raw[row]);
+    const float* fold = r.fold;
     for (int32_t row = 0; row < 3; ++row)
-        for (int32_t c = 0; c < columns; ++c) folded[row][c] = r.fold[raw[row + 1][c]];
-    const uint16_t* const rows[kGatherRows] = {raw[0], raw[1], raw[2], raw[3], raw[4]};
+        for (int32_t c = 0; c < columns; ++c) folded[row][c] = fold[raw[row + 1][c]];
     const float* above = folded[0];
     const float* middle = folded[1];
     const float* below = folded[2];
-    const EmbossLight& light = r.light;
-    const float g = light.gradientScale;
+    const EmbossLight light = r.light;
+    const float g = light.gradientScale, multiplier = r.multiplier;
+    // The gradients, then the light in plain loops over arrays, each of which the compiler can vectorise.
+    float gx[kChunk], gy[kChunk], numerator[kChunk], lit[kChunk];
     for (int32_t i = 0; i < n; ++i) {
-        const int32_t c = px[i] - c0, left = c - 1, right = c + 1;
-        float gx = above[left] + middle[left] + below[left] - above[right] - middle[right] - below[right];
-        float gy = below[left] + below[c] + below[right] - above[left] - above[c] - above[right];
-        gx *= g;
-        gy *= g;
-        float value;
-        if (unsparkle && IsCreaseEdge(middle[c], above[c], below[c], middle[left], middle[right]))
-            value = LightCreasedSupersampled(rows, c, light);
-        else
-            value = LightOfGradient(light, gx, gy);
-        values[i] = int32_t(value * r.multiplier);
+        const int32_t c = kIdentity ? i + kReach : px[i] - c0, left = c - 1, right = c + 1;
+        gx[i] = above[left] + middle[left] + below[left] - above[right] - middle[right] - below[right];
+        gy[i] = below[left] + below[c] + below[right] - above[left] - above[c] - above[right];
+        gx[i] *= g;
+        gy[i] *= g;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        numerator[i] = light.ly * gy[i] + light.lx * gx[i] + light.lzk;
+        lit[i] = numerator[i] * InverseSqrt(gy[i] * gy[i] + gx[i] * gx[i] + light.k2);
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        const float facing = numerator[i] < 0.0f ? 0.0f : lit[i];
+        const bool flat = (gx[i] == 0.0f) & (gy[i] == 0.0f);
+        values[i] = int32_t((flat ? light.lz : facing) * multiplier);
+    }
+    if constexpr (kUnsparkle) {
+        const uint16_t* const rows[kGatherRows] = {raw[0], raw[1], raw[2], raw[3], raw[4]};
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t c = kIdentity ? i + kReach : px[i] - c0;
+            if (IsCreaseEdge(middle[c], above[c], below[c], middle[c - 1], middle[c + 1]))
+                values[i] = int32_t(LightCreasedSupersampled(rows, c, light) * multiplier);
+        }
     }
 }
+
+using ChunkFunction = void (*)(const EmbossRender&, const ImageBuffer*, int32_t, const int32_t*, int32_t, int32_t,
+                               int32_t, int32_t*);
 
 }  // namespace
 
@@ -128,17 +144,15 @@ void BuildFoldTable(float creaseFactor, float* table) {
     }
 }
 
-float LightOfGradient(const EmbossLight& light, float gx, float gy) {
-    if (gx == 0.0f && gy == 0.0f) return light.lz;
-    const float n = light.ly * gy + light.lx * gx + light.lzk;
-    if (n < 0.0f) return 0.0f;
-    return n * InverseSqrt(gy * gy + gx * gx + light.k2);
-}
-
 void LightEmbossRow(const EmbossRender& r, int32_t y, int32_t x0, int32_t count, EffectColor* effects) {
     const int32_t s = r.samplingFactor, level = r.level;
     const int32_t py = int32_t((int64_t(s) * y + r.offsetY) >> level);
     const int32_t planeCount = r.colour ? 3 : 1;
+    // At factor 1 on level 0 the output pixels lie over consecutive plane columns.
+    const bool identity = s == 1 && level == 0;
+    const ChunkFunction lightChunk =
+        r.settings.unsparkle ? (identity ? LightPlaneChunk<true, true> : LightPlaneChunk<false, true>)
+                             : (identity ? LightPlaneChunk<true, false> : LightPlaneChunk<false, false>);
     int32_t px[kChunk];
     int32_t values[3][kChunk];
     for (int32_t done = 0; done < count;) {
@@ -152,7 +166,7 @@ void LightEmbossRow(const EmbossRender& r, int32_t y, int32_t x0, int32_t count,
         }
         const int32_t c0 = int32_t(first) - kReach;
         const int32_t columns = px[n - 1] - c0 + kReach + 1;
-        for (int32_t p = 0; p < planeCount; ++p) LightPlaneChunk(r, r.planes[p], py, px, n, c0, columns, values[p]);
+        for (int32_t p = 0; p < planeCount; ++p) lightChunk(r, r.planes[p], py, px, n, c0, columns, values[p]);
         const int32_t* red = values[0];
         const int32_t* green = values[r.colour ? 1 : 0];
         const int32_t* blue = values[r.colour ? 2 : 0];

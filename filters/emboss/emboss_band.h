@@ -5,6 +5,7 @@
 // colour source, per-channel) effect colour that the glue step merges with the source pixel.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "blend/glue.h"
@@ -38,9 +39,17 @@ float FoldHeight(float h, float k);
 // The folded height of every plane value v: FoldHeight(min(v / 256, 255), k).
 void BuildFoldTable(float creaseFactor, float* table);
 
+// 1 / sqrt(x): the root in single precision, the division in double.
+inline float InverseSqrt(float x) { return float(1.0 / double(std::sqrt(x))); }
+
 // The light of a gradient: lz for a flat surface, 0 for a surface facing away, else the cosine between the
 // light and the normal (gx, gy, K), times 255.9.
-float LightOfGradient(const EmbossLight& light, float gx, float gy);
+inline float LightOfGradient(const EmbossLight& light, float gx, float gy) {
+    if (gx == 0.0f && gy == 0.0f) return light.lz;
+    const float n = light.ly * gy + light.lx * gx + light.lzk;
+    if (n < 0.0f) return 0.0f;
+    return n * InverseSqrt(gy * gy + gx * gx + light.k2);
+}
 
 // Whether a folded centre c stands more than one unit above or below both its vertical (up, down) or both
 // its horizontal (left, right) neighbours.

@@ -83,7 +83,7 @@ bool StoresHavePixels(const EmbossRun* run) {
            HasPixels(&run->planes[2]);
 }
 
-// The whole input image into the main store, tile by tile, then its pyramid.
+// The whole input image into level 0 of the main store, tile by tile.
 void LoadSourceImage(FilterGlobals* g, EmbossRun* run) {
     HostFilterRecord* h = g->host;
     HostRectSnapshot saved;
@@ -102,15 +102,21 @@ void LoadSourceImage(FilterGlobals* g, EmbossRun* run) {
         }
         CopyHostTileToImage(store, g, tile);
     }
-    BandJobSet jobs = BandJobsOf(g);
-    if (jobs.jobs != nullptr) RebuildPyramidInBands(&jobs, store, 0);
-    else RebuildPyramid(store);
+    run->pyramidBuilt = false;
     ReportHostProgress(g, 1, 100);
     Parameters(g)->sourceLoaded = 1;
     RestoreHostRects(&saved, g);
 }
 
 }  // namespace
+
+void EnsureEmbossPyramid(FilterGlobals* g, EmbossRun* run) {
+    if (run->pyramidBuilt) return;
+    BandJobSet jobs = BandJobsOf(g);
+    if (jobs.jobs != nullptr) RebuildPyramidInBands(&jobs, &run->store, 0);
+    else RebuildPyramid(&run->store);
+    run->pyramidBuilt = true;
+}
 
 bool SamePlaneKey(const EmbossPlaneKey& a, const EmbossPlaneKey& b) {
     return a.source == b.source && a.radius == b.radius && a.level == b.level && RectEqual(&a.rect, &b.rect);
@@ -265,6 +271,7 @@ void StartEmbossRender(FilterGlobals* g) {
     const EmbossView view =
         PlanEmbossView(p->words[kWordOutputTarget], p->words[kWordSamplingFactor], p->words[kWordPreviewOffsetX],
                        p->words[kWordPreviewOffsetY], g->workingWidth, g->workingHeight, &run->store);
+    if (view.level > 0) EnsureEmbossPyramid(g, run);
     const int32_t meltRows = BeginEmbossPlanes(run, settings.source, MeltRadiusAt(settings.melt, view.level), view);
     PlanEmbossRender(run, settings, view, HostSampleBits(g->host) != 8);
     const bool melting = run->state.stage != kStageOutput;

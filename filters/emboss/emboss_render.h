@@ -58,6 +58,9 @@ struct EmbossRenderState {
 struct EmbossRun {
     ImageBuffer store;      // the input image and its pyramid; the height source in channel 3
     ImageBuffer planes[3];  // height planes 1, 2 and 3
+    // The store's levels above 0 are built when a render first reads one (a preview at a factor of 2 or
+    // more); the final render reads level 0 alone.
+    bool pyramidBuilt;
     EmbossRenderState state;
     EmbossRender render;  // the plan of the current render
     float foldFactor;     // the crease factor the fold table was built for; 0 before the first
@@ -90,6 +93,9 @@ void PlanEmbossRender(EmbossRun* run, const EmbossRenderSettings& settings, cons
 
 // The store and the three planes of a width x height image of that kind; false at the first that cannot be made.
 bool AllocateEmbossWorkImages(EmbossRun* run, int32_t width, int32_t height, int32_t kind);
+
+// The store's levels above 0 from level 0, once per loaded image.
+void EnsureEmbossPyramid(FilterGlobals* g, EmbossRun* run);
 
 // The render hooks.
 void SetEmbossWorkBufferSizes(FilterGlobals* g);
