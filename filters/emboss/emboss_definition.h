@@ -31,6 +31,8 @@ void CopyEmbossParameterSnapshot(FilterParameters* snapshot, FilterGlobals* g, i
 void AppendEmbossKeywords(IptcWriter* keywords, FilterGlobals* g);
 // No emboss control changes another.
 bool IsEmbossLinkedControl(uint16_t id);
+// The label and message texts by number; "-undef string-" for a number without one.
+const char* EmbossDialogString(int32_t number);
 
 // The relief of a settings file older than version 189, brought to the present scale:
 // trunc((sqrt(v x 0.01 + 0.25) - 0.5) x 100) in single precision, values below -25 counting as -25.

@@ -17,6 +17,10 @@ inline int32_t Height(int32_t r, int32_t g, int32_t b) {
     if constexpr (kMode == kEmbossSourceBlue) return b;
     if constexpr (kMode == kEmbossSourceProduct) {
         if constexpr (kMiddle == 128) return (r - kMiddle) * (g - kMiddle) * (b - kMiddle) / 16384 + kMiddle;
+        // A host may deliver 16-bit samples above full scale; limited to it, no product leaves 32 bits.
+        r = r < 2 * kMiddle ? r : 2 * kMiddle;
+        g = g < 2 * kMiddle ? g : 2 * kMiddle;
+        b = b < 2 * kMiddle ? b : 2 * kMiddle;
         return (r - kMiddle) * (g - kMiddle) / 16384 * (b - kMiddle) / 16384 + kMiddle;
     }
     return 0;

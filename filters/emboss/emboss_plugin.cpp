@@ -24,6 +24,7 @@ const PluginConfiguration kPlugin = {
             .RandomizeParameters = RandomizeEmbossParameters,
             .CopyParameterSnapshot = CopyEmbossParameterSnapshot,
             .AppendEffectKeywords = AppendEmbossKeywords,
+            .DialogString = EmbossDialogString,
             .IsLinkedControl = IsEmbossLinkedControl,
             .SetWorkBufferSizes = SetEmbossWorkBufferSizes,
             .StartRender = StartEmbossRender,

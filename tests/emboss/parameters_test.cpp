@@ -391,5 +391,17 @@ TEST(EmbossKeywords, TheGlueNameUnlessNormal) {
     for (uint16_t id : {0, 6, 17, 29, 33, 35, 37, 199}) EXPECT_FALSE(IsEmbossLinkedControl(id));
 }
 
+TEST(EmbossStrings, LabelsMessagesAndPlaceholders) {
+    const struct { int32_t number; const char* text; } cases[] = {
+        {1, "E"},          {2, "Auto preview"},   {4, "Height"},    {5, "Relief"},   {6, "Creasing"},
+        {7, "Source"},     {8, "Unsparkle"},      {9, "Glue"},      {11, "Angle"},   {13, "Melt"},
+        {14, "s14"},       {25, "25"},            {28, "s28"},      {29, "Drellmoor"}, {30, "Drellmoor"},
+        {31, "An error occurred while translating a document on a locked disk."},
+        {32, "An error occurred while translating a document."}, {33, "random settings"}, {35, "s35"},
+        {36, "-undef string-"}, {0, "-undef string-"}, {-1, "-undef string-"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(EmbossDialogString(c.number), c.text) << c.number;
+}
+
 }  // namespace
 }  // namespace qf

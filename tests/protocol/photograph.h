@@ -13,7 +13,7 @@
 
 namespace qf::host {
 
-// The photograph at the asked depth and colour planes (grey by the luma weights 77, 150, 28).
+// The photograph at the asked depth and colour planes (grey by the luma weights 77, 150, 28, which sum to 255).
 inline Document Photograph(int32_t planes, int32_t depth) {
     static Document rgb8;
     if (rgb8.width == 0) {
@@ -28,7 +28,7 @@ inline Document Photograph(int32_t planes, int32_t depth) {
         for (int32_t x = 0; x < doc.width; ++x) {
             const double r = GetSample(rgb8, x, y, 0), g = GetSample(rgb8, x, y, 1), b = GetSample(rgb8, x, y, 2);
             if (planes == 1) {
-                SetSample(doc, x, y, 0, sample((77 * r + 150 * g + 28 * b) / 255.0 * SampleMaximum(depth)));
+                SetSample(doc, x, y, 0, sample((77 * r + 150 * g + 28 * b) / 255.0 * scale));
             } else {
                 SetSample(doc, x, y, 0, sample(r * scale));
                 SetSample(doc, x, y, 1, sample(g * scale));
