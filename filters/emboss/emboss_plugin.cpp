@@ -1,7 +1,10 @@
-// The Drellmoor plug-in: the framework's constants and the emboss filter's hooks.
+// The Drellmoor plug-in: the framework's constants, the emboss filter's hooks, its images in the tiled store and
+// its render through the row driver.
 #include "filters/emboss/emboss_definition.h"
 #include "filters/emboss/emboss_render.h"
 #include "shell/filter_definition.h"
+#include "tiled/row_render.h"
+#include "tiled/tiled_store.h"
 
 namespace qf {
 
@@ -15,27 +18,23 @@ const PluginConfiguration kPlugin = {
     .memoryDotMapVersion = 190,
     .hasBandJobs = true,
     .bandJobBytes = int32_t(sizeof(BandJob)) * kBandCount,
-    .filter =
-        {
-            .SetDefaultParameters = SetEmbossDefaultParameters,
-            .ReadParameters = ReadEmbossParameters,
-            .WriteParameters = WriteEmbossParameters,
-            .ReadSettingsFile = ReadEmbossSettingsFile,
-            .RandomizeParameters = RandomizeEmbossParameters,
-            .CopyParameterSnapshot = CopyEmbossParameterSnapshot,
-            .AppendEffectKeywords = AppendEmbossKeywords,
-            .DialogString = EmbossDialogString,
-            .IsLinkedControl = IsEmbossLinkedControl,
-            .SetWorkBufferSizes = SetEmbossWorkBufferSizes,
-            .StartRender = StartEmbossRender,
-            .StepRender = StepEmbossRender,
-            .RenderPreviewImage = RenderEmbossPreviewImage,
-            .EnsureWorkImages = EnsureEmbossWorkImages,
-            .PrepareStartRender = PrepareEmbossStartRender,
-            .BindFilterImages = BindEmbossImages,
-            .FreeFilterImages = FreeEmbossImages,
-        },
+    .filter = DriveRows({
+        .SetDefaultParameters = SetEmbossDefaultParameters,
+        .ReadParameters = ReadEmbossParameters,
+        .WriteParameters = WriteEmbossParameters,
+        .ReadSettingsFile = ReadEmbossSettingsFile,
+        .RandomizeParameters = RandomizeEmbossParameters,
+        .CopyParameterSnapshot = CopyEmbossParameterSnapshot,
+        .AppendEffectKeywords = AppendEmbossKeywords,
+        .DialogString = EmbossDialogString,
+        .IsLinkedControl = IsEmbossLinkedControl,
+        .EnsureWorkImages = EnsureEmbossWorkImages,
+        .BindFilterImages = BindEmbossImages,
+        .FreeFilterImages = FreeEmbossImages,
+    }),
     .filterRunBytes = int32_t(sizeof(EmbossRun)),
+    .bindImage = InitTiledImageBuffer,
+    .rows = &kEmbossRows,
 };
 }  // namespace
 

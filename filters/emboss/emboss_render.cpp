@@ -14,6 +14,7 @@
 #include "shell/rects.h"
 #include "shell/render_plumbing.h"
 #include "tiled/median.h"
+#include "tiled/row_render.h"
 #include "tiled/tiled_store.h"
 
 namespace qf {
@@ -22,7 +23,6 @@ namespace {
 
 // Extra rows around the rectangle a render needs: its 3 x 3 and sub-sample reads reach two pixels out.
 constexpr int32_t kLightReach = 2;
-constexpr uint32_t kAbortPollPeriod = 32;
 
 Rect16 ClippedRect(int64_t left, int64_t top, int64_t right, int64_t bottom, int32_t width, int32_t height) {
     Rect16 r;
@@ -52,30 +52,6 @@ void RunEmbossBandJob(BandJob* job, int32_t id) {
     if (id != kJobLightRow || job == nullptr) return;
     const auto* context = static_cast<const LightRowContext*>(job->context);
     RenderEmbossBand(*context->render, *context->glue, int32_t(job->argument), job->bandFirst, job->bandLast);
-}
-
-// The host's abort callback on every 32nd call, never during the dialog's one-pass preview.
-bool PollAbort(FilterGlobals* g) {
-    if (Word(g, kWordOutputTarget) == kTargetPreview || g->work == nullptr) return false;
-    g->work->abortPollCounter = (g->work->abortPollCounter + 1) % kAbortPollPeriod;
-    if (g->work->abortPollCounter != 0) return false;
-    return g->host->abortProc != nullptr && g->host->abortProc();
-}
-
-// The output row y lit and glued into wherever the render goes.
-void RenderOutputRow(FilterGlobals* g, EmbossRun* run, int32_t y) {
-    const HostFilterRecord* h = g->host;
-    if (Word(g, kWordOutputTarget) != kTargetCapture && (h->inData == nullptr || h->outData == nullptr)) {
-        Result(g) = kResultOutOfMemory;
-        return;
-    }
-    GluePlan glue;
-    PlanGlue(g, &glue);
-    LightRowContext context{&run->render, &glue};
-    BandJobSet jobs = BandJobsOf(g);
-    if (jobs.jobs == nullptr) return;
-    SplitRangeIntoBands(&jobs, 0, OutputWidth(g) - 1, kJobLightRow, run, &context, uint32_t(y), GetOutputImage(g));
-    RunBandJobs(&jobs, RunEmbossBandJob);
 }
 
 bool StoresHavePixels(const EmbossRun* run) {
@@ -234,13 +210,6 @@ bool AllocateEmbossWorkImages(EmbossRun* run, int32_t width, int32_t height, int
     return true;
 }
 
-void SetEmbossWorkBufferSizes(FilterGlobals* g) {
-    static constexpr int32_t kSizes[11] = {0, 16, 49152, 16, 16, 0, 16, 16, 16, 16, 16};
-    for (int32_t slot = 1; slot <= kWorkBufferSlots; ++slot) g->bufferSizes[slot] = kSizes[slot];
-    g->bufferSizes[5] = g->rowBufferSize;
-    g->host->bufferSpace = g->rowBufferSize + 1112;
-}
-
 void EnsureEmbossWorkImages(FilterGlobals* g) {
     if (Parameters(g)->sourceLoaded) return;
     EmbossRun* run = EmbossRunOf(g);
@@ -250,101 +219,55 @@ void EnsureEmbossWorkImages(FilterGlobals* g) {
         Result(g) = run == nullptr || width < 1 || height < 1 ? kResultNoWorkImage : kResultOutOfMemory;
         return;
     }
-    g->maskWanted = 1;
-    g->currentRow = 0;
     run->state.stage = kStageNone;
-    g->repeat = 0;
-    run->state.rowsDone = 0;
-    run->state.rowsTotal = g->workingHeight;
-    g->moreRows = 1;
     LoadSourceImage(g, run);
 }
 
-void StartEmbossRender(FilterGlobals* g) {
-    GrowRowBuffer(g);
+ResultCode BeginEmbossRows(FilterGlobals* g, void* record, const RowArea& area, int32_t* preparatorySteps) {
+    auto* run = static_cast<EmbossRun*>(record);
+    if (!StoresHavePixels(run)) return kResultNoWorkImage;
     if (g->work != nullptr) InitFilterKernelTable(&g->work->kernelTable);
-    EmbossRun* run = EmbossRunOf(g);
-    if (!StoresHavePixels(run)) return;
+    run->jobs = BandJobsOf(g);
     FilterParameters* p = Parameters(g);
     const EmbossRenderSettings settings = CommitEmbossRenderSettings(*p);
     WriteEmbossRenderWords(settings, p);
-    const EmbossView view =
-        PlanEmbossView(p->words[kWordOutputTarget], p->words[kWordSamplingFactor], p->words[kWordPreviewOffsetX],
-                       p->words[kWordPreviewOffsetY], g->workingWidth, g->workingHeight, &run->store);
+    const EmbossView view = PlanEmbossView(area.target, area.samplingFactor, area.offsetX, area.offsetY, area.width,
+                                           area.height, &run->store);
     if (view.level > 0) EnsureEmbossPyramid(g, run);
-    const int32_t meltRows = BeginEmbossPlanes(run, settings.source, MeltRadiusAt(settings.melt, view.level), view);
-    PlanEmbossRender(run, settings, view, HostSampleBits(g->host) != 8);
-    const bool melting = run->state.stage != kStageOutput;
-    g->repeat = melting ? 1 : 0;
-    g->maskWanted = melting ? 0 : 1;
-    g->currentRow = 0;
-    g->moreRows = 1;
-    run->state.rowsDone = 0;
-    run->state.rowsTotal = g->workingHeight + meltRows;
+    // An export renders into a capture image of the store's own layout: it takes the loaded source as it is.
+    if (area.target == kTargetCapture && g->work != nullptr && g->work->captureImage != nullptr) {
+        EnsureEmbossPyramid(g, run);
+        CopySameLayout(&run->store, g->work->captureImage);
+    }
+    *preparatorySteps = BeginEmbossPlanes(run, settings.source, MeltRadiusAt(settings.melt, view.level), view);
+    run->state.meltRow = 0;
+    PlanEmbossRender(run, settings, view, area.depth != kGlueDepth8);
+    return kResultOk;
 }
 
-void StepEmbossRender(FilterGlobals* g) {
-    EmbossRun* run = EmbossRunOf(g);
-    if (run == nullptr) {
-        g->moreRows = 0;
-        return;
-    }
+void PrepareEmbossRow(void* record, int32_t) {
+    auto* run = static_cast<EmbossRun*>(record);
     EmbossRenderState& st = run->state;
-    ReportProgress(g, st.rowsDone, st.rowsTotal, g->exportLayerCount);
-    st.rowsDone += 1;
-    const int32_t r = g->currentRow;
-    st.outputRow = r;
-    switch (st.stage) {
-        case kStageMeltRed:
-        case kStageMeltGreen:
-        case kStageMeltLast:
-            if (!MeltEmbossRow(run, r)) {
-                g->currentRow = r + 1;
-                break;
-            }
-            g->currentRow = 0;
-            if (st.stage == kStageOutput) {
-                g->repeat = 0;
-                g->maskWanted = 1;
-            }
-            break;
-        case kStageOutput:
-            RenderOutputRow(g, run, r);
-            if (r >= g->workingHeight - 1) {
-                g->moreRows = 0;
-                g->repeat = 0;
-                g->currentRow = 0;
-            } else {
-                g->currentRow = r + 1;
-            }
-            break;
-        default: break;
-    }
-    if (PollAbort(g)) Result(g) = kResultCancelled;
+    st.meltRow = MeltEmbossRow(run, st.meltRow) ? 0 : st.meltRow + 1;
 }
 
-void RenderEmbossPreviewImage(FilterGlobals* g) {
-    EnsureEmbossWorkImages(g);
-    g->maskTop = g->inputTop = 0;
-    g->maskBottom = g->inputBottom = g->workingHeight - 1;
-    BuildGlueTables(g);
-    StartEmbossRender(g);
-    if (Result(g) == 0 && HostCanPreview(g) && g->host->inData != nullptr) RunRenderSteps(g);
+void RenderEmbossRow(void* record, const RowUnit& unit) {
+    auto* run = static_cast<EmbossRun*>(record);
+    LightRowContext context{&run->render, &unit.glue};
+    if (run->jobs.jobs == nullptr) return;
+    SplitRangeIntoBands(&run->jobs, 0, unit.columns - 1, kJobLightRow, run, &context, uint32_t(unit.row), nullptr);
+    RunBandJobs(&run->jobs, RunEmbossBandJob);
 }
 
-void PrepareEmbossStartRender(FilterGlobals* g) {
-    HostFilterRecord* h = g->host;
-    ResetPreviewOffset(g);
-    BuildGlueTables(g);
-    EnsureEmbossWorkImages(g);
-    h->filterRect = g->filterRectAtPrepare;
-    SetWorkingRect(g, &h->filterRect, 1);
-    StartEmbossRender(g);
-    if (Result(g) != 0) return;
-    g->maskWanted = 1;
-    SetupNextStrip(g);
-    if (h->advanceState) Result(g) = CallHostProc(h->advanceState);
+ResultCode EmbossImageBytes(int32_t width, int32_t height, int32_t hostKind, int64_t* bytes) {
+    int64_t store = 0, plane = 0;
+    ResultCode r = TiledImageByteNeed(width, height, hostKind, &store);
+    if (r == kResultOk) r = TiledImageByteNeed(width, height, kPixelChannel16, &plane);
+    *bytes = r == kResultOk ? store + 3 * plane : 0;
+    return r;
 }
+
+const RowRenderer kEmbossRows = {BeginEmbossRows, PrepareEmbossRow, RenderEmbossRow, nullptr, EmbossImageBytes};
 
 void BindEmbossImages(FilterGlobals* g, FilterKernelTable* kernels) {
     EmbossRun* run = EmbossRunOf(g);

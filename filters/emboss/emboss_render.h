@@ -14,6 +14,7 @@
 #include "filters/emboss/emboss_band.h"
 #include "filters/emboss/emboss_bands.h"
 #include "shell/records.h"
+#include "tiled/row_render.h"
 
 namespace qf {
 
@@ -48,8 +49,7 @@ struct EmbossRenderState {
     EmbossPlaneKey key;  // what this render's planes are made from
     Rect16 sourceRect;   // where its heights are extracted
     int32_t meltRows;    // rows of each melt stage; 0 when the planes are reused
-    int32_t outputRow;
-    int32_t rowsDone, rowsTotal;
+    int32_t meltRow;     // the next row of the current stage
     bool planesValid;
     EmbossPlaneKey cached;
 };
@@ -63,6 +63,7 @@ struct EmbossRun {
     bool pyramidBuilt;
     EmbossRenderState state;
     EmbossRender render;  // the plan of the current render
+    BandJobSet jobs;      // the run's band records
     float foldFactor;     // the crease factor the fold table was built for; 0 before the first
     float fold[kPlaneValues];
 };
@@ -97,14 +98,15 @@ bool AllocateEmbossWorkImages(EmbossRun* run, int32_t width, int32_t height, int
 // The store's levels above 0 from level 0, once per loaded image.
 void EnsureEmbossPyramid(FilterGlobals* g, EmbossRun* run);
 
-// The render hooks.
-void SetEmbossWorkBufferSizes(FilterGlobals* g);
+// Once per run, before the first render: the store and the planes made and the whole input loaded into the
+// store, tile by tile (kResultNoWorkImage or kResultOutOfMemory when they cannot be made).
 void EnsureEmbossWorkImages(FilterGlobals* g);
-void StartEmbossRender(FilterGlobals* g);
-void StepEmbossRender(FilterGlobals* g);
-void RenderEmbossPreviewImage(FilterGlobals* g);
-void PrepareEmbossStartRender(FilterGlobals* g);
+// The images of the run record bound to the tiled store when the run begins, and freed at its end.
 void BindEmbossImages(FilterGlobals* g, FilterKernelTable* kernels);
 void FreeEmbossImages(FilterGlobals* g);
+
+// The render as the row driver runs it: begin commits the settings, finds the view and starts the planes (the
+// melt rows are its steps without host data), each step melts a row, each output row is lit in bands.
+extern const RowRenderer kEmbossRows;
 
 }  // namespace qf

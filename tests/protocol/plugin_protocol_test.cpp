@@ -17,20 +17,25 @@ namespace {
 struct PluginName {
     const char* name;
     const char* settingsName;
-    bool hostOnlyBuffers;  // the edge filter's plane buffers come from the host's buffer suite only
     int exportOptionWord, exportModeWord;
-    // The hooks the plug-in has: a render that polls the host's abort callback, and a WriteParameters that
-    // records a descriptor at Finish. A plug-in that gains one must say so here, and its tests hold it to it.
-    bool renders, records;
+    // Whether the plug-in has a WriteParameters that records a descriptor at Finish. A plug-in that gains one
+    // must say so here, and its tests hold it to it.
+    bool records;
+    // Whether the plug-in reads the host's play mode. One that does not asks for its dialog after every
+    // Parameters call, and a dialog that cannot be shown ends the run with 1.
+    bool readsPlayMode;
     int32_t defaultGlue = 1;  // the glue word the filter's defaults write
 };
 
 const PluginName kPlugins[] = {
-    {"Sarnwick", "Sarnwick settings.q4t", true, 91, 132, true, true},
-    {"Drellmoor", "Drellmoor settings.q2t", false, 91, 134, true, true, 12},
-    {"Quentrel", "Quentrel settings.q1r", false, 91, 138, false, false},
-    {"Lussomer", "Lussomer settings.q3t", false, 113, 124, false, false},
+    {"Sarnwick", "Sarnwick settings.q4t", 91, 132, true, true},
+    {"Drellmoor", "Drellmoor settings.q2t", 91, 134, true, true, 12},
+    {"Quentrel", "Quentrel settings.q1r", 91, 138, false, false},
+    {"Lussomer", "Lussomer settings.q3t", 113, 124, false, false},
 };
+
+// The result of a replayed run after a Parameters call (play mode: no dialog).
+int16_t ReplayAfterParametersResult(const PluginName& p) { return p.readsPlayMode ? 0 : 1; }
 
 std::string PluginPath(const PluginName& p) { return std::string(QF_PLUGIN_DIR) + "/" + p.name + PluginSuffix(); }
 
@@ -85,7 +90,8 @@ class PluginProtocol : public ::testing::TestWithParam<PluginName> {
 protected:
     void SetUp() override {
         path = PluginPath(GetParam());
-        if (!FileExists(path)) GTEST_SKIP() << path << " is not built";
+        // The test depends on every plug-in's build: a missing one is a failure, never a skip.
+        ASSERT_TRUE(FileExists(path)) << path << " is not built";
         std::string error;
         ASSERT_TRUE(OpenPlugin(host, path, &error)) << error;
         host.options.watchDialogs = true;
@@ -137,7 +143,7 @@ TEST_P(PluginProtocol, SelectorsRunInHostOrderOnEveryDocumentKind) {
 
 TEST_P(PluginProtocol, KeepsItsRecordsInTheHostsHandlesAcrossRuns) {
     host.options.callParameters = true;  // with play mode 0 the descriptor read still turns the dialog off
-    ASSERT_EQ(RunFilter(host).result, 0);
+    ASSERT_EQ(RunFilter(host).result, ReplayAfterParametersResult(GetParam()));
     EXPECT_EQ(Selectors(host.recording).front(), kSelectorParameters);
     const intptr_t slot = DataSlot(host);
     const Handle parameters = ParametersHandle(host);
@@ -176,7 +182,7 @@ TEST_P(PluginProtocol, OutOfRangeSelectorMakesTheParameterBlockOnce) {
 TEST_P(PluginProtocol, OnlyTheParametersCallThatMadeTheGlobalsResetsTheExportOptions) {
     const int w = GetParam().exportOptionWord;
     host.options.callParameters = true;
-    ASSERT_EQ(RunFilter(host).result, 0);
+    ASSERT_EQ(RunFilter(host).result, ReplayAfterParametersResult(GetParam()));
     FilterParameters p = ReadParameters(host);
     EXPECT_EQ(std::vector<int32_t>(p.words + w, p.words + w + 5), (std::vector<int32_t>{0, 0, 1, 100, 100}));
     EXPECT_EQ(p.words[GetParam().exportModeWord], 3);
@@ -186,7 +192,7 @@ TEST_P(PluginProtocol, OnlyTheParametersCallThatMadeTheGlobalsResetsTheExportOpt
         std::fill(p.words + w, p.words + w + 5, 7);
         SetParameterBlock(host, &p, int32_t(sizeof p));
         host.options.callParameters = parameters;
-        ASSERT_EQ(RunFilter(host).result, 0);
+        ASSERT_EQ(RunFilter(host).result, parameters ? ReplayAfterParametersResult(GetParam()) : 0);
         p = ReadParameters(host);
         EXPECT_EQ(std::vector<int32_t>(p.words + w, p.words + w + 5), std::vector<int32_t>(5, 7)) << parameters;
         ExpectCleanRun();
@@ -255,7 +261,8 @@ TEST_P(PluginProtocol, HandleFailureAnswersOutOfMemoryFromEverySelectorButAbout)
 }
 
 TEST_P(PluginProtocol, BufferFailuresFallBackSilently) {
-    // The first allocation is a work buffer, which falls back on the global heap without a word.
+    // The first allocation is a work buffer, which falls back on the global heap without a word; a render's
+    // own buffers come from the host alone, so a host that grants none has no memory for the render.
     struct Case {
         const char* name;
         Fault allocate, lock;
@@ -272,11 +279,7 @@ TEST_P(PluginProtocol, BufferFailuresFallBackSilently) {
         host.options.offerBufferSuite = !c.noSuite;
         const RunResult run = RunFilter(host);
         const bool everyBuffer = c.allocate.always || c.noSuite;
-        if (everyBuffer && GetParam().hostOnlyBuffers) {
-            EXPECT_EQ(run.result, -108);
-        } else {
-            EXPECT_EQ(run.result, 0);
-        }
+        EXPECT_EQ(run.result, everyBuffer ? -108 : 0);
         EXPECT_EQ(host.recording.bufferAllocationFailures + host.recording.bufferLockFailures > 0, !c.noSuite);
         ExpectCleanRun();
     }
@@ -306,8 +309,17 @@ TEST_P(PluginProtocol, AbortEndsTheRunCleanly) {
     host.document = SmallImage(3, 8);
     host.options.abortAtPoll = 1;
     const RunResult run = RunFilter(host);
-    EXPECT_EQ(host.recording.abortPolls > 0, GetParam().renders);
-    EXPECT_EQ(run.result, GetParam().renders ? -128 : 0);
+    EXPECT_GT(host.recording.abortPolls, 0);
+    EXPECT_EQ(run.result, -128);
+    EXPECT_EQ(Selectors(host.recording).back(), kSelectorFinish);
+    ExpectCleanRun();
+}
+
+TEST_P(PluginProtocol, AHostErrorMidRunEndsItCleanly) {
+    host.document = MakeDocument(64, 600, 3, 8);  // several units of every render
+    host.options.failAdvanceState = Fault{2, false};
+    const RunResult run = RunFilter(host);
+    EXPECT_EQ(run.result, -36);
     EXPECT_EQ(Selectors(host.recording).back(), kSelectorFinish);
     ExpectCleanRun();
 }
@@ -352,6 +364,24 @@ TEST_P(PluginProtocol, FinishRecordsADescriptorThatReplays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, PluginProtocol, ::testing::ValuesIn(kPlugins),
+                         [](const ::testing::TestParamInfo<PluginName>& info) { return std::string(info.param.name); });
+
+// The plug-ins whose render the row driver runs.
+class RowRendering : public PluginProtocol {};
+
+TEST_P(RowRendering, RunsWithinTheBufferSpaceItAskedFor) {
+    host.document = MakeDocument(300, 200, 3, 16);
+    ASSERT_EQ(CallSelector(host, kSelectorPrepare), 0);
+    const int32_t request = CurrentRecord(host)->bufferSpace;
+    host.options.maxSpace = request;
+    const RunResult run = RunFilter(host);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(host.recording.bufferAllocationFailures, 0);
+    EXPECT_LE(host.recording.peakBufferBytes, request);
+    ExpectCleanRun();
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, RowRendering, ::testing::Values(kPlugins[1], kPlugins[2], kPlugins[3]),
                          [](const ::testing::TestParamInfo<PluginName>& info) { return std::string(info.param.name); });
 
 }  // namespace

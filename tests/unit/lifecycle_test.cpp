@@ -165,6 +165,8 @@ TEST_F(Lifecycle, OnlyAParametersCallThatMadeTheGlobalsResetsTheExportOptions) {
     ASSERT_EQ(Call(kSelectorParameters), 0);
     EXPECT_EQ(Globals()->firstCall, 1);
     std::fill_n(Params()->words + 91, 5, 7);
+    // This plug-in reads no play mode; the run replays without its dialog, as a recorded step does.
+    Params()->words[kWordShowDialog] = 0;
     ASSERT_EQ(Run(), 0);
     EXPECT_EQ(exportWords(host), defaults);
     EXPECT_EQ(Params()->words[132], 3);  // export mode
@@ -173,6 +175,7 @@ TEST_F(Lifecycle, OnlyAParametersCallThatMadeTheGlobalsResetsTheExportOptions) {
     std::fill_n(Params()->words + 91, 5, 7);
     ASSERT_EQ(Call(kSelectorParameters), 0);
     EXPECT_EQ(Globals()->firstCall, 0);
+    Params()->words[kWordShowDialog] = 0;
     ASSERT_EQ(Run(), 0);
     EXPECT_EQ(exportWords(host), kept);
 
@@ -252,7 +255,7 @@ TEST_F(Lifecycle, ContinueServesEveryRowAndEveryRunStartsClean) {
         {"rows", 1, 0, 0, 0, 0, 8, 8, 1},
         {"repeated steps need no new data", 2, 0, 0, 0, 0, 16, 8, 1},
         {"a step's error ends the run normally", 1, 3, 999, 0, 999, 3, 3, 1},
-        {"advance-state's error is returned at once", 1, 0, 0, 3, -36, 2, 2, 0},
+        {"advance-state's error is returned at once, the render ended", 1, 0, 0, 3, -36, 2, 2, 1},
         {"advance-state's error at Start", 1, 0, 0, 1, -36, 0, 0, 0},
         {"rows again", 1, 0, 0, 0, 0, 8, 8, 1},
     };
