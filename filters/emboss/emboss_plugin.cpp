@@ -1,6 +1,7 @@
 // The Drellmoor plug-in: the framework's constants, the emboss filter's hooks, its images in the tiled store and
 // its render through the row driver.
 #include "filters/emboss/emboss_definition.h"
+#include "filters/emboss/emboss_dialog.h"
 #include "filters/emboss/emboss_render.h"
 #include "shell/filter_definition.h"
 #include "tiled/row_render.h"
@@ -26,8 +27,14 @@ const PluginConfiguration kPlugin = {
         .RandomizeParameters = RandomizeEmbossParameters,
         .CopyParameterSnapshot = CopyEmbossParameterSnapshot,
         .AppendEffectKeywords = AppendEmbossKeywords,
+        .LayoutDialogControls = LayoutEmbossDialogControls,
+        .ControlTable = EmbossControlTable,
         .DialogString = EmbossDialogString,
+        .FillParameterLists = FillEmbossParameterLists,
+        .SyncControlsAndParameters = SyncEmbossControlsAndParameters,
         .IsLinkedControl = IsEmbossLinkedControl,
+        .UpdateLinkedControls = UpdateEmbossLinkedControls,
+        .DisableDeepImageControls = DisableEmbossDeepImageControls,
         .EnsureWorkImages = EnsureEmbossWorkImages,
         .BindFilterImages = BindEmbossImages,
         .FreeFilterImages = FreeEmbossImages,
@@ -35,6 +42,7 @@ const PluginConfiguration kPlugin = {
     .filterRunBytes = int32_t(sizeof(EmbossRun)),
     .bindImage = InitTiledImageBuffer,
     .rows = &kEmbossRows,
+    .dialogIds = {.nextGlue = 36},
 };
 }  // namespace
 
