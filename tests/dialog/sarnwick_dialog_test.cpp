@@ -14,16 +14,13 @@
 #include "filters/edge/edge_layout.h"
 #include "host/host.h"
 #include "shell/records.h"
+#include "tests/dialog/dialog_driver.h"
 
 namespace qf::host {
 namespace {
 
 constexpr int32_t kStyleList = 33, kChromeList = 36, kSmoothingEdit = 28, kTweakerEdit = 27, kColorize = 6;
-constexpr int32_t kZoomIn = 12, kZoomCaption = 14, kOk = 3, kCancel = 2;
-// A script that never finishes presses Cancel after this many ticks, so a failing test cannot hang.
-constexpr int32_t kTickBudget = 600;
-
-std::string PluginPath() { return std::string(QF_PLUGIN_DIR) + "/Sarnwick.8bf"; }
+constexpr int32_t kZoomIn = 12, kZoomCaption = 14;
 
 // A picture with edges everywhere: rings and bars over a gradient, larger than the preview well.
 Document Picture(int32_t width, int32_t height) {
@@ -38,96 +35,9 @@ Document Picture(int32_t width, int32_t height) {
     return doc;
 }
 
-POINT ItemCentre(HWND dialog, int32_t id) {
-    RECT r;
-    GetWindowRect(GetDlgItem(dialog, id), &r);
-    MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&r), 2);
-    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-LPARAM At(int32_t x, int32_t y) { return MAKELPARAM(x, y); }
-
-void Drag(HWND dialog, POINT from, POINT to) {
-    SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, At(from.x, from.y));
-    SendMessageA(dialog, WM_MOUSEMOVE, MK_LBUTTON, At((from.x + to.x) / 2, (from.y + to.y) / 2));
-    SendMessageA(dialog, WM_MOUSEMOVE, MK_LBUTTON, At(to.x, to.y));
-    SendMessageA(dialog, WM_LBUTTONUP, 0, At(to.x, to.y));
-}
-
-void Pick(HWND dialog, int32_t list, int32_t value) {
-    HWND combo = GetDlgItem(dialog, list);
-    SendMessageA(combo, CB_SETCURSEL, WPARAM(value - 1), 0);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(list, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
-}
-
-void Click(HWND dialog, int32_t id) { SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
-
-std::string Text(HWND dialog, int32_t id) {
-    char text[64];
-    GetDlgItemTextA(dialog, id, text, int(sizeof text));
-    return text;
-}
-
-// One step of a script: answers true when done, false to be asked again at the next tick.
-using Step = std::function<bool(HWND dialog)>;
-
-class SarnwickDialog : public ::testing::Test {
+class SarnwickDialog : public DialogTest {
 protected:
-    void SetUp() override {
-        if (!PlatformHasDialogs()) GTEST_SKIP() << "no display";
-        std::string error;
-        ASSERT_TRUE(OpenPlugin(host, PluginPath(), &error)) << error;
-        host.document = Picture(1000, 700);
-        host.options.realWindow = true;
-        host.options.callParameters = true;
-        host.options.playInfo = kPlayDialogDisplay;
-        // A replayed step that shows its dialog starts from its descriptor: an empty one gives the defaults.
-        host.inputDescriptor = Descriptor{};
-    }
-
-    // Runs the filter with the script driving its dialog; each step runs at a tick of its own.
-    RunResult RunWith(std::vector<Step> steps) {
-        size_t next = 0;
-        host.options.dialogDriver = [&, steps](void* window, int32_t tick) {
-            HWND dialog = static_cast<HWND>(window);
-            if (tick >= kTickBudget) {
-                ADD_FAILURE() << "the script stopped at step " << next;
-                Click(dialog, kCancel);
-                return false;
-            }
-            if (next < steps.size() && steps[next](dialog)) ++next;
-            return next < steps.size();
-        };
-        const RunResult run = RunFilter(host);
-        EXPECT_EQ(next, steps.size()) << "the dialog ended before its script";
-        return run;
-    }
-
-    size_t Shown() const { return host.recording.displayCalls.size(); }
-
-    FilterParameters Parameters() const {
-        FilterParameters p{};
-        const std::vector<uint8_t> block = ParameterBlock(host);
-        if (block.size() >= sizeof p) std::memcpy(&p, block.data(), sizeof p);
-        return p;
-    }
-
-    // A step that does something and expects the preview to be drawn again through display-pixels.
-    Step Change(const char* what, std::function<void(HWND)> act) {
-        return [this, what, act](HWND dialog) {
-            const size_t before = Shown();
-            act(dialog);
-            EXPECT_GT(Shown(), before) << what << ": the preview was not drawn";
-            return true;
-        };
-    }
-
-    // Waits until the dialog has painted its first preview.
-    Step Opened() {
-        return [this](HWND) { return Shown() > 0; };
-    }
-
-    Host host;
+    void SetUp() override { OpenDialogOf("Sarnwick", Picture(1000, 700)); }
 };
 
 TEST_F(SarnwickDialog, OpensWithEveryControlOfItsTableInItsPlace) {
