@@ -8,9 +8,11 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "dialog/layout_rows.h"
 #include "host/host.h"
 #include "shell/records.h"
 
@@ -44,6 +46,36 @@ inline std::string Text(HWND dialog, int32_t id) {
     char text[64];
     GetDlgItemTextA(dialog, id, text, int(sizeof text));
     return text;
+}
+
+// Every item of a layout where the dialog placed it: the statics that are not pictures (the emblem, 8) are
+// placeholders, hidden; push and icon buttons are grown by two pixels to the left and upward, the zoom
+// percentage (14) only upward; check boxes keep their place; a list's height is its drop-down's.
+template <size_t N>
+void ExpectItemsInTheirPlaces(HWND dialog, const LayoutRow (&rows)[N], std::initializer_list<int32_t> checkBoxes) {
+    for (const LayoutRow& row : rows) {
+        SCOPED_TRACE(row.id);
+        HWND item = GetDlgItem(dialog, row.id);
+        if (item == nullptr) {
+            ADD_FAILURE() << "no item";
+            continue;
+        }
+        char name[16];
+        GetClassNameA(item, name, int(sizeof name));
+        const bool placeholder = std::string(name) == "Static" && row.id != 8;
+        EXPECT_EQ(IsWindowVisible(item) != 0, !placeholder);
+        RECT r;
+        GetClientRect(item, &r);
+        MapWindowPoints(item, dialog, reinterpret_cast<POINT*>(&r), 2);
+        bool checkBox = false;
+        for (int32_t id : checkBoxes) checkBox = checkBox || id == row.id;
+        const bool button = std::string(name) == "Button" && !checkBox;
+        const int32_t grow = button && row.id != 14 ? 2 : 0;
+        EXPECT_EQ(r.left, row.left - grow);
+        EXPECT_EQ(r.top, row.top - (button ? 2 : 0));
+        EXPECT_EQ(r.right, row.right);
+        if (std::string(name) != "ComboBox") EXPECT_EQ(r.bottom, row.bottom);
+    }
 }
 
 // One step of a script: answers true when done, false to be asked again at the next tick.

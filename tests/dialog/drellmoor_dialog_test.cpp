@@ -47,28 +47,7 @@ TEST_F(DrellmoorDialog, OpensWithEveryControlOfItsTableInItsPlace) {
         char caption[32];
         GetWindowTextA(dialog, caption, int(sizeof caption));
         EXPECT_STREQ(caption, "Drellmoor");
-        for (const LayoutRow& row : kEmbossLayout) {
-            SCOPED_TRACE(row.id);
-            HWND item = GetDlgItem(dialog, row.id);
-            if (item == nullptr) {
-                ADD_FAILURE() << "no item";
-                continue;
-            }
-            char name[16];
-            GetClassNameA(item, name, int(sizeof name));
-            // The statics that are not pictures are placeholders: painted over, never shown.
-            const bool placeholder = std::string(name) == "Static" && row.id != 8;
-            EXPECT_EQ(IsWindowVisible(item) != 0, !placeholder);
-            RECT r;
-            GetClientRect(item, &r);
-            MapWindowPoints(item, dialog, reinterpret_cast<POINT*>(&r), 2);
-            const bool button = std::string(name) == "Button" && row.id != kUnsparkle;
-            const int32_t grow = button && row.id != kZoomCaption ? 2 : 0;
-            EXPECT_EQ(r.left, row.left - grow);
-            EXPECT_EQ(r.top, row.top - (button ? 2 : 0));
-            EXPECT_EQ(r.right, row.right);
-            if (std::string(name) != "ComboBox") EXPECT_EQ(r.bottom, row.bottom);
-        }
+        ExpectItemsInTheirPlaces(dialog, kEmbossLayout, {kUnsparkle});
         EXPECT_EQ(Text(dialog, kHeightEdit), "33");
         EXPECT_EQ(SendDlgItemMessageA(dialog, kSourceList, CB_GETCOUNT, 0, 0), 6);
         EXPECT_EQ(SendDlgItemMessageA(dialog, kGlueList, CB_GETCOUNT, 0, 0), 62);

@@ -40,27 +40,9 @@ std::string CaseName(int32_t style, const RenderCase& c) {
            (c.selection ? "_sel" : "");
 }
 
-class SarnwickRun : public ::testing::Test {
+class SarnwickRun : public PluginRunTest {
 protected:
-    Host host;
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(OpenPlugin(host, SarnwickPath(), &error)) << error;
-    }
-    void TearDown() override { ClosePlugin(host); }
-
-    RunResult Render(const Document& doc, const Descriptor& descriptor) {
-        host.document = doc;
-        host.inputDescriptor = descriptor;
-        host.recording = Recording{};
-        return RunFilter(host);
-    }
-    void ExpectCleanRun() {
-        EXPECT_TRUE(host.recording.violations.empty()) << host.recording.violations.front();
-        EXPECT_EQ(LiveBufferCount(host), 0);
-        EXPECT_EQ(StrayHandleCount(host), 0);
-        EXPECT_TRUE(ProgressMonotonic(host.recording));
-    }
+    void SetUp() override { OpenModule("Sarnwick"); }
 };
 
 TEST_F(SarnwickRun, EveryStyleRendersThePhotograph) {

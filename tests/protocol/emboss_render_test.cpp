@@ -65,27 +65,9 @@ std::string FormatName(const Format& f) {
     return std::string(f.planes == 3 ? "rgb" : "grey") + std::to_string(f.depth) + (f.selection ? "_sel" : "");
 }
 
-class DrellmoorRun : public ::testing::Test {
+class DrellmoorRun : public PluginRunTest {
 protected:
-    Host host;
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(OpenPlugin(host, DrellmoorPath(), &error)) << error;
-    }
-    void TearDown() override { ClosePlugin(host); }
-
-    RunResult Render(const Document& doc, const Descriptor& descriptor) {
-        host.document = doc;
-        host.inputDescriptor = descriptor;
-        host.recording = Recording{};
-        return RunFilter(host);
-    }
-    void ExpectCleanRun() {
-        EXPECT_TRUE(host.recording.violations.empty()) << host.recording.violations.front();
-        EXPECT_EQ(LiveBufferCount(host), 0);
-        EXPECT_EQ(StrayHandleCount(host), 0);
-        EXPECT_TRUE(ProgressMonotonic(host.recording));
-    }
+    void SetUp() override { OpenModule("Drellmoor"); }
 };
 
 TEST_F(DrellmoorRun, EverySourceAndSettingRendersThePhotograph) {

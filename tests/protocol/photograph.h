@@ -1,5 +1,6 @@
 // The photograph the filters' end-to-end cases render: the test picture at any depth, RGB or grey, an
-// elliptical selection soft at its rim, and the raw samples of a result kept for a comparison outside.
+// elliptical selection soft at its rim, the raw samples of a result kept for a comparison outside, and a
+// fixture that renders with a plug-in module and checks that a run ended cleanly.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -61,5 +62,31 @@ inline void KeepResult(const char* folderVariable, const std::string& name, cons
         std::fclose(f);
     }
 }
+
+// Runs of one plug-in module through the test host.
+class PluginRunTest : public ::testing::Test {
+protected:
+    void OpenModule(const std::string& name) {
+        std::string error;
+        ASSERT_TRUE(OpenPlugin(host, std::string(QF_PLUGIN_DIR) + "/" + name + PluginSuffix(), &error)) << error;
+    }
+    void TearDown() override { ClosePlugin(host); }
+
+    RunResult Render(const Document& doc, const Descriptor& descriptor) {
+        host.document = doc;
+        host.inputDescriptor = descriptor;
+        host.recording = Recording{};
+        return RunFilter(host);
+    }
+    // The host saw no protocol fault, nothing of the run is left and progress only went forward.
+    void ExpectCleanRun() {
+        EXPECT_TRUE(host.recording.violations.empty()) << host.recording.violations.front();
+        EXPECT_EQ(LiveBufferCount(host), 0);
+        EXPECT_EQ(StrayHandleCount(host), 0);
+        EXPECT_TRUE(ProgressMonotonic(host.recording));
+    }
+
+    Host host;
+};
 
 }  // namespace qf::host
