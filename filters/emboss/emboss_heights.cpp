@@ -60,6 +60,42 @@ void ExtractRow(ImageBuffer* store, int32_t level, int32_t y, int32_t x0, int32_
     }
 }
 
+// A height on the plane's scale, as the melt's copy of a row gives it: 256 h at 8 bits; 2 h on the 16-bit
+// scale, full from 32767 on.
+inline uint16_t PlaneValue8(int32_t h) { return uint16_t((h & 255) * 256); }
+inline uint16_t PlaneValue16(int32_t h) { return h >= 32767 ? 65535 : uint16_t(h < 0 ? 0 : 2 * h); }
+
+template <int32_t kMode>
+void HeightRowIntoPlane(const ImageBuffer* store, ImageBuffer* plane, int32_t level, int32_t y, int32_t x0,
+                        int32_t x1) {
+    switch (store->kind) {
+        case kPixelRGBA8:
+            ForEachRunPair<uint32_t, 1, uint16_t, 1>(store, plane, level, y, x0, x1,
+                                                     [](uint32_t* p, uint16_t* q, int32_t, int32_t n) {
+                for (int32_t i = 0; i < n; ++i) {
+                    const uint32_t w = p[i];
+                    q[i] = PlaneValue8(
+                        Height<kMode, 128>(int32_t(w >> 24), int32_t((w >> 16) & 255), int32_t((w >> 8) & 255)));
+                }
+            });
+            break;
+        case kPixelRGBA16:
+            ForEachRunPair<uint16_t, 4, uint16_t, 1>(store, plane, level, y, x0, x1,
+                                                     [](uint16_t* p, uint16_t* q, int32_t, int32_t n) {
+                for (int32_t i = 0; i < n; ++i, p += 4) q[i] = PlaneValue16(Height<kMode, 16384>(p[0], p[1], p[2]));
+            });
+            break;
+        case kPixelRGBAFloat:
+            ForEachRunPair<float, 4, uint16_t, 1>(store, plane, level, y, x0, x1,
+                                                  [](float* p, uint16_t* q, int32_t, int32_t n) {
+                for (int32_t i = 0; i < n; ++i, p += 4)
+                    q[i] = PlaneValue16(Height<kMode, 16384>(FloatTo16(p[0]), FloatTo16(p[1]), FloatTo16(p[2])));
+            });
+            break;
+        default: break;
+    }
+}
+
 template <int32_t kMode>
 void ExtractRect(ImageBuffer* store, int32_t level, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     for (int32_t y = top; y < bottom; ++y) ExtractRow<kMode>(store, level, y, left, right);
@@ -80,6 +116,25 @@ void ExtractHeightSource(ImageBuffer* store, const Rect16& rect, int32_t level, 
         case kEmbossSourceGreen: return ExtractRect<kEmbossSourceGreen>(store, level, left, top, right, bottom);
         case kEmbossSourceBlue: return ExtractRect<kEmbossSourceBlue>(store, level, left, top, right, bottom);
         case kEmbossSourceProduct: return ExtractRect<kEmbossSourceProduct>(store, level, left, top, right, bottom);
+        default: return;
+    }
+}
+
+void CopyHeightRowToPlane(const ImageBuffer* store, ImageBuffer* plane, int32_t level, int32_t y, int32_t x0,
+                          int32_t x1, int32_t mode) {
+    if (!HasPixels(store) || !HasPixels(plane) || plane->bytesPerPixel != 2 || level < 0 || level > store->lastLevel ||
+        level > plane->lastLevel || store->rowLength[level] != plane->rowLength[level] ||
+        store->levelHeight[level] != plane->levelHeight[level] || y < 0 || y >= store->levelHeight[level])
+        return;
+    if (x0 < 0) x0 = 0;
+    if (x1 > store->rowLength[level]) x1 = store->rowLength[level];
+    if (x0 >= x1) return;
+    switch (mode) {
+        case kEmbossSourceGrey: return HeightRowIntoPlane<kEmbossSourceGrey>(store, plane, level, y, x0, x1);
+        case kEmbossSourceRed: return HeightRowIntoPlane<kEmbossSourceRed>(store, plane, level, y, x0, x1);
+        case kEmbossSourceGreen: return HeightRowIntoPlane<kEmbossSourceGreen>(store, plane, level, y, x0, x1);
+        case kEmbossSourceBlue: return HeightRowIntoPlane<kEmbossSourceBlue>(store, plane, level, y, x0, x1);
+        case kEmbossSourceProduct: return HeightRowIntoPlane<kEmbossSourceProduct>(store, plane, level, y, x0, x1);
         default: return;
     }
 }

@@ -40,6 +40,13 @@ ImageBuffer* StagePlane(EmbossRun* run, int32_t stage) {
     }
 }
 
+// The height source each melt stage reads: the colour source's red, green and blue, or the render's source.
+int32_t StageSource(const EmbossRenderState& st) {
+    if (st.key.source != kEmbossSourceColor) return st.key.source;
+    return st.stage == kStageMeltRed ? kEmbossSourceRed
+                                     : (st.stage == kStageMeltGreen ? kEmbossSourceGreen : kEmbossSourceBlue);
+}
+
 BandJobSet BandJobsOf(FilterGlobals* g) { return BandJobSet{static_cast<BandJob*>(g->buffers[kBandJobSlot]), 0}; }
 
 // What a row's light job reads: the render's plan and the glue of the row.
@@ -145,38 +152,31 @@ int32_t BeginEmbossPlanes(EmbossRun* run, int32_t source, int32_t radius, const 
     st.cached = EmbossPlaneKey{-1, -1, -1, Rect16{}};
     st.meltRows = RectHeight(view.rect);
     st.sourceRect = HeightSourceRect(view.rect, radius, &run->store, view.level);
-    if (source == kEmbossSourceColor) {
-        ExtractHeightSource(&run->store, st.sourceRect, view.level, kEmbossSourceRed);
-        st.stage = kStageMeltRed;
-        return 3 * st.meltRows;
-    }
-    ExtractHeightSource(&run->store, st.sourceRect, view.level, source);
-    st.stage = kStageMeltLast;
-    return st.meltRows;
+    st.stage = source == kEmbossSourceColor ? kStageMeltRed : kStageMeltLast;
+    // A melt of radius 0 copies each height: the rows take them straight from the colours.
+    if (radius > 0) ExtractHeightSource(&run->store, st.sourceRect, view.level, StageSource(st));
+    return source == kEmbossSourceColor ? 3 * st.meltRows : st.meltRows;
 }
 
 bool MeltEmbossRow(EmbossRun* run, int32_t r) {
     EmbossRenderState& st = run->state;
     if (st.stage < kStageMeltRed || st.stage > kStageMeltLast) return false;
     const Rect16& rect = st.key.rect;
-    MedianFilterRow(&run->store, StagePlane(run, st.stage), st.key.level, rect.top + r, st.key.radius, rect.left,
-                    rect.right);
+    const int32_t y = rect.top + r;
+    if (st.key.radius > 0)
+        MedianFilterRow(&run->store, StagePlane(run, st.stage), st.key.level, y, st.key.radius, rect.left, rect.right);
+    else
+        CopyHeightRowToPlane(&run->store, StagePlane(run, st.stage), st.key.level, y, rect.left, rect.right,
+                             StageSource(st));
     if (r < st.meltRows - 1) return false;
-    switch (st.stage) {
-        case kStageMeltRed:
-            ExtractHeightSource(&run->store, st.sourceRect, st.key.level, kEmbossSourceGreen);
-            st.stage = kStageMeltGreen;
-            break;
-        case kStageMeltGreen:
-            ExtractHeightSource(&run->store, st.sourceRect, st.key.level, kEmbossSourceBlue);
-            st.stage = kStageMeltLast;
-            break;
-        default:
-            st.stage = kStageOutput;
-            st.cached = st.key;
-            st.planesValid = true;
-            break;
+    if (st.stage == kStageMeltLast) {
+        st.stage = kStageOutput;
+        st.cached = st.key;
+        st.planesValid = true;
+        return true;
     }
+    st.stage = st.stage == kStageMeltRed ? kStageMeltGreen : kStageMeltLast;
+    if (st.key.radius > 0) ExtractHeightSource(&run->store, st.sourceRect, st.key.level, StageSource(st));
     return true;
 }
 
