@@ -1,26 +1,19 @@
 // The emboss filter's parameter hooks: a few lines each around the framework's table routines.
 #include "filters/emboss/emboss_definition.h"
 
-#include <cmath>
-
 #include "blend/glue.h"
 #include "filters/emboss/emboss_parameters.h"
-#include "platform/platform.h"
 #include "presets/metadata_blocks.h"
+#include "presets/settings_files.h"
 #include "presets/settings_words.h"
-#include "presets/thumbnail.h"
 #include "shell/parameters.h"
-#include "util/files.h"
 #include "util/random.h"
-#include "util/strings.h"
 
 namespace qf {
 
 namespace {
 
 constexpr int32_t kFullTurn = 360;
-// Files before this version hold the relief on the earlier scale t + t x t / 100.
-constexpr int32_t kReliefRescaledBefore = 189;
 
 // The glue modes the random settings favour: normal, overlay, two of the third kind, and three more.
 constexpr int32_t kFavouriteGlues[7] = {1, 12, 39, 39, 2, 18, 14};
@@ -48,35 +41,15 @@ int16_t WriteEmbossParameters(FilterGlobals* g, FileRef file, uint16_t mode, PIW
         WriteDescriptorParameters(g, kEmbossTable, token);
         return kResultOk;
     }
+    // Without a file nothing goes to a stream.
     if (mode != 1 || file == kInvalidFile) return kResultOk;
-    const ResultCode words = WriteSettingsWords(g, file, kEmbossTable);
-    if (words != kResultOk) return words;
-    return WritePreviewThumbnail(g, file, true, kThumbnailSide, kThumbnailSide, kThumbnailQuality, nullptr, nullptr);
-}
-
-int32_t ConvertOldRelief(int32_t value) {
-    const float v = value < -25 ? -25.0f : float(value);
-    return int32_t((std::sqrt(v * 0.01f + 0.25f) - 0.5f) * 100.0f);
+    return WriteSettingsStream(g, file, kEmbossTable);
 }
 
 int16_t ReadEmbossSettingsFile(FilterGlobals* g, const FileSpec* spec, int32_t, int16_t mode, uint8_t* thumbnailRead) {
-    FileHandle file = platform::kNoFile;
-    const ResultCode opened = OpenFileSpec(spec, &file, 0);
-    if (opened != kResultOk) return opened;
-    int32_t version = 0;
-    ResultCode r = ReadSettingsWords(g, file, kEmbossTable, mode, ReadLegacyThumbnail, thumbnailRead, &version);
-    if (mode == 0) {
-        int32_t& relief = Word(g, kWordEmbossRelief);
-        if (version < kReliefRescaledBefore) relief = ConvertOldRelief(relief);
-        LimitEmbossParameters(Parameters(g));
-    }
-    if (version >= kEmbossTable.settings.thumbnailSince) {
-        const ResultCode block = ReadThumbnailBlock(g, file, thumbnailRead, mode);
-        if (r == kResultOk) r = block;
-    }
-    const bool closed = platform::CloseFile(file);
-    if (r != kResultOk) return r;
-    return closed ? kResultOk : kResultReadError;
+    const int16_t r = ReadSettingsStream(g, spec, mode, thumbnailRead, kEmbossTable);
+    if (r == kResultOk && mode == 0) LimitEmbossParameters(Parameters(g));
+    return r;
 }
 
 void RandomizeEmbossParameters(FilterGlobals* g, WindowRef) {
@@ -100,12 +73,7 @@ void RandomizeEmbossParameters(FilterGlobals* g, WindowRef) {
 }
 
 void CopyEmbossParameterSnapshot(FilterParameters* snapshot, FilterGlobals* g, int32_t direction) {
-    FilterParameters* parameters = Parameters(g);
-    const FilterParameters* from = direction == 0 ? parameters : snapshot;
-    FilterParameters* to = direction == 0 ? snapshot : parameters;
-    StrCopy(to->settingsName, from->settingsName, kPathCapacity);
-    for (const SettingsSlot& slot : kEmbossTable.settings.slots)
-        if (slot.kind == SettingsSlotKind::Word) to->words[slot.word] = from->words[slot.word];
+    CopySettingsWords(snapshot, g, direction, kEmbossTable);
 }
 
 void AppendEmbossKeywords(IptcWriter* keywords, FilterGlobals* g) {

@@ -18,9 +18,9 @@ uint8_t ReadEmbossParameters(FilterGlobals* g);
 // Mode 0 puts every key into the descriptor writer, mode 1 writes the settings stream and its thumbnail to the
 // open file. Without a file nothing goes to a stream and the answer is success.
 int16_t WriteEmbossParameters(FilterGlobals* g, FileRef file, uint16_t mode, PIWriteDescriptor token);
-// Mode 0 the words and the thumbnail, 1 the thumbnail only, 2 a pass without reads. A file older than version
-// 189 holds the relief on its earlier scale. 99 when the file cannot be opened (nothing changed); else the
-// first read error, or the answer of closing the file.
+// The framework's settings stream (mode 0 the words and the thumbnail, 1 the thumbnail only, 2 a pass without
+// reads; a file older than version 189 holds the relief on its earlier scale), then the words kept inside their
+// rows. 99 when the file cannot be opened; a damaged file changes nothing.
 int16_t ReadEmbossSettingsFile(FilterGlobals* g, const FileSpec* spec, int32_t spare, int16_t mode,
                                uint8_t* thumbnailRead);
 // The random-settings button's draws, in their fixed order; unsparkle is left as it is.
@@ -33,9 +33,5 @@ void AppendEmbossKeywords(IptcWriter* keywords, FilterGlobals* g);
 bool IsEmbossLinkedControl(uint16_t id);
 // The label and message texts by number; "-undef string-" for a number without one.
 const char* EmbossDialogString(int32_t number);
-
-// The relief of a settings file older than version 189, brought to the present scale:
-// trunc((sqrt(v x 0.01 + 0.25) - 0.5) x 100) in single precision, values below -25 counting as -25.
-int32_t ConvertOldRelief(int32_t value);
 
 }  // namespace qf

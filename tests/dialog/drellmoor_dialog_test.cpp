@@ -1,6 +1,7 @@
 // Drellmoor's dialog opened through the test host under wine and driven with window messages from inside its
-// own message loop: every control of its table in its place, a slider dragged, a field typed into, the lists
-// and the check box changed, the preview zoomed, then OK or Cancel; on a float image the glue controls are off.
+// own message loop: every control of its table in its place, a slider dragged, a field typed into, the lists,
+// the check box and the next glue changed, the preview zoomed, random settings, then OK or Cancel; on a float
+// image the glue controls are off.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -8,13 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "dialog_script.h"
 #include "filters/emboss/emboss_layout.h"
 #include "host/host.h"
 #include "shell/records.h"
-#include "tests/dialog/dialog_driver.h"
 
 namespace qf::host {
 namespace {
+
+using namespace dialog_test;
 
 constexpr int32_t kSourceList = 35, kGlueList = 37, kNextGlue = 36, kUnsparkle = 6;
 constexpr int32_t kHeightEdit = 28, kMeltEdit = 41, kZoomIn = 12, kZoomCaption = 14;
@@ -80,6 +83,10 @@ TEST_F(DrellmoorDialog, ChangesReachTheParametersAfterOK) {
             EXPECT_EQ(IsDlgButtonChecked(dialog, kUnsparkle), BST_CHECKED);
         }),
         Change("a glue picked", [](HWND dialog) { Pick(dialog, kGlueList, 38); }),
+        Change("the next glue", [](HWND dialog) {
+            Click(dialog, kNextGlue);
+            EXPECT_EQ(SendDlgItemMessageA(dialog, kGlueList, CB_GETCURSEL, 0, 0), 38);
+        }),
         Change("zoomed in", [](HWND dialog) {
             const std::string before = Text(dialog, kZoomCaption);
             Click(dialog, kZoomIn);
@@ -97,13 +104,31 @@ TEST_F(DrellmoorDialog, ChangesReachTheParametersAfterOK) {
     EXPECT_EQ(p.words[125], 12);   // melt
     EXPECT_EQ(p.words[120], 5);    // colour
     EXPECT_EQ(p.words[121], 1);    // unsparkle
-    EXPECT_EQ(p.words[52], 38);    // glue
+    EXPECT_EQ(p.words[52], 39);    // the glue after 38
     EXPECT_EQ(p.words[kWordShowDialog], 0);
     ASSERT_TRUE(host.recordedDescriptor.has_value());
     const DescriptorItem* sourceItem = FindItem(*host.recordedDescriptor, FourCC("BCky"));
     ASSERT_NE(sourceItem, nullptr);
     EXPECT_EQ(sourceItem->enumValue, FourCC("BC05"));
     EXPECT_NE(host.document.pixels, source.pixels);
+}
+
+TEST_F(DrellmoorDialog, RandomSettingsStayInsideTheirRowsAndAreNamed) {
+    std::vector<Step> steps = {Opened()};
+    for (int32_t i = 0; i < 6; ++i) steps.push_back(Change("random settings", [](HWND dialog) { Click(dialog, 24); }));
+    steps.push_back([](HWND dialog) {
+        Click(dialog, kOk);
+        return true;
+    });
+    EXPECT_EQ(RunWith(steps).result, 0);
+    const FilterParameters p = Parameters();
+    EXPECT_STREQ(p.settingsName, "random settings.q2t");
+    const struct { int32_t word, minimum, maximum; } rows[] = {
+        {117, 5, 100}, {118, 5, 100}, {119, 0, 100}, {120, 1, 6}, {124, 0, 359}, {125, 0, 50}, {52, 1, 62}};
+    for (const auto& r : rows) {
+        EXPECT_GE(p.words[r.word], r.minimum) << r.word;
+        EXPECT_LE(p.words[r.word], r.maximum) << r.word;
+    }
 }
 
 TEST_F(DrellmoorDialog, CancelRestoresTheParametersAndLeavesTheImage) {

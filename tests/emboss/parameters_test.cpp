@@ -15,6 +15,7 @@
 #include "image/kernel_table.h"
 #include "platform/platform.h"
 #include "presets/metadata_blocks.h"
+#include "presets/settings_files.h"
 #include "presets/thumbnail.h"
 #include "shell/dispatch.h"
 #include "util/random.h"
@@ -267,8 +268,6 @@ TEST_F(EmbossSettings, OldFilesRescaleTheReliefAndFileWordsAreKeptInsideTheirRow
         EXPECT_EQ(read, 0);
         EXPECT_EQ(shell.parameters.words[118], c.expected) << c.version << " " << c.relief;
     }
-    EXPECT_EQ(ConvertOldRelief(120), 70);
-    EXPECT_EQ(ConvertOldRelief(INT32_MIN), -50) << "the earlier scale's floor: no square root of a negative number";
 
     PutWord(bytes, 0, 190);
     PutWord(bytes, 5, 9);     // source outside its list
@@ -285,6 +284,28 @@ TEST_F(EmbossSettings, OldFilesRescaleTheReliefAndFileWordsAreKeptInsideTheirRow
     const FilterParameters before = shell.parameters;
     EXPECT_EQ(Load("missing.q2t", 0, &read), kResultFileNotOpened);
     EXPECT_EQ(std::memcmp(&shell.parameters, &before, sizeof before), 0);
+}
+
+TEST_F(EmbossSettings, SavedAndLoadedByTheCommandsTheParametersAreTheSame) {
+    int32_t* w = shell.parameters.words;
+    CrtSeed(326);  // random settings whose angle draw was 360
+    RandomizeEmbossParameters(g, nullptr);
+    w[kWordEmbossUnsparkle] = 1;
+    const FilterParameters saved = shell.parameters;
+    const FileSpec spec = In("relief.q2t");
+    ASSERT_EQ(SaveSettingsAs(g, spec.path), kResultOk);
+    SetEmbossDefaultParameters(g);
+    w[kWordEmbossMelt] = 99;
+    ASSERT_EQ(LoadSettingsFrom(g, spec.path), kResultOk);
+    for (const SettingsSlot& slot : kEmbossTable.settings.slots)
+        if (slot.kind == SettingsSlotKind::Word) EXPECT_EQ(w[slot.word], saved.words[slot.word]) << slot.word;
+    EXPECT_STREQ(shell.parameters.settingsName, "relief.q2t");
+    // A file of another plug-in's extension is refused and changes nothing.
+    const FilterParameters before = shell.parameters;
+    const FileSpec foreign = In("relief.q4t");
+    ASSERT_EQ(SaveSettingsAs(g, foreign.path), kResultOk);
+    EXPECT_EQ(LoadSettingsFrom(g, foreign.path), kResultForeignSettings);
+    EXPECT_EQ(std::memcmp(shell.parameters.words, before.words, sizeof before.words), 0);
 }
 
 TEST_F(EmbossSettings, WritingWithoutAFileWritesNothingAndSucceeds) {

@@ -1,5 +1,5 @@
-// Scripts for the plug-ins' dialogs under wine: a dialog opened through the test host and driven with window
-// messages from inside its own message loop, one step at a tick, and the little gestures the steps make.
+// Driving a plug-in's dialog through the test host under wine: a script of steps run inside the dialog's own
+// message loop, and the window messages a user's mouse and keys would send.
 #pragma once
 
 #include <windows.h>
@@ -16,7 +16,24 @@
 #include "host/host.h"
 #include "shell/records.h"
 
-namespace qf::host {
+namespace qf::host::dialog_test {
+
+// A script that never finishes presses Cancel after this many ticks, so a failing test cannot hang.
+inline constexpr int32_t kTickBudget = 600;
+inline constexpr int32_t kOk = 3, kCancel = 2;
+
+// A picture with edges everywhere: rings and bars over a gradient, larger than the preview well.
+inline Document Picture(int32_t width, int32_t height) {
+    Document doc = MakeDocument(width, height, 3, 8);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const int32_t ring = ((x - width / 2) * (x - width / 2) + (y - height / 2) * (y - height / 2)) / 900;
+            SetSample(doc, x, y, 0, (ring % 2) * 180 + 40);
+            SetSample(doc, x, y, 1, (x * 255) / width);
+            SetSample(doc, x, y, 2, ((x / 37 + y / 29) % 2) * 200 + 20);
+        }
+    return doc;
+}
 
 inline POINT ItemCentre(HWND dialog, int32_t id) {
     RECT r;
@@ -81,10 +98,6 @@ void ExpectItemsInTheirPlaces(HWND dialog, const LayoutRow (&rows)[N], std::init
 // One step of a script: answers true when done, false to be asked again at the next tick.
 using Step = std::function<bool(HWND dialog)>;
 
-constexpr int32_t kOk = 3, kCancel = 2;
-// A script that never finishes presses Cancel after this many ticks, so a failing test cannot hang.
-constexpr int32_t kTickBudget = 600;
-
 // A plug-in's dialog opened through the test host, scripted from inside its own message loop.
 class DialogTest : public ::testing::Test {
 protected:
@@ -146,4 +159,9 @@ protected:
     Host host;
 };
 
-}  // namespace qf::host
+class SarnwickDialog : public DialogTest {
+protected:
+    void SetUp() override { OpenDialogOf("Sarnwick", Picture(1000, 700)); }
+};
+
+}  // namespace qf::host::dialog_test
