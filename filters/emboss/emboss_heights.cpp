@@ -1,5 +1,7 @@
 #include "filters/emboss/emboss_heights.h"
 
+#include <type_traits>
+
 #include "filters/emboss/emboss_parameters.h"
 #include "image/pixel_address.h"
 
@@ -101,6 +103,20 @@ void ExtractRect(ImageBuffer* store, int32_t level, int32_t left, int32_t top, i
     for (int32_t y = top; y < bottom; ++y) ExtractRow<kMode>(store, level, y, left, right);
 }
 
+// Calls work with the mode as a compile-time constant, so each mode's row loop is its own; nothing for the
+// colour source (5) or any other value.
+template <typename Work>
+void WithMode(int32_t mode, Work work) {
+    switch (mode) {
+        case kEmbossSourceGrey: return work(std::integral_constant<int32_t, kEmbossSourceGrey>{});
+        case kEmbossSourceRed: return work(std::integral_constant<int32_t, kEmbossSourceRed>{});
+        case kEmbossSourceGreen: return work(std::integral_constant<int32_t, kEmbossSourceGreen>{});
+        case kEmbossSourceBlue: return work(std::integral_constant<int32_t, kEmbossSourceBlue>{});
+        case kEmbossSourceProduct: return work(std::integral_constant<int32_t, kEmbossSourceProduct>{});
+        default: return;
+    }
+}
+
 }  // namespace
 
 void ExtractHeightSource(ImageBuffer* store, const Rect16& rect, int32_t level, int32_t mode) {
@@ -110,14 +126,7 @@ void ExtractHeightSource(ImageBuffer* store, const Rect16& rect, int32_t level, 
     const int32_t right = rect.right > store->rowLength[level] ? store->rowLength[level] : rect.right;
     const int32_t bottom = rect.bottom > store->levelHeight[level] ? store->levelHeight[level] : rect.bottom;
     if (left >= right || top >= bottom) return;
-    switch (mode) {
-        case kEmbossSourceGrey: return ExtractRect<kEmbossSourceGrey>(store, level, left, top, right, bottom);
-        case kEmbossSourceRed: return ExtractRect<kEmbossSourceRed>(store, level, left, top, right, bottom);
-        case kEmbossSourceGreen: return ExtractRect<kEmbossSourceGreen>(store, level, left, top, right, bottom);
-        case kEmbossSourceBlue: return ExtractRect<kEmbossSourceBlue>(store, level, left, top, right, bottom);
-        case kEmbossSourceProduct: return ExtractRect<kEmbossSourceProduct>(store, level, left, top, right, bottom);
-        default: return;
-    }
+    WithMode(mode, [&](auto m) { ExtractRect<decltype(m)::value>(store, level, left, top, right, bottom); });
 }
 
 void CopyHeightRowToPlane(const ImageBuffer* store, ImageBuffer* plane, int32_t level, int32_t y, int32_t x0,
@@ -129,14 +138,7 @@ void CopyHeightRowToPlane(const ImageBuffer* store, ImageBuffer* plane, int32_t 
     if (x0 < 0) x0 = 0;
     if (x1 > store->rowLength[level]) x1 = store->rowLength[level];
     if (x0 >= x1) return;
-    switch (mode) {
-        case kEmbossSourceGrey: return HeightRowIntoPlane<kEmbossSourceGrey>(store, plane, level, y, x0, x1);
-        case kEmbossSourceRed: return HeightRowIntoPlane<kEmbossSourceRed>(store, plane, level, y, x0, x1);
-        case kEmbossSourceGreen: return HeightRowIntoPlane<kEmbossSourceGreen>(store, plane, level, y, x0, x1);
-        case kEmbossSourceBlue: return HeightRowIntoPlane<kEmbossSourceBlue>(store, plane, level, y, x0, x1);
-        case kEmbossSourceProduct: return HeightRowIntoPlane<kEmbossSourceProduct>(store, plane, level, y, x0, x1);
-        default: return;
-    }
+    WithMode(mode, [&](auto m) { HeightRowIntoPlane<decltype(m)::value>(store, plane, level, y, x0, x1); });
 }
 
 }  // namespace qf
