@@ -1,9 +1,10 @@
-// Sarnwick's export commands pressed in its dialog under wine, as a user presses them: the save dialog
-// answered, the progress window watched or stopped, the alerts read, and the files read back.
+// The export commands pressed in Sarnwick's dialog (and in Drellmoor's) under wine, as a user presses them:
+// the save dialog answered, the progress window watched or stopped, the alerts read, and the files read back.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,6 +57,7 @@ protected:
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
         return names;
     }
 
@@ -66,24 +68,30 @@ protected:
 };
 
 TEST_F(SarnwickExports, ThePsdButtonWritesTheRenderedImage) {
-    for (int32_t depth : {8, 16}) {
-        SCOPED_TRACE("depth " + std::to_string(depth));
-        host.document = test::EdgePicture(600, 400, depth);
-        const std::string path = In(depth == 8 ? "eight.psd" : "sixteen.psd");
-        const RunResult run = RunScript("click 117; file " + path + "; wait; ok");
-        EXPECT_FALSE(failed) << reports;
-        ASSERT_EQ(run.result, 0);
-        test::PsdContents psd;
-        ASSERT_TRUE(test::ReadPsd(path, &psd));
-        EXPECT_EQ(psd.width, 600);
-        EXPECT_EQ(psd.height, 400);
-        EXPECT_EQ(psd.depth, depth);
-        EXPECT_EQ(psd.layerName, "layer 1");
-        int64_t transparent = -1;
-        EXPECT_EQ(test::LayerDifferences(psd, host.document, &transparent), 0);
-        EXPECT_EQ(transparent, 0);
+    // The edge filter's flat store and the emboss filter's tiled store, each through its own dialog.
+    for (const char* plugin : {"Sarnwick", "Drellmoor"}) {
+        ClosePlugin(host);
+        std::string error;
+        ASSERT_TRUE(OpenPlugin(host, std::string(QF_PLUGIN_DIR) + "/" + plugin + ".8bf", &error)) << error;
+        for (int32_t depth : {8, 16}) {
+            SCOPED_TRACE(std::string(plugin) + " at depth " + std::to_string(depth));
+            host.document = test::EdgePicture(600, 400, depth);
+            const std::string path = In((std::string(plugin) + std::to_string(depth) + ".psd").c_str());
+            const RunResult run = RunScript("click 117; file " + path + "; wait; ok");
+            EXPECT_FALSE(failed) << reports;
+            ASSERT_EQ(run.result, 0);
+            test::PsdContents psd;
+            ASSERT_TRUE(test::ReadPsd(path, &psd));
+            EXPECT_EQ(psd.width, 600);
+            EXPECT_EQ(psd.height, 400);
+            EXPECT_EQ(psd.depth, depth);
+            EXPECT_EQ(psd.layerName, "layer 1");
+            int64_t transparent = -1;
+            EXPECT_EQ(test::LayerDifferences(psd, host.document, &transparent), 0);
+            EXPECT_EQ(transparent, 0);
+        }
     }
-    EXPECT_EQ(Names(), (std::vector<std::string>{"eight.psd", "sixteen.psd"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Drellmoor16.psd", "Drellmoor8.psd", "Sarnwick16.psd", "Sarnwick8.psd"}));
 }
 
 TEST_F(SarnwickExports, AStopFromTheProgressWindowLeavesTheEarlierFile) {
