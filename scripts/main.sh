@@ -2,8 +2,12 @@
 # The main job: sets up the machine, builds the plug-ins for both targets and applies each filter with
 # its defaults to the bundled sample image through the test host, writing out/<Plugin>.png (native)
 # and out/win64/<Plugin>.png (the .8bf under wine); Sarnwick also once per edge style,
-# out/Sarnwick-ED01.png to out/Sarnwick-ED13.png, and a picture of its open dialog with its preview,
-# out/win64/Sarnwick-dialog.png.
+# out/Sarnwick-ED01.png to out/Sarnwick-ED13.png, Drellmoor also with a few named settings,
+# out/Drellmoor-<name>.png, and pictures of both open dialogs with their previews,
+# out/win64/Sarnwick-dialog.png and out/win64/Drellmoor-dialog.png; Sarnwick's render exported through its
+# dialog's PSD button as out/win64/Sarnwick.psd (8 bits) and out/win64/Sarnwick-16.psd (16 bits), and a page
+# of a few presets saved through its dialog, out/win64/presets/Sarnwick presets.html with its pictures in
+# web_images.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -11,10 +15,17 @@ cd "$root"
 plugins=(Sarnwick Drellmoor Quentrel Lussomer)
 sample=tests/data/sample.png
 edge_styles=(ED01 ED02 ED03 ED04 ED05 ED06 ED07 ED08 ED09 ED10 ED11 ED12 ED13)
+# Drellmoor's named settings: NAME followed by its keys (the list is kept in step with the regression lock's).
+emboss_settings=(
+  "melt 0006=10 0002=0 GLUE=GL01"
+  "color BCky=BC05 0002=30 0004=true"
+  "folded 0002=100 0004=true GLUE=GL01"
+  "product BCky=BC06 0006=4 0001=80 0002=0 0005=135 GLUE=GL01"
+)
 
 # apply_all RUNNER MODULE_DIR SUFFIX OUT_DIR: every plug-in with its defaults, then every edge style.
 apply_all() {
-  local runner=$1 dir=$2 suffix=$3 outdir=$4 plugin module style
+  local runner=$1 dir=$2 suffix=$3 outdir=$4 plugin module style setting name keys
   mkdir -p "$outdir"
   for plugin in "${plugins[@]}"; do
     module=$dir/$plugin$suffix
@@ -28,6 +39,18 @@ apply_all() {
     else
       echo "main: $module failed" >&2
       failed+=("$module")
+    fi
+    if [ "$plugin" = Drellmoor ]; then
+      for setting in "${emboss_settings[@]}"; do
+        read -r name keys <<<"$setting"
+        # shellcheck disable=SC2086
+        if $runner apply "$module" "$sample" "$outdir/$plugin-$name.png" $keys </dev/null; then
+          echo "main: $outdir/$plugin-$name.png"
+        else
+          echo "main: $module failed for the settings $name" >&2
+          failed+=("$module:$name")
+        fi
+      done
     fi
     [ "$plugin" = Sarnwick ] || continue
     for style in "${edge_styles[@]}"; do
@@ -63,20 +86,53 @@ if [ -f "$winhost" ]; then
   trap qf_wine_stop EXIT
   # Relative paths: wine maps the current folder, so they need no translation.
   apply_all "wine $winhost" build/win64 .8bf out/win64
-  # Sarnwick's dialog on a virtual display, pictured once its preview is drawn; then its OK button.
+  # The dialogs on a virtual display, each pictured once its preview is drawn; then its OK button.
   # A wine server of its own, started on that display, draws the windows.
   qf_wine_stop
   dialog_result=$(mktemp -d)
-  if xvfb-run -a -s "-screen 0 1280x1024x24" wine "$winhost" apply build/win64/Sarnwick.8bf "$sample" \
-       "$dialog_result/result.png" --dialog --screenshot out/win64/Sarnwick-dialog.png </dev/null &&
-     [ -s out/win64/Sarnwick-dialog.png ]; then
-    echo "main: out/win64/Sarnwick-dialog.png"
-  else
-    echo "main: Sarnwick's dialog could not be pictured" >&2
-    failed+=(Sarnwick-dialog)
-  fi
+  for plugin in Sarnwick Drellmoor; do
+    if xvfb-run -a -s "-screen 0 1280x1024x24" wine "$winhost" apply "build/win64/$plugin.8bf" "$sample" \
+         "$dialog_result/result.png" --dialog --screenshot "out/win64/$plugin-dialog.png" </dev/null &&
+       [ -s "out/win64/$plugin-dialog.png" ]; then
+      echo "main: out/win64/$plugin-dialog.png"
+    else
+      echo "main: $plugin's dialog could not be pictured" >&2
+      failed+=("$plugin-dialog")
+    fi
+    qf_wine_stop
+  done
+  # Sarnwick's default render exported through its dialog's PSD button, from the sample at 8 bits and
+  # at 16 bits per channel; each run ends with OK.
+  convert "$sample" -define png:bit-depth=16 -depth 16 "PNG48:$dialog_result/sample16.png"
+  # drive IMAGE SCRIPT RESULT WHAT: Sarnwick's dialog on IMAGE, driven by SCRIPT, on a wine server of its
+  # own on a virtual display; RESULT is the file the script leaves, WHAT names it in the messages.
+  drive() {
+    qf_wine_stop
+    if xvfb-run -a -s "-screen 0 1280x1024x24" wine "$winhost" apply build/win64/Sarnwick.8bf "$1" \
+         "$dialog_result/result.png" --dialog --drive "$2" </dev/null && [ -s "$3" ]; then
+      echo "main: $3"
+    else
+      echo "main: $4 could not be made" >&2
+      failed+=("$3")
+    fi
+  }
+  for export in "$sample:out/win64/Sarnwick.psd" "$dialog_result/sample16.png:out/win64/Sarnwick-16.psd"; do
+    psd=${export#*:}
+    rm -f "$psd"
+    drive "${export%%:*}" "click 117; file $psd; wait; ok" "$psd" "Sarnwick's render as a PSD file"
+  done
+  # A folder of presets saved through the dialog's save button, one per edge style picked in its list,
+  # and the page of that folder through its presets-page button: out/win64/presets/.
+  presets=out/win64/presets
+  rm -rf "$presets"
+  mkdir -p "$presets"
+  script=
+  for preset in 1:blurry 4:chrome 6:halo 9:racetrack 12:checker; do
+    script+="pick 33 ${preset%%:*}; click 9; file $presets/${preset#*:}.q4t; "
+  done
+  script+="click 150; file $presets/blurry.q4t; file $presets/Sarnwick presets.html; wait; ok"
+  drive "$sample" "$script" "$presets/Sarnwick presets.html" "The page of Sarnwick's presets"
   rm -rf "$dialog_result"
-  qf_wine_stop
 else
   echo "main: $winhost was not built; the .8bf files were not applied" >&2
   failed+=(qfhost.exe)

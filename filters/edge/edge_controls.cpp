@@ -17,26 +17,16 @@ constexpr int32_t kChromeStyleList = FindRow(kEdgeParameters, kWordChromeStyle)-
 constexpr int32_t kChromeStyleLabel = FindRow(kEdgeParameters, kWordChromeStyle)->labelControl;
 constexpr int32_t kAngleDial = FindRow(kEdgeParameters, kWordAngle)->control;
 constexpr int32_t kAngleLabel = FindRow(kEdgeParameters, kWordAngle)->labelControl;
-constexpr int32_t kGlueList = FindRow(kEdgeParameters, kWordEdgeGlue)->control;
-constexpr int32_t kGlueLabel = FindRow(kEdgeParameters, kWordEdgeGlue)->labelControl;
 constexpr int32_t kEdgeStyleChrome = 4;
 constexpr int32_t kEdgeStyleScribble = 5;
 constexpr int32_t kSliderTrackBitmap = 102;
 
 // Controls the parameter table does not describe by itself: the kinds of the value controls, buttons and
 // their icons, the logo, the settings name. Labels and sliders come from the parameter rows.
-struct EdgeControlRow {
-    int16_t id;
-    int32_t kind;
-    std::array<int32_t, 4> bitmaps;
-    int32_t label;
-};
+constexpr std::array<int32_t, 4> kNone = kNoControlArt;
+constexpr std::array<int32_t, 4> Icon(int32_t resource) { return IconArt(resource); }
 
-constexpr std::array<int32_t, 4> kNone = {-1, -1, -1, -1};
-constexpr std::array<int32_t, 4> kCheckBoxArt = {148, 149, 150, 151};
-constexpr std::array<int32_t, 4> Icon(int32_t resource) { return {-1, -1, -1, resource}; }
-
-constexpr EdgeControlRow kEdgeControlRows[] = {
+constexpr ControlRow kEdgeControlRows[] = {
     {2, kKindPushButton, kNone, 0},          // Cancel
     {3, kKindPushButton, kNone, 0},          // OK
     {6, kKindCheckBox, kCheckBoxArt, 0},     // colorize
@@ -64,31 +54,13 @@ constexpr EdgeControlRow kEdgeControlRows[] = {
     {150, kKindIconButton, Icon(236), 0},    // HTML page of a preset folder
 };
 
-constexpr int32_t kFirstDot = 121, kLastDot = 145;
-
 // The lists in the order they are filled, each by the word its list shows.
 constexpr int16_t kListFillOrder[] = {kWordEdgeGlue, kWordChromeStyle, kWordEdgeStyle, kWordExtent, kWordSource};
-
-bool IsFloatImage(FilterGlobals* g) { return HostSampleBits(g->host) == 32; }
 
 }  // namespace
 
 void EdgeControlTable(int16_t id, ControlTableEntry* out) {
-    *out = DefaultControlEntry();
-    if (id < 0) return;
-    if (ControlEntryFromRows(kEdgeParameters, id, kSliderTrackBitmap, out)) return;
-    for (const EdgeControlRow& row : kEdgeControlRows) {
-        if (row.id != id) continue;
-        out->kind = row.kind;
-        if (row.kind != kKindLabel) out->mainId = uint16_t(id);
-        for (int32_t i = 0; i < 4; ++i) out->bitmaps[i] = row.bitmaps[size_t(i)];
-        out->label = row.label;
-        return;
-    }
-    if (id >= kFirstDot && id <= kLastDot) {
-        out->kind = kKindMemoryDot;
-        out->mainId = uint16_t(id);
-    }
+    ControlEntryFromTables(kEdgeParameters, kEdgeControlRows, kSliderTrackBitmap, id, out);
 }
 
 void FillEdgeParameterLists(WindowRef dialog, FilterGlobals*) {
@@ -123,12 +95,7 @@ void UpdateEdgeControlEnabling(WindowRef dialog, FilterGlobals* g) {
 }
 
 void DisableEdgeDeepImageControls(WindowRef dialog, FilterGlobals* g) {
-    if (!IsFloatImage(g)) return;
-    // The glue step is skipped on float data, so its controls have nothing to change.
-    for (int32_t id : {kGlueList, kGlueLabel, int32_t(ThisPlugin().dialogIds.nextGlue)}) {
-        SetControlEnabled(g, id, false);
-        EnableControlByKind(id, dialog, g);
-    }
+    DisableGlueControlsOnFloat(dialog, g, kEdgeParameters);
 }
 
 }  // namespace qf

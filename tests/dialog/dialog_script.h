@@ -8,9 +8,11 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "dialog/layout_rows.h"
 #include "host/host.h"
 #include "shell/records.h"
 
@@ -19,8 +21,6 @@ namespace qf::host::dialog_test {
 // A script that never finishes presses Cancel after this many ticks, so a failing test cannot hang.
 inline constexpr int32_t kTickBudget = 600;
 inline constexpr int32_t kOk = 3, kCancel = 2;
-
-inline std::string PluginPath() { return std::string(QF_PLUGIN_DIR) + "/Sarnwick.8bf"; }
 
 // A picture with edges everywhere: rings and bars over a gradient, larger than the preview well.
 inline Document Picture(int32_t width, int32_t height) {
@@ -65,16 +65,48 @@ inline std::string Text(HWND dialog, int32_t id) {
     return text;
 }
 
+// Every item of a layout where the dialog placed it: the statics that are not pictures (the emblem, 8) are
+// placeholders, hidden; push and icon buttons are grown by two pixels to the left and upward, the zoom
+// percentage (14) only upward; check boxes keep their place; a list's height is its drop-down's.
+template <size_t N>
+void ExpectItemsInTheirPlaces(HWND dialog, const LayoutRow (&rows)[N], std::initializer_list<int32_t> checkBoxes) {
+    for (const LayoutRow& row : rows) {
+        SCOPED_TRACE(row.id);
+        HWND item = GetDlgItem(dialog, row.id);
+        if (item == nullptr) {
+            ADD_FAILURE() << "no item";
+            continue;
+        }
+        char name[16];
+        GetClassNameA(item, name, int(sizeof name));
+        const bool placeholder = std::string(name) == "Static" && row.id != 8;
+        EXPECT_EQ(IsWindowVisible(item) != 0, !placeholder);
+        RECT r;
+        GetClientRect(item, &r);
+        MapWindowPoints(item, dialog, reinterpret_cast<POINT*>(&r), 2);
+        bool checkBox = false;
+        for (int32_t id : checkBoxes) checkBox = checkBox || id == row.id;
+        const bool button = std::string(name) == "Button" && !checkBox;
+        const int32_t grow = button && row.id != 14 ? 2 : 0;
+        EXPECT_EQ(r.left, row.left - grow);
+        EXPECT_EQ(r.top, row.top - (button ? 2 : 0));
+        EXPECT_EQ(r.right, row.right);
+        if (std::string(name) != "ComboBox") EXPECT_EQ(r.bottom, row.bottom);
+    }
+}
+
 // One step of a script: answers true when done, false to be asked again at the next tick.
 using Step = std::function<bool(HWND dialog)>;
 
-class SarnwickDialog : public ::testing::Test {
+// A plug-in's dialog opened through the test host, scripted from inside its own message loop.
+class DialogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // The plug-in module of that name, with its dialog asked for on a real window.
+    void OpenDialogOf(const char* plugin, Document document) {
         if (!PlatformHasDialogs()) GTEST_SKIP() << "no display";
         std::string error;
-        ASSERT_TRUE(OpenPlugin(host, PluginPath(), &error)) << error;
-        host.document = Picture(1000, 700);
+        ASSERT_TRUE(OpenPlugin(host, std::string(QF_PLUGIN_DIR) + "/" + plugin + ".8bf", &error)) << error;
+        host.document = std::move(document);
         host.options.realWindow = true;
         host.options.callParameters = true;
         host.options.playInfo = kPlayDialogDisplay;
@@ -125,6 +157,11 @@ protected:
     }
 
     Host host;
+};
+
+class SarnwickDialog : public DialogTest {
+protected:
+    void SetUp() override { OpenDialogOf("Sarnwick", Picture(1000, 700)); }
 };
 
 }  // namespace qf::host::dialog_test

@@ -30,28 +30,7 @@ TEST_F(SarnwickDialog, OpensWithEveryControlOfItsTableInItsPlace) {
         GetClientRect(dialog, &client);
         EXPECT_EQ(client.right, 866);
         EXPECT_EQ(client.bottom, 548);
-        for (const LayoutRow& row : kEdgeLayout) {
-            SCOPED_TRACE(row.id);
-            HWND item = GetDlgItem(dialog, row.id);
-            if (item == nullptr) {
-                ADD_FAILURE() << "no item";
-                continue;
-            }
-            char name[16];
-            GetClassNameA(item, name, int(sizeof name));
-            // The statics that are not pictures are placeholders: painted over, never shown.
-            const bool placeholder = std::string(name) == "Static" && row.id != 8;
-            EXPECT_EQ(IsWindowVisible(item) != 0, !placeholder);
-            RECT r;
-            GetClientRect(item, &r);
-            MapWindowPoints(item, dialog, reinterpret_cast<POINT*>(&r), 2);
-            const bool button = std::string(name) == "Button" && row.id != 6 && row.id != 31 && row.id != 41;
-            const int32_t grow = button && row.id != 14 ? 2 : 0;
-            EXPECT_EQ(r.left, row.left - grow);
-            EXPECT_EQ(r.top, row.top - (button ? 2 : 0));
-            EXPECT_EQ(r.right, row.right);
-            if (std::string(name) != "ComboBox") EXPECT_EQ(r.bottom, row.bottom);
-        }
+        ExpectItemsInTheirPlaces(dialog, kEdgeLayout, {6, 31, 41});
         // Icon buttons carry their icons instead of their template captions.
         EXPECT_EQ(Text(dialog, 9), "");
         EXPECT_NE(SendDlgItemMessageA(dialog, 9, BM_GETIMAGE, IMAGE_ICON, 0), 0);

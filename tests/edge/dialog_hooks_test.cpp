@@ -14,6 +14,7 @@
 #include "filters/edge/edge_dialog.h"
 #include "filters/edge/edge_layout.h"
 #include "filters/edge/edge_parameters.h"
+#include "tests/unit/dialog_layout_checks.h"
 #include "tests/unit/shell_test_support.h"
 
 namespace qf {
@@ -101,43 +102,9 @@ TEST(EdgeLayout, PlacesEveryItemAndGrowsButtons) {
     }
 }
 
-// Every painted control of the table has room for what is drawn in it, every slider a range, so no
-// drawing or drag divides by zero or leaves its item.
+// Every painted control of the table has room for what is drawn in it, every slider a range.
 TEST(EdgeLayout, EveryPaintedControlFitsItsItem) {
-    for (int32_t id = 0; id < kControlCount; ++id) {
-        ControlTableEntry e;
-        EdgeControlTable(int16_t(id), &e);
-        if (e.kind == kKindNone) continue;
-        SCOPED_TRACE(id);
-        ClientRect r;
-        LayoutEdgeDialogControls(id, &r);
-        EXPECT_GT(r.right, r.left);
-        EXPECT_GT(r.bottom, r.top);
-        ASSERT_TRUE(r.right <= 866 && r.bottom <= 548 && r.left >= 0 && r.top >= 0);
-        switch (GetControlKind(id)) {
-            case kKindSlider: {
-                EXPECT_GT(e.maximum, e.minimum);
-                EXPECT_GE(r.right - r.left, 15);  // a 14-pixel thumb and its travel
-                EXPECT_GE(r.bottom - r.top, 11);
-                const ClientPoint end = SliderThumbOrigin(r, e.maximum, e.minimum, e.maximum);
-                EXPECT_LE(end.x + 14, r.right);
-                break;
-            }
-            case kKindAngleDial:
-                EXPECT_GE(r.right - r.left, 54);
-                EXPECT_GE(r.bottom - r.top, 54);
-                break;
-            case kKindMemoryDot:
-                EXPECT_GE(r.right - r.left, 12);
-                EXPECT_GE(r.bottom - r.top, 12);
-                break;
-            case kKindBigDot:
-                EXPECT_GE(r.right - r.left, 96);
-                EXPECT_GE(r.bottom - r.top, 96);
-                break;
-            default: break;
-        }
-    }
+    test::ExpectEveryPaintedControlFits(EdgeControlTable, LayoutEdgeDialogControls, 866, 548);
 }
 
 class EdgeDialogHooks : public ::testing::Test {

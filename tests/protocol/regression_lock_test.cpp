@@ -1,6 +1,7 @@
 // The regression lock over what users and hosts see: every picture of the main job (the command line's
-// apply of each plug-in with its defaults to the sample image, and of every edge style), the descriptor
-// each of those runs records, and the generated PiPL and aete of every plug-in. See regression_lock.h.
+// apply of each plug-in with its defaults to the sample image, of every edge style and of the emboss
+// filter's named settings), the descriptor each of those runs records, and the generated PiPL and aete of
+// every plug-in. See regression_lock.h.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -21,21 +22,27 @@ namespace {
 
 struct MainJobRun {
     const char* plugin;
-    const char* style;  // "EDky" code, or null for the plug-in's defaults
+    const char* name;               // null for the plug-in's defaults
+    std::vector<std::string> keys;  // KEY=VALUE arguments
 };
 
+// As scripts/main.sh applies them.
 std::vector<MainJobRun> MainJobRuns() {
     static const char* const kStyles[] = {"ED01", "ED02", "ED03", "ED04", "ED05", "ED06", "ED07",
                                           "ED08", "ED09", "ED10", "ED11", "ED12", "ED13"};
-    std::vector<MainJobRun> runs = {{"Sarnwick", nullptr}, {"Drellmoor", nullptr}, {"Quentrel", nullptr},
-                                    {"Lussomer", nullptr}};
-    for (const char* style : kStyles) runs.push_back({"Sarnwick", style});
+    std::vector<MainJobRun> runs = {{"Sarnwick", nullptr, {}}, {"Drellmoor", nullptr, {}}, {"Quentrel", nullptr, {}},
+                                    {"Lussomer", nullptr, {}}};
+    for (const char* style : kStyles) runs.push_back({"Sarnwick", style, {std::string("EDky=") + style}});
+    runs.push_back({"Drellmoor", "melt", {"0006=10", "0002=0", "GLUE=GL01"}});
+    runs.push_back({"Drellmoor", "color", {"BCky=BC05", "0002=30", "0004=true"}});
+    runs.push_back({"Drellmoor", "folded", {"0002=100", "0004=true", "GLUE=GL01"}});
+    runs.push_back({"Drellmoor", "product", {"BCky=BC06", "0006=4", "0001=80", "0002=0", "0005=135", "GLUE=GL01"}});
     return runs;
 }
 
-// The main job's picture name: out/<Plugin>.png or out/<Plugin>-<style>.png.
+// The main job's picture name: out/<Plugin>.png or out/<Plugin>-<name>.png.
 std::string PictureName(const MainJobRun& run) {
-    return std::string(run.plugin) + (run.style ? std::string("-") + run.style : std::string());
+    return std::string(run.plugin) + (run.name ? std::string("-") + run.name : std::string());
 }
 
 TEST(RegressionLock, MainJobPicturesAndTheirRecordedDescriptors) {
@@ -49,7 +56,7 @@ TEST(RegressionLock, MainJobPicturesAndTheirRecordedDescriptors) {
         std::remove(picture.c_str());
         std::remove(recorded.c_str());
         std::vector<std::string> args = {"qfhost", "apply", plugin, sample, picture, "--out-descriptor", recorded};
-        if (run.style) args.push_back(std::string("EDky=") + run.style);
+        for (const std::string& key : run.keys) args.push_back(key);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         ASSERT_EQ(QfhostMain(int(argv.size()), argv.data()), 0);

@@ -338,6 +338,27 @@ TEST_F(Thumbnails, BuiltFromTheHostsOutputAtEachDepth) {
     EXPECT_TRUE(AllPixels(0x01020304u));
 }
 
+// A tiled plug-in's thumbnail is kept and put back as a flat one is.
+TEST_F(Thumbnails, KeptAndPutBackInEitherStorageForm) {
+    for (const bool tiled : {false, true}) {
+        SCOPED_TRACE(tiled);
+        FreeImageBuffer(&g->settingsThumbnail);
+        if (tiled) InitTiledImageBuffer(&g->settingsThumbnail, g, &shell.work->kernelTable);
+        else InitImageBuffer(&g->settingsThumbnail, g, &shell.work->kernelTable);
+        ASSERT_TRUE(CreateImageBuffer(&g->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
+        Fill(0x11223344u);
+        g->thumbnailWidth = g->thumbnailHeight = kThumbnailSide;
+        ThumbnailKeep keep;
+        ASSERT_TRUE(KeepThumbnail(g, &keep));
+        Fill(0x55667788u);
+        g->thumbnailWidth = g->thumbnailHeight = 0;
+        RestoreThumbnail(g, &keep);
+        ReleaseThumbnailKeep(&keep);
+        EXPECT_TRUE(AllPixels(0x11223344u));
+        EXPECT_EQ(g->thumbnailWidth, kThumbnailSide);
+    }
+}
+
 TEST_F(Thumbnails, PlaceholderIsAVerticalGreyRamp) {
     PaintThumbnailPlaceholder(g);
     for (int32_t y : {0, 1, 64, 127}) EXPECT_EQ(ReadPixelWord(5, y, &g->settingsThumbnail, 0), uint32_t(255 - y) * 0x01010100u + 255u);
