@@ -8,6 +8,7 @@
 
 #include "blend/geometry.h"
 #include "filters/edge/edge_kernel_frame.h"
+#include "filters/edge/near_angle.h"
 #include "image/accessors.h"
 #include "image/pixel_address.h"
 
@@ -58,7 +59,6 @@ struct ThinSoftDots {
     float d1[2], d2[2], gx[2], gy[2], flip[2];
 };
 
-inline __m128d Select(__m128d mask, __m128d a, __m128d b) { return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b)); }
 inline __m128d Absolute(__m128d v) { return _mm_andnot_pd(_mm_set1_pd(-0.0), v); }
 
 void ThinSoftDotPair(const double* magnitude, const double* dx, const double* dy, int64_t p, int64_t row, double gain,
@@ -73,20 +73,20 @@ void ThinSoftDotPair(const double* magnitude, const double* dx, const double* dy
     const __m128d dot = _mm_mul_pd(_mm_mul_pd(m, _mm_set1_pd(gain)), _mm_set1_pd(1.0 / k));
     const __m128d below = _mm_cmplt_pd(dot, _mm_set1_pd(256.0));
     alignas(16) double dots[2];
-    _mm_store_pd(dots, Select(below, dot, zero));
+    _mm_store_pd(dots, SelectLanes(below, dot, zero));
     const int32_t belowMask = _mm_movemask_pd(below);
     for (int l = 0; l < 2; ++l) out->value[l] = (belowMask >> l) & 1 ? int32_t(dots[l]) : 255;
     // TestCrest: which of the four cases, then t, p and q from the case's neighbours and coefficients.
     const __m128d sameSign = _mm_cmpgt_pd(_mm_mul_pd(gx, gy), zero);
     const __m128d steep = _mm_cmpgt_pd(Absolute(gy), Absolute(gx));
-    const __m128d big = Select(steep, gy, gx);
-    const __m128d small = Select(steep, gx, gy);
+    const __m128d big = SelectLanes(steep, gy, gx);
+    const __m128d small = SelectLanes(steep, gx, gy);
     const __m128d coefficient =
-        Select(sameSign, _mm_sub_pd(big, small), _mm_xor_pd(_mm_add_pd(gy, gx), _mm_set1_pd(-0.0)));
-    const __m128d pA = Select(sameSign, M(1, 1), M(1, -1));
-    const __m128d qA = Select(sameSign, M(-1, -1), M(-1, 1));
-    const __m128d pB = Select(steep, Select(sameSign, M(0, 1), M(0, -1)), M(1, 0));
-    const __m128d qB = Select(steep, Select(sameSign, M(0, -1), M(0, 1)), M(-1, 0));
+        SelectLanes(sameSign, _mm_sub_pd(big, small), _mm_xor_pd(_mm_add_pd(gy, gx), _mm_set1_pd(-0.0)));
+    const __m128d pA = SelectLanes(sameSign, M(1, 1), M(1, -1));
+    const __m128d qA = SelectLanes(sameSign, M(-1, -1), M(-1, 1));
+    const __m128d pB = SelectLanes(steep, SelectLanes(sameSign, M(0, 1), M(0, -1)), M(1, 0));
+    const __m128d qB = SelectLanes(steep, SelectLanes(sameSign, M(0, -1), M(0, 1)), M(-1, 0));
     const __m128d t = Absolute(_mm_mul_pd(big, m));
     const __m128 pf = _mm_cvtpd_ps(Absolute(_mm_add_pd(_mm_mul_pd(small, pA), _mm_mul_pd(coefficient, pB))));
     const __m128 qf = _mm_cvtpd_ps(Absolute(_mm_add_pd(_mm_mul_pd(small, qA), _mm_mul_pd(coefficient, qB))));
@@ -165,27 +165,81 @@ namespace {
 
 // Two corner angles at a time turned by the rotation and wrapped into [-pi, pi):
 //   e = c + turn, q = e / 6.283185307, n = trunc(q) for q >= 0 else trunc(q - 1), e - n 6.283185307 - 3.141592653
-// into the corner value and the sector of the entries q[0] and q[1]. The quotient lies well inside 32 bits (an
-// angle is finite or no number, and a wrapped NaN is a NaN whatever n is), so converting to an integer and
-// back truncates it.
-void TurnAndWrapPair(const double* angles, double turn, const int64_t* q, float* corner, int8_t* sector) {
-    const __m128d twoPi = _mm_set1_pd(6.283185307);
-    const __m128d e = _mm_add_pd(_mm_loadu_pd(angles), _mm_set1_pd(turn));
-    const __m128d quotient = _mm_div_pd(e, twoPi);
+// The quotient lies well inside 32 bits (an angle is finite or no number, and a wrapped NaN is a NaN whatever n
+// is), so converting to an integer and back truncates it. Every step rises with the angle, n in steps.
+__m128d WrapTurned(__m128d e, __m128d n) {
+    return _mm_sub_pd(_mm_sub_pd(e, _mm_mul_pd(n, _mm_set1_pd(6.283185307))), _mm_set1_pd(3.141592653));
+}
+
+__m128d TurnAndWrap(__m128d angles, double turn) {
+    const __m128d e = _mm_add_pd(angles, _mm_set1_pd(turn));
+    const __m128d quotient = _mm_div_pd(e, _mm_set1_pd(6.283185307));
     const __m128d nonNegative = _mm_cmpge_pd(quotient, _mm_setzero_pd());
     const __m128d lowered = _mm_or_pd(_mm_and_pd(nonNegative, quotient),
                                       _mm_andnot_pd(nonNegative, _mm_sub_pd(quotient, _mm_set1_pd(1.0))));
-    const __m128d n = _mm_cvtepi32_pd(_mm_cvttpd_epi32(lowered));
-    const __m128d wrapped = _mm_sub_pd(_mm_sub_pd(e, _mm_mul_pd(n, twoPi)), _mm_set1_pd(3.141592653));
-    alignas(16) double w[2];
+    return WrapTurned(e, _mm_cvtepi32_pd(_mm_cvttpd_epi32(lowered)));
+}
+
+// The corner value and sector of two wrapped angles into the entries q[0] and q[1]; the sector counts the
+// bounds AngleToSector tests that the angle lies above, without a branch.
+void StoreCorners(__m128d wrapped, const int64_t* q, float* corner, int8_t* sector) {
+    const __m128i above = _mm_add_epi32(_mm_castpd_si128(_mm_cmpgt_pd(wrapped, _mm_set1_pd(1.047187089920044))),
+                                        _mm_castpd_si128(_mm_cmpgt_pd(wrapped, _mm_set1_pd(-1.047187089920044))));
+    alignas(16) int32_t sectors[4];
     alignas(16) float c[4];
-    _mm_store_pd(w, wrapped);
+    _mm_store_si128(reinterpret_cast<__m128i*>(sectors), _mm_sub_epi32(_mm_setzero_si128(), above));
     _mm_store_ps(c, _mm_cvtpd_ps(wrapped));
     for (int l = 0; l < 2; ++l) {
         corner[q[l]] = c[l];
-        sector[q[l]] = int8_t(AngleToSector(w[l]));
+        sector[q[l]] = int8_t(sectors[2 * l]);
     }
 }
+
+void TurnAndWrapPair(const double* angles, double turn, const int64_t* q, float* corner, int8_t* sector) {
+    StoreCorners(TurnAndWrap(_mm_loadu_pd(angles), turn), q, corner, sector);
+}
+
+// The corners of the entries q[0] and q[1] from the angles of their gradients (y from V, x from H): the quick
+// angle's margin ends turned and wrapped by the n of the quick angle's quotient, a product trusted away from
+// whole numbers; where both ends give one corner value and one sector, so does the library's angle between
+// them. Otherwise the library's angles.
+inline void TurnAndWrapGradientPair(const double* H, const double* V, double turn, const int64_t* q, float* corner,
+                                    int8_t* sector) {
+    const __m128d y = _mm_set_pd(V[q[1]], V[q[0]]), x = _mm_set_pd(H[q[1]], H[q[0]]);
+    const __m128d near = NearAtan2(y, x);
+    const __m128d turned = _mm_set1_pd(turn), margin = _mm_set1_pd(kNearAngleMargin);
+    const __m128d quotient = _mm_mul_pd(_mm_add_pd(near, turned), _mm_set1_pd(1.0 / 6.283185307));
+    const __m128d truncated = _mm_cvtepi32_pd(_mm_cvttpd_epi32(quotient));
+    const __m128d n = _mm_sub_pd(truncated, _mm_and_pd(_mm_cmplt_pd(quotient, truncated), _mm_set1_pd(1.0)));
+    const __m128d fraction = _mm_sub_pd(quotient, n);
+    const __m128d clearOfWhole =
+        _mm_and_pd(_mm_cmpgt_pd(fraction, _mm_set1_pd(1e-9)), _mm_cmplt_pd(fraction, _mm_set1_pd(1.0 - 1e-9)));
+    const __m128d low = WrapTurned(_mm_add_pd(_mm_sub_pd(near, margin), turned), n);
+    const __m128d high = WrapTurned(_mm_add_pd(_mm_add_pd(near, margin), turned), n);
+    const __m128d third = _mm_set1_pd(1.047187089920044), minusThird = _mm_set1_pd(-1.047187089920044);
+    const __m128d sameSector = _mm_and_pd(_mm_xor_pd(_mm_cmpgt_pd(low, third), _mm_cmpngt_pd(high, third)),
+                                          _mm_xor_pd(_mm_cmpgt_pd(low, minusThird), _mm_cmpngt_pd(high, minusThird)));
+    const __m128 lowCorner = _mm_cvtpd_ps(low), highCorner = _mm_cvtpd_ps(high);
+    const __m128d sameCorner = _mm_castps_pd(_mm_unpacklo_ps(_mm_cmpeq_ps(lowCorner, highCorner),
+                                                             _mm_cmpeq_ps(lowCorner, highCorner)));
+    const __m128d agree =
+        _mm_and_pd(_mm_and_pd(NearAngleLanes(y, x), clearOfWhole), _mm_and_pd(sameSector, sameCorner));
+    if (_mm_movemask_pd(agree) == 3) {
+        StoreCorners(low, q, corner, sector);
+        return;
+    }
+    const double angles[2] = {std::atan2(V[q[0]], H[q[0]]), std::atan2(V[q[1]], H[q[1]])};
+    TurnAndWrapPair(angles, turn, q, corner, sector);
+}
+
+}  // namespace
+
+void TurnGradientCorners(const double* H, const double* V, const int64_t* q, int32_t count, double turn,
+                         float* corner, int8_t* sector) {
+    for (int32_t i = 0; i < count; i += 2) TurnAndWrapGradientPair(H, V, turn, q + i, corner, sector);
+}
+
+namespace {
 
 // The factors of count pixels from entry p0 on, as ScribbleFactor gives each from the pixel's magnitude; two
 // pixels side by side in the lanes of a vector. A factor of no number converts as the processor converts it.
@@ -223,11 +277,11 @@ struct CornerEntries {
     int64_t offset[4];
 };
 
-// The scribble of one tile: for each span of a row, the factors of its cells; the angles of the corners
-// those cells read that no earlier cell of the tile has read, each worked out once (the library's angle calls
-// one after another, then the turns two at a time); then the cells traced in order.
-template <typename EntryAngle>
-void DrawScribbleCells(const EdgeTilePlan& plan, EntryAngle angle, const CornerEntries& entries) {
+// The scribble of one tile: for each span of a row, the factors of its cells; the corners those cells read
+// that no earlier cell of the tile has read, each turned and wrapped once by turnCorners(q, count, turn,
+// corner, sector) for the entries q[0..count), count even; then the cells traced in order.
+template <typename TurnCorners>
+void DrawScribbleCells(const EdgeTilePlan& plan, TurnCorners turnCorners, const CornerEntries& entries) {
     constexpr int32_t kCells = edge_frame::kSpan;
     const double* H = plan.dx;
     const double* V = plan.dy;
@@ -245,7 +299,6 @@ void DrawScribbleCells(const EdgeTilePlan& plan, EntryAngle angle, const CornerE
     const float thresholds[3] = {float(SectorStartAngle(1)), float(SectorStartAngle(2)), float(SectorStartAngle(3))};
     int32_t factor[kCells];
     int64_t pending[4 * kCells + 1];
-    double angles[4 * kCells + 1];
     for (int32_t y = 0; y < plan.rows; ++y) {
         const int64_t base = int64_t(y + 1) * row + 1;
         for (int32_t x0 = 0; x0 < plan.columns; x0 += kCells) {
@@ -262,13 +315,8 @@ void DrawScribbleCells(const EdgeTilePlan& plan, EntryAngle angle, const CornerE
                     pending[waiting++] = q;
                 }
             }
-            for (int32_t i = 0; i < waiting; ++i) angles[i] = angle(pending[i]);
-            if (waiting % 2) {
-                // One more lane: the last entry again.
-                pending[waiting] = pending[waiting - 1];
-                angles[waiting] = angles[waiting - 1];
-            }
-            for (int32_t i = 0; i < waiting; i += 2) TurnAndWrapPair(angles + i, turn, pending + i, corner, sector);
+            if (waiting % 2) pending[waiting] = pending[waiting - 1];  // one more lane: the last entry again
+            turnCorners(pending, waiting + waiting % 2, turn, corner, sector);
             for (int32_t x = 0; x < count; ++x) {
                 if (factor[x] <= 0) continue;
                 const int64_t p = p0 + x;
@@ -294,12 +342,25 @@ void DrawScribbleEdges(const EdgeTilePlan& plan) {
     const double* V = plan.dy;
     const int64_t row = plan.planeRow;
     const double k = double(plan.depthFactor);
+    // With one plane the angle of an entry is atan(value / k).
+    auto planeAngles = [k](const double* plane) {
+        return [plane, k](const int64_t* q, int32_t count, double turn, float* corner, int8_t* sector) {
+            for (int32_t i = 0; i < count; i += 2) {
+                const double angles[2] = {std::atan(plane[q[i]] / k), std::atan(plane[q[i + 1]] / k)};
+                TurnAndWrapPair(angles, turn, q + i, corner, sector);
+            }
+        };
+    };
     if (H && V) {
-        DrawScribbleCells(plan, [H, V](int64_t q) { return std::atan2(V[q], H[q]); }, CornerEntries{{0, 1, row, row + 1}});
+        DrawScribbleCells(plan,
+                          [H, V](const int64_t* q, int32_t count, double turn, float* corner, int8_t* sector) {
+                              TurnGradientCorners(H, V, q, count, turn, corner, sector);
+                          },
+                          CornerEntries{{0, 1, row, row + 1}});
     } else if (V) {
-        DrawScribbleCells(plan, [V, k](int64_t q) { return std::atan(V[q] / k); }, CornerEntries{{0, 0, row, row}});
+        DrawScribbleCells(plan, planeAngles(V), CornerEntries{{0, 0, row, row}});
     } else if (H) {
-        DrawScribbleCells(plan, [H, k](int64_t q) { return std::atan(H[q] / k); }, CornerEntries{{0, 1, 0, 1}});
+        DrawScribbleCells(plan, planeAngles(H), CornerEntries{{0, 1, 0, 1}});
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "filters/edge/edge_kernel_frame.h"
+#include "filters/edge/near_angle.h"
 
 namespace qf {
 
@@ -88,7 +89,37 @@ void NeighbourhoodSums(const double* dx, const double* dy, int64_t p0, int64_t r
     }
 }
 
+// ChromeIndex of a vector of angles, lane by lane as ChromeIndex works out each.
+__m128i ChromeIndexPair(__m128d angle, int32_t s) {
+    const __m128d k = _mm_add_pd(
+        _mm_mul_pd(_mm_mul_pd(_mm_div_pd(angle, _mm_set1_pd(3.141592653)), _mm_set1_pd(180.0)), _mm_set1_pd(double(s))),
+        _mm_set1_pd(double(s) * 180.0));
+    const __m128d top = _mm_set1_pd(double(360 * s));
+    const __m128d limited = _mm_and_pd(_mm_cmpgt_pd(k, _mm_setzero_pd()), _mm_min_pd(k, top));
+    return _mm_cvttpd_epi32(limited);
+}
+
 }  // namespace
+
+// The quick angle's margin ends looked up; where both ends give one index, so does the library's angle between
+// them (the index rises with the angle). Otherwise the library's angle.
+void ChromeIndices(const double* X, const double* Y, int32_t count, int32_t s, int32_t* index) {
+    const __m128d margin = _mm_set1_pd(kNearAngleMargin);
+    int32_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        const __m128d y = _mm_loadu_pd(Y + i), x = _mm_loadu_pd(X + i);
+        const __m128d near = NearAtan2(y, x);
+        const __m128i low = ChromeIndexPair(_mm_sub_pd(near, margin), s);
+        const __m128i high = ChromeIndexPair(_mm_add_pd(near, margin), s);
+        const int32_t agree = _mm_movemask_pd(_mm_and_pd(NearAngleLanes(y, x),
+                                                         _mm_castsi128_pd(_mm_shuffle_epi32(
+                                                             _mm_cmpeq_epi32(low, high), _MM_SHUFFLE(1, 1, 0, 0)))));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(index + i), low);
+        for (int l = 0; l < 2; ++l)
+            if (!((agree >> l) & 1)) index[i + l] = ChromeIndex(std::atan2(Y[i + l], X[i + l]), s);
+    }
+    for (; i < count; ++i) index[i] = ChromeIndex(std::atan2(Y[i], X[i]), s);
+}
 
 void RenderChromeEdges(const EdgeTilePlan& plan) {
     const uint8_t* profile = plan.chromeProfile;
@@ -98,14 +129,24 @@ void RenderChromeEdges(const EdgeTilePlan& plan) {
     const int64_t row = plan.planeRow;
     const int32_t s = plan.depthFactor;
     const uint8_t eightBit = plan.eightBit ? 1 : 0;
-    if (dx && dy && removeNoise) {
+    if (dx && dy) {
         edge_frame::RunSpanFrame(plan, [=](int32_t, int32_t, int64_t p0, const uint8_t*, int32_t, int32_t count,
                                            int32_t* v) {
             double X[edge_frame::kSpan], Y[edge_frame::kSpan];
-            NeighbourhoodSums(dx, dy, p0, row, count, X, Y);
-            // The angles first, one call after another, then their places in the profile.
-            for (int32_t i = 0; i < count; ++i) X[i] = std::atan2(Y[i] * 0.125, X[i] * 0.125);
-            for (int32_t i = 0; i < count; ++i) v[i] = SampleAngleProfile(profile, ChromeIndex(X[i], s), s, eightBit);
+            int32_t index[edge_frame::kSpan];
+            const double* gx = dx + p0;
+            const double* gy = dy + p0;
+            if (removeNoise) {
+                NeighbourhoodSums(dx, dy, p0, row, count, X, Y);
+                for (int32_t i = 0; i < count; ++i) {
+                    X[i] *= 0.125;
+                    Y[i] *= 0.125;
+                }
+                gx = X;
+                gy = Y;
+            }
+            ChromeIndices(gx, gy, count, s, index);
+            for (int32_t i = 0; i < count; ++i) v[i] = SampleAngleProfile(profile, index[i], s, eightBit);
         });
         return;
     }

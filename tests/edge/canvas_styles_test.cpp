@@ -1,9 +1,10 @@
 // The canvas styles draw what their steps, taken one pixel at a time, draw: every canvas byte of thin/soft and
 // scribble against a reference that gathers each pixel's window and angles itself, over derivative planes
-// with every kind of value.
+// with every kind of value; scribble's corners against the library's angles where they are closest to a bound.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -106,6 +107,18 @@ void ThinSoftReference(const EdgeTilePlan& plan) {
         }
 }
 
+double ScribbleTurn(int32_t rotation) { return double(rotation) * 0.3333333 * 3.141592653 / 180.0 + 3.141592653; }
+
+// A corner angle turned and wrapped into [-pi, pi): its value and sector.
+void ReferenceCorner(double angle, double turn, float* corner, int32_t* sector) {
+    const double e = angle + turn;
+    const double q = e / 6.283185307;
+    const double n = q >= 0.0 ? std::trunc(q) : std::trunc(q - 1.0);
+    const double wrapped = e - n * 6.283185307 - 3.141592653;
+    *corner = float(wrapped);
+    *sector = AngleToSector(wrapped);
+}
+
 // Scribble one cell at a time: the factor, and the four corner angles turned and wrapped.
 void ScribbleReference(const EdgeTilePlan& plan) {
     const double* H = plan.dx;
@@ -113,7 +126,7 @@ void ScribbleReference(const EdgeTilePlan& plan) {
     const int64_t row = plan.planeRow;
     const int32_t s = plan.samplingFactor;
     const double k = double(plan.depthFactor);
-    const double turn = double(plan.rotation) * 0.3333333 * 3.141592653 / 180.0 + 3.141592653;
+    const double turn = ScribbleTurn(plan.rotation);
     const double f = double(100 / s) / (double(s) * k);
     for (int32_t y = 0; y < plan.rows; ++y)
         for (int32_t x = 0; x < plan.columns; ++x) {
@@ -137,12 +150,9 @@ void ScribbleReference(const EdgeTilePlan& plan) {
             float corner[4];
             int32_t lowest = 2;
             for (int i = 0; i < 4; ++i) {
-                const double e = c[i] + turn;
-                const double q = e / 6.283185307;
-                const double n = q >= 0.0 ? std::trunc(q) : std::trunc(q - 1.0);
-                const double wrapped = e - n * 6.283185307 - 3.141592653;
-                corner[i] = float(wrapped);
-                lowest = std::min(lowest, AngleToSector(wrapped));
+                int32_t sector;
+                ReferenceCorner(c[i], turn, &corner[i], &sector);
+                lowest = std::min(lowest, sector);
             }
             TraceContourCell(corner[0], corner[1], corner[2], corner[3], float(SectorStartAngle(lowest + 1)), 0,
                              x + plan.tileLeft, y + plan.tileTop, plan.canvas, 0, factor);
@@ -168,6 +178,50 @@ TEST(CanvasStyles, DrawWhatTheirStepsDrawPixelByPixel) {
         const uint8_t* p = static_cast<const uint8_t*>(reference.b.levelPixels[0]);
         EXPECT_TRUE(std::any_of(p, p + reference.b.rowLength[0] * reference.b.levelHeight[0],
                                 [](uint8_t v) { return v != 0; }));
+    }
+}
+
+TEST(CanvasStyles, ScribbleCornersAreTheLibraryAnglesTurnedAndWrapped) {
+    // Gradients whose angles, turned and wrapped, fall on a sector bound or the wrap, and a few units in the last
+    // place beside; plain ones; and every kind of special value.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double specials[] = {0.0, -0.0, 1e-300, 5e-324, -3e5, 1e300, inf, -inf, std::nan("")};
+    for (const int32_t rotation : {0, 1, 225, 359}) {
+        SCOPED_TRACE(testing::Message() << "rotation " << rotation);
+        const double turn = ScribbleTurn(rotation);
+        std::vector<double> H, V;
+        for (const double bound : {1.047187089920044, -1.047187089920044, -3.141592653}) {
+            const double a = std::remainder(bound + 3.141592653 - turn, 6.283185307);
+            for (int32_t k = -40; k <= 40; ++k)
+                for (const double r : {1.0, 3.5, 250.0}) {
+                    H.push_back(r * std::cos(a + k * 1.1e-16));
+                    V.push_back(r * std::sin(a + k * 1.1e-16));
+                }
+        }
+        uint32_t seed = 7;
+        for (int i = 0; i < 500; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const bool special = (seed >> 28) < 3;
+            H.push_back(special ? specials[(seed >> 8) % std::size(specials)] : double(seed >> 8) / 65536.0 - 128.0);
+            V.push_back(special ? specials[(seed >> 4) % std::size(specials)] : double(seed % 1000) - 500.0);
+        }
+        if (H.size() % 2) {
+            H.push_back(1.0);
+            V.push_back(2.0);
+        }
+        std::vector<int64_t> entries(H.size());
+        for (size_t i = 0; i < entries.size(); ++i) entries[i] = int64_t(entries.size() - 1 - i);  // any order
+        std::vector<float> corner(H.size());
+        std::vector<int8_t> sector(H.size());
+        TurnGradientCorners(H.data(), V.data(), entries.data(), int32_t(entries.size()), turn, corner.data(),
+                            sector.data());
+        for (size_t q = 0; q < H.size(); ++q) {
+            float expected;
+            int32_t expectedSector;
+            ReferenceCorner(std::atan2(V[q], H[q]), turn, &expected, &expectedSector);
+            ASSERT_EQ(std::bit_cast<uint32_t>(corner[q]), std::bit_cast<uint32_t>(expected)) << V[q] << " " << H[q];
+            ASSERT_EQ(sector[q], expectedSector) << V[q] << " " << H[q];
+        }
     }
 }
 
