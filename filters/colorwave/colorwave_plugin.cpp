@@ -1,4 +1,6 @@
-// The Lussomer plug-in: the framework's constants for it. Its filter's hooks join as they are built.
+// The Lussomer plug-in: the framework's constants and the colour-wave filter's hooks.
+#include "filters/colorwave/colorwave_definition.h"
+#include "filters/colorwave/colorwave_rules.h"
 #include "shell/filter_definition.h"
 
 namespace qf {
@@ -13,7 +15,16 @@ const PluginConfiguration kPlugin = {
     .memoryDotMapVersion = 200,
     .hasBandJobs = false,
     .bandJobBytes = 0,
-    .filter = {},
+    .filter =
+        {
+            .SetDefaultParameters = SetColorWaveDefaultParameters,
+            .ReadParameters = ReadColorWaveParameters,
+            .WriteParameters = WriteColorWaveParameters,
+            .ReadSettingsFile = ReadColorWaveSettingsFile,
+            .CopyParameterSnapshot = CopyColorWaveSnapshot,
+            .AppendEffectKeywords = AppendColorWaveKeywords,
+            .IsLinkedControl = IsColorWaveLinkedControl,
+        },
     .noisePermutationWord = 104,
 };
 }  // namespace
