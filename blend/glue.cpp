@@ -117,7 +117,7 @@ void SpillOverRange(int32_t* r, int32_t* g, int32_t* b, int32_t maximum, bool gr
             default: break;
         }
     }
-    if (greySource) *r = (77 * *r + 150 * *g + 28 * *b) >> 8;
+    if (greySource) *r = GreyOfColour(*r, *g, *b);
     if (*r > maximum) *r = maximum;
     if (*g > maximum) *g = maximum;
     if (*b > maximum) *b = maximum;
@@ -223,7 +223,7 @@ void GlueStorePlanned(const GluePlan& plan, int32_t x, int32_t y, EffectColor* e
         float a = effect->alpha;
         if (!(a > 0.0f)) a = 0.0f;
         if (a > 1.0f) a = 1.0f;
-        if (plan.greySource) e[0] = float(double(77.0f * e[0] + 150.0f * e[1] + 28.0f * e[2]) * 0.003921568627451);
+        if (plan.greySource) e[0] = GreyOfColourFloat(e[0], e[1], e[2]);
         GluePlace place{static_cast<float*>(host->outData) + outOffset, x, y, x, y};
         StoreFloatPixel(plan, place, e, a);
         return;

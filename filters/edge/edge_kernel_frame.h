@@ -57,7 +57,7 @@ inline void FinishFloat(const EdgeTilePlan& plan, int32_t x, int32_t y, int32_t 
     if (plan.flip) v = 32768 - v;
     float e[3];
     for (int32_t k = 0; k < 3; ++k) e[k] = float(RampLookup16(plan.ramp, v, k)) / 32768.0f;
-    if (plan.glue.greySource) e[0] = float((77.0f * e[0] + 150.0f * e[1] + 28.0f * e[2]) * 0.003921568627451);
+    if (plan.glue.greySource) e[0] = GreyOfColourFloat(e[0], e[1], e[2]);
     StoreFloatPixel(plan.glue, PlaceOf(plan, x, y), e, px[3]);
 }
 
