@@ -92,5 +92,70 @@ def button_cases():
               f"{{{flat}}}, {nc}, {density}, {nd}}},")
 
 
+# ---------------------------------------------------------------- the sine tables and the lookups
+
+def sine_table(cycles, phase, shift, amplitude):
+    """From the four words: phase in hundredths of 3.141592653, shift and amplitude in hundredths."""
+    if cycles == 0:
+        return list(range(256))
+    ph = phase / 100.0 * 3.141592653
+    sh = shift / 100.0
+    am = amplitude / 100.0
+    table = []
+    for i in range(256):
+        a = f32(i * 0.02463994237647059 - 3.141592653)
+        v = f32(math.sin((a - ph) * cycles) * am + sh)
+        table.append(trunc(v * 127.5 + 127.5) & 255)
+    return table
+
+
+def deep_lookup(table, v):
+    """A 16-bit sample at v x 255 / 32768 in the table, the two entries around it mixed, rounded."""
+    v = max(0, min(32768, v))
+    position = v * 255
+    i, f = position >> 15, position & 32767
+    j = min(i + 1, 255)
+    return (table[i] * (32768 - f) + table[j] * f + 127) // 255
+
+
+def float_lookup(table, v):
+    position = f32(v) * 255.0
+    if not position > 0.0:
+        position = 0.0
+    position = min(position, 255.0)
+    i = int(position)
+    j = min(i + 1, 255)
+    return f32((table[i] + (table[j] - table[i]) * (position - i)) / 255.0)
+
+
+SETTINGS = [  # cycles, phase, shift, amplitude
+    (0, 37, 20, 50), (1, 0, 0, 100), (5, 25, -30, 60), (25, -100, 10, 90), (1, 50, 99, 100), (3, -73, -45, 55),
+]
+INDICES = [0, 1, 63, 64, 100, 127, 128, 191, 192, 200, 254, 255]
+DEEP = [0, 1, 127, 128, 129, 4000, 16384, 16385, 32639, 32640, 32767, 32768]
+FLOATS = [0.0, 0.25, 0.5, 0.731, 0.999, 1.0]
+
+
+def float_literal(x):
+    text = "%.9g" % x
+    return (text if "." in text or "e" in text else text + ".0") + "f"
+
+
+def table_cases():
+    print("// Sine tables: cycles, phase, shift, amplitude, then the entries at", INDICES)
+    for c in SETTINGS:
+        t = sine_table(*c)
+        print(f"    {{{{{c[0]}, {c[1]}, {c[2]}, {c[3]}}}, {{{', '.join(str(t[i]) for i in INDICES)}}}}},")
+    print("// 16-bit lookups of each table at", DEEP)
+    for c in SETTINGS:
+        t = sine_table(*c)
+        print(f"    {{{', '.join(str(deep_lookup(t, v)) for v in DEEP)}}},")
+    print("// Float lookups of each table at", FLOATS)
+    for c in SETTINGS:
+        t = sine_table(*c)
+        print(f"    {{{', '.join(float_literal(float_lookup(t, v)) for v in FLOATS)}}},")
+
+
 if __name__ == "__main__":
     button_cases()
+    table_cases()

@@ -1,0 +1,40 @@
+// The colour-wave row mapper: every pixel of a row through its channels' tables and on through the glue
+// step to the render's target. The row functions take the render's tables and glue plan and plain row
+// pointers; nothing in them can fail.
+#pragma once
+
+#include <cstdint>
+
+#include "blend/glue.h"
+#include "filters/colorwave/colorwave_tables.h"
+#include "image/image_buffer.h"
+
+namespace qf {
+
+// What the rows of one render read, fixed at its first row.
+struct ColorWavePlan {
+    const uint8_t* sine[kWaveChannels];   // 8-bit and float samples
+    const uint16_t* deep[kWaveChannels];  // 16-bit samples
+    // Where the source pixel keeps its transparency, -1 when it has none. A remap keeps each pixel's own
+    // transparency: an opaque effect would make a layer's transparent pixels opaque.
+    int32_t inputAlpha;
+};
+
+// The place of the transparency value in the host's input pixels, -1 when the layer's transparency is not
+// editable or the requested planes do not hold it.
+int32_t HostInputAlphaPlace(const HostFilterRecord* host);
+
+// Row y of the render from host samples: in and out point at the row's first pixel (for the preview, row y
+// of the whole preview area), width pixels. Float data is mapped on the 0..1 scale and stored without glue.
+void MapColorWaveRow8(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const uint8_t* in, uint8_t* out,
+                      int32_t width);
+void MapColorWaveRow16(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const uint16_t* in, uint16_t* out,
+                       int32_t width);
+void MapColorWaveRowFloat(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const float* in, float* out,
+                          int32_t width);
+// Row y of an export: the source colours and transparency come from the capture image itself, at the
+// host's depth; the glue step writes the result back into it.
+void MapColorWaveCaptureRow(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const ImageBuffer* capture,
+                            int32_t width);
+
+}  // namespace qf
