@@ -41,6 +41,15 @@ void StoreRow(const ColorWavePlan& plan, const GluePlan& glue, const Sample* in,
         out[x * outStep + glue.alphaIndex] = plan.inputAlpha >= 0 ? in[x * inStep + plan.inputAlpha] : Sample(glue.maximum);
 }
 
+// One mapped pixel on through the glue step: grey hosts reduce the colour, the mode glues it against the
+// source s, and the target takes it with the pixel's own transparency.
+void GlueAndStore(const GluePlan& glue, const GluePlace& place, int32_t e[3], const int32_t s[3], int32_t alpha) {
+    if (glue.greySource) SpillOverRange(&e[0], &e[1], &e[2], glue.maximum, true);
+    if (glue.depth == kGlueDepth8) ApplyGlueMode8(glue.glueMode, e, s, glue.tentTable);
+    else ApplyGlueMode16(glue.glueMode, e, s);
+    StoreGluedPixel(glue, place, e, alpha);
+}
+
 // Every other case, pixel by pixel through the glue step: the glue mode against the source, and for the
 // preview the selection and the checkerboard.
 template <typename Sample, typename Map>
@@ -54,10 +63,7 @@ void GlueRow(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const S
         const int32_t s[3] = {p[0], grey ? p[0] : p[1], grey ? p[0] : p[2]};
         int32_t e[3] = {map(0, s[0]), map(1, s[1]), map(2, s[2])};
         const int32_t alpha = plan.inputAlpha >= 0 ? p[plan.inputAlpha] : glue.maximum;
-        if (grey) SpillOverRange(&e[0], &e[1], &e[2], glue.maximum, true);
-        if (glue.depth == kGlueDepth8) ApplyGlueMode8(glue.glueMode, e, s, glue.tentTable);
-        else ApplyGlueMode16(glue.glueMode, e, s);
-        StoreGluedPixel(glue, GluePlace{out + x * outStep, x, y, x, y}, e, alpha);
+        GlueAndStore(glue, GluePlace{out + x * outStep, x, y, x, y}, e, s, alpha);
     }
 }
 
@@ -126,10 +132,7 @@ void MapColorWaveCaptureRow(const ColorWavePlan& plan, const GluePlan& glue, int
         int32_t e[3];
         for (int32_t c = 0; c < kWaveChannels; ++c)
             e[c] = glue.depth == kGlueDepth8 ? Map8{plan}(c, s[c] & 255) : Map16{plan}(c, s[c] < 0 ? 0 : s[c]);
-        if (glue.greySource) SpillOverRange(&e[0], &e[1], &e[2], glue.maximum, true);
-        if (glue.depth == kGlueDepth8) ApplyGlueMode8(glue.glueMode, e, s, glue.tentTable);
-        else ApplyGlueMode16(glue.glueMode, e, s);
-        StoreGluedPixel(glue, place, e, alpha);
+        GlueAndStore(glue, place, e, s, alpha);
     }
 }
 
