@@ -4,17 +4,11 @@
 #   CACHE_DIR/include/{jpeglib.h,jconfig.h,jmorecfg.h,jerror.h}
 # Usage: build-libjpeg-win64.sh CACHE_DIR TOOLCHAIN_FILE
 # Safe to re-run: returns at once when the library is already there; concurrent runs wait on a lock.
-# Adding the deb-src entry needs root or sudo (CI runs as root); a machine that has one needs neither.
+# Adding a deb-src entry needs root or sudo (CI runs as root); a machine that has one needs neither.
 set -euo pipefail
-
-if [ $# -ne 2 ]; then
-  echo "usage: $0 CACHE_DIR TOOLCHAIN_FILE" >&2
-  exit 2
-fi
-mkdir -p "$1"
-cache=$(cd "$1" && pwd)
-toolchain=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-[ -f "$toolchain" ] || { echo "libjpeg: no toolchain file $toolchain" >&2; exit 2; }
+# shellcheck source=cmake/cross-build.sh
+. "$(dirname "${BASH_SOURCE[0]}")/cross-build.sh"
+qf_cross_build_arguments libjpeg "$@"
 
 have_library() {
   [ -f "$cache/lib/libjpeg.a" ] && [ -f "$cache/include/jpeglib.h" ] && [ -f "$cache/include/jconfig.h" ] &&
@@ -31,32 +25,8 @@ for tool in cmake nasm dpkg-source apt-get; do
   command -v "$tool" >/dev/null || { echo "libjpeg: '$tool' is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 
-# Debian's source index: add a deb-src entry for bookworm main unless one is already configured.
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then
-    "$@"
-  elif command -v sudo >/dev/null; then
-    sudo "$@"
-  else
-    echo "libjpeg: '$*' needs root" >&2
-    return 1
-  fi
-}
-has_deb_src() {
-  grep -rqsE '^[[:space:]]*(deb-src[[:space:]]|Types:.*\bdeb-src\b)' \
-    /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null
-}
-if ! has_deb_src; then
-  echo "libjpeg: adding a deb-src entry for bookworm main"
-  printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm' 'Components: main' \
-    'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |
-    as_root tee /etc/apt/sources.list.d/quillfen-src.sources >/dev/null
-  as_root apt-get update -qq
-fi
-# An entry whose index was never fetched (a fresh machine) still needs one update.
-if ! apt-cache showsrc libjpeg-turbo 2>/dev/null | grep -q '^Package:'; then
-  as_root apt-get update -qq
-fi
+# Debian's source index, for the release this machine runs.
+qf_debian_source_index libjpeg libjpeg-turbo
 
 work="$cache/work"
 rm -rf "$work"

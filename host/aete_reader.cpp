@@ -1,5 +1,7 @@
-// The plug-in's scripting terminology (read by the shared resource reader) and KEY=VALUE text typed by it.
-#include <cerrno>
+// The plug-in's scripting terminology (read by the shared resource reader), and descriptors as KEY=VALUE
+// text typed by it. The text comes from users and files, so every line must be well formed in full.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,31 +12,89 @@
 namespace qf::host {
 namespace {
 
-bool IsNumber(const std::string& s, int64_t* value) {
-    if (s.empty()) return false;
-    char* stop = nullptr;
-    errno = 0;
-    const int64_t v = std::strtoll(s.c_str(), &stop, 10);
-    if (*stop != '\0' || errno != 0) return false;
-    *value = v;
+constexpr double kInt32Low = -2147483648.5;  // reals round to the nearest integer, halves away from zero
+constexpr double kInt32High = 2147483647.5;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+size_t Digits(std::string_view s, size_t at) {
+    size_t n = 0;
+    while (at + n < s.size() && IsDigit(s[at + n])) ++n;
+    return n;
+}
+
+// [+-]digits; *fits is false when the value lies outside 32 bits.
+bool IsInteger(std::string_view s, int32_t* value, bool* fits) {
+    const size_t sign = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+    if (s.size() == sign || Digits(s, sign) != s.size() - sign) return false;
+    int64_t v = 0;
+    for (size_t i = sign; i < s.size(); ++i) {
+        v = v * 10 + (s[i] - '0');
+        if (v > (int64_t(1) << 40)) v = int64_t(1) << 40;  // saturates far beyond 32 bits
+    }
+    if (s[0] == '-') v = -v;
+    *fits = v >= INT32_MIN && v <= INT32_MAX;
+    *value = *fits ? int32_t(v) : 0;
     return true;
 }
 
-bool IsReal(const std::string& s, double* value) {
-    if (s.find('.') == std::string::npos) return false;
-    char* stop = nullptr;
-    const double v = std::strtod(s.c_str(), &stop);
-    if (*stop != '\0') return false;
-    *value = v;
+// [+-](digits[.digits] | .digits)[(e|E)[+-]digits], with a point or an exponent (else it is an integer).
+bool IsReal(std::string_view s, double* value) {
+    size_t at = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+    const size_t whole = Digits(s, at);
+    at += whole;
+    size_t fraction = 0;
+    const bool point = at < s.size() && s[at] == '.';
+    if (point) {
+        fraction = Digits(s, at + 1);
+        at += 1 + fraction;
+    }
+    if (whole + fraction == 0) return false;
+    bool exponent = false;
+    if (at < s.size() && (s[at] == 'e' || s[at] == 'E')) {
+        size_t e = at + 1;
+        if (e < s.size() && (s[e] == '+' || s[e] == '-')) ++e;
+        const size_t n = Digits(s, e);
+        if (n == 0) return false;
+        at = e + n;
+        exponent = true;
+    }
+    if (at != s.size() || (!point && !exponent)) return false;
+    *value = std::strtod(std::string(s).c_str(), nullptr);
     return true;
 }
 
-uint32_t Code(const std::string& s) {
+bool IsPrintableCode(std::string_view s) {
+    if (s.size() != 4) return false;
+    for (char c : s) {
+        if (c < 0x20 || c > 0x7E) return false;
+    }
+    return true;
+}
+
+uint32_t Code(std::string_view s) {
     return (uint32_t(uint8_t(s[0])) << 24) | (uint32_t(uint8_t(s[1])) << 16) | (uint32_t(uint8_t(s[2])) << 8) |
            uint32_t(uint8_t(s[3]));
 }
 
 }  // namespace
+
+std::string Printable(std::string_view text, size_t longest) {
+    std::string out;
+    const size_t n = std::min(text.size(), longest);
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t c = uint8_t(text[i]);
+        if (c < 0x20 || c == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            out += escape;
+        } else {
+            out += char(c);
+        }
+    }
+    if (text.size() > n) out += "...";
+    return out;
+}
 
 bool ParseAete(const uint8_t* bytes, size_t size, Aete* out) {
     *out = Aete{};
@@ -73,58 +133,67 @@ const AeteEnumeration* FindEnumeration(const Aete& aete, uint32_t id) {
     return nullptr;
 }
 
-bool ParseKeyValue(const std::string& text, const Aete* aete, DescriptorItem* out, std::string* error) {
-    const size_t eq = text.find('=');
-    if (eq != 4) {
-        *error = "'" + text + "' is not KEY=VALUE with a four-character key";
+bool ParseKeyValue(std::string_view text, const Aete* aete, DescriptorItem* out, std::string* error) {
+    if (text.size() < 5 || text[4] != '=') {
+        *error = "'" + Printable(text) + "' is not KEY=VALUE with a four-character key";
         return false;
     }
-    const std::string keyText = text.substr(0, 4);
-    const std::string value = text.substr(5);
+    const std::string_view keyText = text.substr(0, 4);
+    const std::string_view value = text.substr(5);
+    if (!IsPrintableCode(keyText)) {
+        *error = "the key '" + Printable(keyText) + "' is not four printable characters";
+        return false;
+    }
+    const std::string keyShown(keyText);
     const uint32_t key = Code(keyText);
     const AeteParameter* param = aete ? FindParameter(*aete, key) : nullptr;
     if (aete && !param) {
-        *error = "key " + keyText + " is not in the plug-in's terminology";
+        *error = "key " + keyShown + " is not in the plug-in's terminology";
         return false;
     }
     const AeteEnumeration* enumeration = param ? FindEnumeration(*aete, param->type) : nullptr;
     const bool enumerated = enumeration || (param && (param->flags & 0x2000));
-    int64_t integer = 0;
+    int32_t integer = 0;
+    bool fits = true;
     double real = 0;
     DescriptorItem item;
+    const bool isInteger = IsInteger(value, &integer, &fits);
     if (value == "true" || value == "false") {
         item = BooleanItem(key, value == "true");
-    } else if (IsNumber(value, &integer)) {
-        if (integer < INT32_MIN || integer > INT32_MAX) {
-            *error = keyText + ": " + value + " does not fit 32 bits";
+    } else if (isInteger || IsReal(value, &real)) {
+        // Every parameter is a 32-bit integer: a real is rounded when read, so it must round into 32 bits.
+        if (!fits || !std::isfinite(real) || real <= kInt32Low || real >= kInt32High) {
+            *error = keyShown + ": " + Printable(value) + " does not fit 32 bits";
             return false;
         }
-        item = IntegerItem(key, int32_t(integer));
-    } else if (IsReal(value, &real)) {
-        item.key = key;
-        item.type = FourCC("doub");
-        item.number = real;
-    } else if (value.size() == 4) {
+        if (isInteger) {
+            item = IntegerItem(key, integer);
+        } else {
+            item.key = key;
+            item.type = FourCC("doub");
+            item.number = real;
+        }
+    } else if (IsPrintableCode(value)) {
         const uint32_t code = Code(value);
         if (param && !enumerated) {
-            *error = keyText + " takes a number, not the code " + value;
+            *error = keyShown + " takes a number, not the code " + std::string(value);
             return false;
         }
         if (enumeration) {
             bool known = false;
             for (const AeteEnumerator& e : enumeration->items) known = known || e.code == code;
             if (!known) {
-                *error = value + " is not one of the codes of " + keyText;
+                *error = std::string(value) + " is not one of the codes of " + keyShown;
                 return false;
             }
         }
         item = EnumeratedItem(key, param ? param->type : 0, code);
     } else {
-        *error = keyText + ": '" + value + "' is neither a number, true/false nor a four-character code";
+        *error = keyShown + ": '" + Printable(value) + "' is neither a number, true/false nor a four-character code";
         return false;
     }
     if (enumerated && item.type != FourCC("enum")) {
-        *error = keyText + " takes an enumeration code, not " + value;
+        *error = keyShown + " takes an enumeration code, not " + Printable(value);
         return false;
     }
     if (param) item.flags = param->flags;
@@ -146,48 +215,38 @@ std::string FormatKeyValue(const DescriptorItem& item) {
     return line + std::to_string(item.integer);
 }
 
-bool ReadDescriptorFile(const std::string& path, const Aete* aete, Descriptor* out, std::string* error) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        *error = path + ": cannot be opened";
-        return false;
-    }
+bool ParseDescriptorText(std::string_view text, const Aete* aete, Descriptor* out, std::string* error) {
     out->clear();
-    char buffer[512];
-    int line = 0;
-    bool ok = true;
-    while (ok && std::fgets(buffer, sizeof buffer, f)) {
-        ++line;
-        std::string text = buffer;
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
-        if (text.empty() || text[0] == '#') continue;
+    size_t at = 0;
+    for (int32_t line = 1; at < text.size(); ++line) {
+        size_t end = text.find('\n', at);
+        const size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        if (end == std::string_view::npos) end = text.size();
+        // CR LF line ends are as good as LF.
+        std::string_view content = text.substr(at, end - at);
+        if (end < text.size() && !content.empty() && content.back() == '\r') content.remove_suffix(1);
+        at = next;
+        const std::string where = "line " + std::to_string(line) + ": ";
+        for (char c : content) {
+            if (c == '\0') {
+                *error = where + "holds a NUL byte";
+                return false;
+            }
+            if (uint8_t(c) < 0x20 || c == 0x7F) {
+                *error = where + "holds the control byte " + Printable(std::string_view(&c, 1));
+                return false;
+            }
+        }
+        if (content.empty() || content[0] == '#') continue;
         DescriptorItem item;
         std::string why;
-        if (!ParseKeyValue(text, aete, &item, &why)) {
-            *error = path + ":" + std::to_string(line) + ": " + why;
-            ok = false;
-            break;
+        if (!ParseKeyValue(content, aete, &item, &why)) {
+            *error = where + why;
+            return false;
         }
         out->push_back(item);
     }
-    std::fclose(f);
-    return ok;
-}
-
-bool WriteDescriptorFile(const std::string& path, const Descriptor& d, std::string* error) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        *error = path + ": cannot be created";
-        return false;
-    }
-    bool ok = true;
-    for (const DescriptorItem& item : d) {
-        const std::string line = FormatKeyValue(item) + "\n";
-        ok = ok && std::fwrite(line.data(), 1, line.size(), f) == line.size();
-    }
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) *error = path + ": cannot be written";
-    return ok;
+    return true;
 }
 
 }  // namespace qf::host

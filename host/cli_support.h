@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/host.h"
@@ -31,13 +32,26 @@ bool ParseAete(const uint8_t* bytes, size_t size, Aete* out);
 const AeteParameter* FindParameter(const Aete& aete, uint32_t key);
 const AeteEnumeration* FindEnumeration(const Aete& aete, uint32_t id);
 
-// KEY=VALUE: VALUE an integer, true/false, a number with a point, or a four-character enumeration code.
-// With an aete (may be null) the key must be one of its parameters and the value must suit its type.
-bool ParseKeyValue(const std::string& text, const Aete* aete, DescriptorItem* out, std::string* error);
+// KEY=VALUE: KEY four printable characters; VALUE an integer, true/false, a real (with a point or an
+// exponent) or a four-character enumeration code, exactly, with no white space around. Numbers must
+// fit 32 bits. With an aete (may be null) the key must be one of its parameters and the value must
+// suit its type.
+bool ParseKeyValue(std::string_view text, const Aete* aete, DescriptorItem* out, std::string* error);
 std::string FormatKeyValue(const DescriptorItem& item);
-// Lines of KEY=VALUE; blank lines and lines starting with '#' are skipped.
+// Lines of KEY=VALUE ending in LF or CR LF; empty lines and lines starting with '#' are skipped. A NUL
+// or other control byte, or any malformed line, refuses the whole text ("line N: why").
+bool ParseDescriptorText(std::string_view text, const Aete* aete, Descriptor* out, std::string* error);
+// A descriptor file: a regular file of at most kDescriptorFileLimit bytes, parsed as above.
+constexpr uint64_t kDescriptorFileLimit = 1 << 20;
 bool ReadDescriptorFile(const std::string& path, const Aete* aete, Descriptor* out, std::string* error);
 bool WriteDescriptorFile(const std::string& path, const Descriptor& d, std::string* error);
+// An aete file given with --aete: at most kAeteFileLimit bytes.
+constexpr uint64_t kAeteFileLimit = 1 << 20;
+
+// Text from outside for a message: control bytes as \xNN, cut after `longest` bytes.
+std::string Printable(std::string_view text, size_t longest = 80);
+// A path given by the user is shown whole (but escaped).
+inline std::string PrintablePath(std::string_view path) { return Printable(path, 4096); }
 
 // PNG (8 or 16 bits; 16-bit values 0..65535 map to 0..32768) or PFM (32-bit float), grey or RGB,
 // with or without alpha.

@@ -63,6 +63,8 @@ OSErr ReadInteger(PIReadDescriptor token, int32_t* value, uint32_t asked) {
     if (item->type == kLong || item->type == kBool) {
         *value = item->integer;
     } else if (item->type == kDoub || item->type == kUnitFloat) {
+        // A real that does not round into 32 bits has no integer value: refused rather than wrapped.
+        if (!(item->number > -2147483648.5 && item->number < 2147483647.5)) return Note(*host, item, asked, kParamErr);
         *value = int32_t(std::lround(item->number));
     } else {
         return Note(*host, item, asked, kParamErr);

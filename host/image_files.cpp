@@ -1,26 +1,29 @@
-// PNG and PFM files for the command line. PNG is read by stb_image; 8-bit PNG is written by
-// stb_image_write, 16-bit PNG by a small writer of our own around its deflate.
-#include <cctype>
-#include <climits>
-#include <cstdio>
+// PNG and PFM files for the command line. PNG goes through libpng both ways; PFM is simple enough to
+// read and write here. Both stream between the file and the document, one row at a time.
+#include <png.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb_image.h>
-#include <stb_image_write.h>
-
+#include "host/cli_files.h"
 #include "host/cli_support.h"
 
 namespace qf::host {
 namespace {
 
 constexpr int32_t kLargestSide = 32767;  // the filter record's sizes are 16-bit
+// Larger than any image of the allowed sides needs, in either format.
+constexpr uint64_t kImageFileLimit = uint64_t(16) << 30;
+// Written for speed, at deflate's fastest level with the Up filter: on 12-megapixel images this made
+// writing several times quicker than the filters' renders take. 16-bit samples use run-length deflate
+// as well: the noisy low bytes of a 16-bit photograph make the usual match search three times slower,
+// while a sparse 16-bit image grows by two thirds. On 8-bit images run-length deflate gains little
+// time and makes a sparse image half as large again, so they keep the usual search.
+constexpr int kPngCompressionLevel = Z_BEST_SPEED;
 
 bool EndsWith(const std::string& s, const char* suffix) {
     const size_t n = std::strlen(suffix);
@@ -33,199 +36,271 @@ bool EndsWith(const std::string& s, const char* suffix) {
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    out->clear();
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out->insert(out->end(), buffer, buffer + n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+// ---- PNG through libpng. Its errors long-jump back to the setjmp in DecodePng and EncodePng, so those
+// functions keep no object with a destructor of their own: everything lives in the job records.
+
+struct PngJob {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    InputFile* input = nullptr;
+    OutputFile* output = nullptr;
+    std::string message;  // libpng's reason, or ours from the I/O callbacks
+    std::string warning;  // the last of libpng's warnings
+    const Document* source = nullptr;
+    Document* document = nullptr;
+    std::vector<png_bytep> rows;
+    std::vector<uint8_t> row;
+};
+
+void PngError(png_structp png, png_const_charp message) {
+    auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
+    job->message = message ? message : "unknown error";
+    // libpng names what is wrong with a header in a warning just before this error.
+    if (job->message == "Invalid IHDR data" && !job->warning.empty()) job->message += ": " + job->warning;
+    png_longjmp(png, 1);
+}
+
+// A warning is trouble in an ancillary chunk, which libpng skips (the image is still good), or what is
+// wrong with a header, kept for the error that follows.
+void PngWarning(png_structp png, png_const_charp message) {
+    static_cast<PngJob*>(png_get_error_ptr(png))->warning = message ? message : "";
+}
+
+void PngRead(png_structp png, png_bytep data, size_t count) {
+    auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
+    if (std::fread(data, 1, count, job->input->stream) == count) return;
+    png_error(png, std::ferror(job->input->stream) ? "the file cannot be read" : "the file ends before the image does");
+}
+
+void PngWrite(png_structp png, png_bytep data, size_t count) {
+    auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
+    if (!WriteOutput(job->output, data, count)) png_error(png, job->output->failure.c_str());
+}
+
+void PngFlush(png_structp) {}
+
+uint16_t BigEndian16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
+
+bool DecodePng(PngJob* job) {
+    png_structp png = job->png;
+    png_infop info = job->info;
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);  // the sides are checked below
+    png_read_info(png, info);
+    const png_uint_32 fileWidth = png_get_image_width(png, info), fileHeight = png_get_image_height(png, info);
+    if (fileWidth > uint32_t(kLargestSide) || fileHeight > uint32_t(kLargestSide)) {
+        job->message = "image sides must be 1.." + std::to_string(kLargestSide) + ", not " +
+                       std::to_string(fileWidth) + " x " + std::to_string(fileHeight);
+        return false;
+    }
+    const int colourType = png_get_color_type(png, info);
+    if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colourType == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const int32_t width = int32_t(png_get_image_width(png, info));
+    const int32_t height = int32_t(png_get_image_height(png, info));
+    const int32_t channels = png_get_channels(png, info);
+    const int32_t depth = png_get_bit_depth(png, info);
+    if ((depth != 8 && depth != 16) || channels < 1 || channels > 4 ||
+        png_get_rowbytes(png, info) != size_t(width) * size_t(channels) * size_t(depth / 8)) {
+        png_error(png, "a sample layout this host does not read");
+    }
+    *job->document = MakeDocument(width, height, channels <= 2 ? 1 : 3, depth, channels == 2 || channels == 4);
+    const size_t rowBytes = size_t(width) * size_t(channels) * size_t(depth / 8);
+    job->rows.resize(size_t(height));
+    for (int32_t y = 0; y < height; ++y) job->rows[size_t(y)] = job->document->pixels.data() + size_t(y) * rowBytes;
+    png_read_image(png, job->rows.data());
+    png_read_end(png, nullptr);
+    return true;
 }
 
 bool ReadPng(const std::string& path, Document* out, std::string* error) {
-    std::vector<uint8_t> file;
-    if (!ReadWholeFile(path, &file)) {
-        *error = path + ": cannot be read";
-        return false;
-    }
-    int w = 0, h = 0, comp = 0;
-    if (file.size() > size_t(INT32_MAX) || !stbi_info_from_memory(file.data(), int(file.size()), &w, &h, &comp)) {
-        *error = path + ": not a PNG image stb_image can read";
-        return false;
-    }
-    if (w < 1 || h < 1 || w > kLargestSide || h > kLargestSide) {
-        *error = path + ": image sides must be 1.." + std::to_string(kLargestSide);
-        return false;
-    }
-    const bool sixteen = stbi_is_16_bit_from_memory(file.data(), int(file.size())) != 0;
-    *out = MakeDocument(w, h, comp <= 2 ? 1 : 3, sixteen ? 16 : 8, comp == 2 || comp == 4);
-    const size_t samples = size_t(w) * size_t(h) * size_t(comp);
-    if (sixteen) {
-        stbi_us* data = stbi_load_16_from_memory(file.data(), int(file.size()), &w, &h, &comp, comp);
-        if (!data) {
-            *error = path + ": " + stbi_failure_reason();
-            return false;
-        }
-        auto* dst = reinterpret_cast<uint16_t*>(out->pixels.data());
-        for (size_t i = 0; i < samples; ++i) dst[i] = PngToHost16(data[i]);
-        stbi_image_free(data);
+    InputFile file;
+    if (!OpenInputFile(path, kImageFileLimit, &file, error)) return false;
+    PngJob job;
+    job.input = &file;
+    job.document = out;
+    job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, PngError, PngWarning);
+    job.info = job.png ? png_create_info_struct(job.png) : nullptr;
+    bool ok = job.info != nullptr;
+    if (ok) {
+        png_set_read_fn(job.png, &job, PngRead);
+        ok = DecodePng(&job);
     } else {
-        stbi_uc* data = stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &comp, comp);
-        if (!data) {
-            *error = path + ": " + stbi_failure_reason();
-            return false;
+        job.message = "out of memory";
+    }
+    png_destroy_read_struct(job.png ? &job.png : nullptr, job.info ? &job.info : nullptr, nullptr);
+    CloseInputFile(&file);
+    if (!ok) {
+        *out = Document{};
+        *error = PrintablePath(path) + ": not a PNG image this host can read: " + Printable(job.message, 400);
+        return false;
+    }
+    if (out->depth == 16) {
+        // libpng hands 16-bit samples over big-endian.
+        uint8_t* p = out->pixels.data();
+        for (size_t i = 0; i + 1 < out->pixels.size(); i += 2) {
+            const uint16_t v = PngToHost16(BigEndian16(p + i));
+            std::memcpy(p + i, &v, 2);
         }
-        std::memcpy(out->pixels.data(), data, samples);
-        stbi_image_free(data);
     }
     return true;
 }
 
-// PFM: "PF" (RGB) or "Pf" (grey), width, height, scale (negative: little-endian), rows bottom-up.
+bool EncodePng(PngJob* job) {
+    png_structp png = job->png;
+    png_infop info = job->info;
+    if (setjmp(png_jmpbuf(png))) return false;
+    const Document& doc = *job->source;
+    static const int kColourType[5] = {0, PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
+                                       PNG_COLOR_TYPE_RGB_ALPHA};
+    const int32_t planes = DocumentPlanes(doc);
+    png_set_IHDR(png, info, png_uint_32(doc.width), png_uint_32(doc.height), doc.depth, kColourType[planes],
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, kPngCompressionLevel);
+    if (doc.depth == 16) png_set_compression_strategy(png, Z_RLE);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_write_info(png, info);
+    const size_t samples = size_t(doc.width) * size_t(planes);
+    for (int32_t y = 0; y < doc.height; ++y) {
+        if (doc.depth == 8) {
+            png_write_row(png, doc.pixels.data() + size_t(y) * samples);
+            continue;
+        }
+        const auto* src = reinterpret_cast<const uint16_t*>(doc.pixels.data()) + size_t(y) * samples;
+        uint8_t* dst = job->row.data();
+        for (size_t i = 0; i < samples; ++i) {
+            const uint16_t v = HostToPng16(src[i]);
+            dst[2 * i] = uint8_t(v >> 8);
+            dst[2 * i + 1] = uint8_t(v);
+        }
+        png_write_row(png, dst);
+    }
+    png_write_end(png, nullptr);
+    return true;
+}
+
+bool WritePng(const std::string& path, const Document& doc, std::string* error) {
+    PngJob job;
+    job.source = &doc;
+    if (doc.depth == 16) job.row.resize(size_t(doc.width) * size_t(DocumentPlanes(doc)) * 2);
+    OutputFile file;
+    if (!CreateOutputFile(path, &file, error)) return false;
+    job.output = &file;
+    job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job, PngError, PngWarning);
+    job.info = job.png ? png_create_info_struct(job.png) : nullptr;
+    bool ok = job.info != nullptr;
+    if (ok) {
+        png_set_write_fn(job.png, &job, PngWrite, PngFlush);
+        ok = EncodePng(&job);
+    } else {
+        job.message = "out of memory";
+    }
+    png_destroy_write_struct(job.png ? &job.png : nullptr, job.info ? &job.info : nullptr);
+    if (!ok) {
+        AbandonOutputFile(&file);
+        *error = PrintablePath(path) + ": cannot be written (" + Printable(job.message, 400) +
+                 "); it is left as it was";
+        return false;
+    }
+    return FinishOutputFile(&file, error);
+}
+
+// ---- PFM: "PF" (RGB) or "Pf" (grey), width, height, scale (negative: little-endian), each followed by
+// white space, then rows bottom-up.
+
+constexpr size_t kLongestPfmToken = 32;
+
+bool PfmToken(FILE* f, std::string* token, uint64_t* consumed) {
+    token->clear();
+    auto next = [&] {
+        const int c = std::fgetc(f);
+        if (c != EOF) ++*consumed;
+        return c;
+    };
+    int c = next();
+    while (c == ' ' || c == '\t' || c == '\n' || c == '\r') c = next();
+    while (c != EOF && c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+        if (token->size() == kLongestPfmToken) return false;
+        *token += char(c);
+        c = next();
+    }
+    // The single white-space byte after the token is consumed with it.
+    return c != EOF && !token->empty();
+}
+
+// A side of 1..kLargestSide written in decimal digits; anything else, however long, is refused.
+bool PfmSide(const std::string& token, int32_t* side) {
+    int32_t v = 0;
+    for (char c : token) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+        if (v > kLargestSide) return false;
+    }
+    *side = v;
+    return v >= 1;
+}
+
 bool ReadPfm(const std::string& path, Document* out, std::string* error) {
-    std::vector<uint8_t> file;
-    if (!ReadWholeFile(path, &file)) {
-        *error = path + ": cannot be read";
+    InputFile file;
+    if (!OpenInputFile(path, kImageFileLimit, &file, error)) return false;
+    auto fail = [&](const std::string& why) {
+        CloseInputFile(&file);
+        *error = PrintablePath(path) + ": " + why;
         return false;
+    };
+    std::string tokens[4];
+    uint64_t at = 0;
+    for (std::string& token : tokens) {
+        if (!PfmToken(file.stream, &token, &at)) return fail("not a PFM image (its header is malformed)");
     }
-    std::string header;
-    size_t at = 0;
-    std::vector<std::string> tokens;
-    while (tokens.size() < 4 && at < file.size()) {
-        while (at < file.size() && std::isspace(file[at])) ++at;
-        std::string token;
-        while (at < file.size() && !std::isspace(file[at]) && token.size() < 32) token += char(file[at++]);
-        if (!token.empty()) tokens.push_back(token);
+    if (tokens[0] != "PF" && tokens[0] != "Pf") return fail("not a PFM image");
+    int32_t w = 0, h = 0;
+    if (!PfmSide(tokens[1], &w) || !PfmSide(tokens[2], &h)) {
+        return fail("PFM sides must be 1.." + std::to_string(kLargestSide) + ", not " + Printable(tokens[1]) + " x " +
+                    Printable(tokens[2]));
     }
-    if (tokens.size() < 4 || (tokens[0] != "PF" && tokens[0] != "Pf") || at >= file.size()) {
-        *error = path + ": not a PFM image";
-        return false;
-    }
-    ++at;  // the single whitespace byte after the scale
-    const int32_t w = std::atoi(tokens[1].c_str()), h = std::atoi(tokens[2].c_str());
-    const double scale = std::atof(tokens[3].c_str());
+    char* stop = nullptr;
+    const double scale = std::strtod(tokens[3].c_str(), &stop);
+    if (*stop != '\0' || !std::isfinite(scale) || scale == 0) return fail("bad PFM scale " + Printable(tokens[3]));
     const int32_t planes = tokens[0] == "PF" ? 3 : 1;
-    if (w < 1 || h < 1 || w > kLargestSide || h > kLargestSide || scale == 0) {
-        *error = path + ": bad PFM size or scale";
-        return false;
-    }
-    const size_t samples = size_t(w) * size_t(h) * size_t(planes);
-    if (file.size() - at < samples * 4) {
-        *error = path + ": PFM data is short";
-        return false;
-    }
+    const size_t rowBytes = size_t(w) * size_t(planes) * 4;
+    if (at > file.size || file.size - at < uint64_t(rowBytes) * uint64_t(h)) return fail("PFM data is short");
     *out = MakeDocument(w, h, planes, 32, false);
     const bool bigEndian = scale > 0;
-    for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* src = file.data() + at + size_t(h - 1 - y) * size_t(w) * size_t(planes) * 4;
-        uint8_t* dst = out->pixels.data() + size_t(y) * size_t(w) * size_t(planes) * 4;
-        for (size_t i = 0; i < size_t(w) * size_t(planes); ++i) {
-            uint8_t b[4] = {src[i * 4], src[i * 4 + 1], src[i * 4 + 2], src[i * 4 + 3]};
-            if (bigEndian) {
-                std::swap(b[0], b[3]);
-                std::swap(b[1], b[2]);
-            }
-            std::memcpy(dst + i * 4, b, 4);
+    for (int32_t y = h - 1; y >= 0; --y) {
+        uint8_t* row = out->pixels.data() + size_t(y) * rowBytes;
+        if (std::fread(row, 1, rowBytes, file.stream) != rowBytes) {
+            *out = Document{};
+            return fail("PFM data is short");
+        }
+        if (!bigEndian) continue;
+        for (size_t i = 0; i < rowBytes; i += 4) {
+            std::swap(row[i], row[i + 3]);
+            std::swap(row[i + 1], row[i + 2]);
         }
     }
+    CloseInputFile(&file);
     return true;
 }
 
 bool WritePfm(const std::string& path, const Document& doc, std::string* error) {
     if (doc.hasAlpha) {
-        *error = path + ": PFM cannot hold a transparency plane";
+        *error = PrintablePath(path) + ": PFM cannot hold a transparency plane";
         return false;
     }
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        *error = path + ": cannot be created";
-        return false;
-    }
+    OutputFile file;
+    if (!CreateOutputFile(path, &file, error)) return false;
     const std::string header = std::string(doc.colorPlanes == 3 ? "PF" : "Pf") + "\n" + std::to_string(doc.width) +
                                " " + std::to_string(doc.height) + "\n-1.0\n";
-    bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size();
+    WriteOutput(&file, header.data(), header.size());
     const size_t rowBytes = size_t(doc.width) * size_t(doc.colorPlanes) * 4;
-    for (int32_t y = doc.height - 1; ok && y >= 0; --y) {
-        ok = std::fwrite(doc.pixels.data() + size_t(y) * rowBytes, 1, rowBytes, f) == rowBytes;
+    for (int32_t y = doc.height - 1; y >= 0; --y) {
+        WriteOutput(&file, doc.pixels.data() + size_t(y) * rowBytes, rowBytes);
     }
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) *error = path + ": cannot be written";
-    return ok;
-}
-
-uint32_t Crc32(const uint8_t* data, size_t n, uint32_t crc = 0) {
-    static uint32_t table[256];
-    static bool built = false;
-    if (!built) {
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[i] = c;
-        }
-        built = true;
-    }
-    crc = ~crc;
-    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
-
-void PutBig32(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(uint8_t(v >> 24));
-    out.push_back(uint8_t(v >> 16));
-    out.push_back(uint8_t(v >> 8));
-    out.push_back(uint8_t(v));
-}
-
-void PutChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, size_t n) {
-    PutBig32(out, uint32_t(n));
-    const size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data, data + n);
-    PutBig32(out, Crc32(out.data() + start, n + 4));
-}
-
-bool WritePng16(const std::string& path, const Document& doc, std::string* error) {
-    const int32_t planes = DocumentPlanes(doc);
-    const size_t rowBytes = size_t(doc.width) * size_t(planes) * 2;
-    std::vector<uint8_t> filtered;
-    filtered.reserve((rowBytes + 1) * size_t(doc.height));
-    const auto* src = reinterpret_cast<const uint16_t*>(doc.pixels.data());
-    for (int32_t y = 0; y < doc.height; ++y) {
-        filtered.push_back(0);  // filter type none
-        for (size_t i = 0; i < size_t(doc.width) * size_t(planes); ++i) {
-            const uint16_t v = HostToPng16(src[size_t(y) * size_t(doc.width) * size_t(planes) + i]);
-            filtered.push_back(uint8_t(v >> 8));
-            filtered.push_back(uint8_t(v));
-        }
-    }
-    if (filtered.size() > size_t(INT32_MAX)) {
-        *error = path + ": image too large";
-        return false;
-    }
-    int zlen = 0;
-    unsigned char* z = stbi_zlib_compress(filtered.data(), int(filtered.size()), &zlen, 8);
-    if (!z) {
-        *error = path + ": compression failed";
-        return false;
-    }
-    static const uint8_t kColourType[5] = {0, 0, 4, 2, 6};  // by plane count: grey, grey+alpha, RGB, RGBA
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> ihdr;
-    PutBig32(ihdr, uint32_t(doc.width));
-    PutBig32(ihdr, uint32_t(doc.height));
-    ihdr.insert(ihdr.end(), {16, kColourType[planes], 0, 0, 0});
-    PutChunk(png, "IHDR", ihdr.data(), ihdr.size());
-    PutChunk(png, "IDAT", z, size_t(zlen));
-    std::free(z);
-    PutChunk(png, "IEND", nullptr, 0);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    if (f) ok = (std::fclose(f) == 0) && ok;
-    if (!ok) *error = path + ": cannot be written";
-    return ok;
+    return FinishOutputFile(&file, error);
 }
 
 }  // namespace
@@ -245,26 +320,20 @@ bool ReadImageFile(const std::string& path, Document* out, std::string* error) {
 bool WriteImageFile(const std::string& path, const Document& doc, std::string* error) {
     if (EndsWith(path, ".pfm")) {
         if (doc.depth != 32) {
-            *error = path + ": PFM output needs a 32-bit document (the input was not PFM)";
+            *error = PrintablePath(path) + ": PFM output needs a 32-bit document (the input was not PFM)";
             return false;
         }
         return WritePfm(path, doc, error);
     }
     if (!EndsWith(path, ".png")) {
-        *error = path + ": the output must end in .png or .pfm";
+        *error = PrintablePath(path) + ": the output must end in .png or .pfm";
         return false;
     }
     if (doc.depth == 32) {
-        *error = path + ": a 32-bit document is written as PFM";
+        *error = PrintablePath(path) + ": a 32-bit document is written as PFM";
         return false;
     }
-    if (doc.depth == 16) return WritePng16(path, doc, error);
-    const int32_t planes = DocumentPlanes(doc);
-    if (!stbi_write_png(path.c_str(), doc.width, doc.height, planes, doc.pixels.data(), doc.width * planes)) {
-        *error = path + ": cannot be written";
-        return false;
-    }
-    return true;
+    return WritePng(path, doc, error);
 }
 
 }  // namespace qf::host

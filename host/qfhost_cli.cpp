@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/cli_files.h"
 #include "host/cli_support.h"
 #include "host/host.h"
 
@@ -30,19 +31,14 @@ int Usage() {
                  "usage: qfhost apply PLUGIN IN OUT [KEY=VALUE ...] [--descriptor FILE] [--out-descriptor FILE]\n"
                  "                    [--aete FILE] [--dialog]\n"
                  "  IN, OUT: PNG (8 or 16 bits) or PFM (32-bit float); grey or RGB by the file\n"
-                 "  KEY=VALUE: a four-character scripting key and an integer, true/false or an enumeration code\n");
+                 "  KEY=VALUE: a four-character scripting key and an integer, a real, true/false or an enumeration\n"
+                 "             code, checked against the plug-in's terminology (its aete resource, or --aete FILE)\n");
     return kExitUsage;
 }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>* out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    uint8_t buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out->insert(out->end(), buffer, buffer + n);
-    std::fclose(f);
-    return true;
-}
+// Every line the host prints: bytes that came from files, the plug-in or the command line may be
+// anything, so none reaches the terminal raw.
+void Say(const std::string& text) { std::fprintf(stderr, "qfhost: %s\n", Printable(text, 4096).c_str()); }
 
 void Merge(Descriptor& d, const DescriptorItem& item) {
     for (DescriptorItem& existing : d) {
@@ -87,27 +83,32 @@ int Apply(int argc, char** argv) {
 
     // The plug-in's terminology types each key, as a real host learns it.
     std::vector<uint8_t> aeteBytes;
-    if (!aetePath.empty() && !ReadFile(aetePath, &aeteBytes)) {
-        std::fprintf(stderr, "qfhost: %s: cannot be read\n", aetePath.c_str());
+    if (!aetePath.empty() && !ReadInputFile(aetePath, kAeteFileLimit, &aeteBytes, &error)) {
+        Say(error);
         return kExitUsage;
     }
     if (aetePath.empty()) aeteBytes = ReadAeteResource(pluginPath);
     Aete aete;
     const bool haveAete = !aeteBytes.empty();
     if (haveAete && !ParseAete(aeteBytes.data(), aeteBytes.size(), &aete)) {
-        std::fprintf(stderr, "qfhost: the plug-in's aete resource is malformed\n");
+        Say(aetePath.empty() ? "the plug-in's aete resource is malformed"
+                             : aetePath + ": not a well-formed aete resource");
         return kExitUsage;
+    }
+    if (!haveAete && (!pairs.empty() || !descriptorIn.empty())) {
+        Say("note: " + pluginPath +
+            " carries no scripting terminology, so keys and values go unchecked (--aete FILE supplies it)");
     }
 
     Descriptor descriptor;
     if (!descriptorIn.empty() && !ReadDescriptorFile(descriptorIn, haveAete ? &aete : nullptr, &descriptor, &error)) {
-        std::fprintf(stderr, "qfhost: %s\n", error.c_str());
+        Say(error);
         return kExitUsage;
     }
     for (const std::string& pair : pairs) {
         DescriptorItem item;
         if (!ParseKeyValue(pair, haveAete ? &aete : nullptr, &item, &error)) {
-            std::fprintf(stderr, "qfhost: %s\n", error.c_str());
+            Say(error);
             return kExitUsage;
         }
         Merge(descriptor, item);
@@ -115,7 +116,7 @@ int Apply(int argc, char** argv) {
 
     Host host;
     if (!ReadImageFile(positional[1], &host.document, &error)) {
-        std::fprintf(stderr, "qfhost: %s\n", error.c_str());
+        Say(error);
         return kExitUsage;
     }
     host.options.realWindow = true;
@@ -131,36 +132,36 @@ int Apply(int argc, char** argv) {
         host.inputDescriptor = descriptor;
     }
     if (!OpenPlugin(host, pluginPath, &error)) {
-        std::fprintf(stderr, "qfhost: %s\n", error.c_str());
+        Say(error);
         return kExitUsage;
     }
     const RunResult run = RunFilter(host);
     for (const SeenDialog& d : host.recording.dialogs) {
         std::string texts;
         for (const std::string& t : d.texts) texts += " | " + t;
-        std::fprintf(stderr, "qfhost: the plug-in showed \"%s\"%s\n", d.title.c_str(), texts.c_str());
+        Say("the plug-in showed \"" + d.title + "\"" + texts);
     }
-    for (const std::string& v : host.recording.violations) std::fprintf(stderr, "qfhost: protocol: %s\n", v.c_str());
+    for (const std::string& v : host.recording.violations) Say("protocol: " + v);
     if (run.result != 0 || run.capReached) {
         if (run.capReached) {
-            std::fprintf(stderr, "qfhost: %s never finished asking for data\n", pluginPath.c_str());
+            Say(pluginPath + " never finished asking for data");
         } else {
-            std::fprintf(stderr, "qfhost: %s answered result %d at %s\n", pluginPath.c_str(), run.result,
-                         SelectorName(run.failedSelector));
+            Say(pluginPath + " answered result " + std::to_string(run.result) + " at " +
+                SelectorName(run.failedSelector));
         }
         if (!host.recording.errorString.empty()) {
-            std::fprintf(stderr, "qfhost: the plug-in says: %s\n", host.recording.errorString.c_str());
+            Say("the plug-in says: " + host.recording.errorString);
         }
         return kExitPluginFailed;
     }
     if (!WriteImageFile(positional[2], host.document, &error)) {
-        std::fprintf(stderr, "qfhost: %s\n", error.c_str());
+        Say(error);
         return kExitUsage;
     }
     if (!descriptorOut.empty()) {
         const Descriptor recorded = host.recordedDescriptor.value_or(Descriptor{});
         if (!WriteDescriptorFile(descriptorOut, recorded, &error)) {
-            std::fprintf(stderr, "qfhost: %s\n", error.c_str());
+            Say(error);
             return kExitUsage;
         }
     }

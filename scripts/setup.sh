@@ -6,10 +6,11 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build
   g++-mingw-w64-x86-64-posix mingw-w64-tools   # the win64 cross toolchain and windres
-  nasm dpkg-dev                                # cross-building libjpeg-turbo from Debian's source package
+  nasm dpkg-dev                                # cross-building libjpeg-turbo, zlib and libpng from Debian's sources
   wine64 wine xvfb xauth                       # running the win64 tests, dialogs on a virtual display
-  libjpeg62-turbo-dev libpng-dev libstb-dev    # image files natively and in the test host
+  libjpeg62-turbo-dev libpng-dev               # image files natively and in the test host
   libgtest-dev googletest libbenchmark-dev     # tests (googletest's sources build the win64 gtest) and benchmarks
+  clang-14 libclang-rt-14-dev                  # the fuzz target of the test host's descriptor reader (libFuzzer)
   libopencv-dev python3-skimage imagemagick    # independent readers and references for tests and benchmarks
   libimage-exiftool-perl python3-psd-tools python3-html5lib libjpeg-turbo-progs   # readers of exported files
   libmagickcore-6.q16-dev                      # the PSD writer's peer in its benchmark

@@ -8,6 +8,7 @@
 #include "host/cli_support.h"
 #include "host/host.h"
 #include "tests/protocol/fake_plugin.h"
+#include "tests/protocol/host_test_support.h"
 
 namespace qf::host {
 namespace {
@@ -30,20 +31,6 @@ Script ReadScript(const Host& host) {
 }
 
 void UseScript(Host& host, const Script& s) { SetParameterBlock(host, &s, int32_t(sizeof s)); }
-
-// A gradient whose samples all differ: 8-bit v = 10 y + x + 3 p (wrapped), scaled to the depth.
-Document Gradient(int32_t w, int32_t h, int32_t colorPlanes, int32_t depth, bool alpha = false) {
-    Document doc = MakeDocument(w, h, colorPlanes, depth, alpha);
-    for (int32_t y = 0; y < h; ++y) {
-        for (int32_t x = 0; x < w; ++x) {
-            for (int32_t p = 0; p < DocumentPlanes(doc); ++p) {
-                const int32_t v = (10 * y + x + 3 * p) % 256;
-                SetSample(doc, x, y, p, depth == 8 ? v : depth == 16 ? v * 128 : v / 255.0);
-            }
-        }
-    }
-    return doc;
-}
 
 class HostTest : public ::testing::Test {
 protected:
@@ -372,6 +359,29 @@ TEST_F(HostTest, DescriptorsAreReadRecordedAndReplayed) {
     ASSERT_EQ(RunFilter(host).result, 0);
     ASSERT_EQ(host.recording.descriptorReads.size(), 1u);
     EXPECT_NE(host.recording.descriptorReads[0].result, 0);
+    // A real is rounded for an integer read; one that does not round into 32 bits is refused, not wrapped.
+    struct RealCase {
+        double number;
+        bool read;
+        int32_t value;
+    };
+    const RealCase reals[] = {{2.6, true, 3}, {-2147483648.4, true, INT32_MIN}, {2147483647.4, true, INT32_MAX},
+                              {3e9, false, 0}, {-3e9, false, 0}, {2147483647.5, false, 0}};
+    UseScript(host, DefaultScript(fake::kRows | fake::kReadDescriptor));
+    for (const RealCase& c : reals) {
+        SCOPED_TRACE(c.number);
+        DescriptorItem real;
+        real.key = FourCC("Int1");
+        real.type = FourCC("doub");
+        real.number = c.number;
+        host.inputDescriptor = Descriptor{real};
+        ASSERT_EQ(RunFilter(host).result, 0);
+        ASSERT_EQ(host.recording.descriptorReads.size(), 1u);
+        EXPECT_EQ(host.recording.descriptorReads[0].result == 0, c.read);
+        if (c.read) {
+            EXPECT_EQ(ReadScript(host).descriptorInteger, c.value);
+        }
+    }
 }
 
 TEST_F(HostTest, DisplayPixelsAreCaptured) {
@@ -390,29 +400,6 @@ TEST_F(HostTest, DisplayPixelsAreCaptured) {
 }
 
 // ---- command-line support
-
-std::vector<uint8_t> BuildAete() {
-    std::vector<uint8_t> b;
-    auto word = [&](uint16_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); };
-    auto code = [&](const char* c) { for (int i = 3; i >= 0; --i) b.push_back(uint8_t(c[i])); };
-    auto pstr = [&](const char* s) { b.push_back(uint8_t(std::strlen(s))); b.insert(b.end(), s, s + std::strlen(s)); };
-    word(1); b.push_back(1); b.push_back(0); word(0); word(0); word(1);
-    pstr("Quillfen"); pstr("Fake"); code("ZKMZ"); word(1); word(1);
-    word(1);
-    pstr("Fake"); pstr("fake filter"); code("ZKMZ"); code("ZKMZ");
-    code("null"); pstr(""); word(0);
-    code("#ImR"); pstr(""); word(0xB000);
-    word(3);
-    pstr("amount"); code("Int1"); code("long"); pstr(""); word(0x8000);
-    pstr("flag"); code("Boo1"); code("long"); pstr(""); word(0x8000);
-    pstr("glue"); code("Enm1"); code("Ety1"); pstr(""); word(0xA000);
-    word(0); word(0);
-    word(1);
-    code("Ety1"); word(2);
-    pstr("one"); code("EV01"); pstr("");
-    pstr("seven"); code("EV07"); pstr("");
-    return b;
-}
 
 TEST(HostCommandLine, AeteTypesTheKeys) {
     const std::vector<uint8_t> bytes = BuildAete();
@@ -436,6 +423,14 @@ TEST(HostCommandLine, AeteTypesTheKeys) {
         {"Enm1=EV07", true, FourCC("enum")}, {"Enm1=EV02", false, 0},             {"Enm1=3", false, 0},
         {"Int1=EV07", false, 0},             {"Xxxx=1", false, 0},                {"Int1", false, 0},
         {"Int1=99999999999", false, 0},
+        // Reals round to the nearest integer when read, so they too must land within 32 bits.
+        {"Int1=2.5", true, FourCC("doub")},  {"Int1=-1e3", true, FourCC("doub")}, {"Int1=.5", true, FourCC("doub")},
+        {"Int1=2147483647.4", true, FourCC("doub")}, {"Int1=2147483647.5", false, 0},
+        {"Int1=3000000000.0", false, 0},     {"Int1=-2147483648.5", false, 0},     {"Int1=1e999", false, 0},
+        // Only the whole value counts: no white space, signs alone, hexadecimal or dangling exponents.
+        {"Int1= 5", false, 0},               {"Int1=5 ", false, 0},               {"Int1=+", false, 0},
+        {"Int1=0x10", false, 0},             {"Int1=1.5e", false, 0},             {"Int1=.", false, 0},
+        {"Int1=", false, 0},                 {"In\x01" "1=5", false, 0},          {"Enm1=EV0\x07", false, 0},
     };
     for (const Case& c : cases) {
         DescriptorItem item;
@@ -453,10 +448,11 @@ TEST(HostCommandLine, AeteTypesTheKeys) {
     ASSERT_TRUE(ParseKeyValue("GLUE=GL05", nullptr, &item, &error));
     EXPECT_EQ(item.enumType, 0u);
     EXPECT_EQ(item.enumValue, FourCC("GL05"));
-}
-
-std::string TempPath(const char* name) {
-    return std::string(::testing::TempDir()) + name;
+    // Without terminology the forms and the 32-bit range still hold.
+    for (const char* bad : {"0003=3000000000.0", "0003=4294967296", "0003=1 ", "0003=\x1b[2J"}) {
+        EXPECT_FALSE(ParseKeyValue(bad, nullptr, &item, &error)) << bad;
+        EXPECT_EQ(error.find_first_of("\x1b\n\r"), std::string::npos) << error;
+    }
 }
 
 TEST(HostCommandLine, ImageFilesRoundTrip) {
