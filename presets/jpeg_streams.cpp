@@ -18,7 +18,7 @@
 #include "presets/metadata_blocks.h"
 #include "shell/host_buffers.h"
 #include "shell/rects.h"
-#include "shell/streams.h"
+#include "util/streams.h"
 
 namespace qf {
 

@@ -7,13 +7,13 @@
 #include "blend/geometry.h"
 #include "dialog/dialog_services.h"
 #include "image/image_buffer.h"
-#include "shell/descriptor.h"
 #include "presets/run_files.h"
+#include "shell/descriptor.h"
 #include "shell/filter_definition.h"
 #include "shell/host_buffers.h"
-#include "shell/random.h"
 #include "shell/rects.h"
 #include "shell/sdk_kit.h"
+#include "util/random.h"
 
 namespace qf {
 
@@ -26,6 +26,7 @@ constexpr int kRequiredSlots[] = {1, 3, 4, 5, 8, 9, kWorkRecordSlot};
 int64_t SlotSize(FilterGlobals* g, int slot) {
     if (slot == kWorkRecordSlot) return int64_t(sizeof(WorkRecord));
     if (slot == kBandJobSlot) return ThisPlugin().bandJobBytes;
+    if (slot == kFilterRunSlot) return ThisPlugin().filterRunBytes;
     int64_t size = g->bufferSizes[slot];
     return slot == 4 ? 2 * size : size;
 }
@@ -55,7 +56,6 @@ void ClearGlobals(FilterGlobals* g) {
     }
     g->work = nullptr;
     InitImageBuffer(&g->settingsThumbnail, g, nullptr);
-    if (Filter().BindFilterImages) Filter().BindFilterImages(g, nullptr);
 }
 
 void EnsureParameterBlock(FilterGlobals* g) {
@@ -128,12 +128,18 @@ bool AllocateWorkBuffers(FilterGlobals* g) {
         g->buffers[slot] = AllocHostBuffer(SlotSize(g, slot), &g->bufferIds[slot], procs);
     }
     g->work = static_cast<WorkRecord*>(g->buffers[kWorkRecordSlot]);
-    // A host buffer holds whatever the host gives; the run's own record starts clean, before
-    // anything (even the release of a failed set) reads it.
+    // A host buffer holds whatever the host gives; the run's own records start clean, before
+    // anything (even the release of a failed set) reads them.
     if (g->work) std::memset(g->work, 0, sizeof(WorkRecord));
+    const int32_t filterRunBytes = ThisPlugin().filterRunBytes;
+    if (filterRunBytes > 0) {
+        g->buffers[kFilterRunSlot] = AllocHostBuffer(filterRunBytes, &g->bufferIds[kFilterRunSlot], procs);
+        if (g->buffers[kFilterRunSlot]) std::memset(g->buffers[kFilterRunSlot], 0, size_t(filterRunBytes));
+    }
     bool complete = true;
     for (int slot : kRequiredSlots) complete = complete && g->buffers[slot];
     if (ThisPlugin().hasBandJobs) complete = complete && g->buffers[kBandJobSlot];
+    if (filterRunBytes > 0) complete = complete && g->buffers[kFilterRunSlot];
     if (complete) return true;
     FreeWorkBuffers(g);
     FailWorkBuffers(g);
@@ -161,6 +167,7 @@ void FreeWorkBuffers(FilterGlobals* g) {
     FreeSlot(g, 8);
     FreeSlot(g, 9);
     if (Filter().FreeFilterImages) Filter().FreeFilterImages(g);
+    FreeSlot(g, kFilterRunSlot);
 }
 
 void GrowRowBuffer(FilterGlobals* g) {

@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-#include "shell/random.h"
+#include "shell/records.h"
+#include "util/random.h"
 
 namespace qf {
 

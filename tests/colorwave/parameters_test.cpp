@@ -17,7 +17,7 @@
 #include "presets/metadata_blocks.h"
 #include "presets/thumbnail.h"
 #include "shell/dispatch.h"
-#include "shell/random.h"
+#include "util/random.h"
 #include "tests/unit/shell_test_support.h"
 #include "tests/unit/temp_folder.h"
 

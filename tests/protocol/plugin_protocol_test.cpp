@@ -19,13 +19,16 @@ struct PluginName {
     const char* settingsName;
     bool hostOnlyBuffers;  // the edge filter's plane buffers come from the host's buffer suite only
     int exportOptionWord, exportModeWord;
+    // The hooks the plug-in has: a render that polls the host's abort callback, and a WriteParameters that
+    // records a descriptor at Finish. A plug-in that gains one must say so here, and its tests hold it to it.
+    bool renders, records;
 };
 
 const PluginName kPlugins[] = {
-    {"Sarnwick", "Sarnwick settings.q4t", true, 91, 132},
-    {"Drellmoor", "Drellmoor settings.q2t", false, 91, 134},
-    {"Quentrel", "Quentrel settings.q1r", false, 91, 138},
-    {"Lussomer", "Lussomer settings.q3t", false, 113, 124},
+    {"Sarnwick", "Sarnwick settings.q4t", true, 91, 132, true, true},
+    {"Drellmoor", "Drellmoor settings.q2t", false, 91, 134, false, false},
+    {"Quentrel", "Quentrel settings.q1r", false, 91, 138, false, false},
+    {"Lussomer", "Lussomer settings.q3t", false, 113, 124, false, true},
 };
 
 std::string PluginPath(const PluginName& p) { return std::string(QF_PLUGIN_DIR) + "/" + p.name + PluginSuffix(); }
@@ -302,11 +305,8 @@ TEST_P(PluginProtocol, AbortEndsTheRunCleanly) {
     host.document = SmallImage(3, 8);
     host.options.abortAtPoll = 1;
     const RunResult run = RunFilter(host);
-    if (host.recording.abortPolls > 0) {
-        EXPECT_EQ(run.result, -128);
-    } else {
-        EXPECT_EQ(run.result, 0);  // a plug-in whose render never asks
-    }
+    EXPECT_EQ(host.recording.abortPolls > 0, GetParam().renders);
+    EXPECT_EQ(run.result, GetParam().renders ? -128 : 0);
     EXPECT_EQ(Selectors(host.recording).back(), kSelectorFinish);
     ExpectCleanRun();
 }
@@ -314,7 +314,13 @@ TEST_P(PluginProtocol, AbortEndsTheRunCleanly) {
 TEST_P(PluginProtocol, FinishRecordsADescriptorThatReplays) {
     host.inputDescriptor = Descriptor{};
     ASSERT_EQ(RunFilter(host).result, 0);
-    if (host.recording.writersOpened == 0) GTEST_SKIP() << "this filter's WriteParameters hook is not built yet";
+    if (!GetParam().records) {
+        // Without a WriteParameters hook Finish opens no writer and the host records nothing.
+        EXPECT_EQ(host.recording.writersOpened, 0);
+        EXPECT_FALSE(host.recordedDescriptor.has_value());
+        ExpectCleanRun();
+        return;
+    }
     ASSERT_TRUE(host.recordedDescriptor.has_value());
     EXPECT_EQ(host.recording.writersOpened, 1);
     EXPECT_EQ(host.recording.writersClosed, 1);
