@@ -6,6 +6,9 @@ namespace qf {
 
 namespace {
 
+// Pixels handed to the glue and store functions at a time.
+constexpr int32_t kSpan = 256;
+
 // Mode 1 and every value outside 2..62 leave the effect as it is.
 bool GluesNothing(int32_t mode) { return mode < 2 || mode > kGlueModeCount; }
 
@@ -16,15 +19,16 @@ struct Map8 {
 
 struct Map16 {
     const ColorWavePlan& plan;
-    int32_t operator()(int32_t c, int32_t v) const { return plan.deep[c][v < kDeepTop ? v : kDeepTop]; }
+    int32_t operator()(int32_t c, int32_t v) const { return plan.deep[c][v]; }
 };
 
 // The host render with nothing to glue: the mapped colour replaces the source, and the pixel's own
-// transparency goes with it. No mapped value exceeds the format's maximum, so nothing spills.
-template <bool kColour, typename Sample, typename Map>
+// transparency goes with it. No mapped value exceeds the format's maximum, so nothing spills. kStep is the
+// samples per pixel of input and output when both have the usual count, else 0 (read from the plan).
+template <int32_t kStep, bool kColour, typename Sample, typename Map>
 void StoreRow(const ColorWavePlan& plan, const GluePlan& glue, const Sample* in, Sample* out, int32_t width, Map map) {
-    const int64_t inStep = glue.inputStride;
-    const int64_t outStep = glue.outputStride;
+    const int64_t inStep = kStep != 0 ? kStep : glue.inputStride;
+    const int64_t outStep = kStep != 0 ? kStep : glue.outputStride;
     for (int32_t x = 0; x < width; ++x) {
         const Sample* s = in + x * inStep;
         Sample* o = out + x * outStep;
@@ -41,29 +45,35 @@ void StoreRow(const ColorWavePlan& plan, const GluePlan& glue, const Sample* in,
         out[x * outStep + glue.alphaIndex] = plan.inputAlpha >= 0 ? in[x * inStep + plan.inputAlpha] : Sample(glue.maximum);
 }
 
-// One mapped pixel on through the glue step: grey hosts reduce the colour, the mode glues it against the
-// source s, and the target takes it with the pixel's own transparency.
-void GlueAndStore(const GluePlan& glue, const GluePlace& place, int32_t e[3], const int32_t s[3], int32_t alpha) {
-    if (glue.greySource) SpillOverRange(&e[0], &e[1], &e[2], glue.maximum, true);
-    if (glue.depth == kGlueDepth8) ApplyGlueMode8(glue.glueMode, e, s, glue.tentTable);
-    else ApplyGlueMode16(glue.glueMode, e, s);
-    StoreGluedPixel(glue, place, e, alpha);
+template <bool kColour, typename Sample, typename Map>
+void StoreRowOfSteps(const ColorWavePlan& plan, const GluePlan& glue, const Sample* in, Sample* out, int32_t width,
+                     Map map) {
+    constexpr int32_t kPlain = kColour ? 3 : 1;
+    const bool same = glue.inputStride == glue.outputStride;
+    if (same && glue.inputStride == kPlain && !glue.transparency)
+        return StoreRow<kPlain, kColour>(plan, glue, in, out, width, map);
+    if (same && glue.inputStride == kPlain + 1) return StoreRow<kPlain + 1, kColour>(plan, glue, in, out, width, map);
+    StoreRow<0, kColour>(plan, glue, in, out, width, map);
 }
 
-// Every other case, pixel by pixel through the glue step: the glue mode against the source, and for the
-// preview the selection and the checkerboard.
-template <typename Sample, typename Map>
-void GlueRow(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const Sample* in, Sample* out, int32_t width,
-             Map map) {
-    const int64_t inStep = glue.inputStride;
-    const int64_t outStep = glue.outputStride;
-    const bool grey = glue.greySource;
-    for (int32_t x = 0; x < width; ++x) {
-        const Sample* p = in + x * inStep;
-        const int32_t s[3] = {p[0], grey ? p[0] : p[1], grey ? p[0] : p[2]};
-        int32_t e[3] = {map(0, s[0]), map(1, s[1]), map(2, s[2])};
-        const int32_t alpha = plan.inputAlpha >= 0 ? p[plan.inputAlpha] : glue.maximum;
-        GlueAndStore(glue, GluePlace{out + x * outStep, x, y, x, y}, e, s, alpha);
+// Every other case, in spans through the glue and store functions the plan chose: the glue mode against the
+// source, for the preview the selection and the checkerboard, for an export the capture image. load(x, s, e, a)
+// gives pixel x's source, its mapped colour and its transparency.
+template <typename Load>
+void GlueRowInSpans(const GluePlan& glue, int32_t y, int32_t width, uint8_t* out, int64_t outColumnBytes, Load load) {
+    const GlueSpanFunction glueSpan = GlueSpanFor(glue.depth, glue.glueMode);
+    const StoreSpanFunction store = StoreSpanFor(glue);
+    int32_t e[3 * kSpan], s[3 * kSpan], a[kSpan];
+    for (int32_t first = 0; first < width; first += kSpan) {
+        const int32_t n = width - first < kSpan ? width - first : kSpan;
+        for (int32_t i = 0; i < n; ++i) {
+            int32_t* pe = &e[3 * i];
+            load(first + i, &s[3 * i], pe, &a[i]);
+            // Grey hosts store one value; mapped colours never exceed the maximum, so nothing spills first.
+            if (glue.greySource) pe[0] = GreyOfColour(pe[0], pe[1], pe[2]);
+        }
+        if (glueSpan != nullptr) glueSpan(e, s, n, glue.tentTable);
+        store(glue, GluePlace{out ? out + first * outColumnBytes : nullptr, first, y, first, y, outColumnBytes}, e, a, n);
     }
 }
 
@@ -71,20 +81,46 @@ template <typename Sample, typename Map>
 void MapRow(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const Sample* in, Sample* out, int32_t width,
             Map map) {
     if (glue.target == kTargetHost && GluesNothing(glue.glueMode)) {
-        if (glue.threeChannel && !glue.greySource) return StoreRow<true>(plan, glue, in, out, width, map);
-        if (!glue.threeChannel && glue.greySource) return StoreRow<false>(plan, glue, in, out, width, map);
+        if (glue.threeChannel && !glue.greySource) return StoreRowOfSteps<true>(plan, glue, in, out, width, map);
+        if (!glue.threeChannel && glue.greySource) return StoreRowOfSteps<false>(plan, glue, in, out, width, map);
     }
-    GlueRow(plan, glue, y, in, out, width, map);
+    const int64_t inStep = glue.inputStride;
+    const bool grey = glue.greySource;
+    const int32_t full = glue.maximum;
+    GlueRowInSpans(glue, y, width, reinterpret_cast<uint8_t*>(out), int64_t(glue.outputStride) * int64_t(sizeof(Sample)),
+                   [&](int32_t x, int32_t* s, int32_t* e, int32_t* a) {
+                       const Sample* p = in + x * inStep;
+                       s[0] = p[0];
+                       s[1] = grey ? p[0] : p[1];
+                       s[2] = grey ? p[0] : p[2];
+                       for (int32_t c = 0; c < kWaveChannels; ++c) e[c] = map(c, s[c]);
+                       *a = plan.inputAlpha >= 0 ? p[plan.inputAlpha] : full;
+                   });
 }
 
 float Unit(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
-void StoreFloat(const ColorWavePlan& plan, const GluePlan& glue, const GluePlace& place, const float source[3],
-                float alpha) {
-    float e[3];
-    for (int32_t c = 0; c < kWaveChannels; ++c) e[c] = FloatLookup(plan.sine[c], source[c]);
-    if (glue.greySource) e[0] = GreyOfColourFloat(e[0], e[1], e[2]);
-    StoreFloatPixel(glue, place, e, Unit(alpha));
+// Float data in spans, stored without glue; load(x, v, a) gives pixel x's three source values and its
+// transparency.
+template <typename Load>
+void StoreFloatRowInSpans(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, int32_t width, float* out,
+                          Load load) {
+    const StoreFloatSpanFunction store = StoreFloatSpanFor(glue);
+    const int64_t outColumnBytes = int64_t(glue.outputStride) * int64_t(sizeof(float));
+    float e[3 * kSpan], a[kSpan];
+    for (int32_t first = 0; first < width; first += kSpan) {
+        const int32_t n = width - first < kSpan ? width - first : kSpan;
+        for (int32_t i = 0; i < n; ++i) {
+            float v[3];
+            load(first + i, v, &a[i]);
+            a[i] = Unit(a[i]);
+            float* pe = &e[3 * i];
+            for (int32_t c = 0; c < kWaveChannels; ++c) pe[c] = FloatLookup(plan.sine[c], v[c]);
+            if (glue.greySource) pe[0] = GreyOfColourFloat(pe[0], pe[1], pe[2]);
+        }
+        float* place = out ? out + first * int64_t(glue.outputStride) : nullptr;
+        store(glue, GluePlace{place, first, y, first, y, outColumnBytes}, e, a, n);
+    }
 }
 
 }  // namespace
@@ -108,32 +144,35 @@ void MapColorWaveRow16(const ColorWavePlan& plan, const GluePlan& glue, int32_t 
 void MapColorWaveRowFloat(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const float* in, float* out,
                           int32_t width) {
     const int64_t inStep = glue.inputStride;
-    const int64_t outStep = glue.outputStride;
-    for (int32_t x = 0; x < width; ++x) {
+    const bool grey = glue.greySource;
+    StoreFloatRowInSpans(plan, glue, y, width, out, [&](int32_t x, float* v, float* a) {
         const float* p = in + x * inStep;
-        const float source[3] = {p[0], glue.greySource ? p[0] : p[1], glue.greySource ? p[0] : p[2]};
-        const float alpha = plan.inputAlpha >= 0 ? p[plan.inputAlpha] : 1.0f;
-        StoreFloat(plan, glue, GluePlace{out + x * outStep, x, y, x, y}, source, alpha);
-    }
+        v[0] = p[0];
+        v[1] = grey ? p[0] : p[1];
+        v[2] = grey ? p[0] : p[2];
+        *a = plan.inputAlpha >= 0 ? p[plan.inputAlpha] : 1.0f;
+    });
 }
 
 void MapColorWaveCaptureRow(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const ImageBuffer* capture,
                             int32_t width) {
-    for (int32_t x = 0; x < width; ++x) {
-        const GluePlace place{nullptr, x, y, x, y};
-        if (glue.depth == kGlueDepthFloat) {
+    if (glue.depth == kGlueDepthFloat) {
+        StoreFloatRowInSpans(plan, glue, y, width, nullptr, [&](int32_t x, float* v, float* a) {
             float p[4];
             GetPixelFloat(x, y, capture, 0, p);
-            StoreFloat(plan, glue, place, p, p[3]);
-            continue;
-        }
-        int32_t s[3], alpha;
-        GetPixelAnyKind(x, y, capture, 0, &s[0], &s[1], &s[2], &alpha);
-        int32_t e[3];
-        for (int32_t c = 0; c < kWaveChannels; ++c)
-            e[c] = glue.depth == kGlueDepth8 ? Map8{plan}(c, s[c] & 255) : Map16{plan}(c, s[c] < 0 ? 0 : s[c]);
-        GlueAndStore(glue, place, e, s, alpha);
+            v[0] = p[0];
+            v[1] = p[1];
+            v[2] = p[2];
+            *a = p[3];
+        });
+        return;
     }
+    const bool eightBit = glue.depth == kGlueDepth8;
+    GlueRowInSpans(glue, y, width, nullptr, 0, [&](int32_t x, int32_t* s, int32_t* e, int32_t* a) {
+        GetPixelAnyKind(x, y, capture, 0, &s[0], &s[1], &s[2], a);
+        for (int32_t c = 0; c < kWaveChannels; ++c)
+            e[c] = eightBit ? Map8{plan}(c, s[c] & 255) : Map16{plan}(c, s[c] & 0xFFFF);
+    });
 }
 
 }  // namespace qf

@@ -33,6 +33,7 @@ uint16_t DeepLookup(const uint8_t* table, int32_t v) {
 
 void BuildDeepTable(const uint8_t* table, uint16_t deep[kDeepEntries]) {
     for (int32_t v = 0; v <= kDeepTop; ++v) deep[v] = DeepLookup(table, v);
+    for (int32_t v = kDeepTop + 1; v < kDeepEntries; ++v) deep[v] = deep[kDeepTop];
 }
 
 float FloatLookup(const uint8_t* table, float v) {

@@ -9,8 +9,8 @@
 namespace qf {
 
 inline constexpr int32_t kSineEntries = 256;
-inline constexpr int32_t kDeepTop = 32768;             // the largest 16-bit sample
-inline constexpr int32_t kDeepEntries = kDeepTop + 1;  // one entry per 16-bit sample value
+inline constexpr int32_t kDeepTop = 32768;    // the largest 16-bit sample
+inline constexpr int32_t kDeepEntries = 65536;  // one entry per value a 16-bit sample can hold
 
 // Red, green and blue tables from words [81] to [92]: cycles as they are, phase in hundredths of pi (of
 // 3.141592653), shift and amplitude in hundredths.
@@ -20,7 +20,7 @@ void BuildColorWaveSineTables(const int32_t* words, uint8_t tables[kWaveChannels
 // v x 255 / 32768 in the table; the two entries around it are mixed by that position's fraction, so the
 // identity table gives v back exactly, entry 255 gives 32768, and a rising table gives a rising result.
 uint16_t DeepLookup(const uint8_t* table, int32_t v);
-// DeepLookup for every sample value 0..32768.
+// DeepLookup for every value 0..65535, so a row looks samples up without limiting them first.
 void BuildDeepTable(const uint8_t* table, uint16_t deep[kDeepEntries]);
 // The same mix on the 0..1 scale of float samples: values above 1 take the table's top, values below 0
 // (and NaN) its bottom.

@@ -114,6 +114,11 @@ TEST(ColorWaveTables, SixteenBitLookupIsExactForTheIdentityAndRisesWithItsTable)
     EXPECT_EQ(DeepLookup(rising, -7), DeepLookup(rising, 0));
     EXPECT_EQ(DeepLookup(rising, 40000), kDeepTop);
     EXPECT_EQ(DeepLookup(identity, 65535), kDeepTop);
+    // The table a render builds covers every value a sample can hold.
+    std::vector<uint16_t> deep(kDeepEntries);
+    BuildDeepTable(rising, deep.data());
+    for (int32_t v : {0, 129, 32767, 32768, 32769, 40000, 65535})
+        EXPECT_EQ(deep[size_t(v)], DeepLookup(rising, v)) << v;
 }
 
 TEST(ColorWaveTables, FloatLookupIsExactForTheIdentityAndHeldAtTheEnds) {
@@ -194,7 +199,7 @@ void ExpectIdentityLeavesRow(GlueDepth depth) {
             const RowGlue g(depth, colour, alpha, 1);
             const Setting identity[3] = {kIdentity, {0, -100, 99, 100}, {0, 0, 0, 1}};
             const Tables t(identity, g.AlphaPlace());
-            const int32_t width = depth == kGlueDepth16 ? kDeepEntries : 777;
+            const int32_t width = depth == kGlueDepth16 ? kDeepTop + 1 : 777;
             const std::vector<Sample> in = SourceRow<Sample>(g, width);
             std::vector<Sample> out(in.size(), Sample(7));
             MapRow(t, g, in, out, width);
