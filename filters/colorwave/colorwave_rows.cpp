@@ -1,7 +1,5 @@
 #include "filters/colorwave/colorwave_rows.h"
 
-#include "image/accessors.h"
-
 namespace qf {
 
 namespace {
@@ -151,27 +149,6 @@ void MapColorWaveRowFloat(const ColorWavePlan& plan, const GluePlan& glue, int32
         v[1] = grey ? p[0] : p[1];
         v[2] = grey ? p[0] : p[2];
         *a = plan.inputAlpha >= 0 ? p[plan.inputAlpha] : 1.0f;
-    });
-}
-
-void MapColorWaveCaptureRow(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const ImageBuffer* capture,
-                            int32_t width) {
-    if (glue.depth == kGlueDepthFloat) {
-        StoreFloatRowInSpans(plan, glue, y, width, nullptr, [&](int32_t x, float* v, float* a) {
-            float p[4];
-            GetPixelFloat(x, y, capture, 0, p);
-            v[0] = p[0];
-            v[1] = p[1];
-            v[2] = p[2];
-            *a = p[3];
-        });
-        return;
-    }
-    const bool eightBit = glue.depth == kGlueDepth8;
-    GlueRowInSpans(glue, y, width, nullptr, 0, [&](int32_t x, int32_t* s, int32_t* e, int32_t* a) {
-        GetPixelAnyKind(x, y, capture, 0, &s[0], &s[1], &s[2], a);
-        for (int32_t c = 0; c < kWaveChannels; ++c)
-            e[c] = eightBit ? Map8{plan}(c, s[c] & 255) : Map16{plan}(c, s[c] & 0xFFFF);
     });
 }
 

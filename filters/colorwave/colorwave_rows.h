@@ -7,7 +7,6 @@
 
 #include "blend/glue.h"
 #include "filters/colorwave/colorwave_tables.h"
-#include "image/image_buffer.h"
 
 namespace qf {
 
@@ -24,17 +23,14 @@ struct ColorWavePlan {
 // editable or the requested planes do not hold it.
 int32_t HostInputAlphaPlace(const HostFilterRecord* host);
 
-// Row y of the render from host samples: in and out point at the row's first pixel (for the preview, row y
-// of the whole preview area), width pixels. Float data is mapped on the 0..1 scale and stored without glue.
+// Row y of the render from samples in the host's layout: in points at the row's first pixel, out at the
+// output's (null for an export, whose capture image the glue step writes), width pixels. Float data is mapped
+// on the 0..1 scale and stored without glue.
 void MapColorWaveRow8(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const uint8_t* in, uint8_t* out,
                       int32_t width);
 void MapColorWaveRow16(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const uint16_t* in, uint16_t* out,
                        int32_t width);
 void MapColorWaveRowFloat(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const float* in, float* out,
                           int32_t width);
-// Row y of an export: the source colours and transparency come from the capture image itself, at the
-// host's depth; the glue step writes the result back into it.
-void MapColorWaveCaptureRow(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const ImageBuffer* capture,
-                            int32_t width);
 
 }  // namespace qf

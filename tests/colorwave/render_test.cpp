@@ -2,6 +2,7 @@
 // rows of every format through the glue step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -299,23 +300,31 @@ TEST(ColorWaveRows, FloatIsMappedOnTheUnitScaleWithoutGlue) {
     }
 }
 
-TEST(ColorWaveRows, ExportsMapTheCaptureImageInPlaceKeepingItsTransparency) {
+TEST(ColorWaveRows, ExportsGoToTheCaptureImageKeepingTheTransparency) {
+    // The export's source row comes in the host's layout; the glue step writes the capture image.
     test::ShellFixture f;
     BuildSincKernel(&f.work->kernelTable);
-    const Setting channels[3] = {kSettings[1], kSettings[3], kSettings[5]};
-    const Tables t(channels);
     for (GlueDepth depth : {kGlueDepth8, kGlueDepth16}) {
         SCOPED_TRACE(depth);
+        RowGlue g(depth, true, true, 9, kTargetCapture);
+        const Setting channels[3] = {kSettings[1], kSettings[3], kSettings[5]};
+        const Tables t(channels, g.AlphaPlace());
         ImageBuffer capture;
         InitImageBuffer(&capture, &f.globals, &f.work->kernelTable);
         ASSERT_TRUE(CreateImageBuffer(&capture, 5, 2, depth == kGlueDepth8 ? kPixelRGBA8 : kPixelRGBA16, 0, false));
-        const int32_t top = Maximum(depth);
-        for (int32_t x = 0; x < 5; ++x) SetPixel(x, 1, &capture, 0, x * top / 4, top - x * top / 4, top / 3, x * top / 5);
-        RowGlue g(depth, true, true, 9, kTargetCapture);
         g.plan.capture = &capture;
-        MapColorWaveCaptureRow(t.plan, g.plan, 1, &capture, 5);
+        const int32_t top = Maximum(depth);
+        std::vector<uint16_t> source(20);
         for (int32_t x = 0; x < 5; ++x) {
-            const uint16_t p[4] = {uint16_t(x * top / 4), uint16_t(top - x * top / 4), uint16_t(top / 3), uint16_t(x * top / 5)};
+            const uint16_t p[4] = {uint16_t(x * top / 4), uint16_t(top - x * top / 4), uint16_t(top / 3),
+                                   uint16_t(x * top / 5)};
+            std::copy(p, p + 4, source.begin() + 4 * x);
+        }
+        const std::vector<uint8_t> bytes(source.begin(), source.end());
+        if (depth == kGlueDepth8) MapColorWaveRow8(t.plan, g.plan, 1, bytes.data(), nullptr, 5);
+        else MapColorWaveRow16(t.plan, g.plan, 1, source.data(), nullptr, 5);
+        for (int32_t x = 0; x < 5; ++x) {
+            const uint16_t* p = &source[size_t(4 * x)];
             int32_t e[3], s[3] = {p[0], p[1], p[2]};
             for (int32_t c = 0; c < 3; ++c) e[c] = depth == kGlueDepth8 ? t.sine[c][p[c]] : t.deep[c][p[c]];
             if (depth == kGlueDepth8) ApplyGlueMode8(9, e, s, g.tent);
