@@ -96,6 +96,26 @@ TEST(ColorWaveTables, ChosenSettingsGiveTheModelsEntries) {
     }
 }
 
+TEST(ColorWaveTables, EveryTableOfAGridAsTheModelMakesIt) {
+    // Every cycles value with a grid of phases, shifts and amplitudes (wrapping ones too): a fingerprint of all
+    // their entries, which the model computes with its own sine, so both builds' runtimes are held to it.
+    uint64_t h = 14695981039346656037ull;
+    for (int32_t cycles = 0; cycles <= 25; ++cycles)
+        for (int32_t phase : {-100, -50, -1, 0, 1, 33, 50, 100})
+            for (int32_t shift : {-99, -40, 0, 25, 99})
+                for (int32_t amplitude : {1, 50, 100}) {
+                    int32_t words[kParameterWords] = {};
+                    words[81] = cycles;
+                    words[82] = phase;
+                    words[83] = shift;
+                    words[84] = amplitude;
+                    uint8_t tables[kWaveChannels][kSineEntries];
+                    BuildColorWaveSineTables(words, tables);
+                    for (uint8_t byte : tables[0]) h = (h ^ byte) * 1099511628211ull;
+                }
+    EXPECT_EQ(h, 0xb2a3c461541aa340ull);
+}
+
 TEST(ColorWaveTables, SixteenBitLookupIsExactForTheIdentityAndRisesWithItsTable) {
     uint8_t identity[256], rising[256], top[256];
     for (int32_t i = 0; i < 256; ++i) {

@@ -156,6 +156,24 @@ def table_cases():
         print(f"    {{{', '.join(float_literal(float_lookup(t, v)) for v in FLOATS)}}},")
 
 
+GRID_PHASES = [-100, -50, -1, 0, 1, 33, 50, 100]
+GRID_SHIFTS = [-99, -40, 0, 25, 99]
+GRID_AMPLITUDES = [1, 50, 100]
+
+
+def grid_fingerprint():
+    """64-bit FNV-1a over the tables of every cycles 0..25 with the grid's phases, shifts and amplitudes."""
+    h = 14695981039346656037
+    for cycles in range(26):
+        for phase in GRID_PHASES:
+            for shift in GRID_SHIFTS:
+                for amplitude in GRID_AMPLITUDES:
+                    for byte in sine_table(cycles, phase, shift, amplitude):
+                        h = ((h ^ byte) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+    print(f"// Fingerprint of the grid's tables: 0x{h:016x}ull")
+
+
 if __name__ == "__main__":
     button_cases()
     table_cases()
+    grid_fingerprint()
