@@ -14,6 +14,7 @@ constexpr FileRef kInvalidFile = -1;
 
 struct IptcWriter;
 struct ExportDescriptor;
+struct RowRenderer;
 
 // Left, top, right, bottom in client pixels.
 struct ClientRect {
@@ -78,6 +79,10 @@ struct PluginConfiguration {
     FilterDefinition filter;
     int32_t filterRunBytes = 0;  // the filter's own record for a run (FilterRunRecord), 0 for none
     int32_t noisePermutationWord = 82;  // FilterParameters word that rotates the improved noise (lussomer 104)
+    // How the run's images are bound: the flat store, or the tiled store of the row-rendering plug-ins.
+    void (*bindImage)(ImageBuffer* image, FilterGlobals* g, FilterKernelTable* kernels) = InitImageBuffer;
+    // The filter's rows, for the plug-ins whose render the row driver runs (null in the others).
+    const RowRenderer* rows = nullptr;
 };
 
 // Defined once per plug-in (and by the unit tests' own configuration).

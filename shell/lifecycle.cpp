@@ -37,6 +37,15 @@ void FreeSlot(FilterGlobals* g, int slot) {
 
 }  // namespace
 
+int64_t WorkBufferBytes(FilterGlobals* g) {
+    int64_t bytes = ThisPlugin().filterRunBytes;
+    for (int slot : kAllocationOrder) {
+        if (slot == kBandJobSlot && !ThisPlugin().hasBandJobs) continue;
+        bytes += SlotSize(g, slot);
+    }
+    return bytes;
+}
+
 void InitMemoryDotTable(FilterGlobals* g, void* dialog) {
     if (!g->work) return;
     MemoryDotTable& t = g->work->memoryDots;
@@ -55,7 +64,7 @@ void ClearGlobals(FilterGlobals* g) {
         g->bufferIds[i] = nullptr;
     }
     g->work = nullptr;
-    InitImageBuffer(&g->settingsThumbnail, g, nullptr);
+    ThisPlugin().bindImage(&g->settingsThumbnail, g, nullptr);
 }
 
 void EnsureParameterBlock(FilterGlobals* g) {
@@ -161,7 +170,7 @@ void FreeWorkBuffers(FilterGlobals* g) {
     FreeSlot(g, 6);
     FreeSlot(g, 7);
     FreeSlot(g, kBandJobSlot);
-    if (g->work && g->work->exportImage.pixels) FreeImageBuffer(&g->work->exportImage);
+    if (g->work) FreeImageBuffer(&g->work->exportImage);
     FreeSlot(g, kWorkRecordSlot);
     g->work = nullptr;
     FreeSlot(g, 8);
@@ -187,10 +196,11 @@ void BeginRun(FilterGlobals* g) {
     FilterParameters* p = Parameters(g);
     WorkRecord* w = g->work;
     if (Filter().BindFilterImages) Filter().BindFilterImages(g, &w->kernelTable);
-    InitImageBuffer(&g->settingsThumbnail, g, &w->kernelTable);
-    CreateImageBuffer(&g->settingsThumbnail, 128, 128, kPixelRGBA8, 0, false);
-    InitImageBuffer(&w->memoryDotImage, g, &w->kernelTable);
-    InitImageBuffer(&w->exportImage, g, &w->kernelTable);
+    const auto bind = ThisPlugin().bindImage;
+    bind(&g->settingsThumbnail, g, &w->kernelTable);
+    CreateImageBuffer(&g->settingsThumbnail, kSettingsThumbnailSide, kSettingsThumbnailSide, kPixelRGBA8, 0, false);
+    bind(&w->memoryDotImage, g, &w->kernelTable);
+    bind(&w->exportImage, g, &w->kernelTable);
     g->rightButton = 0;
     g->ctrlKey = 0;
     if (!HasScriptingParameters(g)) LoadCachedSettings(g);
@@ -281,8 +291,9 @@ void OnContinueSelector(FilterGlobals* g) {
         OSErr answer = CallHostProc(h->advanceState);
         Result(g) = answer;
         if (answer != 0) {
-            // The host ends the run with its error; the render is not finished, but its memory goes
-            // back so that the next run starts clean.
+            // The host ends the run with its error: the render ends unfinished, and its memory goes back
+            // so that the next run starts clean.
+            if (Filter().FinishRender) Filter().FinishRender(g);
             EndRun(g);
             ClearImageRects(g);
             return;

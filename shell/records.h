@@ -72,6 +72,17 @@ struct PaletteTables {
     uint8_t tables[3][256];
 };
 
+// A row render of a tiled-store plug-in between its start and its end: the filter's steps that need no host
+// data, and the host buffer that holds the render's effect row (and, for the capture target, its source row).
+struct RowRenderState {
+    uint8_t open;
+    int32_t preparatorySteps, stepsDone;
+    int32_t width;
+    BufferID scratchId;
+    void* scratch;
+    int64_t effectBytes;  // the effect row's share of the scratch; the source row follows it
+};
+
 struct WorkRecord {
     uint32_t abortPollCounter;
     uint32_t progressCounter;
@@ -89,6 +100,7 @@ struct WorkRecord {
     MemoryDotTable memoryDots;
     ExportRequest exportRequest;
     PaletteTables palette;
+    RowRenderState rowRender;
 };
 
 // Work buffer n lives in slot n of these arrays (index 0 and 2 unused by the framework);

@@ -96,14 +96,21 @@ void PreviewPanePixelMap(FilterGlobals* g, PSPixelMap* map) {
 
 namespace {
 
-// Puts the host's request back; a failure of the render survives the new preview request.
-void RestoreKeepingError(const HostRectSnapshot* s, FilterGlobals* g) {
+// A failure of the render survives the new preview request.
+void KeepingError(void (*restore)(const HostRectSnapshot*, FilterGlobals*), const HostRectSnapshot* s,
+                  FilterGlobals* g) {
     const ResultCode failure = Result(g);
-    RestoreHostRectsAndView(s, g);
+    restore(s, g);
     if (failure != kResultOk) Result(g) = failure;
 }
 
 }  // namespace
+
+void RestoreHostRectsKeepingError(const HostRectSnapshot* s, FilterGlobals* g) { KeepingError(RestoreHostRects, s, g); }
+
+void RestoreHostRectsAndViewKeepingError(const HostRectSnapshot* s, FilterGlobals* g) {
+    KeepingError(RestoreHostRectsAndView, s, g);
+}
 
 void RenderForExportFlat(FilterGlobals* g, ImageBuffer* exportImage, void (*renderWholePass)(FilterGlobals*)) {
     if (exportImage == nullptr) return;
@@ -126,7 +133,7 @@ void RenderForExportFlat(FilterGlobals* g, ImageBuffer* exportImage, void (*rend
     }
     // Also after a failed start: the request must not be left pointing at the export.
     h->filterRect = keptFilterRect;
-    RestoreKeepingError(&snapshot, g);
+    RestoreHostRectsAndViewKeepingError(&snapshot, g);
 }
 
 void RenderExportLayer(FilterGlobals* g, ImageBuffer* exportImage, ExportDescriptor* descriptor) {

@@ -27,6 +27,9 @@ void SaveHostRectsAndView(HostRectSnapshot* snapshot, FilterGlobals* g);
 void RestoreHostRects(const HostRectSnapshot* snapshot, FilterGlobals* g);
 void RestoreHostRectsAndView(const HostRectSnapshot* snapshot, FilterGlobals* g);
 void RestoreHostRectsAndClip(const HostRectSnapshot* snapshot, FilterGlobals* g);
+// As the two restores above, a result code stored before surviving the new preview request.
+void RestoreHostRectsKeepingError(const HostRectSnapshot* snapshot, FilterGlobals* g);
+void RestoreHostRectsAndViewKeepingError(const HostRectSnapshot* snapshot, FilterGlobals* g);
 void ResetPreviewOffset(FilterGlobals* g);
 
 // Progress of a render: the host's (throttled, for its output target) and, for an export, the progress window's.

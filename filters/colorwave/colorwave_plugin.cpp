@@ -1,7 +1,10 @@
-// The Lussomer plug-in: the framework's constants and the colour-wave filter's hooks.
+// The Lussomer plug-in: the framework's constants, the colour-wave filter's hooks, and its render through the
+// row driver.
 #include "filters/colorwave/colorwave_definition.h"
 #include "filters/colorwave/colorwave_rules.h"
 #include "shell/filter_definition.h"
+#include "tiled/row_render.h"
+#include "tiled/tiled_store.h"
 
 namespace qf {
 
@@ -15,17 +18,18 @@ const PluginConfiguration kPlugin = {
     .memoryDotMapVersion = 200,
     .hasBandJobs = false,
     .bandJobBytes = 0,
-    .filter =
-        {
-            .SetDefaultParameters = SetColorWaveDefaultParameters,
-            .ReadParameters = ReadColorWaveParameters,
-            .WriteParameters = WriteColorWaveParameters,
-            .ReadSettingsFile = ReadColorWaveSettingsFile,
-            .CopyParameterSnapshot = CopyColorWaveSnapshot,
-            .AppendEffectKeywords = AppendColorWaveKeywords,
-            .IsLinkedControl = IsColorWaveLinkedControl,
-        },
+    .filter = DriveRows({
+        .SetDefaultParameters = SetColorWaveDefaultParameters,
+        .ReadParameters = ReadColorWaveParameters,
+        .WriteParameters = WriteColorWaveParameters,
+        .ReadSettingsFile = ReadColorWaveSettingsFile,
+        .CopyParameterSnapshot = CopyColorWaveSnapshot,
+        .AppendEffectKeywords = AppendColorWaveKeywords,
+        .IsLinkedControl = IsColorWaveLinkedControl,
+    }),
     .noisePermutationWord = 104,
+    .bindImage = InitTiledImageBuffer,
+    .rows = &kPassThroughRows,
 };
 }  // namespace
 

@@ -252,7 +252,7 @@ TEST_F(Lifecycle, ContinueServesEveryRowAndEveryRunStartsClean) {
         {"rows", 1, 0, 0, 0, 0, 8, 8, 1},
         {"repeated steps need no new data", 2, 0, 0, 0, 0, 16, 8, 1},
         {"a step's error ends the run normally", 1, 3, 999, 0, 999, 3, 3, 1},
-        {"advance-state's error is returned at once", 1, 0, 0, 3, -36, 2, 2, 0},
+        {"advance-state's error is returned at once, the render ended", 1, 0, 0, 3, -36, 2, 2, 1},
         {"advance-state's error at Start", 1, 0, 0, 1, -36, 0, 0, 0},
         {"rows again", 1, 0, 0, 0, 0, 8, 8, 1},
     };
