@@ -48,7 +48,6 @@ struct Tables {
             plan.sine[c] = sine[c];
             plan.deep[c] = deep[c].data();
         }
-        plan.inputAlpha = -1;
         FillGlueTentTable(tent);
     }
 

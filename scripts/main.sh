@@ -2,7 +2,8 @@
 # The main job: sets up the machine, builds the plug-ins for both targets and applies each filter with
 # its defaults to the bundled sample image through the test host, writing out/<Plugin>.png (native)
 # and out/win64/<Plugin>.png (the .8bf under wine); Sarnwick also once per edge style,
-# out/Sarnwick-ED01.png to out/Sarnwick-ED13.png.
+# out/Sarnwick-ED01.png to out/Sarnwick-ED13.png, and Lussomer once per named setting of
+# tests/data/lussomer_settings.txt, out/Lussomer-<name>.png.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -10,8 +11,25 @@ cd "$root"
 plugins=(Sarnwick Drellmoor Quentrel Lussomer)
 sample=tests/data/sample.png
 edge_styles=(ED01 ED02 ED03 ED04 ED05 ED06 ED07 ED08 ED09 ED10 ED11 ED12 ED13)
+colorwave_settings=tests/data/lussomer_settings.txt
 
-# apply_all RUNNER MODULE_DIR SUFFIX OUT_DIR: every plug-in with its defaults, then every edge style.
+# apply_named RUNNER MODULE OUT_DIR: Lussomer once per named setting.
+apply_named() {
+  local runner=$1 module=$2 outdir=$3 name keys
+  while read -r name keys; do
+    case $name in '' | '#'*) continue ;; esac
+    # shellcheck disable=SC2086  # the keys are separate arguments
+    if $runner apply "$module" "$sample" "$outdir/Lussomer-$name.png" $keys </dev/null; then
+      echo "main: $outdir/Lussomer-$name.png"
+    else
+      echo "main: $module failed for the setting $name" >&2
+      failed+=("$module:$name")
+    fi
+  done <"$colorwave_settings"
+}
+
+# apply_all RUNNER MODULE_DIR SUFFIX OUT_DIR: every plug-in with its defaults, then every edge style and
+# every named colour-wave setting.
 apply_all() {
   local runner=$1 dir=$2 suffix=$3 outdir=$4 plugin module style
   mkdir -p "$outdir"
@@ -28,6 +46,7 @@ apply_all() {
       echo "main: $module failed" >&2
       failed+=("$module")
     fi
+    [ "$plugin" != Lussomer ] || apply_named "$runner" "$module" "$outdir"
     [ "$plugin" = Sarnwick ] || continue
     for style in "${edge_styles[@]}"; do
       if $runner apply "$module" "$sample" "$outdir/$plugin-$style.png" "EDky=$style" </dev/null; then

@@ -1,6 +1,7 @@
 // The Lussomer plug-in: the framework's constants, the colour-wave filter's hooks, and its render through the
 // row driver.
 #include "filters/colorwave/colorwave_definition.h"
+#include "filters/colorwave/colorwave_render.h"
 #include "filters/colorwave/colorwave_rules.h"
 #include "shell/filter_definition.h"
 #include "tiled/row_render.h"
@@ -27,9 +28,10 @@ const PluginConfiguration kPlugin = {
         .AppendEffectKeywords = AppendColorWaveKeywords,
         .IsLinkedControl = IsColorWaveLinkedControl,
     }),
+    .filterRunBytes = sizeof(ColorWaveRun),
     .noisePermutationWord = 104,
     .bindImage = InitTiledImageBuffer,
-    .rows = &kPassThroughRows,
+    .rows = &kColorWaveRows,
 };
 }  // namespace
 

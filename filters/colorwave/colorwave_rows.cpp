@@ -10,6 +10,12 @@ constexpr int32_t kSpan = 256;
 // Mode 1 and every value outside 2..62 leave the effect as it is.
 bool GluesNothing(int32_t mode) { return mode < 2 || mode > kGlueModeCount; }
 
+// The place of a source pixel's transparency, -1 when the layer's may not be edited: the host lays out its
+// input pixels as its output pixels, and an export's source row comes in the same layout.
+int32_t InputAlphaPlace(const GluePlan& glue) {
+    return glue.transparency && glue.alphaIndex < glue.inputStride ? glue.alphaIndex : -1;
+}
+
 struct Map8 {
     const ColorWavePlan& plan;
     int32_t operator()(int32_t c, int32_t v) const { return plan.sine[c][v]; }
@@ -39,8 +45,9 @@ void StoreRow(const ColorWavePlan& plan, const GluePlan& glue, const Sample* in,
         }
     }
     if (!glue.transparency) return;
+    const int32_t alphaAt = InputAlphaPlace(glue);
     for (int32_t x = 0; x < width; ++x)
-        out[x * outStep + glue.alphaIndex] = plan.inputAlpha >= 0 ? in[x * inStep + plan.inputAlpha] : Sample(glue.maximum);
+        out[x * outStep + glue.alphaIndex] = alphaAt >= 0 ? in[x * inStep + alphaAt] : Sample(glue.maximum);
 }
 
 template <bool kColour, typename Sample, typename Map>
@@ -85,6 +92,7 @@ void MapRow(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const Sa
     const int64_t inStep = glue.inputStride;
     const bool grey = glue.greySource;
     const int32_t full = glue.maximum;
+    const int32_t alphaAt = InputAlphaPlace(glue);
     GlueRowInSpans(glue, y, width, reinterpret_cast<uint8_t*>(out), int64_t(glue.outputStride) * int64_t(sizeof(Sample)),
                    [&](int32_t x, int32_t* s, int32_t* e, int32_t* a) {
                        const Sample* p = in + x * inStep;
@@ -92,7 +100,7 @@ void MapRow(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const Sa
                        s[1] = grey ? p[0] : p[1];
                        s[2] = grey ? p[0] : p[2];
                        for (int32_t c = 0; c < kWaveChannels; ++c) e[c] = map(c, s[c]);
-                       *a = plan.inputAlpha >= 0 ? p[plan.inputAlpha] : full;
+                       *a = alphaAt >= 0 ? p[alphaAt] : full;
                    });
 }
 
@@ -123,12 +131,6 @@ void StoreFloatRowInSpans(const ColorWavePlan& plan, const GluePlan& glue, int32
 
 }  // namespace
 
-int32_t HostInputAlphaPlace(const HostFilterRecord* host) {
-    const int32_t step = int32_t(host->inHiPlane) - host->inLoPlane + 1;
-    const bool editable = host->filterCase == 4 || host->filterCase == 5;
-    return editable && host->inLayerPlanes >= 0 && host->inLayerPlanes < step ? host->inLayerPlanes : -1;
-}
-
 void MapColorWaveRow8(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const uint8_t* in, uint8_t* out,
                       int32_t width) {
     MapRow(plan, glue, y, in, out, width, Map8{plan});
@@ -143,12 +145,13 @@ void MapColorWaveRowFloat(const ColorWavePlan& plan, const GluePlan& glue, int32
                           int32_t width) {
     const int64_t inStep = glue.inputStride;
     const bool grey = glue.greySource;
+    const int32_t alphaAt = InputAlphaPlace(glue);
     StoreFloatRowInSpans(plan, glue, y, width, out, [&](int32_t x, float* v, float* a) {
         const float* p = in + x * inStep;
         v[0] = p[0];
         v[1] = grey ? p[0] : p[1];
         v[2] = grey ? p[0] : p[2];
-        *a = plan.inputAlpha >= 0 ? p[plan.inputAlpha] : 1.0f;
+        *a = alphaAt >= 0 ? p[alphaAt] : 1.0f;
     });
 }
 

@@ -14,18 +14,12 @@ namespace qf {
 struct ColorWavePlan {
     const uint8_t* sine[kWaveChannels];   // 8-bit and float samples
     const uint16_t* deep[kWaveChannels];  // 16-bit samples
-    // Where the source pixel keeps its transparency, -1 when it has none. A remap keeps each pixel's own
-    // transparency: an opaque effect would make a layer's transparent pixels opaque.
-    int32_t inputAlpha;
 };
-
-// The place of the transparency value in the host's input pixels, -1 when the layer's transparency is not
-// editable or the requested planes do not hold it.
-int32_t HostInputAlphaPlace(const HostFilterRecord* host);
 
 // Row y of the render from samples in the host's layout: in points at the row's first pixel, out at the
 // output's (null for an export, whose capture image the glue step writes), width pixels. Float data is mapped
-// on the 0..1 scale and stored without glue.
+// on the 0..1 scale and stored without glue. Where the layer's transparency may be edited, each pixel keeps
+// its own: an opaque effect would make the layer's transparent pixels opaque.
 void MapColorWaveRow8(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const uint8_t* in, uint8_t* out,
                       int32_t width);
 void MapColorWaveRow16(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const uint16_t* in, uint16_t* out,

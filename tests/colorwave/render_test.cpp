@@ -57,7 +57,7 @@ struct Tables {
     std::vector<uint16_t> deep[kWaveChannels];
     ColorWavePlan plan{};
 
-    explicit Tables(const Setting (&channels)[3], int32_t inputAlpha = -1) {
+    explicit Tables(const Setting (&channels)[3]) {
         int32_t words[kParameterWords] = {};
         for (int32_t c = 0; c < kWaveChannels; ++c) {
             words[WaveCyclesWord(c)] = channels[c].cycles;
@@ -72,7 +72,6 @@ struct Tables {
             plan.sine[c] = sine[c];
             plan.deep[c] = deep[c].data();
         }
-        plan.inputAlpha = inputAlpha;
     }
 };
 
@@ -183,7 +182,6 @@ struct RowGlue {
         plan.alphaIndex = colour ? 3 : 1;
         plan.tentTable = tent;
     }
-    int32_t AlphaPlace() const { return plan.transparency ? plan.alphaIndex : -1; }
 };
 
 // A row of width pixels whose samples run through the format's range and whose transparency varies.
@@ -219,7 +217,7 @@ void ExpectIdentityLeavesRow(GlueDepth depth) {
             SCOPED_TRACE(testing::Message() << "depth " << depth << " colour " << colour << " alpha " << alpha);
             const RowGlue g(depth, colour, alpha, 1);
             const Setting identity[3] = {kIdentity, {0, -100, 99, 100}, {0, 0, 0, 1}};
-            const Tables t(identity, g.AlphaPlace());
+            const Tables t(identity);
             const int32_t width = depth == kGlueDepth16 ? kDeepTop + 1 : 777;
             const std::vector<Sample> in = SourceRow<Sample>(g, width);
             std::vector<Sample> out(in.size(), Sample(7));
@@ -271,7 +269,7 @@ void ExpectGluedRows(GlueDepth depth) {
                 SCOPED_TRACE(testing::Message() << "depth " << depth << " mode " << mode << " colour " << colour
                                                 << " alpha " << alpha);
                 const RowGlue g(depth, colour, alpha, mode);
-                const Tables t(channels, g.AlphaPlace());
+                const Tables t(channels);
                 const int32_t width = 300;
                 const std::vector<Sample> in = SourceRow<Sample>(g, width);
                 std::vector<Sample> out(in.size());
@@ -294,7 +292,7 @@ TEST(ColorWaveRows, FloatIsMappedOnTheUnitScaleWithoutGlue) {
     for (bool colour : {true, false}) {
         const RowGlue g(kGlueDepthFloat, colour, true, 9);
         const Setting channels[3] = {kSettings[1], kSettings[2], kSettings[4]};
-        const Tables t(channels, g.AlphaPlace());
+        const Tables t(channels);
         const int32_t step = g.plan.inputStride;
         const float values[4] = {1.5f, -0.2f, 0.731f, 0.25f};
         std::vector<float> in(size_t(4 * step)), out(in.size());
@@ -328,7 +326,7 @@ TEST(ColorWaveRows, ExportsGoToTheCaptureImageKeepingTheTransparency) {
         SCOPED_TRACE(depth);
         RowGlue g(depth, true, true, 9, kTargetCapture);
         const Setting channels[3] = {kSettings[1], kSettings[3], kSettings[5]};
-        const Tables t(channels, g.AlphaPlace());
+        const Tables t(channels);
         ImageBuffer capture;
         InitImageBuffer(&capture, &f.globals, &f.work->kernelTable);
         ASSERT_TRUE(CreateImageBuffer(&capture, 5, 2, depth == kGlueDepth8 ? kPixelRGBA8 : kPixelRGBA16, 0, false));

@@ -1,10 +1,13 @@
 // The regression lock over what users and hosts see: every picture of the main job (the command line's
-// apply of each plug-in with its defaults to the sample image, and of every edge style), the descriptor
-// each of those runs records, and the generated PiPL and aete of every plug-in. See regression_lock.h.
+// apply of each plug-in with its defaults to the sample image, of every edge style and of every named
+// colour-wave setting), the descriptor each of those runs records, and the generated PiPL and aete of every
+// plug-in. See regression_lock.h.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,22 +23,37 @@ namespace qf::host {
 namespace {
 
 struct MainJobRun {
-    const char* plugin;
-    const char* style;  // "EDky" code, or null for the plug-in's defaults
+    std::string plugin;
+    std::string variant;            // the edge style or the setting's name; empty for the plug-in's defaults
+    std::vector<std::string> keys;  // KEY=VALUE arguments of the command line
 };
+
+// The named colour-wave settings the main job applies, as it reads them.
+void AddNamedSettings(std::vector<MainJobRun>* runs) {
+    std::ifstream file(std::string(QF_TEST_DATA_DIR) + "/lussomer_settings.txt");
+    std::string line;
+    while (std::getline(file, line)) {
+        std::istringstream words(line);
+        MainJobRun run{"Lussomer", "", {}};
+        if (!(words >> run.variant) || run.variant[0] == '#') continue;
+        for (std::string key; words >> key;) run.keys.push_back(key);
+        runs->push_back(run);
+    }
+}
 
 std::vector<MainJobRun> MainJobRuns() {
     static const char* const kStyles[] = {"ED01", "ED02", "ED03", "ED04", "ED05", "ED06", "ED07",
                                           "ED08", "ED09", "ED10", "ED11", "ED12", "ED13"};
-    std::vector<MainJobRun> runs = {{"Sarnwick", nullptr}, {"Drellmoor", nullptr}, {"Quentrel", nullptr},
-                                    {"Lussomer", nullptr}};
-    for (const char* style : kStyles) runs.push_back({"Sarnwick", style});
+    std::vector<MainJobRun> runs = {{"Sarnwick", "", {}}, {"Drellmoor", "", {}}, {"Quentrel", "", {}},
+                                    {"Lussomer", "", {}}};
+    for (const char* style : kStyles) runs.push_back({"Sarnwick", style, {std::string("EDky=") + style}});
+    AddNamedSettings(&runs);
     return runs;
 }
 
-// The main job's picture name: out/<Plugin>.png or out/<Plugin>-<style>.png.
+// The main job's picture name: out/<Plugin>.png or out/<Plugin>-<variant>.png.
 std::string PictureName(const MainJobRun& run) {
-    return std::string(run.plugin) + (run.style ? std::string("-") + run.style : std::string());
+    return run.plugin + (run.variant.empty() ? std::string() : "-" + run.variant);
 }
 
 TEST(RegressionLock, MainJobPicturesAndTheirRecordedDescriptors) {
@@ -49,7 +67,7 @@ TEST(RegressionLock, MainJobPicturesAndTheirRecordedDescriptors) {
         std::remove(picture.c_str());
         std::remove(recorded.c_str());
         std::vector<std::string> args = {"qfhost", "apply", plugin, sample, picture, "--out-descriptor", recorded};
-        if (run.style) args.push_back(std::string("EDky=") + run.style);
+        args.insert(args.end(), run.keys.begin(), run.keys.end());
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         ASSERT_EQ(QfhostMain(int(argv.size()), argv.data()), 0);
