@@ -5,8 +5,13 @@
 //   - at 16 bits (samples 0..32768), a plain loop through one 65536-entry table per channel, the tables
 //     holding our own 16-bit values, so both sides write the same picture.
 // Glue "normal" is the default and plain table work; a glued mode (multiply) is timed beside the same peer to
-// show what the glue step adds. Every buffer and table of both sides exists before timing; both sides run
-// once to warm up, then in turn; the minimum and median of several runs are printed, and their ratios.
+// show what the glue step adds.
+// Runs: the whole run of the plug-in's selectors through the test host (one host request and advance-state
+// a row, the host copying rows in and out), beside a plain copy of the image through the same host, the same
+// framework and the same row driver in the same process: only the rows differ (the filter's, or rows that
+// copy each source row to the output in one block).
+// Every buffer and table of both sides exists before timing; both sides run once to warm up, then in turn;
+// the minimum and median of several runs are printed, and their ratios.
 #include <opencv2/core.hpp>
 #include <opencv2/core/utility.hpp>
 
@@ -16,8 +21,18 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "filters/colorwave/colorwave_definition.h"
+#include "filters/colorwave/colorwave_render.h"
 #include "filters/colorwave/colorwave_rows.h"
 #include "filters/colorwave/colorwave_tables.h"
+#include "shell/dispatch.h"
+#include "shell/filter_definition.h"
+#include "tiled/row_render.h"
+#include "tiled/tiled_store.h"
+
+namespace qf::test {
+PluginConfiguration& MutableTestPlugin();
+}  // namespace qf::test
 
 using namespace qf;
 
@@ -131,6 +146,60 @@ void SixteenBit(const cv::Mat& rgba, const Tables& t) {
     }
 }
 
+// The plain copy: each source row to the output in one block.
+void CopyRow(void*, const RowUnit& unit) {
+    if (unit.output == nullptr) return;
+    const size_t pixel = size_t(unit.glue.inputStride) * size_t(RowSampleBytes(unit.glue.depth));
+    std::memcpy(unit.output, unit.input, pixel * size_t(unit.columns));
+}
+const RowRenderer kCopyRows = {nullptr, nullptr, CopyRow, nullptr, nullptr};
+
+// The plug-in's configuration with the given rows; the same in every other respect.
+void UseRows(const RowRenderer* rows) {
+    PluginConfiguration& plugin = test::MutableTestPlugin();
+    plugin.productName = "Lussomer";
+    plugin.settingsExtension = ".q3t";
+    plugin.filter = DriveRows({.SetDefaultParameters = SetColorWaveDefaultParameters,
+                               .ReadParameters = ReadColorWaveParameters,
+                               .WriteParameters = WriteColorWaveParameters});
+    plugin.filterRunBytes = sizeof(ColorWaveRun);
+    plugin.bindImage = InitTiledImageBuffer;
+    plugin.rows = rows;
+}
+
+void WholeRuns(const cv::Mat& rgba) {
+    int32_t words[kParameterWords] = {};
+    ChosenWords(words);
+    host::Descriptor keys;
+    for (int32_t i = 0; i < 12; ++i) {
+        char key[5];
+        std::snprintf(key, sizeof key, "%04d", int(i));
+        keys.push_back(host::IntegerItem(FourCC(*reinterpret_cast<const char(*)[5]>(key)), words[81 + i]));
+    }
+    for (int32_t depth : {8, 16}) {
+        host::Host host;
+        host::UseEntryPoint(host, DispatchSelector);
+        host.document = host::MakeDocument(kWidth, kHeight, 3, depth);
+        for (int32_t y = 0; y < kHeight; ++y)
+            for (int32_t x = 0; x < kWidth; ++x)
+                for (int32_t c = 0; c < 3; ++c)
+                    host::SetSample(host.document, x, y, c, rgba.at<cv::Vec4b>(y, x)[c] * (depth == 8 ? 1 : 128));
+        host.inputDescriptor = keys;
+        bool failed = false;
+        auto run = [&](const RowRenderer* rows) {
+            return [&host, &failed, rows] {
+                UseRows(rows);
+                failed = failed || host::RunFilter(host).result != 0;
+            };
+        };
+        const bench::PairTiming timing = bench::TimeInTurn(kRuns, run(&kColorWaveRows), run(&kCopyRows));
+        bench::PrintRow(depth == 8 ? "8-bit RGB run through the host / plain copy" : "16-bit RGB run through the host / copy",
+                        timing);
+        if (failed) std::printf("  (a run failed)\n");
+        host::ClosePlugin(host);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,5 +212,6 @@ int main(int argc, char** argv) {
     bench::PrintHeader("ours", "peer");
     EightBit(rgba, tables);
     SixteenBit(rgba, tables);
+    WholeRuns(rgba);
     return 0;
 }
