@@ -215,7 +215,10 @@ OSErr DisplayPixelsProc(const PSPixelMap* source, const VRect* srcRect, int32_t 
     } else {
         const auto* base = static_cast<const uint8_t*>(source->baseAddr);
         const bool rgb = source->imageMode == kModeRGB;
-        GrowCapture(host->display, dstCol + (srcRect->right - srcRect->left), dstRow + (srcRect->bottom - srcRect->top));
+        const int32_t width = srcRect->right - srcRect->left, height = srcRect->bottom - srcRect->top;
+        GrowCapture(host->display, dstCol + width, dstRow + height);
+        // What the plug-in shows also reaches the window it names, as a real host draws it.
+        std::vector<uint8_t> shown(platformContext ? size_t(width) * size_t(height) * 3 : 0);
         for (int32_t y = srcRect->top; y < srcRect->bottom; ++y) {
             for (int32_t x = srcRect->left; x < srcRect->right; ++x) {
                 const uint8_t* p = base + int64_t(y - source->bounds.top) * source->rowBytes +
@@ -224,8 +227,15 @@ OSErr DisplayPixelsProc(const PSPixelMap* source, const VRect* srcRect, int32_t 
                 const uint8_t g = rgb ? p[source->planeBytes] : r;
                 const uint8_t b = rgb ? p[2 * source->planeBytes] : r;
                 Capture(host->display, dstCol + (x - srcRect->left), dstRow + (y - srcRect->top), r, g, b);
+                if (!shown.empty()) {
+                    uint8_t* q = &shown[(size_t(y - srcRect->top) * size_t(width) + size_t(x - srcRect->left)) * 3];
+                    q[0] = r;
+                    q[1] = g;
+                    q[2] = b;
+                }
             }
         }
+        if (!shown.empty()) DrawToContext(platformContext, dstCol, dstRow, width, height, shown.data());
     }
     call.result = result;
     host->recording.displayCalls.push_back(call);

@@ -31,6 +31,12 @@ void EnsureWindow(Host& host) {
     HostState& s = *host.state;
     if (host.options.realWindow && !s.window) s.window = CreateHostWindow();
     s.platform.hwnd = reinterpret_cast<intptr_t>(s.window);
+    if (host.options.staleWindow) {
+        // A window that existed once: its handle is no longer any window's.
+        void* gone = CreateHostWindow();
+        if (gone) DestroyHostWindow(gone);
+        s.platform.hwnd = reinterpret_cast<intptr_t>(gone);
+    }
 }
 
 uint8_t Byte(uint16_t v) { return uint8_t(v >> 8); }
@@ -147,11 +153,13 @@ void BeginRun(Host& host) {
     }
     s.recordReady = true;
     WatchDialogs(host, true);
+    StartDialogDriver(host);
 }
 
 // Takes back what the plug-in left: the recorded descriptor, the input descriptor, open readers.
 void EndRun(Host& host) {
     HostState& s = *host.state;
+    StopDialogDriver(host);
     WatchDialogs(host, false);
     DropDelivered(host);
     Handle d = s.scripting.descriptor;
@@ -278,6 +286,9 @@ RunResult RunFilter(Host& host) {
     } else {
         run.result = result;
         run.failedSelector = last;
+        // A failed or cancelled run leaves the image as it was, as a paint program's does; what previews
+        // wrote meanwhile goes with it.
+        host.document = s.source;
     }
     DropDelivered(host);
     if (result == 0 || host.options.finishAfterError) {

@@ -1,5 +1,5 @@
-// Writes one plug-in's binary PiPL and aete resources from its description:
-//   qf_resgen <plug-in folder name> <output folder>   ->   <output folder>/pipl.bin, aete.bin
+// Writes one plug-in's binary PiPL and aete resources from its description, and draws its pictures:
+//   qf_resgen <plug-in folder name> <output folder>   ->   <output folder>/pipl.bin, aete.bin, *.bmp, icon.ico
 // Built for the build machine in both builds; the cross build compiles it with the host compiler.
 #include <cstdint>
 #include <cstdio>
@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/plugin_art.h"
 #include "tools/plugin_descriptions.h"
 #include "tools/resource_description.h"
 
@@ -217,7 +218,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string folder = argv[2];
-    if (!WriteFile(folder + "/pipl.bin", pipl) || !WriteFile(folder + "/aete.bin", aete)) {
+    if (!WriteFile(folder + "/pipl.bin", pipl) || !WriteFile(folder + "/aete.bin", aete) ||
+        !qf::art::WritePluginArt(argv[1], folder)) {
         std::fprintf(stderr, "qf_resgen: cannot write into '%s'\n", folder.c_str());
         return 1;
     }

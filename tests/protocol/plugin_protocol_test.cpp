@@ -21,14 +21,20 @@ struct PluginName {
     // Whether the plug-in has a WriteParameters that records a descriptor at Finish. A plug-in that gains one
     // must say so here, and its tests hold it to it.
     bool records;
+    // Whether the plug-in reads the host's play mode. One that does not asks for its dialog after every
+    // Parameters call, and a dialog that cannot be shown ends the run with 1.
+    bool readsPlayMode;
 };
 
 const PluginName kPlugins[] = {
-    {"Sarnwick", "Sarnwick settings.q4t", 91, 132, true},
-    {"Drellmoor", "Drellmoor settings.q2t", 91, 134, false},
-    {"Quentrel", "Quentrel settings.q1r", 91, 138, false},
-    {"Lussomer", "Lussomer settings.q3t", 113, 124, true},
+    {"Sarnwick", "Sarnwick settings.q4t", 91, 132, true, true},
+    {"Drellmoor", "Drellmoor settings.q2t", 91, 134, false, false},
+    {"Quentrel", "Quentrel settings.q1r", 91, 138, false, false},
+    {"Lussomer", "Lussomer settings.q3t", 113, 124, true, true},
 };
+
+// The result of a replayed run after a Parameters call (play mode: no dialog).
+int16_t ReplayAfterParametersResult(const PluginName& p) { return p.readsPlayMode ? 0 : 1; }
 
 std::string PluginPath(const PluginName& p) { return std::string(QF_PLUGIN_DIR) + "/" + p.name + PluginSuffix(); }
 
@@ -136,7 +142,7 @@ TEST_P(PluginProtocol, SelectorsRunInHostOrderOnEveryDocumentKind) {
 
 TEST_P(PluginProtocol, KeepsItsRecordsInTheHostsHandlesAcrossRuns) {
     host.options.callParameters = true;  // with play mode 0 the descriptor read still turns the dialog off
-    ASSERT_EQ(RunFilter(host).result, 0);
+    ASSERT_EQ(RunFilter(host).result, ReplayAfterParametersResult(GetParam()));
     EXPECT_EQ(Selectors(host.recording).front(), kSelectorParameters);
     const intptr_t slot = DataSlot(host);
     const Handle parameters = ParametersHandle(host);
@@ -175,7 +181,7 @@ TEST_P(PluginProtocol, OutOfRangeSelectorMakesTheParameterBlockOnce) {
 TEST_P(PluginProtocol, OnlyTheParametersCallThatMadeTheGlobalsResetsTheExportOptions) {
     const int w = GetParam().exportOptionWord;
     host.options.callParameters = true;
-    ASSERT_EQ(RunFilter(host).result, 0);
+    ASSERT_EQ(RunFilter(host).result, ReplayAfterParametersResult(GetParam()));
     FilterParameters p = ReadParameters(host);
     EXPECT_EQ(std::vector<int32_t>(p.words + w, p.words + w + 5), (std::vector<int32_t>{0, 0, 1, 100, 100}));
     EXPECT_EQ(p.words[GetParam().exportModeWord], 3);
@@ -185,7 +191,7 @@ TEST_P(PluginProtocol, OnlyTheParametersCallThatMadeTheGlobalsResetsTheExportOpt
         std::fill(p.words + w, p.words + w + 5, 7);
         SetParameterBlock(host, &p, int32_t(sizeof p));
         host.options.callParameters = parameters;
-        ASSERT_EQ(RunFilter(host).result, 0);
+        ASSERT_EQ(RunFilter(host).result, parameters ? ReplayAfterParametersResult(GetParam()) : 0);
         p = ReadParameters(host);
         EXPECT_EQ(std::vector<int32_t>(p.words + w, p.words + w + 5), std::vector<int32_t>(5, 7)) << parameters;
         ExpectCleanRun();

@@ -165,6 +165,8 @@ TEST_F(Lifecycle, OnlyAParametersCallThatMadeTheGlobalsResetsTheExportOptions) {
     ASSERT_EQ(Call(kSelectorParameters), 0);
     EXPECT_EQ(Globals()->firstCall, 1);
     std::fill_n(Params()->words + 91, 5, 7);
+    // This plug-in reads no play mode; the run replays without its dialog, as a recorded step does.
+    Params()->words[kWordShowDialog] = 0;
     ASSERT_EQ(Run(), 0);
     EXPECT_EQ(exportWords(host), defaults);
     EXPECT_EQ(Params()->words[132], 3);  // export mode
@@ -173,6 +175,7 @@ TEST_F(Lifecycle, OnlyAParametersCallThatMadeTheGlobalsResetsTheExportOptions) {
     std::fill_n(Params()->words + 91, 5, 7);
     ASSERT_EQ(Call(kSelectorParameters), 0);
     EXPECT_EQ(Globals()->firstCall, 0);
+    Params()->words[kWordShowDialog] = 0;
     ASSERT_EQ(Run(), 0);
     EXPECT_EQ(exportWords(host), kept);
 
