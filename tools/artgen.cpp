@@ -1,12 +1,14 @@
 // Draws the dialog art every plug-in's dialog uses (slider track and thumbs, the angle dial, the memory dots
 // and the big dot's frame, the icons of the icon buttons, the hand cursors) and each plug-in's own pieces
 // (its background, laid out around its dialog's controls, and its emblem):
-//   qf_artgen <output folder>   ->   <output folder>/common/art/*, <output folder>/sarnwick/art/*
+//   qf_artgen <output folder>   ->   <output folder>/common/art/*, <output folder>/sarnwick/art/*,
+//                                    <output folder>/lussomer/art/*
 // Built for the build machine in both builds, like the PiPL generator.
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
 
+#include "filters/colorwave/colorwave_layout.h"
 #include "filters/edge/edge_layout.h"
 #include "tools/art_canvas.h"
 
@@ -278,6 +280,70 @@ Canvas SarnwickEmblem() {
     return c;
 }
 
+// --- Lussomer's own pieces ---
+
+// A channel's slider track: the groove runs from the colour at the axis's left end to the one at its right.
+Canvas ChannelTrack(Colour left, Colour right) {
+    Canvas c(135, 12, kPanel);
+    c.Fill(RoundBox(1, 3, 134, 10, 3.0f), Solid(Rgb(0x9C968B)));
+    c.Fill(RoundBox(2, 4, 133, 9, 2.5f), [left, right](float x, float) { return Mix(left, right, Clamp01((x - 2) / 131)); });
+    return c;
+}
+
+// The density's track: a wave whose cycles crowd towards the right, as the tables' do.
+Canvas DensityTrack() {
+    Canvas c(135, 12, kPanel);
+    c.Fill(RoundBox(1, 3, 134, 10, 3.0f), Solid(Rgb(0x9C968B)));
+    c.Fill(RoundBox(2, 4, 133, 9, 2.5f), [](float x, float) {
+        const float t = Clamp01((x - 2) / 131);
+        const float wave = 0.5f + 0.5f * std::sin(t * t * 40.0f);
+        return Mix(Rgb(0xD9D4CB), kAccent, wave);
+    });
+    return c;
+}
+
+// The background laid around the dialog's controls: a panel for the three channels, one for the density,
+// hues, colours and glue with OK and Cancel, one for the settings buttons and the logo, one for the memory
+// dots; a frame around the preview well and a field for the settings name.
+Canvas LussomerBackground() {
+    const qf::ColorWaveLayoutRow& client = qf::kColorWaveDialogClient;
+    Canvas c(client.right, client.bottom, kWindow);
+    c.Fill(Box(0, 0, float(client.right), float(client.bottom)), Vertical(Rgb(0xEAE7E2), Rgb(0xDFDBD4), 0, 614));
+    Panel(c, 4, 4, 232, 416);      // the three channels
+    Panel(c, 4, 464, 232, 608);    // settings buttons and logo
+    Panel(c, 238, 322, 396, 470);  // memory dots
+    Panel(c, 400, 384, 764, 608);  // density, hues, colours, glue, OK and Cancel
+    // A coloured rule opens each channel's group.
+    const Colour channels[3] = {Rgb(0xC8483C), Rgb(0x4C9A4A), Rgb(0x3B66B8)};
+    const float groupTops[3] = {7.0f, 148.0f, 290.0f};
+    for (int32_t k = 0; k < 3; ++k) c.Fill(RoundBox(10, groupTops[k], 226, groupTops[k] + 2.0f, 1), Solid(channels[k]));
+    for (float y : {429.0f, 473.0f, 517.0f, 561.0f}) c.Fill(Box(408, y, 756, y + 1), Solid(Rgb(0xE2DFD9)));
+    const qf::ColorWaveLayoutRow& well = *qf::ColorWaveLayoutRowOf(5);
+    c.Fill(Box(well.left - 3.0f, well.top, well.right + 4.0f, well.bottom + 4.0f), Solid(kPanelShadow));
+    c.Fill(Box(well.left - 2.0f, well.top, well.right + 2.0f, well.bottom + 2.0f), Solid(Rgb(0x8F8A80)));
+    c.Fill(Box(float(well.left), float(well.top), float(well.right), float(well.bottom)), Solid(kWhite));
+    const qf::ColorWaveLayoutRow& name = *qf::ColorWaveLayoutRowOf(13);
+    c.Fill(RoundBox(name.left - 2.0f, name.top - 2.0f, name.right + 2.0f, name.bottom + 2.0f, 3), Solid(kPanelEdge));
+    c.Fill(RoundBox(name.left - 1.0f, name.top - 1.0f, name.right + 1.0f, name.bottom + 1.0f, 2), Solid(kWhite));
+    return c;
+}
+
+// The product logo: three waves, red, green and blue, across a dark tile.
+Canvas LussomerLogo() {
+    Canvas c(32, 32, kPanel);
+    c.Fill(RoundBox(1, 1, 31, 31, 6), Solid(kInk));
+    const Colour waves[3] = {Rgb(0xF0604F), Rgb(0x6CCB63), Rgb(0x6C9BF0)};
+    for (int32_t k = 0; k < 3; ++k) {
+        const float base = 10.0f + 6.0f * float(k), phase = float(k) * 1.3f;
+        for (float x = 4; x < 28; x += 0.5f) {
+            const float y0 = base + 3.0f * std::sin(x * 0.45f + phase);
+            const float y1 = base + 3.0f * std::sin((x + 0.5f) * 0.45f + phase);
+            c.Fill(Stroke(x, y0, x + 0.5f, y1, 2.0f), Solid(waves[k]));
+        }
+    }
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -286,12 +352,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string out = argv[1];
-    const std::string common = out + "/common/art", sarnwick = out + "/sarnwick/art";
+    const std::string common = out + "/common/art", sarnwick = out + "/sarnwick/art", lussomer = out + "/lussomer/art";
     MakeFolder(out);
     MakeFolder(out + "/common");
     MakeFolder(common);
     MakeFolder(out + "/sarnwick");
     MakeFolder(sarnwick);
+    MakeFolder(out + "/lussomer");
+    MakeFolder(lussomer);
 
     auto bitmap = [](const std::string& path, const Canvas& c) { Check(WriteBmp24(path, c, kPanel), path); };
     bitmap(common + "/slider_track.bmp", SliderTrack());
@@ -328,5 +396,15 @@ int main(int argc, char** argv) {
     const std::string background = sarnwick + "/background.bmp";
     Check(WriteBmp8(background, SarnwickBackground(), kWindow), background);
     bitmap(sarnwick + "/emblem.bmp", SarnwickEmblem());
+
+    // Lussomer's tracks run between the ends its axis labels name: cyan to red, magenta to green, yellow to blue.
+    bitmap(lussomer + "/track_red.bmp", ChannelTrack(Rgb(0x3FC7D0), Rgb(0xD8413A)));
+    bitmap(lussomer + "/track_green.bmp", ChannelTrack(Rgb(0xC84AB8), Rgb(0x45A845)));
+    bitmap(lussomer + "/track_blue.bmp", ChannelTrack(Rgb(0xE8C53A), Rgb(0x3A62C8)));
+    bitmap(lussomer + "/track_density.bmp", DensityTrack());
+    bitmap(lussomer + "/logo.bmp", LussomerLogo());
+    WriteIcon(lussomer, 243, SaveIcon);
+    const std::string lussomerBackground = lussomer + "/background.bmp";
+    Check(WriteBmp8(lussomerBackground, LussomerBackground(), kWindow), lussomerBackground);
     return gFailed ? 1 : 0;
 }

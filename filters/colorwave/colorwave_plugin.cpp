@@ -1,6 +1,7 @@
 // The Lussomer plug-in: the framework's constants, the colour-wave filter's hooks, and its render through the
 // row driver.
 #include "filters/colorwave/colorwave_definition.h"
+#include "filters/colorwave/colorwave_dialog.h"
 #include "filters/colorwave/colorwave_render.h"
 #include "filters/colorwave/colorwave_rules.h"
 #include "shell/filter_definition.h"
@@ -26,12 +27,23 @@ const PluginConfiguration kPlugin = {
         .ReadSettingsFile = ReadColorWaveSettingsFile,
         .CopyParameterSnapshot = CopyColorWaveSnapshot,
         .AppendEffectKeywords = AppendColorWaveKeywords,
+        .LayoutDialogControls = LayoutColorWaveDialogControls,
+        .ControlTable = ColorWaveControlTable,
+        .DialogString = ColorWaveDialogString,
+        .FillParameterLists = FillColorWaveParameterLists,
+        .SyncControlsAndParameters = SyncColorWaveControlsAndParameters,
         .IsLinkedControl = IsColorWaveLinkedControl,
+        .UpdateLinkedControls = UpdateColorWaveLinkedControls,
+        .DisableDeepImageControls = DisableColorWaveDeepImageControls,
+        .HandleFilterButtons = HandleColorWaveButtons,
     }),
     .filterRunBytes = sizeof(ColorWaveRun),
     .noisePermutationWord = 104,
     .bindImage = InitTiledImageBuffer,
     .rows = &kColorWaveRows,
+    // No framework random-settings button: the filter's own dice are its buttons.
+    .dialogIds = {.zoomIn = 10, .zoomOut = 11, .zoomToFull = 12, .undo = 57, .settingsName = 13, .nextGlue = 70,
+                  .random = 0, .saveSettings = 6, .loadSettings = 8, .about = 54, .info = 55, .glueList = 9},
 };
 }  // namespace
 
