@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,20 +50,14 @@ void ChosenWords(int32_t* words) {
 
 struct Tables {
     uint8_t sine[kWaveChannels][kSineEntries];
-    std::vector<uint16_t> deep[kWaveChannels];
+    std::unique_ptr<uint16_t[][kDeepEntries]> deep{new uint16_t[kWaveChannels][kDeepEntries]};
     ColorWavePlan plan{};
     int32_t tent[256];
 
     Tables() {
         int32_t words[kParameterWords] = {};
         ChosenWords(words);
-        BuildColorWaveSineTables(words, sine);
-        for (int32_t c = 0; c < kWaveChannels; ++c) {
-            deep[c].resize(kDeepEntries);
-            BuildDeepTable(sine[c], deep[c].data());
-            plan.sine[c] = sine[c];
-            plan.deep[c] = deep[c].data();
-        }
+        PlanColorWaveRender(words, sine, deep.get(), &plan);
         FillGlueTentTable(tent);
     }
 

@@ -306,7 +306,7 @@ Canvas DensityTrack() {
 // hues, colours and glue with OK and Cancel, one for the settings buttons and the logo, one for the memory
 // dots; a frame around the preview well and a field for the settings name.
 Canvas LussomerBackground() {
-    const qf::ColorWaveLayoutRow& client = qf::kColorWaveDialogClient;
+    const qf::LayoutRow& client = qf::kColorWaveDialogClient;
     Canvas c(client.right, client.bottom, kWindow);
     c.Fill(Box(0, 0, float(client.right), float(client.bottom)), Vertical(Rgb(0xEAE7E2), Rgb(0xDFDBD4), 0, 614));
     Panel(c, 4, 4, 232, 416);      // the three channels
@@ -318,11 +318,11 @@ Canvas LussomerBackground() {
     const float groupTops[3] = {7.0f, 148.0f, 290.0f};
     for (int32_t k = 0; k < 3; ++k) c.Fill(RoundBox(10, groupTops[k], 226, groupTops[k] + 2.0f, 1), Solid(channels[k]));
     for (float y : {429.0f, 473.0f, 517.0f, 561.0f}) c.Fill(Box(408, y, 756, y + 1), Solid(Rgb(0xE2DFD9)));
-    const qf::ColorWaveLayoutRow& well = *qf::ColorWaveLayoutRowOf(5);
+    const qf::LayoutRow& well = *qf::ColorWaveLayoutRow(5);
     c.Fill(Box(well.left - 3.0f, well.top, well.right + 4.0f, well.bottom + 4.0f), Solid(kPanelShadow));
     c.Fill(Box(well.left - 2.0f, well.top, well.right + 2.0f, well.bottom + 2.0f), Solid(Rgb(0x8F8A80)));
     c.Fill(Box(float(well.left), float(well.top), float(well.right), float(well.bottom)), Solid(kWhite));
-    const qf::ColorWaveLayoutRow& name = *qf::ColorWaveLayoutRowOf(13);
+    const qf::LayoutRow& name = *qf::ColorWaveLayoutRow(13);
     c.Fill(RoundBox(name.left - 2.0f, name.top - 2.0f, name.right + 2.0f, name.bottom + 2.0f, 3), Solid(kPanelEdge));
     c.Fill(RoundBox(name.left - 1.0f, name.top - 1.0f, name.right + 1.0f, name.bottom + 1.0f, 2), Solid(kWhite));
     return c;

@@ -87,7 +87,7 @@ void ShowWord(WindowRef dialog, FilterGlobals* g, int16_t word) {
 void LayoutColorWaveDialogControls(int32_t id, ClientRect* out) {
     *out = ClientRect{0, 0, 0, 0};
     if (id < 0 || id > 150) return;
-    const ColorWaveLayoutRow* row = id == 0 ? &kColorWaveDialogClient : ColorWaveLayoutRowOf(id);
+    const LayoutRow* row = id == 0 ? &kColorWaveDialogClient : ColorWaveLayoutRow(id);
     if (row != nullptr) *out = ClientRect{row->left, row->top, row->right, row->bottom};
 }
 

@@ -1,26 +1,23 @@
 // Where every item of the colour-wave dialog sits, in client pixels (right and bottom exclusive), as the layout
 // hook gives them: buttons already stand two pixels left of and above their design places, the zoom caption
 // four pixels above. The resource generator draws the dialog's background around these places.
-// Self-contained (only <cstdint>) so the native generator can include it.
+// Self-contained (only the standard library and the layout row) so the native generator can include it.
 #pragma once
 
 #include <cstdint>
 
+#include "dialog/layout_row.h"
+
 namespace qf {
 
-struct ColorWaveLayoutRow {
-    int16_t id;
-    int16_t left, top, right, bottom;
-};
-
-inline constexpr ColorWaveLayoutRow kColorWaveDialogClient = {0, 0, 0, 768, 614};
+inline constexpr LayoutRow kColorWaveDialogClient = {0, 0, 0, 768, 614};
 
 inline constexpr int16_t kColorWaveDotSide = 12;
-inline constexpr ColorWaveLayoutRow ColorWaveDot(int16_t id, int16_t left, int16_t top) {
+inline constexpr LayoutRow ColorWaveDot(int16_t id, int16_t left, int16_t top) {
     return {id, left, top, int16_t(left + kColorWaveDotSide), int16_t(top + kColorWaveDotSide)};
 }
 
-inline constexpr ColorWaveLayoutRow kColorWaveLayout[] = {
+inline constexpr LayoutRow kColorWaveLayout[] = {
     {5, 267, 0, 752, 315},  // preview well
     // Red: cycles, phase, shift and amplitude sliders, their fields, their row labels, the axis's ends.
     {15, 50, 14, 185, 26}, {17, 50, 39, 185, 51}, {16, 50, 85, 185, 97}, {22, 50, 110, 185, 122},
@@ -58,10 +55,6 @@ inline constexpr ColorWaveLayoutRow kColorWaveLayout[] = {
 };
 
 // The place of an id, or null.
-constexpr const ColorWaveLayoutRow* ColorWaveLayoutRowOf(int32_t id) {
-    for (const ColorWaveLayoutRow& row : kColorWaveLayout)
-        if (row.id == id) return &row;
-    return nullptr;
-}
+constexpr const LayoutRow* ColorWaveLayoutRow(int32_t id) { return FindLayoutRow(kColorWaveLayout, id); }
 
 }  // namespace qf

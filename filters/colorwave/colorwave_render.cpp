@@ -10,13 +10,9 @@ ResultCode BeginColorWaveRows(FilterGlobals* g, void* record, const RowArea& are
     auto* run = static_cast<ColorWaveRun*>(record);
     if (run == nullptr || g->work == nullptr) return kResultOutOfMemory;
     PaletteTables& palette = g->work->palette;
-    BuildColorWaveSineTables(Parameters(g)->words, palette.tables);
+    PlanColorWaveRender(Parameters(g)->words, palette.tables, area.depth == kGlueDepth16 ? run->deep : nullptr,
+                        &run->plan);
     palette.built = 1;
-    for (int32_t c = 0; c < kWaveChannels; ++c) {
-        run->plan.sine[c] = palette.tables[c];
-        run->plan.deep[c] = run->deep[c];
-        if (area.depth == kGlueDepth16) BuildDeepTable(palette.tables[c], run->deep[c]);
-    }
     return kResultOk;
 }
 

@@ -131,6 +131,16 @@ void StoreFloatRowInSpans(const ColorWavePlan& plan, const GluePlan& glue, int32
 
 }  // namespace
 
+void PlanColorWaveRender(const int32_t* words, uint8_t sine[kWaveChannels][kSineEntries],
+                         uint16_t (*deep)[kDeepEntries], ColorWavePlan* plan) {
+    BuildColorWaveSineTables(words, sine);
+    for (int32_t c = 0; c < kWaveChannels; ++c) {
+        plan->sine[c] = sine[c];
+        plan->deep[c] = deep != nullptr ? deep[c] : nullptr;
+        if (deep != nullptr) BuildDeepTable(sine[c], deep[c]);
+    }
+}
+
 void MapColorWaveRow8(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const uint8_t* in, uint8_t* out,
                       int32_t width) {
     MapRow(plan, glue, y, in, out, width, Map8{plan});

@@ -16,6 +16,11 @@ struct ColorWavePlan {
     const uint16_t* deep[kWaveChannels];  // 16-bit samples
 };
 
+// A render's tables from the words: the sine tables into sine, and, with room for them, the tables of every
+// 16-bit sample value into deep (else the plan has none).
+void PlanColorWaveRender(const int32_t* words, uint8_t sine[kWaveChannels][kSineEntries],
+                         uint16_t (*deep)[kDeepEntries], ColorWavePlan* plan);
+
 // Row y of the render from samples in the host's layout: in points at the row's first pixel, out at the
 // output's (null for an export, whose capture image the glue step writes), width pixels. Float data is mapped
 // on the 0..1 scale and stored without glue. Where the layer's transparency may be edited, each pixel keeps

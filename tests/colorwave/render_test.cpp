@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "filters/colorwave/colorwave_rows.h"
@@ -54,7 +55,7 @@ const float kFloatValues[6][6] = {
 // The tables of one render, with every channel's words.
 struct Tables {
     uint8_t sine[kWaveChannels][kSineEntries];
-    std::vector<uint16_t> deep[kWaveChannels];
+    std::unique_ptr<uint16_t[][kDeepEntries]> deep{new uint16_t[kWaveChannels][kDeepEntries]};
     ColorWavePlan plan{};
 
     explicit Tables(const Setting (&channels)[3]) {
@@ -65,13 +66,7 @@ struct Tables {
             words[WaveShiftWord(c)] = channels[c].shift;
             words[WaveAmplitudeWord(c)] = channels[c].amplitude;
         }
-        BuildColorWaveSineTables(words, sine);
-        for (int32_t c = 0; c < kWaveChannels; ++c) {
-            deep[c].resize(kDeepEntries);
-            BuildDeepTable(sine[c], deep[c].data());
-            plan.sine[c] = sine[c];
-            plan.deep[c] = deep[c].data();
-        }
+        PlanColorWaveRender(words, sine, deep.get(), &plan);
     }
 };
 

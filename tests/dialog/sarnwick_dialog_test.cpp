@@ -12,16 +12,13 @@
 #include <vector>
 
 #include "filters/edge/edge_layout.h"
-#include "host/host.h"
-#include "shell/records.h"
+#include "tests/dialog/dialog_script.h"
 
 namespace qf::host {
 namespace {
 
 constexpr int32_t kStyleList = 33, kChromeList = 36, kSmoothingEdit = 28, kTweakerEdit = 27, kColorize = 6;
 constexpr int32_t kZoomIn = 12, kZoomCaption = 14, kOk = 3, kCancel = 2;
-// A script that never finishes presses Cancel after this many ticks, so a failing test cannot hang.
-constexpr int32_t kTickBudget = 600;
 
 std::string PluginPath() { return std::string(QF_PLUGIN_DIR) + "/Sarnwick.8bf"; }
 
@@ -38,126 +35,18 @@ Document Picture(int32_t width, int32_t height) {
     return doc;
 }
 
-POINT ItemCentre(HWND dialog, int32_t id) {
-    RECT r;
-    GetWindowRect(GetDlgItem(dialog, id), &r);
-    MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&r), 2);
-    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-LPARAM At(int32_t x, int32_t y) { return MAKELPARAM(x, y); }
-
-void Drag(HWND dialog, POINT from, POINT to) {
-    SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, At(from.x, from.y));
-    SendMessageA(dialog, WM_MOUSEMOVE, MK_LBUTTON, At((from.x + to.x) / 2, (from.y + to.y) / 2));
-    SendMessageA(dialog, WM_MOUSEMOVE, MK_LBUTTON, At(to.x, to.y));
-    SendMessageA(dialog, WM_LBUTTONUP, 0, At(to.x, to.y));
-}
-
-void Pick(HWND dialog, int32_t list, int32_t value) {
-    HWND combo = GetDlgItem(dialog, list);
-    SendMessageA(combo, CB_SETCURSEL, WPARAM(value - 1), 0);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(list, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
-}
-
-void Click(HWND dialog, int32_t id) { SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
-
-std::string Text(HWND dialog, int32_t id) {
-    char text[64];
-    GetDlgItemTextA(dialog, id, text, int(sizeof text));
-    return text;
-}
-
-// One step of a script: answers true when done, false to be asked again at the next tick.
-using Step = std::function<bool(HWND dialog)>;
-
-class SarnwickDialog : public ::testing::Test {
+class SarnwickDialog : public ScriptedDialog {
 protected:
-    void SetUp() override {
-        if (!PlatformHasDialogs()) GTEST_SKIP() << "no display";
-        std::string error;
-        ASSERT_TRUE(OpenPlugin(host, PluginPath(), &error)) << error;
-        host.document = Picture(1000, 700);
-        host.options.realWindow = true;
-        host.options.callParameters = true;
-        host.options.playInfo = kPlayDialogDisplay;
-        // A replayed step that shows its dialog starts from its descriptor: an empty one gives the defaults.
-        host.inputDescriptor = Descriptor{};
-    }
-
-    // Runs the filter with the script driving its dialog; each step runs at a tick of its own.
-    RunResult RunWith(std::vector<Step> steps) {
-        size_t next = 0;
-        host.options.dialogDriver = [&, steps](void* window, int32_t tick) {
-            HWND dialog = static_cast<HWND>(window);
-            if (tick >= kTickBudget) {
-                ADD_FAILURE() << "the script stopped at step " << next;
-                Click(dialog, kCancel);
-                return false;
-            }
-            if (next < steps.size() && steps[next](dialog)) ++next;
-            return next < steps.size();
-        };
-        const RunResult run = RunFilter(host);
-        EXPECT_EQ(next, steps.size()) << "the dialog ended before its script";
-        return run;
-    }
-
-    size_t Shown() const { return host.recording.displayCalls.size(); }
-
-    FilterParameters Parameters() const {
-        FilterParameters p{};
-        const std::vector<uint8_t> block = ParameterBlock(host);
-        if (block.size() >= sizeof p) std::memcpy(&p, block.data(), sizeof p);
-        return p;
-    }
-
-    // A step that does something and expects the preview to be drawn again through display-pixels.
-    Step Change(const char* what, std::function<void(HWND)> act) {
-        return [this, what, act](HWND dialog) {
-            const size_t before = Shown();
-            act(dialog);
-            EXPECT_GT(Shown(), before) << what << ": the preview was not drawn";
-            return true;
-        };
-    }
-
-    // Waits until the dialog has painted its first preview.
-    Step Opened() {
-        return [this](HWND) { return Shown() > 0; };
-    }
-
-    Host host;
+    void SetUp() override { Open(PluginPath(), Picture(1000, 700)); }
 };
 
 TEST_F(SarnwickDialog, OpensWithEveryControlOfItsTableInItsPlace) {
     std::vector<Step> steps = {Opened(), [](HWND dialog) -> bool {
-        RECT client;
-        GetClientRect(dialog, &client);
-        EXPECT_EQ(client.right, 866);
-        EXPECT_EQ(client.bottom, 548);
-        for (const LayoutRow& row : kEdgeLayout) {
-            SCOPED_TRACE(row.id);
-            HWND item = GetDlgItem(dialog, row.id);
-            if (item == nullptr) {
-                ADD_FAILURE() << "no item";
-                continue;
-            }
-            char name[16];
-            GetClassNameA(item, name, int(sizeof name));
-            // The statics that are not pictures are placeholders: painted over, never shown.
-            const bool placeholder = std::string(name) == "Static" && row.id != 8;
-            EXPECT_EQ(IsWindowVisible(item) != 0, !placeholder);
-            RECT r;
-            GetClientRect(item, &r);
-            MapWindowPoints(item, dialog, reinterpret_cast<POINT*>(&r), 2);
-            const bool button = std::string(name) == "Button" && row.id != 6 && row.id != 31 && row.id != 41;
-            const int32_t grow = button && row.id != 14 ? 2 : 0;
-            EXPECT_EQ(r.left, row.left - grow);
-            EXPECT_EQ(r.top, row.top - (button ? 2 : 0));
-            EXPECT_EQ(r.right, row.right);
-            if (std::string(name) != "ComboBox") EXPECT_EQ(r.bottom, row.bottom);
-        }
+        // Buttons stand two pixels left of and above their rows, the zoom caption only above.
+        ExpectItemsInPlace(dialog, kEdgeDialogClient, kEdgeLayout, 8, [](int32_t id, const std::string& name) {
+            const bool button = name == "Button" && id != 6 && id != 31 && id != 41;
+            return POINT{button && id != 14 ? 2 : 0, button ? 2 : 0};
+        });
         // Icon buttons carry their icons instead of their template captions.
         EXPECT_EQ(Text(dialog, 9), "");
         EXPECT_NE(SendDlgItemMessageA(dialog, 9, BM_GETIMAGE, IMAGE_ICON, 0), 0);

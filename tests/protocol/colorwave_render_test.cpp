@@ -12,6 +12,7 @@
 #include "host/cli_support.h"
 #include "host/host.h"
 #include "shell/records.h"
+#include "tests/protocol/host_test_support.h"
 #include "tests/protocol/regression_lock.h"
 
 namespace qf::host {
@@ -22,11 +23,7 @@ std::string LussomerPath() { return std::string(QF_PLUGIN_DIR) + "/Lussomer" + P
 // The photograph at the asked depth and colour planes; with a transparency plane that runs from clear at the
 // left edge to opaque at the right; float samples reach 1.25 in the bottom rows, past the 0..1 scale.
 Document Photograph(int32_t planes, int32_t depth, bool alpha) {
-    static Document rgb8;
-    if (rgb8.width == 0) {
-        std::string error;
-        if (!ReadImageFile(std::string(QF_TEST_DATA_DIR) + "/sample.png", &rgb8, &error)) ADD_FAILURE() << error;
-    }
+    const Document& rgb8 = SamplePhotograph();
     Document doc = MakeDocument(rgb8.width, rgb8.height, planes, depth, alpha);
     const double top = SampleMaximum(depth);
     auto sample = [depth](double v) { return depth == 32 ? v : double(int32_t(v)); };
@@ -42,19 +39,6 @@ Document Photograph(int32_t planes, int32_t depth, bool alpha) {
             if (alpha) SetSample(doc, x, y, planes, sample(top * x / (doc.width - 1)));
         }
     return doc;
-}
-
-// An ellipse over the middle of the picture, soft at its rim.
-void AddSelection(Document& doc) {
-    doc.selection.assign(size_t(doc.width) * doc.height, 0);
-    for (int32_t y = 0; y < doc.height; ++y)
-        for (int32_t x = 0; x < doc.width; ++x) {
-            const double u = (x - doc.width * 0.5) / (doc.width * 0.35);
-            const double v = (y - doc.height * 0.5) / (doc.height * 0.35);
-            const double d = u * u + v * v;
-            const int32_t rim = d < 1.0 ? int32_t((1.0 - d) * 1275) : 0;
-            doc.selection[size_t(y) * doc.width + x] = uint8_t(d < 0.8 ? 255 : rim);
-        }
 }
 
 DescriptorItem Int(const char (&key)[5], int32_t v) { return IntegerItem(FourCC(key), v); }
@@ -97,27 +81,9 @@ struct Format {
 const Format kFormats[] = {{"rgb8", 3, 8},   {"grey8", 1, 8},   {"rgb16", 3, 16},
                            {"grey16", 1, 16}, {"rgb32", 3, 32}, {"grey32", 1, 32}};
 
-class LussomerRun : public ::testing::Test {
+class LussomerRun : public PluginRunTest {
 protected:
-    Host host;
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(OpenPlugin(host, LussomerPath(), &error)) << error;
-    }
-    void TearDown() override { ClosePlugin(host); }
-
-    RunResult Render(const Document& doc, const Descriptor& descriptor) {
-        host.document = doc;
-        host.inputDescriptor = descriptor;
-        host.recording = Recording{};
-        return RunFilter(host);
-    }
-    void ExpectCleanRun() {
-        EXPECT_TRUE(host.recording.violations.empty()) << host.recording.violations.front();
-        EXPECT_EQ(LiveBufferCount(host), 0);
-        EXPECT_EQ(StrayHandleCount(host), 0);
-        EXPECT_TRUE(ProgressMonotonic(host.recording));
-    }
+    void SetUp() override { OpenAt(LussomerPath()); }
 };
 
 // Every sample of a plane of two documents alike.
@@ -205,13 +171,8 @@ TEST_F(LussomerRun, TheCommandLineRecordsWhatReplaysTheSamePicture) {
     const std::string sample = std::string(QF_TEST_DATA_DIR) + "/sample.png";
     const std::string first = "lussomer_replay_first.png", second = "lussomer_replay_second.png";
     const std::string recorded = "lussomer_replay.txt";
-    auto apply = [&](std::vector<std::string> args) {
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        return QfhostMain(int(argv.size()), argv.data());
-    };
-    ASSERT_EQ(apply({"qfhost", "apply", LussomerPath(), sample, first, "--out-descriptor", recorded, "0000=7",
-                     "0001=-35", "0006=45", "0007=55", "0012=7", "GLUE=GL09"}),
+    ASSERT_EQ(RunQfhost({"apply", LussomerPath(), sample, first, "--out-descriptor", recorded, "0000=7", "0001=-35",
+                         "0006=45", "0007=55", "0012=7", "GLUE=GL09"}),
               0);
     Descriptor descriptor;
     std::string error;
@@ -221,7 +182,7 @@ TEST_F(LussomerRun, TheCommandLineRecordsWhatReplaysTheSamePicture) {
     EXPECT_EQ(FindItem(descriptor, FourCC("0001"))->integer, -35);
     EXPECT_EQ(FindItem(descriptor, FourCC("0004"))->integer, 1);
     EXPECT_EQ(FindItem(descriptor, FourCC("GLUE"))->enumValue, FourCC("GL09"));
-    ASSERT_EQ(apply({"qfhost", "apply", LussomerPath(), sample, second, "--descriptor", recorded}), 0);
+    ASSERT_EQ(RunQfhost({"apply", LussomerPath(), sample, second, "--descriptor", recorded}), 0);
     Document a, b, original;
     ASSERT_TRUE(ReadImageFile(first, &a, &error)) << error;
     ASSERT_TRUE(ReadImageFile(second, &b, &error)) << error;

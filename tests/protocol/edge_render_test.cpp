@@ -11,6 +11,7 @@
 #include "host/cli_support.h"
 #include "host/host.h"
 #include "shell/records.h"
+#include "tests/protocol/host_test_support.h"
 #include "tests/protocol/regression_lock.h"
 
 namespace qf::host {
@@ -41,19 +42,6 @@ Document Photograph(int32_t planes, int32_t depth) {
             }
         }
     return doc;
-}
-
-// An ellipse over the middle of the picture, soft at its rim.
-void AddSelection(Document& doc) {
-    doc.selection.assign(size_t(doc.width) * doc.height, 0);
-    for (int32_t y = 0; y < doc.height; ++y)
-        for (int32_t x = 0; x < doc.width; ++x) {
-            const double u = (x - doc.width * 0.5) / (doc.width * 0.35);
-            const double v = (y - doc.height * 0.5) / (doc.height * 0.35);
-            const double d = u * u + v * v;
-            const int32_t rim = d < 1.0 ? int32_t((1.0 - d) * 1275) : 0;
-            doc.selection[size_t(y) * doc.width + x] = uint8_t(d < 0.8 ? 255 : rim);
-        }
 }
 
 std::string StyleCode(int32_t style) {
@@ -88,27 +76,9 @@ void KeepResult(const std::string& name, const Document& doc) {
     }
 }
 
-class SarnwickRun : public ::testing::Test {
+class SarnwickRun : public PluginRunTest {
 protected:
-    Host host;
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(OpenPlugin(host, SarnwickPath(), &error)) << error;
-    }
-    void TearDown() override { ClosePlugin(host); }
-
-    RunResult Render(const Document& doc, const Descriptor& descriptor) {
-        host.document = doc;
-        host.inputDescriptor = descriptor;
-        host.recording = Recording{};
-        return RunFilter(host);
-    }
-    void ExpectCleanRun() {
-        EXPECT_TRUE(host.recording.violations.empty()) << host.recording.violations.front();
-        EXPECT_EQ(LiveBufferCount(host), 0);
-        EXPECT_EQ(StrayHandleCount(host), 0);
-        EXPECT_TRUE(ProgressMonotonic(host.recording));
-    }
+    void SetUp() override { OpenAt(SarnwickPath()); }
 };
 
 TEST_F(SarnwickRun, EveryStyleRendersThePhotograph) {

@@ -10,6 +10,7 @@
 
 #include "host/host.h"
 #include "shell/records.h"
+#include "tests/protocol/host_test_support.h"
 
 namespace qf::host {
 namespace {
@@ -97,13 +98,7 @@ protected:
         host.document = SmallImage(3, 8);
     }
 
-    // Nothing of the run is left: every buffer freed, only the two kept handles live, no protocol fault.
-    void ExpectCleanRun() {
-        EXPECT_TRUE(host.recording.violations.empty()) << host.recording.violations.front();
-        EXPECT_EQ(LiveBufferCount(host), 0);
-        EXPECT_EQ(StrayHandleCount(host), 0);
-        EXPECT_TRUE(ProgressMonotonic(host.recording));
-    }
+    void ExpectCleanRun() { host::ExpectCleanRun(host); }
 
     std::string path;
     Host host;

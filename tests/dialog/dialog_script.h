@@ -1,0 +1,160 @@
+// A plug-in's dialog opened through the test host under wine and driven by a script of steps from inside its
+// own message loop: the window messages a user's mouse and keys send, and a fixture that runs a script.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "dialog/layout_row.h"
+#include "host/host.h"
+#include "shell/records.h"
+
+namespace qf::host {
+
+// A script that never finishes presses Cancel after this many ticks, so a failing test cannot hang.
+constexpr int32_t kTickBudget = 600;
+constexpr int32_t kScriptCancel = 2;
+
+inline POINT ItemCentre(HWND dialog, int32_t id) {
+    RECT r;
+    GetWindowRect(GetDlgItem(dialog, id), &r);
+    MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&r), 2);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+inline LPARAM At(int32_t x, int32_t y) { return MAKELPARAM(x, y); }
+
+inline void Drag(HWND dialog, POINT from, POINT to) {
+    SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, At(from.x, from.y));
+    SendMessageA(dialog, WM_MOUSEMOVE, MK_LBUTTON, At((from.x + to.x) / 2, (from.y + to.y) / 2));
+    SendMessageA(dialog, WM_MOUSEMOVE, MK_LBUTTON, At(to.x, to.y));
+    SendMessageA(dialog, WM_LBUTTONUP, 0, At(to.x, to.y));
+}
+
+inline void Pick(HWND dialog, int32_t list, int32_t value) {
+    HWND combo = GetDlgItem(dialog, list);
+    SendMessageA(combo, CB_SETCURSEL, WPARAM(value - 1), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(list, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+inline void Click(HWND dialog, int32_t id) { SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+inline std::string Text(HWND dialog, int32_t id) {
+    char text[64];
+    GetDlgItemTextA(dialog, id, text, int(sizeof text));
+    return text;
+}
+
+// Types a text into an edit field over what it held, key by key.
+inline void Type(HWND dialog, int32_t id, const char* text) {
+    HWND edit = GetDlgItem(dialog, id);
+    SetFocus(edit);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    for (const char* c = text; *c; ++c) SendMessageA(edit, WM_CHAR, WPARAM(*c), 0);
+}
+
+// How far left and up the dialog puts an item of a class from its layout row.
+using LayoutShift = std::function<POINT(int32_t id, const std::string& className)>;
+
+// The dialog's client size and every item of a layout in its place; the statics other than the picture are
+// placeholders the dialog paints over, never shown. A list's height is its dropped size, so its bottom is
+// not compared.
+inline void ExpectItemsInPlace(HWND dialog, const LayoutRow& client, std::span<const LayoutRow> rows, int32_t picture,
+                               const LayoutShift& shift) {
+    RECT size;
+    GetClientRect(dialog, &size);
+    EXPECT_EQ(size.right, client.right);
+    EXPECT_EQ(size.bottom, client.bottom);
+    for (const LayoutRow& row : rows) {
+        SCOPED_TRACE(row.id);
+        HWND item = GetDlgItem(dialog, row.id);
+        if (item == nullptr) {
+            ADD_FAILURE() << "no item";
+            continue;
+        }
+        char name[16];
+        GetClassNameA(item, name, int(sizeof name));
+        const std::string className = name;
+        EXPECT_EQ(IsWindowVisible(item) != 0, !(className == "Static" && row.id != picture));
+        RECT r;
+        GetClientRect(item, &r);
+        MapWindowPoints(item, dialog, reinterpret_cast<POINT*>(&r), 2);
+        const POINT moved = shift(row.id, className);
+        EXPECT_EQ(r.left, row.left - moved.x);
+        EXPECT_EQ(r.top, row.top - moved.y);
+        EXPECT_EQ(r.right, row.right);
+        if (className != "ComboBox") EXPECT_EQ(r.bottom, row.bottom);
+    }
+}
+
+// One step of a script: answers true when done, false to be asked again at the next tick.
+using Step = std::function<bool(HWND dialog)>;
+
+class ScriptedDialog : public ::testing::Test {
+protected:
+    // Opens the plug-in at the path on a document, its dialog asked for by the host's play mode.
+    void Open(const std::string& plugin, const Document& document) {
+        if (!PlatformHasDialogs()) GTEST_SKIP() << "no display";
+        std::string error;
+        ASSERT_TRUE(OpenPlugin(host, plugin, &error)) << error;
+        host.document = document;
+        host.options.realWindow = true;
+        host.options.callParameters = true;
+        host.options.playInfo = kPlayDialogDisplay;
+        // A replayed step that shows its dialog starts from its descriptor: an empty one gives the defaults.
+        host.inputDescriptor = Descriptor{};
+    }
+
+    // Runs the filter with the script driving its dialog; each step runs at a tick of its own.
+    RunResult RunWith(std::vector<Step> steps) {
+        size_t next = 0;
+        host.options.dialogDriver = [&, steps](void* window, int32_t tick) {
+            HWND dialog = static_cast<HWND>(window);
+            if (tick >= kTickBudget) {
+                ADD_FAILURE() << "the script stopped at step " << next;
+                Click(dialog, kScriptCancel);
+                return false;
+            }
+            if (next < steps.size() && steps[next](dialog)) ++next;
+            return next < steps.size();
+        };
+        const RunResult run = RunFilter(host);
+        EXPECT_EQ(next, steps.size()) << "the dialog ended before its script";
+        return run;
+    }
+
+    size_t Shown() const { return host.recording.displayCalls.size(); }
+
+    FilterParameters Parameters() const {
+        FilterParameters p{};
+        const std::vector<uint8_t> block = ParameterBlock(host);
+        if (block.size() >= sizeof p) std::memcpy(&p, block.data(), sizeof p);
+        return p;
+    }
+
+    // A step that does something and expects the preview to be drawn again through display-pixels.
+    Step Change(const char* what, std::function<void(HWND)> act) {
+        return [this, what, act](HWND dialog) {
+            const size_t before = Shown();
+            act(dialog);
+            EXPECT_GT(Shown(), before) << what << ": the preview was not drawn";
+            return true;
+        };
+    }
+
+    // Waits until the dialog has painted its first preview.
+    Step Opened() {
+        return [this](HWND) { return Shown() > 0; };
+    }
+
+    Host host;
+};
+
+}  // namespace qf::host
