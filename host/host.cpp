@@ -65,7 +65,7 @@ void FillRecord(Host& host) {
     if (!o.offerDisplayPixels) r.displayPixels = nullptr;
     r.parameters = s.parameters;
     r.imageSize = {int16_t(doc.height), int16_t(doc.width)};
-    r.planes = int16_t(DocumentPlanes(doc));
+    r.planes = o.planes >= 0 ? o.planes : int16_t(DocumentPlanes(doc));
     r.filterRect = o.filterRect ? *o.filterRect : Rect16{0, 0, int16_t(doc.height), int16_t(doc.width)};
     r.background = o.background;
     r.foreground = o.foreground;
@@ -97,6 +97,7 @@ void FillRecord(Host& host) {
     } else {
         r.inNonLayerPlanes = r.outNonLayerPlanes = r.absNonLayerPlanes = colour;
     }
+    if (o.layerPlanes >= 0) r.inLayerPlanes = r.outLayerPlanes = o.layerPlanes;
     r.inTileHeight = r.outTileHeight = r.absTileHeight = r.maskTileHeight = int16_t(doc.height);
     r.inTileWidth = r.outTileWidth = r.absTileWidth = r.maskTileWidth = int16_t(doc.width);
     s.scripting = HostScriptingRecord{};
@@ -107,7 +108,7 @@ void FillRecord(Host& host) {
     r.descriptorParameters = o.offerScripting ? &s.scripting : nullptr;
     std::memset(s.errorString, 0, sizeof s.errorString);
     r.errorString = &s.errorString;
-    r.depth = doc.depth;
+    r.depth = o.depth >= 0 ? o.depth : doc.depth;
     s.bigDocument = BigDocumentStruct{};
     s.bigDocument.imageSize32 = {doc.height, doc.width};
     s.bigDocument.filterRect32 = {r.filterRect.top, r.filterRect.left, r.filterRect.bottom, r.filterRect.right};

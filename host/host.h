@@ -106,6 +106,13 @@ struct HostOptions {
     // plug-in writes reaches the document in proportion to the selection.
     bool applySelection = true;
 
+    // Record tampering: a record at odds with the document the host delivers (the image mode above, too).
+    int32_t depth = -1;             // the depth field; -1: the document's
+    int16_t planes = -1;            // the plane count; -1: the document's
+    int16_t layerPlanes = -1;       // the transparency index (input and output layer planes); -1: the document's
+    bool dropLastPlane = false;     // each delivery holds one plane fewer than asked for (and its record says so)
+    int32_t rowBytesShortfall = 0;  // each delivered row holds this many bytes fewer than its rectangle needs
+
     bool offerAdvanceState = true;
     bool offerBufferSuite = true;
     bool offerHandleSuite = true;
@@ -266,7 +273,8 @@ void PressDefaultButton(void* dialog);
 // Platform facts: the module suffix (".so" or ".8bf") and whether plug-ins show real dialogs.
 const char* PluginSuffix();
 bool PlatformHasDialogs();
-// The raw aete resource (id 16000) of a plug-in module; empty when it has none (native modules).
+// The raw aete of a plug-in module: its aete resource (id 16000) in a .8bf, the bytes its PluginTerminology
+// export hands out in a native module; empty when it has none.
 std::vector<uint8_t> ReadAeteResource(const std::string& pluginPath);
 
 }  // namespace qf::host
