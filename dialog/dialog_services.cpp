@@ -24,15 +24,6 @@ bool RunMainDialog(FilterGlobals* g) {
     return confirmed;
 }
 
-void StoreUndoSlot(FilterGlobals* g, bool writeFile) {
-    if (!g->work) return;
-    g->undoSlot = g->undoSlot == 0 ? 1 : 0;
-    ParameterSnapshot& slot = g->work->undo[g->undoSlot];
-    std::memcpy(&slot.parameters, Parameters(g), sizeof(FilterParameters));
-    slot.filled = 1;
-    (void)writeFile;  // the undo file is written by the settings layer once it exists
-}
-
 void ResetSpareIndex(FilterGlobals* g) {
     if (g->work) g->work->spareIndex = -1;
 }

@@ -8,6 +8,7 @@
 #include "dialog/dialog_services.h"
 #include "image/image_buffer.h"
 #include "presets/run_files.h"
+#include "presets/thumbnail.h"
 #include "shell/descriptor.h"
 #include "shell/filter_definition.h"
 #include "shell/host_buffers.h"
@@ -200,6 +201,8 @@ void BeginRun(FilterGlobals* g) {
     const auto bind = ThisPlugin().bindImage;
     bind(&g->settingsThumbnail, g, &w->kernelTable);
     CreateImageBuffer(&g->settingsThumbnail, kSettingsThumbnailSide, kSettingsThumbnailSide, kPixelRGBA8, 0, false);
+    // A settings file saved before any preview was taken carries the placeholder, never leftover memory.
+    PaintThumbnailPlaceholder(g);
     bind(&w->memoryDotImage, g, &w->kernelTable);
     bind(&w->exportImage, g, &w->kernelTable);
     g->rightButton = 0;

@@ -13,7 +13,7 @@ uint8_t ReadColorWaveParameters(FilterGlobals* g);
 // the open file. Without a file nothing goes to a stream and the answer is success.
 int16_t WriteColorWaveParameters(FilterGlobals* g, FileRef file, uint16_t mode, PIWriteDescriptor token);
 // Mode 0 the words and the thumbnail, 1 the thumbnail only, 2 a pass without reads. 99 when the file cannot
-// be opened (nothing changed); else the first read error, or the answer of closing the file.
+// be opened; a damaged file changes nothing (the framework's settings reader).
 int16_t ReadColorWaveSettingsFile(FilterGlobals* g, const FileSpec* spec, int32_t spare, int16_t mode,
                                   uint8_t* thumbnailRead);
 // Direction 0 copies the parameters into the snapshot, 1 back; then the previous density follows the

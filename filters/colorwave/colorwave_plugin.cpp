@@ -43,7 +43,7 @@ const PluginConfiguration kPlugin = {
     .rows = &kColorWaveRows,
     // No framework random-settings button: the filter's own dice are its buttons.
     .dialogIds = {.zoomIn = 10, .zoomOut = 11, .zoomToFull = 12, .undo = 57, .settingsName = 13, .nextGlue = 70,
-                  .random = 0, .saveSettings = 6, .loadSettings = 8, .about = 54, .info = 55, .glueList = 9},
+                  .random = kNoControl, .saveSettings = 6, .loadSettings = 8, .about = 54, .info = 55, .glueList = 9},
 };
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "image/accessors.h"
 #include "image/kernel_table.h"
 #include "presets/metadata_blocks.h"
+#include "presets/settings_files.h"
 #include "presets/thumbnail.h"
 #include "shell/dispatch.h"
 #include "util/random.h"
@@ -201,9 +202,31 @@ TEST_F(ColorWaveSettings, StreamBytesAndRoundTrip) {
     for (int32_t word = 94; word <= 100; ++word) EXPECT_EQ(w[word], 1000 + word) << word;
 }
 
+TEST_F(ColorWaveSettings, SavedAndLoadedThroughTheCommands) {
+    int32_t* w = shell.parameters.words;
+    const int32_t values[14] = {7, 12, -45, 55, 0, -100, 99, 1, 25, 100, 0, 100, 7, 17};
+    for (int32_t i = 0; i < 13; ++i) w[81 + i] = values[i];
+    w[52] = values[13];
+    const FileSpec file = In("dusk.q3t");
+    ASSERT_EQ(SaveSettingsAs(g, file.path), kResultOk);
+    EXPECT_STREQ(shell.parameters.settingsName, "dusk.q3t");
+    // Another plug-in's file is refused; this one's comes back word for word over the defaults.
+    SetColorWaveDefaultParameters(g);
+    const FileSpec foreign = MakeFile("dusk.q4t", "", 0);
+    EXPECT_EQ(LoadSettingsFrom(g, foreign.path), kResultForeignSettings);
+    EXPECT_EQ(w[81], 1);
+    ASSERT_EQ(LoadSettingsFrom(g, file.path), kResultOk);
+    for (int32_t i = 0; i < 13; ++i) EXPECT_EQ(w[81 + i], values[i]) << i;
+    EXPECT_EQ(w[52], 17);
+    EXPECT_EQ(w[94], 1);  // the tracking words are the defaults'
+    EXPECT_EQ(w[95], 0);
+    EXPECT_EQ(w[98], 100);
+}
+
 TEST_F(ColorWaveSettings, OlderVersionsMissingFilesAndShortFiles) {
     // Version 199: the words and the flag, then no thumbnail block is looked for.
     std::vector<uint8_t> bytes = Save("new.q3t");
+    bytes.resize(64);
     bytes[3] = 199;
     bytes[4 * 6 + 3] = 77;  // green phase
     MakeFile("old.q3t", bytes.data(), int32_t(bytes.size()));
@@ -217,14 +240,16 @@ TEST_F(ColorWaveSettings, OlderVersionsMissingFilesAndShortFiles) {
     EXPECT_EQ(Load("missing.q3t", 0, &read), kResultFileNotOpened);
     EXPECT_EQ(std::memcmp(&shell.parameters, &before, sizeof before), 0);
 
-    // A file that ends early: the words it holds are taken and the read error is reported.
+    // A file that ends early, or one of version 200 without its thumbnail block, is damaged: nothing changes.
     const uint8_t cut[] = {0, 0, 0, 200, 0, 0, 0, 12, 0, 0, 0, 40};
     MakeFile("cut.q3t", cut, sizeof cut);
-    EXPECT_EQ(Load("cut.q3t", 0, &read), kResultReadError);
-    EXPECT_EQ(shell.parameters.words[81], 12);
-    EXPECT_EQ(shell.parameters.words[82], 40);
-    EXPECT_EQ(shell.parameters.words[83], before.words[83]);
-    EXPECT_EQ(read, 0);
+    bytes[3] = 200;
+    MakeFile("unended.q3t", bytes.data(), int32_t(bytes.size()));
+    for (const char* name : {"cut.q3t", "unended.q3t"}) {
+        EXPECT_EQ(Load(name, 0, &read), kResultDamagedSettings) << name;
+        EXPECT_EQ(std::memcmp(&shell.parameters, &before, sizeof before), 0) << name;
+        EXPECT_EQ(read, 0);
+    }
 }
 
 // --- Snapshots and keywords. ---

@@ -1,5 +1,5 @@
-// A plug-in's dialog opened through the test host under wine and driven by a script of steps from inside its
-// own message loop: the window messages a user's mouse and keys send, and a fixture that runs a script.
+// Driving a plug-in's dialog through the test host under wine: a script of steps run inside the dialog's own
+// message loop, and the window messages a user's mouse and keys would send.
 #pragma once
 
 #include <windows.h>
@@ -16,11 +16,26 @@
 #include "host/host.h"
 #include "shell/records.h"
 
-namespace qf::host {
+namespace qf::host::dialog_test {
 
 // A script that never finishes presses Cancel after this many ticks, so a failing test cannot hang.
-constexpr int32_t kTickBudget = 600;
-constexpr int32_t kScriptCancel = 2;
+inline constexpr int32_t kTickBudget = 600;
+inline constexpr int32_t kOk = 3, kCancel = 2;
+
+inline std::string PluginPath() { return std::string(QF_PLUGIN_DIR) + "/Sarnwick.8bf"; }
+
+// A picture with edges everywhere: rings and bars over a gradient, larger than the preview well.
+inline Document Picture(int32_t width, int32_t height) {
+    Document doc = MakeDocument(width, height, 3, 8);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const int32_t ring = ((x - width / 2) * (x - width / 2) + (y - height / 2) * (y - height / 2)) / 900;
+            SetSample(doc, x, y, 0, (ring % 2) * 180 + 40);
+            SetSample(doc, x, y, 1, (x * 255) / width);
+            SetSample(doc, x, y, 2, ((x / 37 + y / 29) % 2) * 200 + 20);
+        }
+    return doc;
+}
 
 inline POINT ItemCentre(HWND dialog, int32_t id) {
     RECT r;
@@ -52,7 +67,7 @@ inline std::string Text(HWND dialog, int32_t id) {
     return text;
 }
 
-// Types a text into an edit field over what it held, key by key.
+// Types a text into an edit field over what it held, key by key, as a user with the field focused does.
 inline void Type(HWND dialog, int32_t id, const char* text) {
     HWND edit = GetDlgItem(dialog, id);
     SetFocus(edit);
@@ -97,9 +112,10 @@ inline void ExpectItemsInPlace(HWND dialog, const LayoutRow& client, std::span<c
 // One step of a script: answers true when done, false to be asked again at the next tick.
 using Step = std::function<bool(HWND dialog)>;
 
+// A plug-in's dialog asked for by the host's play mode and driven by a script.
 class ScriptedDialog : public ::testing::Test {
 protected:
-    // Opens the plug-in at the path on a document, its dialog asked for by the host's play mode.
+    // Opens the plug-in at the path on a document.
     void Open(const std::string& plugin, const Document& document) {
         if (!PlatformHasDialogs()) GTEST_SKIP() << "no display";
         std::string error;
@@ -119,7 +135,7 @@ protected:
             HWND dialog = static_cast<HWND>(window);
             if (tick >= kTickBudget) {
                 ADD_FAILURE() << "the script stopped at step " << next;
-                Click(dialog, kScriptCancel);
+                Click(dialog, kCancel);
                 return false;
             }
             if (next < steps.size() && steps[next](dialog)) ++next;
@@ -157,4 +173,9 @@ protected:
     Host host;
 };
 
-}  // namespace qf::host
+class SarnwickDialog : public ScriptedDialog {
+protected:
+    void SetUp() override { Open(PluginPath(), Picture(1000, 700)); }
+};
+
+}  // namespace qf::host::dialog_test

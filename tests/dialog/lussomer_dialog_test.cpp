@@ -10,23 +10,25 @@
 #include <vector>
 
 #include "filters/colorwave/colorwave_layout.h"
-#include "tests/dialog/dialog_script.h"
+#include "dialog_script.h"
 
 namespace qf::host {
 namespace {
+
+using namespace dialog_test;
 
 // Fields of red, green and blue: cycles, phase, shift, amplitude; the density's field; sliders.
 constexpr int32_t kCyclesField[3] = {20, 32, 42}, kPhaseField[3] = {19, 31, 41};
 constexpr int32_t kShiftField[3] = {18, 30, 40}, kAmplitudeField[3] = {21, 33, 43};
 constexpr int32_t kDensityField = 24, kRedCyclesSlider = 15, kGreenShiftSlider = 28, kGreenAmplitudeSlider = 34;
-constexpr int32_t kGlueList = 9, kNextGlue = 70, kOk = 3, kCancel = 2;
+constexpr int32_t kGlueList = 9, kNextGlue = 70;
 constexpr int32_t kRandomGlue = 4, kResetColors = 7, kRandomHues = 47, kResetHues = 48, kRandomColors = 49,
                   kRandomDensity = 50;
 
-std::string PluginPath() { return std::string(QF_PLUGIN_DIR) + "/Lussomer.8bf"; }
+std::string LussomerPath() { return std::string(QF_PLUGIN_DIR) + "/Lussomer.8bf"; }
 
 // Smooth ramps of every channel, larger than the preview well.
-Document Picture(int32_t width, int32_t height, int32_t depth = 8) {
+Document Ramps(int32_t width, int32_t height, int32_t depth = 8) {
     Document doc = MakeDocument(width, height, 3, depth);
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) {
@@ -48,7 +50,7 @@ void DragToEnd(HWND dialog, int32_t slider, bool right) {
 
 class LussomerDialog : public ScriptedDialog {
 protected:
-    void SetUp() override { Open(PluginPath(), Picture(900, 600)); }
+    void SetUp() override { Open(LussomerPath(), Ramps(900, 600)); }
 };
 
 TEST_F(LussomerDialog, OpensWithEveryControlInItsPlace) {
@@ -202,7 +204,7 @@ TEST_F(LussomerDialog, CancelRestoresTheParametersAndLeavesTheImage) {
 }
 
 TEST_F(LussomerDialog, OnAFloatImageTheGlueControlsAreDisabled) {
-    host.document = Picture(300, 200, 32);
+    host.document = Ramps(300, 200, 32);
     std::vector<Step> steps = {Opened(), [](HWND dialog) {
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, kGlueList)));
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, kNextGlue)));

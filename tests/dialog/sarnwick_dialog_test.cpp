@@ -11,34 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "dialog_script.h"
 #include "filters/edge/edge_layout.h"
-#include "tests/dialog/dialog_script.h"
+#include "host/host.h"
+#include "shell/records.h"
 
 namespace qf::host {
 namespace {
 
 constexpr int32_t kStyleList = 33, kChromeList = 36, kSmoothingEdit = 28, kTweakerEdit = 27, kColorize = 6;
-constexpr int32_t kZoomIn = 12, kZoomCaption = 14, kOk = 3, kCancel = 2;
+constexpr int32_t kZoomIn = 12, kZoomCaption = 14;
 
-std::string PluginPath() { return std::string(QF_PLUGIN_DIR) + "/Sarnwick.8bf"; }
-
-// A picture with edges everywhere: rings and bars over a gradient, larger than the preview well.
-Document Picture(int32_t width, int32_t height) {
-    Document doc = MakeDocument(width, height, 3, 8);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            const int32_t ring = ((x - width / 2) * (x - width / 2) + (y - height / 2) * (y - height / 2)) / 900;
-            SetSample(doc, x, y, 0, (ring % 2) * 180 + 40);
-            SetSample(doc, x, y, 1, (x * 255) / width);
-            SetSample(doc, x, y, 2, ((x / 37 + y / 29) % 2) * 200 + 20);
-        }
-    return doc;
-}
-
-class SarnwickDialog : public ScriptedDialog {
-protected:
-    void SetUp() override { Open(PluginPath(), Picture(1000, 700)); }
-};
+using namespace dialog_test;
 
 TEST_F(SarnwickDialog, OpensWithEveryControlOfItsTableInItsPlace) {
     std::vector<Step> steps = {Opened(), [](HWND dialog) -> bool {

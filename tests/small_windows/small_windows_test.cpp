@@ -176,7 +176,10 @@ TEST(Alerts, EachAlertShowsItsTextAndEndsWithItsButton) {
         {"REFUSAL1", "Plug-in error", "The filter cannot run."},
         {"NOT_ENOUGH_MEMORY", "Not Enough Memory",
          "The filter cannot run because it can't get enough RAM (memory). Try re-selecting the image."},
+        {"SETTINGS_FILE", "Settings file", "mine.q4t: This settings file is damaged and was not loaded."},
     };
+    // The settings-file alert says what its marker is given; the others hold no marker.
+    SetAlertStrings("mine.q4t: This settings file is damaged and was not loaded.", "", "", "");
     for (const Case& c : cases) {
         std::string text;
         bool shot = false;
@@ -192,6 +195,7 @@ TEST(Alerts, EachAlertShowsItsTextAndEndsWithItsButton) {
         EXPECT_EQ(text, c.text) << c.name;
         EXPECT_TRUE(shot) << c.name;
     }
+    SetAlertStrings("", "", "", "");
 }
 
 TEST(Alerts, AMissingTemplateShowsNothingAndIsAnError) {
