@@ -185,6 +185,37 @@ TEST_F(LussomerDialog, DiceAndResetButtonsStayOnTheirSliders) {
     }
 }
 
+TEST_F(LussomerDialog, TheFrameworksButtonsServeItsWords) {
+    constexpr int32_t kUndo = 57, kFactory = 115;
+    std::vector<Step> steps = {
+        Opened(),
+        Change("the last glue mode, then the next", [](HWND dialog) {
+            Pick(dialog, kGlueList, 62);
+            Click(dialog, kNextGlue);
+            EXPECT_EQ(SendDlgItemMessageA(dialog, kGlueList, CB_GETCURSEL, 0, 0), 0);  // "normal" again
+        }),
+        Change("colours drawn, then undone", [](HWND dialog) {
+            Click(dialog, kRandomColors);
+            Click(dialog, kUndo);
+            for (int32_t c = 0; c < 3; ++c) {
+                EXPECT_EQ(Text(dialog, kShiftField[c]), "0");
+                EXPECT_EQ(Text(dialog, kAmplitudeField[c]), "100");
+            }
+        }),
+        Change("density drawn, then the factory settings", [](HWND dialog) {
+            Click(dialog, kRandomDensity);
+            Click(dialog, kFactory);
+            EXPECT_EQ(Text(dialog, kDensityField), "1");
+            for (int32_t c = 0; c < 3; ++c) EXPECT_EQ(Text(dialog, kCyclesField[c]), "1");
+        }),
+        [](HWND dialog) {
+            Click(dialog, kOk);
+            return true;
+        },
+    };
+    EXPECT_EQ(RunWith(steps).result, 0);
+}
+
 TEST_F(LussomerDialog, CancelRestoresTheParametersAndLeavesTheImage) {
     const Document source = host.document;
     std::vector<Step> steps = {
