@@ -22,23 +22,9 @@ using namespace dialog_test;
 constexpr int32_t kSourceList = 35, kGlueList = 37, kNextGlue = 36, kUnsparkle = 6;
 constexpr int32_t kHeightEdit = 28, kMeltEdit = 41, kZoomIn = 12, kZoomCaption = 14;
 
-// Rings and bars over a gradient, larger than the preview well: a relief everywhere.
-Document Picture(int32_t width, int32_t height, int32_t depth) {
-    Document doc = MakeDocument(width, height, 3, depth);
-    const double scale = SampleMaximum(depth) / 255.0;
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            const int32_t ring = ((x - width / 2) * (x - width / 2) + (y - height / 2) * (y - height / 2)) / 700;
-            SetSample(doc, x, y, 0, ((ring % 2) * 180 + 40) * scale);
-            SetSample(doc, x, y, 1, ((x * 255) / width) * scale);
-            SetSample(doc, x, y, 2, (((x / 37 + y / 29) % 2) * 200 + 20) * scale);
-        }
-    return doc;
-}
-
 class DrellmoorDialog : public DialogTest {
 protected:
-    void SetUp() override { OpenDialogOf("Drellmoor", Picture(900, 650, 8)); }
+    void SetUp() override { OpenDialogOf("Drellmoor", Picture(900, 650)); }
 };
 
 TEST_F(DrellmoorDialog, OpensWithEveryControlOfItsTableInItsPlace) {

@@ -173,11 +173,7 @@ TEST_F(SarnwickDialog, OkAndCancelWaitWhileANestedWindowRuns) {
 }
 
 TEST_F(SarnwickDialog, OnAFloatImageTheGlueControlsAreDisabled) {
-    Document deep = MakeDocument(200, 150, 3, 32);
-    for (int32_t y = 0; y < 150; ++y)
-        for (int32_t x = 0; x < 200; ++x)
-            for (int32_t p = 0; p < 3; ++p) SetSample(deep, x, y, p, ((x / 10 + y / 10 + p) % 2) * 0.8);
-    host.document = deep;
+    host.document = Picture(200, 150, 32);
     EXPECT_EQ(RunWith({Opened(), ExpectEnabling({37, 42}, {kStyleList})}).result, 0);
 }
 
