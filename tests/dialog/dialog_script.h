@@ -16,26 +16,13 @@
 #include "dialog/layout_rows.h"
 #include "host/host.h"
 #include "shell/records.h"
+#include "tests/exports/edge_picture.h"
 
 namespace qf::host::dialog_test {
 
 // A script that never finishes presses Cancel after this many ticks, so a failing test cannot hang.
 inline constexpr int32_t kTickBudget = 600;
 inline constexpr int32_t kOk = 3, kCancel = 2;
-
-// A picture with edges everywhere: rings and bars over a gradient, larger than the preview well; 8, 16 or 32 bits.
-inline Document Picture(int32_t width, int32_t height, int32_t depth = 8) {
-    Document doc = MakeDocument(width, height, 3, depth);
-    const double scale = SampleMaximum(depth) / 255.0;
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            const int32_t ring = ((x - width / 2) * (x - width / 2) + (y - height / 2) * (y - height / 2)) / 900;
-            SetSample(doc, x, y, 0, ((ring % 2) * 180 + 40) * scale);
-            SetSample(doc, x, y, 1, ((x * 255) / width) * scale);
-            SetSample(doc, x, y, 2, (((x / 37 + y / 29) % 2) * 200 + 20) * scale);
-        }
-    return doc;
-}
 
 inline POINT ItemCentre(HWND dialog, int32_t id) {
     RECT r;
@@ -209,7 +196,7 @@ protected:
 
 class SarnwickDialog : public DialogTest {
 protected:
-    void SetUp() override { OpenDialogOf("Sarnwick", Picture(1000, 700)); }
+    void SetUp() override { OpenDialogOf("Sarnwick", test::EdgePicture(1000, 700, 8)); }
 };
 
 }  // namespace qf::host::dialog_test

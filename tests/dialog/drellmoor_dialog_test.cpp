@@ -24,7 +24,7 @@ constexpr int32_t kHeightEdit = 28, kMeltEdit = 41, kZoomIn = 12, kZoomCaption =
 
 class DrellmoorDialog : public DialogTest {
 protected:
-    void SetUp() override { OpenDialogOf("Drellmoor", Picture(900, 650)); }
+    void SetUp() override { OpenDialogOf("Drellmoor", test::EdgePicture(900, 650, 8)); }
 };
 
 TEST_F(DrellmoorDialog, OpensWithEveryControlOfItsTableInItsPlace) {
@@ -123,7 +123,7 @@ TEST_F(DrellmoorDialog, CancelRestoresTheParametersAndLeavesTheImage) {
 }
 
 TEST_F(DrellmoorDialog, OnAFloatImageTheGlueControlsAreDisabled) {
-    host.document = Picture(300, 200, 32);
+    host.document = test::EdgePicture(300, 200, 32);
     EXPECT_EQ(RunWith({Opened(), ExpectEnabling({kGlueList, kNextGlue}, {kSourceList})}).result, 0);
 }
 

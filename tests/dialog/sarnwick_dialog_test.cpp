@@ -173,7 +173,7 @@ TEST_F(SarnwickDialog, OkAndCancelWaitWhileANestedWindowRuns) {
 }
 
 TEST_F(SarnwickDialog, OnAFloatImageTheGlueControlsAreDisabled) {
-    host.document = Picture(200, 150, 32);
+    host.document = test::EdgePicture(200, 150, 32);
     EXPECT_EQ(RunWith({Opened(), ExpectEnabling({37, 42}, {kStyleList})}).result, 0);
 }
 
