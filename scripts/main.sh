@@ -2,12 +2,12 @@
 # The main job: sets up the machine, builds the plug-ins for both targets and applies each filter with
 # its defaults to the bundled sample image through the test host, writing out/<Plugin>.png (native)
 # and out/win64/<Plugin>.png (the .8bf under wine); Sarnwick also once per edge style,
-# out/Sarnwick-ED01.png to out/Sarnwick-ED13.png, Drellmoor also with a few named settings,
-# out/Drellmoor-<name>.png, and pictures of both open dialogs with their previews,
-# out/win64/Sarnwick-dialog.png and out/win64/Drellmoor-dialog.png; Sarnwick's render exported through its
-# dialog's PSD button as out/win64/Sarnwick.psd (8 bits) and out/win64/Sarnwick-16.psd (16 bits), and a page
-# of a few presets saved through its dialog, out/win64/presets/Sarnwick presets.html with its pictures in
-# web_images.
+# out/Sarnwick-ED01.png to out/Sarnwick-ED13.png, Drellmoor and Lussomer also once per named setting of
+# tests/data/drellmoor_settings.txt and tests/data/lussomer_settings.txt, out/<Plugin>-<name>.png;
+# pictures of the open dialogs of Sarnwick, Drellmoor and Lussomer with their previews,
+# out/win64/<Plugin>-dialog.png; Sarnwick's render exported through its dialog's PSD button as
+# out/win64/Sarnwick.psd (8 bits) and out/win64/Sarnwick-16.psd (16 bits), and a page of a few presets saved
+# through its dialog, out/win64/presets/Sarnwick presets.html with its pictures in web_images.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -15,17 +15,28 @@ cd "$root"
 plugins=(Sarnwick Drellmoor Quentrel Lussomer)
 sample=tests/data/sample.png
 edge_styles=(ED01 ED02 ED03 ED04 ED05 ED06 ED07 ED08 ED09 ED10 ED11 ED12 ED13)
-# Drellmoor's named settings: NAME followed by its keys (the list is kept in step with the regression lock's).
-emboss_settings=(
-  "melt 0006=10 0002=0 GLUE=GL01"
-  "color BCky=BC05 0002=30 0004=true"
-  "folded 0002=100 0004=true GLUE=GL01"
-  "product BCky=BC06 0006=4 0001=80 0002=0 0005=135 GLUE=GL01"
-)
+# The plug-ins with named settings, one file each (the regression lock reads the same lines).
+named_settings=(Drellmoor Lussomer)
 
-# apply_all RUNNER MODULE_DIR SUFFIX OUT_DIR: every plug-in with its defaults, then every edge style.
+# apply_named RUNNER MODULE PLUGIN OUT_DIR: the plug-in once per named setting of its file.
+apply_named() {
+  local runner=$1 module=$2 plugin=$3 outdir=$4 name keys
+  while read -r name keys; do
+    case $name in '' | '#'*) continue ;; esac
+    # shellcheck disable=SC2086  # the keys are separate arguments
+    if $runner apply "$module" "$sample" "$outdir/$plugin-$name.png" $keys </dev/null; then
+      echo "main: $outdir/$plugin-$name.png"
+    else
+      echo "main: $module failed for the setting $name" >&2
+      failed+=("$module:$name")
+    fi
+  done <"tests/data/${plugin,,}_settings.txt"
+}
+
+# apply_all RUNNER MODULE_DIR SUFFIX OUT_DIR: every plug-in with its defaults, then every edge style and
+# every named setting.
 apply_all() {
-  local runner=$1 dir=$2 suffix=$3 outdir=$4 plugin module style setting name keys
+  local runner=$1 dir=$2 suffix=$3 outdir=$4 plugin module style
   mkdir -p "$outdir"
   for plugin in "${plugins[@]}"; do
     module=$dir/$plugin$suffix
@@ -40,17 +51,8 @@ apply_all() {
       echo "main: $module failed" >&2
       failed+=("$module")
     fi
-    if [ "$plugin" = Drellmoor ]; then
-      for setting in "${emboss_settings[@]}"; do
-        read -r name keys <<<"$setting"
-        # shellcheck disable=SC2086
-        if $runner apply "$module" "$sample" "$outdir/$plugin-$name.png" $keys </dev/null; then
-          echo "main: $outdir/$plugin-$name.png"
-        else
-          echo "main: $module failed for the settings $name" >&2
-          failed+=("$module:$name")
-        fi
-      done
+    if [[ " ${named_settings[*]} " == *" $plugin "* ]]; then
+      apply_named "$runner" "$module" "$plugin" "$outdir"
     fi
     [ "$plugin" = Sarnwick ] || continue
     for style in "${edge_styles[@]}"; do
@@ -90,7 +92,7 @@ if [ -f "$winhost" ]; then
   # A wine server of its own, started on that display, draws the windows.
   qf_wine_stop
   dialog_result=$(mktemp -d)
-  for plugin in Sarnwick Drellmoor; do
+  for plugin in Sarnwick Drellmoor Lussomer; do
     if xvfb-run -a -s "-screen 0 1280x1024x24" wine "$winhost" apply "build/win64/$plugin.8bf" "$sample" \
          "$dialog_result/result.png" --dialog --screenshot "out/win64/$plugin-dialog.png" </dev/null &&
        [ -s "out/win64/$plugin-dialog.png" ]; then

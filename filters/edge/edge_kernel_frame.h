@@ -84,7 +84,7 @@ inline void FinishFloat(const EdgeTilePlan& plan, int32_t* v, const uint8_t* pix
         int32_t c[3];
         RampLookup16Colour(plan.ramp, v[i], c);
         for (int32_t k = 0; k < 3; ++k) e[k] = float(c[k]) / 32768.0f;
-        if (plan.glue.greySource) e[0] = float((77.0f * e[0] + 150.0f * e[1] + 28.0f * e[2]) * 0.003921568627451);
+        if (plan.glue.greySource) e[0] = GreyOfColourFloat(e[0], e[1], e[2]);
         a[i] = px[3];
     }
 }

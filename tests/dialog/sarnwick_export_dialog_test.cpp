@@ -1,5 +1,6 @@
-// The export commands pressed in Sarnwick's dialog (and in Drellmoor's) under wine, as a user presses them:
-// the save dialog answered, the progress window watched or stopped, the alerts read, and the files read back.
+// The export commands pressed in Sarnwick's dialog (and in Drellmoor's and Lussomer's) under wine, as a user
+// presses them: the save dialog answered, the progress window watched or stopped, the alerts read, and the files
+// read back.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 #include "host/dialog_script.h"
 #include "host/host.h"
 #include "tests/exports/edge_picture.h"
-#include "tests/exports/psd_reading.h"
+#include "tests/exports/psd_checks.h"
 
 namespace qf::host {
 namespace {
@@ -68,8 +69,9 @@ protected:
 };
 
 TEST_F(SarnwickExports, ThePsdButtonWritesTheRenderedImage) {
-    // The edge filter's flat store and the emboss filter's tiled store, each through its own dialog.
-    for (const char* plugin : {"Sarnwick", "Drellmoor"}) {
+    // The edge filter's flat store and the emboss and colour-wave filters' tiled stores, each through its own
+    // dialog.
+    for (const char* plugin : {"Sarnwick", "Drellmoor", "Lussomer"}) {
         ClosePlugin(host);
         std::string error;
         ASSERT_TRUE(OpenPlugin(host, std::string(QF_PLUGIN_DIR) + "/" + plugin + ".8bf", &error)) << error;
@@ -80,18 +82,11 @@ TEST_F(SarnwickExports, ThePsdButtonWritesTheRenderedImage) {
             const RunResult run = RunScript("click 117; file " + path + "; wait; ok");
             EXPECT_FALSE(failed) << reports;
             ASSERT_EQ(run.result, 0);
-            test::PsdContents psd;
-            ASSERT_TRUE(test::ReadPsd(path, &psd));
-            EXPECT_EQ(psd.width, 600);
-            EXPECT_EQ(psd.height, 400);
-            EXPECT_EQ(psd.depth, depth);
-            EXPECT_EQ(psd.layerName, "layer 1");
-            int64_t transparent = -1;
-            EXPECT_EQ(test::LayerDifferences(psd, host.document, &transparent), 0);
-            EXPECT_EQ(transparent, 0);
+            test::ExpectPsdHoldsImage(path, host.document);
         }
     }
-    EXPECT_EQ(Names(), (std::vector<std::string>{"Drellmoor16.psd", "Drellmoor8.psd", "Sarnwick16.psd", "Sarnwick8.psd"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Drellmoor16.psd", "Drellmoor8.psd", "Lussomer16.psd", "Lussomer8.psd",
+                                                 "Sarnwick16.psd", "Sarnwick8.psd"}));
 }
 
 TEST_F(SarnwickExports, AStopFromTheProgressWindowLeavesTheEarlierFile) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
 #include <map>
 
 #include "dialog/control_geometry.h"
@@ -13,20 +12,14 @@
 #include "filters/emboss/emboss_dialog.h"
 #include "filters/emboss/emboss_layout.h"
 #include "filters/emboss/emboss_parameters.h"
-#include "tests/unit/dialog_layout_checks.h"
-#include "tests/unit/shell_test_support.h"
+#include "tests/unit/dialog_hook_checks.h"
 
 namespace qf {
 namespace {
 
 constexpr uint16_t N = kNoControlId;
 
-struct Row {
-    int32_t kind;
-    uint16_t main, edit;
-    std::array<int32_t, 4> bitmaps;
-    int32_t label, minimum, maximum;
-};
+using Row = test::ExpectedEntry;
 
 // Every id of the emboss filter's dialog that has a row, as the dialog's design lists them.
 std::map<int32_t, Row> ExpectedRows() {
@@ -57,23 +50,7 @@ std::map<int32_t, Row> ExpectedRows() {
 }
 
 TEST(EmbossControlTable, AnswersEveryRowAndTheDefaultsElsewhere) {
-    const std::map<int32_t, Row> rows = ExpectedRows();
-    const Row defaults{-1, N, N, {-1, -1, -1, -1}, 0, 0, 100};
-    for (int32_t id = -3; id < 260; ++id) {
-        SCOPED_TRACE(id);
-        ControlTableEntry e;
-        std::memset(&e, 0x5A, sizeof e);
-        EmbossControlTable(int16_t(id), &e);
-        const auto found = rows.find(id);
-        const Row& want = found != rows.end() ? found->second : defaults;
-        EXPECT_EQ(e.kind, want.kind);
-        EXPECT_EQ(e.mainId, want.main);
-        EXPECT_EQ(e.editId, want.edit);
-        for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(e.bitmaps[i], want.bitmaps[size_t(i)]) << "bitmap " << i + 1;
-        EXPECT_EQ(e.label, want.label);
-        EXPECT_EQ(e.minimum, want.minimum);
-        EXPECT_EQ(e.maximum, want.maximum);
-    }
+    test::ExpectControlTable(EmbossControlTable, ExpectedRows());
     // The melt field is the slider's partner; the edge filter's controls here have no row.
     EXPECT_EQ(GetControlKind(41), kKindEditPartner);
     EXPECT_EQ(GetControlKind(33), kKindSlider);
@@ -81,36 +58,23 @@ TEST(EmbossControlTable, AnswersEveryRowAndTheDefaultsElsewhere) {
 }
 
 TEST(EmbossLayout, PlacesEveryItemAndGrowsButtons) {
-    const struct { int32_t id; ClientRect r; } cases[] = {
+    const test::LayoutCase cases[] = {
         {0, {0, 0, 778, 493}},       {36, {235, 317, 251, 333}},  {14, {574, 346, 614, 364}},
         {17, {89, 22, 224, 34}},     {151, {0, 0, 0, 0}},         {-1, {0, 0, 0, 0}},
         {3, {703, 449, 765, 476}},   {145, {397, 358, 409, 370}}, {22, {0, 0, 0, 0}},
         {5, {300, 2, 765, 335}},
     };
-    for (const auto& c : cases) {
-        ClientRect r{-9, -9, -9, -9};
-        LayoutEmbossDialogControls(c.id, &r);
-        EXPECT_EQ(r.left, c.r.left) << c.id;
-        EXPECT_EQ(r.top, c.r.top) << c.id;
-        EXPECT_EQ(r.right, c.r.right) << c.id;
-        EXPECT_EQ(r.bottom, c.r.bottom) << c.id;
-    }
+    test::ExpectLayout(LayoutEmbossDialogControls, cases);
 }
 
 // Every painted control of the table has room for what is drawn in it, every slider a range.
 TEST(EmbossLayout, EveryPaintedControlFitsItsItem) {
-    test::ExpectEveryPaintedControlFits(EmbossControlTable, LayoutEmbossDialogControls, 778, 493);
+    test::ExpectPaintedControlsFit(EmbossControlTable, LayoutEmbossDialogControls, 0);
 }
 
-class EmbossDialogHooks : public ::testing::Test {
+class EmbossDialogHooks : public test::DialogHookTest {
 protected:
-    void SetUp() override {
-        ClearControlTables();
-        InitControlEnableFlags(&f.globals);
-        SetEmbossDefaultParameters(&f.globals);
-    }
-    int32_t& W(int32_t word) { return f.parameters.words[word]; }
-    test::ShellFixture f;
+    void SetUp() override { Start(SetEmbossDefaultParameters); }
 };
 
 TEST_F(EmbossDialogHooks, ListsTakeCommandsFrom2000InTheirOrder) {
@@ -129,21 +93,7 @@ TEST_F(EmbossDialogHooks, ListsTakeCommandsFrom2000InTheirOrder) {
 }
 
 TEST_F(EmbossDialogHooks, FloatImagesDisableTheGlueControls) {
-    struct Case {
-        int16_t mode;
-        int32_t depth;
-        bool disabled;
-    };
-    for (const Case& c : {Case{kModeRGB96, 32, true}, Case{kModeGray32, 32, true}, Case{kModeRGB, 32, true},
-                          Case{kModeRGB48, 16, false}, Case{kModeRGB, 8, false}}) {
-        SCOPED_TRACE(c.mode);
-        InitControlEnableFlags(&f.globals);
-        f.host.imageMode = c.mode;
-        f.host.depth = c.depth;
-        DisableEmbossDeepImageControls(nullptr, &f.globals);
-        for (int32_t id : {37, 32, 36}) EXPECT_EQ(ControlEnabled(&f.globals, id), !c.disabled) << id;
-        for (int32_t id : {35, 29, 6, 17}) EXPECT_TRUE(ControlEnabled(&f.globals, id)) << id;
-    }
+    ExpectOffOnFloatOnly(DisableEmbossDeepImageControls, {37, 32, 36}, {35, 29, 6, 17});
 }
 
 TEST_F(EmbossDialogHooks, WordsGoIntoTheTablesAndBackWithoutAWindow) {
