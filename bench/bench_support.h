@@ -1,16 +1,15 @@
-// What the benchmarks share: the test photograph enlarged to 12 megapixels, and timings of two pieces of
-// work taken in turn, after a warm-up of each, as the minimum and the median of several runs.
+// What the OpenCV benchmarks share: the test photograph enlarged to 12 megapixels, and rows of two pieces
+// of work timed in turn (bench_timing.h), as the minimum and the median of several rounds.
 #pragma once
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "host/cli_support.h"
 #include "host/host.h"
 
@@ -38,36 +37,19 @@ inline bool LoadPhotograph(const std::string& path, cv::Mat* rgba) {
     return true;
 }
 
-struct Timing {
-    double min, median;  // seconds
-};
-
-struct PairTiming {
-    Timing ours, theirs;
-};
-
-inline Timing Summarise(std::vector<double> runs) {
-    std::sort(runs.begin(), runs.end());
-    return Timing{runs.front(), runs[runs.size() / 2]};
+// OpenCV's 2:1 pyramid of a picture, `count` levels below it, each of the size pyrDown gives; made before
+// timing, so PyrDownInto writes into memory that exists.
+inline std::vector<cv::Mat> PyrDownLevels(const cv::Mat& picture, int32_t count) {
+    std::vector<cv::Mat> levels(size_t(count) + 1);
+    levels[0] = picture;
+    for (size_t l = 1; l < levels.size(); ++l)
+        levels[l].create((levels[l - 1].rows + 1) / 2, (levels[l - 1].cols + 1) / 2, picture.type());
+    return levels;
 }
 
-// Both pieces of work once to warm up, then runs of each in turn, so that neither gets a quieter machine.
-template <typename Ours, typename Theirs>
-PairTiming TimeInTurn(int runs, Ours ours, Theirs theirs) {
-    using Clock = std::chrono::steady_clock;
-    const auto seconds = [](auto work) {
-        const Clock::time_point start = Clock::now();
-        work();
-        return std::chrono::duration<double>(Clock::now() - start).count();
-    };
-    ours();
-    theirs();
-    std::vector<double> a, b;
-    for (int i = 0; i < runs; ++i) {
-        a.push_back(seconds(ours));
-        b.push_back(seconds(theirs));
-    }
-    return PairTiming{Summarise(a), Summarise(b)};
+inline void PyrDownInto(std::vector<cv::Mat>& levels) {
+    for (size_t l = 1; l < levels.size(); ++l)
+        cv::pyrDown(levels[l - 1], levels[l], levels[l].size(), cv::BORDER_REPLICATE);
 }
 
 inline void PrintHeader(const char* ours, const char* theirs) {
@@ -75,10 +57,10 @@ inline void PrintHeader(const char* ours, const char* theirs) {
     std::printf("%-46s %9s %9s %9s %9s %7s %7s\n", "", "min ms", "median", "min ms", "median", "min", "median");
 }
 
-inline void PrintRow(const char* what, const PairTiming& t) {
-    std::printf("%-46s %9.2f %9.2f %9.2f %9.2f %7.2f %7.2f\n", what, t.ours.min * 1000, t.ours.median * 1000,
-                t.theirs.min * 1000, t.theirs.median * 1000, t.ours.min / t.theirs.min,
-                t.ours.median / t.theirs.median);
+inline void PrintRow(const char* what, const PairTimings& t) {
+    std::printf("%-46s %9.2f %9.2f %9.2f %9.2f %7.2f %7.2f\n", what, t.ours.Min() * 1000, t.ours.Median() * 1000,
+                t.theirs.Min() * 1000, t.theirs.Median() * 1000, t.ours.Min() / t.theirs.Min(),
+                t.ours.Median() / t.theirs.Median());
 }
 
 }  // namespace qf::bench

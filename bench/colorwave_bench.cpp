@@ -88,7 +88,7 @@ void EightBit(const cv::Mat& rgba, const Tables& t) {
     const int64_t rowBytes = int64_t(kWidth) * 3;
     for (int32_t mode : {1, 9}) {
         const GluePlan glue = t.Glue(kGlueDepth8, mode);
-        const bench::PairTiming timing = bench::TimeInTurn(
+        const bench::PairTimings timing = bench::TimeInTurn(
             kRuns,
             [&] {
                 for (int32_t y = 0; y < kHeight; ++y)
@@ -119,7 +119,7 @@ void SixteenBit(const cv::Mat& rgba, const Tables& t) {
     const int64_t rowSamples = int64_t(kWidth) * 3;
     for (int32_t mode : {1, 9}) {
         const GluePlan glue = t.Glue(kGlueDepth16, mode);
-        const bench::PairTiming timing = bench::TimeInTurn(
+        const bench::PairTimings timing = bench::TimeInTurn(
             kRuns,
             [&] {
                 for (int32_t y = 0; y < kHeight; ++y)
@@ -187,7 +187,7 @@ void WholeRuns(const cv::Mat& rgba) {
                 failed = failed || host::RunFilter(host).result != 0;
             };
         };
-        const bench::PairTiming timing = bench::TimeInTurn(kRuns, run(&kColorWaveRows), run(&kCopyRows));
+        const bench::PairTimings timing = bench::TimeInTurn(kRuns, run(&kColorWaveRows), run(&kCopyRows));
         bench::PrintRow(depth == 8 ? "8-bit RGB run through the host / plain copy" : "16-bit RGB run through the host / copy",
                         timing);
         if (failed) std::printf("  (a run failed)\n");

@@ -22,9 +22,8 @@ namespace {
 
 using qf::bench::kPhotoHeight;
 using qf::bench::kPhotoWidth;
-using Clock = std::chrono::steady_clock;
 
-constexpr int kRuns = 5;
+constexpr int32_t kRuns = 5;
 
 // The light of the default height (elevation 29 degrees), the angle 45 and a relief of 25 (depth 31).
 struct PeerLight {
@@ -65,8 +64,6 @@ void PeerPipeline(const cv::Mat& rgb, int32_t radius, const PeerLight& light, Pe
         }
     }
 }
-
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 }  // namespace
 
@@ -118,23 +115,12 @@ int main(int argc, char** argv) {
             host.document = source;  // the copy before the clock
             host.inputDescriptor = keys;
             host.recording = qf::host::Recording{};
-            const Clock::time_point start = Clock::now();
-            failed = qf::host::RunFilter(host).result != 0 || failed;
-            return Seconds(start, Clock::now());
+            return qf::bench::TimeOnce([&] { failed = qf::host::RunFilter(host).result != 0 || failed; });
         };
-        auto theirs = [&] {
-            const Clock::time_point start = Clock::now();
-            PeerPipeline(rgb, c.melt, light, buffers, peerOut);
-            return Seconds(start, Clock::now());
-        };
-        ours();
-        theirs();
-        std::vector<double> a, b;
-        for (int run = 0; run < kRuns; ++run) {
-            a.push_back(ours());
-            b.push_back(theirs());
-        }
-        qf::bench::PrintRow(c.what, qf::bench::PairTiming{qf::bench::Summarise(a), qf::bench::Summarise(b)});
+        auto theirs = [&] { return qf::bench::TimeOnce([&] { PeerPipeline(rgb, c.melt, light, buffers, peerOut); }); };
+        qf::bench::PairTimings t;
+        qf::bench::Alternate(kRuns, {{&t.ours, ours}, {&t.theirs, theirs}});
+        qf::bench::PrintRow(c.what, t);
     }
     qf::host::ClosePlugin(host);
     std::printf(

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     std::snprintf(magick->filename, sizeof magick->filename, "%s", theirs.c_str());
 
     bool ok = true;
-    qf::bench::PairTiming timing{};
+    qf::bench::PairTimings timing;
     // The export runs where the dialog would, on the run's own records; the dialog then cancels.
     sarnwick.Run(
         [&](qf::FilterGlobals* g) {

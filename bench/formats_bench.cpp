@@ -10,7 +10,6 @@
 #include <jpeglib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "host/cli_support.h"
 #include "host/host.h"
 #include "image/accessors.h"
@@ -29,36 +29,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using qf::bench::PairTimings;
+using qf::bench::TimeInTurn;
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-struct Timing {
-    std::vector<double> runs;
-    double Min() const { return *std::min_element(runs.begin(), runs.end()); }
-    double Median() const {
-        std::vector<double> s = runs;
-        std::sort(s.begin(), s.end());
-        return s[s.size() / 2];
-    }
-};
-
-// Ours and the peer, alternating; the first pair is the warm-up and is not counted.
-template <typename Ours, typename Peer>
-void Alternate(int runs, Ours ours, Peer peer, Timing* a, Timing* b) {
-    for (int run = 0; run <= runs; ++run) {
-        Clock::time_point t0 = Clock::now();
-        ours();
-        Clock::time_point t1 = Clock::now();
-        peer();
-        Clock::time_point t2 = Clock::now();
-        if (run == 0) continue;
-        a->runs.push_back(Seconds(t0, t1));
-        b->runs.push_back(Seconds(t1, t2));
-    }
-}
-
-void Report(const char* what, const char* peer, const Timing& ours, const Timing& theirs, double scale, const char* unit) {
+void Report(const char* what, const char* peer, const PairTimings& t, double scale, const char* unit) {
+    const qf::bench::Timings& ours = t.ours;
+    const qf::bench::Timings& theirs = t.theirs;
     std::printf("%-34s %-28s ours min %9.3f med %9.3f | peer min %9.3f med %9.3f %s | ratio (min) %5.2f\n", what, peer,
                 ours.Min() * scale, ours.Median() * scale, theirs.Min() * scale, theirs.Median() * scale, unit,
                 ours.Min() / theirs.Min());
@@ -168,30 +144,28 @@ void Thumbnails(const std::string& photoPath, const std::string& scratch) {
     int32_t ourBytes = 0;
     size_t plainBytes = 0;
     for (bool ourTables : {true, false}) {
-        Timing a, b;
-        Alternate(kRuns, [&] {
+        const PairTimings t = TimeInTurn(kRuns, [&] {
             for (int i = 0; i < kRepeats; ++i)
                 qf::WriteJpegImage(&image, &rect, ours.data(), int32_t(ours.size()), 80, false, &ourBytes, 0, nullptr, nullptr, nullptr);
         }, [&] {
             for (int i = 0; i < kRepeats; ++i) plainBytes = PlainEncode(rgb, kSide, kSide, &plain, ourTables);
-        }, &a, &b);
+        });
         std::printf("thumbnail 128 x 128: ours %d bytes (our step-8 tables), libjpeg %zu bytes (%s)\n", ourBytes,
                     plainBytes, ourTables ? "the same tables" : "its own quality-80 tables");
-        Report("thumbnail encode", ourTables ? "libjpeg in-process, our tables" : "libjpeg in-process, own tables", a,
-               b, 1e6 / kRepeats, "us");
+        Report("thumbnail encode", ourTables ? "libjpeg in-process, our tables" : "libjpeg in-process, own tables", t,
+               1e6 / kRepeats, "us");
     }
 
     qf::ImageBuffer decoded{};
     qf::InitImageBuffer(&decoded, nullptr, nullptr);
     qf::CreateImageBuffer(&decoded, kSide, kSide, qf::kPixelRGBA8, 0, false);
     std::vector<uint8_t> decodedRgb(size_t(kSide) * kSide * 3);
-    Timing c, d;
-    Alternate(kRuns, [&] {
+    const PairTimings decode = TimeInTurn(kRuns, [&] {
         for (int i = 0; i < kRepeats; ++i) qf::ReadJpegImage(&decoded, &rect, ours.data(), ourBytes);
     }, [&] {
         for (int i = 0; i < kRepeats; ++i) PlainDecode(ours, size_t(ourBytes), &decodedRgb);
-    }, &c, &d);
-    Report("thumbnail decode (same stream)", "libjpeg in-process", c, d, 1e6 / kRepeats, "us");
+    });
+    Report("thumbnail decode (same stream)", "libjpeg in-process", decode, 1e6 / kRepeats, "us");
 
     // The programs, on the same pixels and the same stream, through files.
     const std::string ppm = scratch + "/thumb.ppm", jpg = scratch + "/thumb.jpg", ours_jpg = scratch + "/ours.jpg";
@@ -208,14 +182,13 @@ void Thumbnails(const std::string& photoPath, const std::string& scratch) {
         std::printf("cjpeg/djpeg not installed (libjpeg-turbo-progs): program peers skipped\n");
     } else {
         constexpr int kProgramRuns = 7;
-        Timing e, f2, g, h;
-        Alternate(kProgramRuns, [&] {
+        const PairTimings encodeProgram = TimeInTurn(kProgramRuns, [&] {
             qf::WriteJpegImage(&image, &rect, ours.data(), int32_t(ours.size()), 80, false, &ourBytes, 0, nullptr, nullptr, nullptr);
-        }, [&] { (void)!std::system(cjpeg.c_str()); }, &e, &f2);
-        Report("thumbnail encode", "cjpeg process (start-up+I/O)", e, f2, 1e6, "us");
-        Alternate(kProgramRuns, [&] { qf::ReadJpegImage(&decoded, &rect, ours.data(), ourBytes); },
-                  [&] { (void)!std::system(djpeg.c_str()); }, &g, &h);
-        Report("thumbnail decode", "djpeg process (start-up+I/O)", g, h, 1e6, "us");
+        }, [&] { (void)!std::system(cjpeg.c_str()); });
+        Report("thumbnail encode", "cjpeg process (start-up+I/O)", encodeProgram, 1e6, "us");
+        const PairTimings decodeProgram = TimeInTurn(kProgramRuns, [&] { qf::ReadJpegImage(&decoded, &rect, ours.data(), ourBytes); },
+                  [&] { (void)!std::system(djpeg.c_str()); });
+        Report("thumbnail decode", "djpeg process (start-up+I/O)", decodeProgram, 1e6, "us");
     }
     qf::FreeImageBuffer(&decoded);
     qf::FreeImageBuffer(&image);
@@ -254,15 +227,14 @@ void Psd(const std::string& photoPath, const std::string& scratch, const char* p
     std::snprintf(magick->filename, sizeof magick->filename, "%s", theirs.c_str());
     qf::FileSpec target{};
     std::snprintf(target.path, sizeof target.path, "%s/ours.psd", scratch.c_str());
-    Timing a, b;
     bool ok = true;
-    Alternate(kRuns, [&] { ok = ok && qf::WritePsdImage(&image, nullptr, &target) == qf::kResultOk; },
-              [&] { ok = ok && WriteImage(info, magick) == MagickTrue; }, &a, &b);
+    const PairTimings t = TimeInTurn(kRuns, [&] { ok = ok && qf::WritePsdImage(&image, nullptr, &target) == qf::kResultOk; },
+              [&] { ok = ok && WriteImage(info, magick) == MagickTrue; });
     std::error_code e1, e2;
     std::printf("PSD 4000 x 3000 8-bit RGBA: ours %llu bytes (layer + composite), ImageMagick %llu bytes%s\n",
                 (unsigned long long)std::filesystem::file_size(target.path, e1),
                 (unsigned long long)std::filesystem::file_size(theirs, e2), ok ? "" : " (a write FAILED)");
-    Report("PSD write 12 MP 8-bit", "ImageMagick in-process", a, b, 1e3, "ms");
+    Report("PSD write 12 MP 8-bit", "ImageMagick in-process", t, 1e3, "ms");
     DestroyImageInfo(info);
     DestroyImage(magick);
     DestroyExceptionInfo(exception);

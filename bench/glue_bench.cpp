@@ -1,21 +1,29 @@
-// Throughput of the glue-and-store step beside a plain copy of the same pixels (the memory-bandwidth floor).
+// Throughput of the glue-and-store step beside its floor, a copy of the same pixel format from main memory.
 // Renders a 2048 x 1024 RGB image row by row into the host's output buffer, as the incremental renderers do,
 // three ways: StoreEffectPixel (the per-pixel contract, which re-reads the format on every call), a plan made
-// once per row with the per-pixel step, and the row's glue and store chosen once (GlueStoreSpan). One thread;
-// every buffer is made before timing; after a warm-up the four ways run in turn, several times, and the
-// minimum and median of each are printed, in megapixels per second and as a ratio to the copy.
+// once per row with the per-pixel step, and the row's glue and store chosen once (GlueStoreSpan). Host input
+// and output are flushed from the caches before every glue run, so the glue reads and writes main memory like
+// the floor; the floor copies rows of the same width through two buffers each twice the last-level cache, so
+// no row of one pass is cached in the next. One thread; every buffer is made before timing; the floor and
+// the three ways alternate round by round after a warm-up round; megapixels per second, minimum and median,
+// and the median time of each over the floor's.
+#include <emmintrin.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <chrono>
-#include <functional>
-#include <utility>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "blend/glue.h"
 #include "tests/unit/shell_test_support.h"
 
 using namespace qf;
+using qf::bench::Alternate;
+using qf::bench::TimeOnce;
+using qf::bench::Timings;
 
 namespace {
 
@@ -99,54 +107,87 @@ struct Bench : test::ShellFixture {
         PlannedRows(mode, [](const GluePlan& plan, int32_t y, EffectColor* e) { GlueStoreSpan(plan, 0, y, e, kWidth); });
     }
 
-    void CopyRows() {
-        for (int32_t y = 0; y < kHeight; ++y) {
-            std::memcpy(out.data() + size_t(y) * host.outRowBytes, in.data() + size_t(y) * host.inRowBytes,
-                        size_t(host.inRowBytes));
-        }
+    // The host's pixels leave every cache, as a large document's would be.
+    void Flush() {
+        for (const std::vector<uint8_t>* v : {&in, &out})
+            for (size_t i = 0; i < v->size(); i += 64) _mm_clflush(v->data() + i);
+        _mm_mfence();
     }
 };
 
-double Seconds(const std::function<void()>& run) {
-    auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// Rows of one image width copied through buffers far larger than the last-level cache.
+struct MainMemoryCopy {
+    std::vector<uint8_t> from, to;
+    size_t rowBytes;
+    size_t rows;
+
+    MainMemoryCopy(size_t bytes, size_t rowLength) : rowBytes(rowLength), rows(bytes / rowLength) {
+        from.assign(rows * rowBytes, 0x5A);
+        to.assign(rows * rowBytes, 0);
+    }
+    void Run() {
+        for (size_t y = 0; y < rows; ++y) std::memcpy(&to[y * rowBytes], &from[y * rowBytes], rowBytes);
+    }
+};
+
+// Twice the last-level cache per buffer, at least 256 MiB.
+size_t FloorBufferBytes(size_t* cache) {
+    const int64_t reported = sysconf(_SC_LEVEL3_CACHE_SIZE);
+    *cache = reported > 0 ? size_t(reported) : 0;
+    return std::max<size_t>(2 * *cache, size_t(256) << 20);
 }
-
-struct Timings {
-    std::vector<double> seconds;
-    double Min() const { return *std::min_element(seconds.begin(), seconds.end()); }
-    double Median() {
-        std::sort(seconds.begin(), seconds.end());
-        return seconds[seconds.size() / 2];
-    }
-};
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // glue_bench [--rounds N]
+    int32_t rounds = 5;
+    for (int i = 1; i < argc; ++i) qf::bench::TakeRounds(argc, argv, &i, &rounds);
     const int32_t modes[] = {1, 2, 9, 12, 23, 39, 54};
-    constexpr int kRuns = 5;
     const double megapixels = double(kWidth) * kHeight / 1e6;
-    std::printf("glue step, %d x %d RGB, host output row by row, one thread; min / median of %d runs, MP/s\n",
-                kWidth, kHeight, kRuns);
-    std::printf("%-6s %-13s %19s %19s %19s %9s\n", "depth", "mode", "per-pixel", "planned per pixel", "span",
-                "span gain");
+    size_t cache = 0;
+    const size_t floorBytes = FloorBufferBytes(&cache);
+    std::printf("glue step, %d x %d RGB, host output row by row, one thread; warm-up round, then %d rounds\n",
+                kWidth, kHeight, rounds);
+    std::printf("floor: copy of rows of the same width through 2 x %zu MiB (last-level cache %zu MiB)\n",
+                floorBytes >> 20, cache >> 20);
+    std::printf("MP/s, min / median; x floor: median time over the floor's\n\n");
+    std::printf("%-6s %-13s %19s %6s %19s %6s %19s %6s\n", "depth", "mode", "per-pixel", "x", "planned per pixel",
+                "x", "span", "x");
     for (bool sixteen : {false, true}) {
         Bench b(sixteen);
-        for (int32_t mode : modes) {
-            const std::function<void()> ways[4] = {[&] { b.GlueEveryPixel(mode); }, [&] { b.GluePlannedRows(mode); },
-                                                   [&] { b.GlueSpanRows(mode); }, [&] { b.CopyRows(); }};
-            for (const auto& way : ways) way();  // warm-up
-            Timings t[4];
-            for (int run = 0; run < kRuns; ++run)
-                for (int w = 0; w < 4; ++w) t[w].seconds.push_back(Seconds(ways[w]));
-            auto rate = [&](Timings& x) { return std::pair{megapixels / x.Min(), megapixels / x.Median()}; };
-            const auto each = rate(t[0]), planned = rate(t[1]), span = rate(t[2]), copy = rate(t[3]);
-            std::printf("%-6s %-13s %8.1f / %8.1f %8.1f / %8.1f %8.1f / %8.1f %8.1fx   (copy %.0f MP/s)\n",
-                        sixteen ? "16" : "8", GlueModeName(mode), each.first, each.second, planned.first,
-                        planned.second, span.first, span.second, planned.first > 0 ? span.first / planned.first : 0.0,
-                        copy.first);
+        MainMemoryCopy copy(floorBytes, size_t(b.host.inRowBytes));
+        const double floorMegapixels = double(copy.rows) * kWidth / 1e6;
+        constexpr size_t kWays = 3;
+        const size_t n = std::size(modes);
+        Timings floor;
+        std::vector<Timings> t(n * kWays);
+        std::vector<qf::bench::Contender> contenders{{&floor, [&] { return TimeOnce([&] { copy.Run(); }); }}};
+        for (size_t i = 0; i < n; ++i) {
+            const int32_t mode = modes[i];
+            const std::function<void()> ways[kWays] = {[&b, mode] { b.GlueEveryPixel(mode); },
+                                                       [&b, mode] { b.GluePlannedRows(mode); },
+                                                       [&b, mode] { b.GlueSpanRows(mode); }};
+            for (size_t w = 0; w < kWays; ++w)
+                contenders.push_back({&t[i * kWays + w], [&b, way = ways[w]] {
+                                          b.Flush();
+                                          return TimeOnce(way);
+                                      }});
+        }
+        Alternate(rounds, contenders);
+        // The floor's time for the glue's megapixels.
+        const double floorMedian = floor.Median() * megapixels / floorMegapixels;
+        const char* depth = sixteen ? "16" : "8";
+        std::printf("%-6s %-13s %8.1f / %8.1f %6s\n", depth, "floor copy", floorMegapixels / floor.Min(),
+                    floorMegapixels / floor.Median(), "1.0");
+        for (size_t i = 0; i < n; ++i) {
+            std::printf("%-6s %-13s", depth, GlueModeName(modes[i]));
+            for (size_t w = 0; w < kWays; ++w) {
+                const Timings& x = t[i * kWays + w];
+                std::printf(" %8.1f / %8.1f %5.1fx", megapixels / x.Min(), megapixels / x.Median(),
+                            x.Median() / floorMedian);
+            }
+            std::printf("\n");
         }
     }
     return 0;

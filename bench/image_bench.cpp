@@ -1,13 +1,14 @@
 // The image store's 2:1 pyramid build and filtered resampling beside OpenCV doing the same work on the same
-// photograph: pyrDown down to the same last level, and resize with Lanczos weights to the same sizes.
+// photograph: pyrDown down to the same last level, and resize with Lanczos weights to the same sizes. One
+// thread each; every level and target of both sides exists before timing; ours and OpenCV alternate round
+// by round after a warm-up round, and each is reported by its minimum and median time.
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bench_support.h"
 #include "image/accessors.h"
@@ -19,32 +20,14 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int32_t kWidth = qf::bench::kPhotoWidth, kHeight = qf::bench::kPhotoHeight;
-constexpr int kRuns = 5;
-
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-template <typename Work>
-double Best(Work work) {
-    double best = 1e30;
-    for (int run = 0; run < kRuns; ++run) {
-        const Clock::time_point start = Clock::now();
-        work();
-        best = std::min(best, Seconds(start, Clock::now()));
-    }
-    return best;
-}
+int32_t gRounds = 5;
 
 // Level 0 of a buffer of the kind from an OpenCV picture of the same layout (memory order per channel).
 void FillLevel0(qf::ImageBuffer* b, const cv::Mat& m) {
     const size_t rowBytes = size_t(b->rowLength[0]) * size_t(b->bytesPerPixel);
     for (int32_t y = 0; y < b->levelHeight[0]; ++y)
         std::memcpy(static_cast<uint8_t*>(b->levelPixels[0]) + rowBytes * size_t(y), m.ptr(y), rowBytes);
-}
-
-void Report(const char* what, double ours, double theirs) {
-    std::printf("%-44s %10.2f %10.2f %9.2f\n", what, ours * 1000, theirs * 1000, ours / theirs);
 }
 
 void PyramidRow(const char* what, int32_t kind, const cv::Mat& picture, qf::FilterKernelTable* kernels) {
@@ -55,16 +38,9 @@ void PyramidRow(const char* what, int32_t kind, const cv::Mat& picture, qf::Filt
         return;
     }
     FillLevel0(&b, picture);
-    const double ours = Best([&] { qf::RebuildPyramid(&b); });
-    const int32_t levels = b.lastLevel;
-    const double theirs = Best([&] {
-        cv::Mat level = picture, next;
-        for (int32_t l = 0; l < levels; ++l) {
-            cv::pyrDown(level, next, cv::Size((level.cols + 1) / 2, (level.rows + 1) / 2), cv::BORDER_REPLICATE);
-            level = next;
-        }
-    });
-    Report(what, ours, theirs);
+    std::vector<cv::Mat> levels = qf::bench::PyrDownLevels(picture, b.lastLevel);
+    qf::bench::PrintRow(what, qf::bench::TimeInTurn(
+                                  gRounds, [&] { qf::RebuildPyramid(&b); }, [&] { qf::bench::PyrDownInto(levels); }));
     qf::FreeImageBuffer(&b);
 }
 
@@ -75,19 +51,20 @@ void ResampleRow(const char* what, int32_t width, int32_t height, qf::ImageBuffe
     qf::Rect16 from, to;
     qf::LevelRect(source, 0, &from);
     qf::LevelRect(&target, 0, &to);
-    const double ours = Best([&] { qf::ResampleImageBuffer(source, &target, &from, &to, 0.5f); });
-    const double theirs = Best([&] {
-        cv::Mat out;
-        cv::resize(picture, out, cv::Size(width, height), 0, 0, cv::INTER_LANCZOS4);
-    });
-    Report(what, ours, theirs);
+    cv::Mat out(height, width, picture.type());
+    qf::bench::PrintRow(what, qf::bench::TimeInTurn(
+                                  gRounds, [&] { qf::ResampleImageBuffer(source, &target, &from, &to, 0.5f); },
+                                  [&] { cv::resize(picture, out, out.size(), 0, 0, cv::INTER_LANCZOS4); }));
     qf::FreeImageBuffer(&target);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string path = argc > 1 ? argv[1] : std::string(QF_TEST_DATA_DIR) + "/sample.png";
+    // image_bench [--rounds N] [PHOTO]
+    std::string path = std::string(QF_TEST_DATA_DIR) + "/sample.png";
+    for (int i = 1; i < argc; ++i)
+        if (!qf::bench::TakeRounds(argc, argv, &i, &gRounds)) path = argv[i];
     cv::Mat rgba8;
     if (!qf::bench::LoadPhotograph(path, &rgba8)) return 1;
     cv::Mat rgba16, rgbaFloat;
@@ -97,9 +74,10 @@ int main(int argc, char** argv) {
     qf::InitFilterKernelTable(&kernels);
     cv::setNumThreads(1);  // the plug-ins run on the host's one calling thread
 
-    std::printf("%s enlarged to %d x %d RGBA, best of %d runs, OpenCV on one thread\n\n", path.c_str(), kWidth,
-                kHeight, kRuns);
-    std::printf("%-44s %10s %10s %9s\n", "work", "ours ms", "OpenCV ms", "ratio");
+    std::printf("%s enlarged to %d x %d RGBA, one thread each (OpenCV %s, threads %d)\n", path.c_str(), kWidth,
+                kHeight, CV_VERSION, cv::getNumThreads());
+    std::printf("warm-up round, then %d rounds alternating ours and OpenCV\n\n", gRounds);
+    qf::bench::PrintHeader("ours", "OpenCV");
     PyramidRow("pyramid, RGBA 8-bit (pyrDown per level)", qf::kPixelRGBA8, rgba8, &kernels);
     PyramidRow("pyramid, RGBA 16-bit (pyrDown per level)", qf::kPixelRGBA16, rgba16, &kernels);
     PyramidRow("pyramid, RGBA float (pyrDown per level)", qf::kPixelRGBAFloat, rgbaFloat, &kernels);

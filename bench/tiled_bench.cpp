@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bench_support.h"
 #include "image/accessors.h"
@@ -24,7 +25,7 @@ namespace {
 using qf::bench::PrintRow;
 using qf::bench::TimeInTurn;
 
-constexpr int kRuns = 5;
+int32_t gRounds = 5;
 constexpr int32_t kWidth = qf::bench::kPhotoWidth, kHeight = qf::bench::kPhotoHeight;
 
 // A buffer of either form, freed at the end of its scope.
@@ -59,17 +60,9 @@ void FillLevel0(qf::ImageBuffer* b, const cv::Mat& m) {
 void PyramidAgainstPyrDown(const char* what, int32_t kind, const cv::Mat& picture) {
     Image tiled(true, kWidth, kHeight, kind, nullptr);
     FillLevel0(&tiled.b, picture);
-    const int32_t levels = tiled->lastLevel;
-    cv::Mat level, next;
+    std::vector<cv::Mat> levels = qf::bench::PyrDownLevels(picture, tiled->lastLevel);
     const auto timing = TimeInTurn(
-        kRuns, [&] { qf::RebuildPyramid(&tiled.b); },
-        [&] {
-            level = picture;
-            for (int32_t l = 0; l < levels; ++l) {
-                cv::pyrDown(level, next, cv::Size((level.cols + 1) / 2, (level.rows + 1) / 2), cv::BORDER_REPLICATE);
-                level = next;
-            }
-        });
+        gRounds, [&] { qf::RebuildPyramid(&tiled.b); }, [&] { qf::bench::PyrDownInto(levels); });
     PrintRow(what, timing);
 }
 
@@ -80,9 +73,9 @@ void MedianAgainstMedianBlur(const char* what, int32_t radius, int32_t kind, con
     Image source(true, kWidth, kHeight, kind, nullptr);
     Image plane(true, kWidth, kHeight, qf::kPixelChannel16, nullptr);
     FillLevel0(&source.b, source4);
-    cv::Mat out;
+    cv::Mat out(grey.size(), grey.type());
     const auto timing = TimeInTurn(
-        kRuns,
+        gRounds,
         [&] {
             for (int32_t y = 0; y < kHeight; ++y) qf::MedianFilterRow(&source.b, &plane.b, 0, y, radius, 0, kWidth);
         },
@@ -120,7 +113,7 @@ void TiledAgainstFlat(const char* what, int32_t kind, const cv::Mat& picture, qf
     FillLevel0(&flat.b, picture);
     qf::RebuildPyramid(&tiled.b);
     qf::RebuildPyramid(&flat.b);
-    const auto timing = TimeInTurn(kRuns, [&] { work(&tiled.b); }, [&] { work(&flat.b); });
+    const auto timing = TimeInTurn(gRounds, [&] { work(&tiled.b); }, [&] { work(&flat.b); });
     PrintRow(what, timing);
 }
 
@@ -135,7 +128,10 @@ void ResampleThird(qf::ImageBuffer* source) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string path = argc > 1 ? argv[1] : std::string(QF_TEST_DATA_DIR) + "/sample.png";
+    // tiled_bench [--rounds N] [PHOTO]
+    std::string path = std::string(QF_TEST_DATA_DIR) + "/sample.png";
+    for (int i = 1; i < argc; ++i)
+        if (!qf::bench::TakeRounds(argc, argv, &i, &gRounds)) path = argv[i];
     cv::Mat rgba8;
     if (!qf::bench::LoadPhotograph(path, &rgba8)) return 1;
     cv::setNumThreads(1);  // the plug-ins run on the host's one calling thread
@@ -152,8 +148,9 @@ int main(int argc, char** argv) {
     static qf::FilterKernelTable kernels;
     qf::InitFilterKernelTable(&kernels);
 
-    std::printf("%s enlarged to %d x %d; %d runs of each side in turn after a warm-up; one thread each\n\n",
-                path.c_str(), kWidth, kHeight, kRuns);
+    std::printf("%s enlarged to %d x %d; %d rounds of each side in turn after a warm-up; one thread each\n"
+                "(OpenCV %s, threads %d)\n\n",
+                path.c_str(), kWidth, kHeight, gRounds, CV_VERSION, cv::getNumThreads());
     std::printf("The tiled store beside OpenCV (the same element type on both sides)\n");
     qf::bench::PrintHeader("tiled", "OpenCV");
     PyramidAgainstPyrDown("pyramid, RGBA 8-bit (pyrDown per level)", qf::kPixelRGBA8, rgba8);

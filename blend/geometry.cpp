@@ -28,11 +28,17 @@ inline int32_t SplatFloor(float v) { return v >= 0.0f ? int32_t(v) : int32_t(v -
 // conversion of SplatFloor.
 inline bool SplatPointUsable(float x, float y) { return std::fabs(x) < 1.0e9f && std::fabs(y) < 1.0e9f; }
 
-inline void SplatShare(ImageBuffer* buffer, int32_t level, int32_t x, int32_t y, float share) {
-    float old = float(GetPixelGrey8(x, y, buffer, level));
+inline void ShareInto(uint8_t* pixel, float share) {
+    float old = float(*pixel);
     float value = share > old ? share : old;  // a share that is no number keeps the pixel
     if (value > 255.0f) value = 255.0f;
-    SetPixelGrey8(x, y, buffer, level, uint8_t(int32_t(value)));
+    *pixel = uint8_t(int32_t(value));
+}
+
+inline void SplatShare(ImageBuffer* buffer, int32_t level, int32_t x, int32_t y, float share) {
+    uint8_t pixel = GetPixelGrey8(x, y, buffer, level);
+    ShareInto(&pixel, share);
+    SetPixelGrey8(x, y, buffer, level, pixel);
 }
 
 struct CellPoint {
@@ -59,6 +65,19 @@ void SplatBilinear(float x, float y, ImageBuffer* buffer, int32_t level, float v
     float s10 = top - s00;
     float s01 = bottom + (0.0f - bottom) * fx;
     float s11 = bottom - s01;
+    // A 2 x 2 block inside the level and in one piece of memory is reached through one pointer.
+    int64_t stride;
+    uint8_t* block = detail::LevelUsable(buffer, level, 1) && ix >= 0 && iy >= 0 && ix < buffer->lastX[level] &&
+                             iy < buffer->lastY[level]
+                         ? BlockAt<uint8_t>(buffer, level, ix, iy, 2, 2, &stride)
+                         : nullptr;
+    if (block != nullptr) {
+        ShareInto(block, s00);
+        ShareInto(block + 1, s10);
+        ShareInto(block + stride, s01);
+        ShareInto(block + stride + 1, s11);
+        return;
+    }
     SplatShare(buffer, level, ix, iy, s00);
     SplatShare(buffer, level, ix + 1, iy, s10);
     SplatShare(buffer, level, ix, iy + 1, s01);
@@ -87,8 +106,7 @@ void SplatSegment(float x0, float y0, float x1, float y1, int32_t unused, int32_
 
 void TraceContourCell(float c0, float c1, float c2, float c3, float threshold, int32_t passedOn, int32_t ox,
                       int32_t oy, ImageBuffer* buffer, int32_t level, int32_t factor) {
-    int32_t caseNumber = (c0 > threshold ? 1 : 0) + (c1 > threshold ? 2 : 0) + (c2 > threshold ? 4 : 0) +
-                         (c3 > threshold ? 8 : 0);
+    const int32_t caseNumber = ContourCase(c0, c1, c2, c3, threshold);
     if (caseNumber == 0 || caseNumber == 15) return;
     float d0 = c0 - threshold, d1 = c1 - threshold, d2 = c2 - threshold, d3 = c3 - threshold;
     // Crossings are only taken on edges whose corners lie on opposite sides, so no divisor is zero.

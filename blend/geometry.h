@@ -18,6 +18,10 @@ void SplatAlongGradient(int32_t x, int32_t y, ImageBuffer* buffer, int32_t level
 void SplatSegment(float x0, float y0, float x1, float y1, int32_t unused, int32_t ox, int32_t oy,
                   ImageBuffer* buffer, int32_t level, int32_t factor);
 // Marching squares on one cell (corner 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right).
+// The case of a cell: bit i set for corner i above the threshold; cases 0 and 15 draw nothing.
+inline int32_t ContourCase(float c0, float c1, float c2, float c3, float threshold) {
+    return (c0 > threshold ? 1 : 0) + (c1 > threshold ? 2 : 0) + (c2 > threshold ? 4 : 0) + (c3 > threshold ? 8 : 0);
+}
 void TraceContourCell(float c0, float c1, float c2, float c3, float threshold, int32_t passedOn, int32_t ox,
                       int32_t oy, ImageBuffer* buffer, int32_t level, int32_t factor);
 // Composites an RGBA colour over the four neighbours of a sub-pixel point, each by its bilinear share.

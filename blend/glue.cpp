@@ -286,7 +286,10 @@ void PlanGlue(FilterGlobals* globals, GluePlan* plan) {
     PlanMask(globals, &plan->mask);
 }
 
-void SpillOverRange(int32_t* r, int32_t* g, int32_t* b, int32_t maximum, bool greySource) {
+namespace {
+
+template <bool kGreySource>
+inline void Spill(int32_t* r, int32_t* g, int32_t* b, int32_t maximum) {
     int32_t over = (*r > maximum ? 1 : 0) | (*g > maximum ? 2 : 0) | (*b > maximum ? 4 : 0);
     if (over != 0 && over != 7) {
         int32_t excess = (*r > maximum ? *r - maximum : 0) + (*g > maximum ? *g - maximum : 0) +
@@ -309,11 +312,25 @@ void SpillOverRange(int32_t* r, int32_t* g, int32_t* b, int32_t maximum, bool gr
             default: break;
         }
     }
-    if (greySource) *r = GreyOfColour(*r, *g, *b);
+    if constexpr (kGreySource) *r = GreyOfColour(*r, *g, *b);
     if (*r > maximum) *r = maximum;
     if (*g > maximum) *g = maximum;
     if (*b > maximum) *b = maximum;
 }
+
+template <bool kGreySource>
+void SpillSpan(int32_t* e, int32_t count, int32_t maximum) {
+    for (int32_t i = 0; i < count; ++i, e += 3) Spill<kGreySource>(&e[0], &e[1], &e[2], maximum);
+}
+
+}  // namespace
+
+void SpillOverRange(int32_t* r, int32_t* g, int32_t* b, int32_t maximum, bool greySource) {
+    if (greySource) Spill<true>(r, g, b, maximum);
+    else Spill<false>(r, g, b, maximum);
+}
+
+SpillSpanFunction SpillSpanFor(bool greySource) { return greySource ? SpillSpan<true> : SpillSpan<false>; }
 
 StoreSpanFunction StoreSpanFor(const GluePlan& plan) {
     if (plan.target == kTargetCapture) return StoreCaptureSpan;

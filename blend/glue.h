@@ -138,6 +138,11 @@ using GlueSpanFunction = void (*)(int32_t* e, const int32_t* s, int32_t count, c
 // as it is (mode 1 and any value outside 2..62).
 GlueSpanFunction GlueSpanFor(int32_t depth, int32_t mode);
 
+// The over-range spill of count pixels (e three values a pixel, read and replaced) at one maximum, as
+// SpillOverRange spills each; the grey source is part of the choice.
+using SpillSpanFunction = void (*)(int32_t* e, int32_t count, int32_t maximum);
+SpillSpanFunction SpillSpanFor(bool greySource);
+
 // Stores count glued integer pixels (e three values a pixel, alpha one) from the span's place.
 using StoreSpanFunction = void (*)(const GluePlan& plan, const GluePlace& place, const int32_t* e,
                                    const int32_t* alpha, int32_t count);

@@ -66,21 +66,16 @@ void BuildGrayRamp(ColorRamp* ramp) {
 }
 
 uint16_t RampLookup16(const uint8_t* table, int32_t position, int32_t component, uint8_t fourByteEntries) {
-    bool inside = position >= 0 && position <= 32768;
-    int32_t v = position < 0 ? 0 : (position > 32768 ? 32768 : position);
-    int32_t i = (v + 1) >> 7;
-    if (i > 255) i = 255;
-    int32_t n = i < 255 ? i + 1 : 255;
-    int32_t f = inside ? (position & 127) : 0;
+    const RampPosition at = RampPositionOf(position);
     int32_t a, b;
     if (fourByteEntries) {
-        a = table[4 * i + component];
-        b = table[4 * n + component];
+        a = table[4 * at.i + component];
+        b = table[4 * at.n + component];
     } else {
-        a = table[i + 4 * component];
-        b = table[n + 4 * component];
+        a = table[at.i + 4 * component];
+        b = table[at.n + 4 * component];
     }
-    return uint16_t(a * (128 - f) + b * f);
+    return uint16_t(a * (128 - at.f) + b * at.f);
 }
 
 int32_t TableLookup16(const int32_t* table, int32_t position) {
@@ -91,21 +86,6 @@ int32_t TableLookup16(const int32_t* table, int32_t position) {
     int32_t n = i < 255 ? i + 1 : 255;
     int32_t v = table[i] * (128 - f) + table[n] * f;
     return v < 0 ? 0 : v;
-}
-
-int32_t SampleAngleProfile(const uint8_t* profile, int32_t position, int32_t ignored, uint8_t eightBit) {
-    // The profile covers degrees 0..360; a position past it reads the last entry rather than past the end.
-    if (eightBit) return profile[position < 0 ? 0 : (position > 360 ? 360 : position)];
-    if (position < 0) position = 0;
-    int32_t i = position / 128;
-    int32_t f = position & 127;
-    if (i > 360) {
-        i = 360;
-        f = 0;
-    }
-    int32_t next = i + 1;
-    if (next >= 361) next -= 360;
-    return int32_t(profile[i]) * (128 - f) + int32_t(profile[next]) * f;
 }
 
 void BuildSineTable(double cycles, double phase, double shift, double amplitude, SineTable* table) {

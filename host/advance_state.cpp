@@ -142,7 +142,10 @@ OSErr AdvanceStateProc() {
         DropDelivered(*host);
         return kIoError;
     }
-    return ServeRequest(*host, true);
+    const auto start = std::chrono::steady_clock::now();
+    const OSErr served = ServeRequest(*host, true);
+    host->recording.advanceSeconds += SecondsSince(start);
+    return served;
 }
 
 Boolean TestAbortProc() {

@@ -126,7 +126,9 @@ int16_t Call(Host& host, int16_t selector) {
     {
         ActiveHostScope scope(host);
         s.currentSelector = selector;
+        const auto start = std::chrono::steady_clock::now();
         s.main(selector, &s.record, &s.dataSlot, &result);
+        host.recording.pluginSeconds += SecondsSince(start);
         s.currentSelector = -1;
     }
     s.parameters = s.record.parameters;

@@ -199,6 +199,11 @@ struct Recording {
     std::vector<SeenDialog> dialogs;
     std::vector<std::string> violations;  // protocol failures the host noticed
     std::string errorString;              // the plug-in's message with errReportString
+
+    // Wall time inside the plug-in's entry point, and the part of it the host spent serving advance-state
+    // (writing back output, delivering input); their difference is the plug-in's own work.
+    double pluginSeconds = 0;
+    double advanceSeconds = 0;
 };
 
 // ---------------------------------------------------------------------------------------------------

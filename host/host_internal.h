@@ -1,6 +1,7 @@
 // The test host's inner state, shared by its source files.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -112,6 +113,10 @@ void CloseDanglingDescriptors(Host& host);
 OSErr ServeRequest(Host& host, bool byPlugin);
 void WriteBackOutput(Host& host);
 void DropDelivered(Host& host);
+
+inline double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 // Platform layer (module_posix.cpp / module_win32.cpp).
 void* LoadModule(const std::string& path, std::string* error);

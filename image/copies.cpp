@@ -1,6 +1,8 @@
 // Copies, exchange and resampling between image buffers; fast logarithms and footprint level selection.
 #include "image/copies.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -147,6 +149,153 @@ void StoreResampled(int32_t x, int32_t y, ImageBuffer* target, const float c[4])
 
 }  // namespace
 
+namespace {
+
+// The resampler from and to packed RGBA 8-bit, which thumbnails and previews take: the same words as
+// SampleNormalised point by point, with each column's taps and weights worked out once per strip of columns
+// and each row's once per row, and the four channels of a sample summed side by side. The channels of a
+// word sit in memory order (channel 3 first); sums stay exact (whole numbers below 2^31, and in doubles
+// below 2^53), so their order does not change them. A source row is reached through one pointer per
+// piece of memory it lies in (the whole row in the flat form, a tile's row in the tiled form), a column
+// tap through its piece and its place in the piece.
+constexpr int32_t kResampleStrip = 128;
+constexpr int32_t kMaxRowPieces = (32767 >> kTileShift) + 1;
+
+struct ResampleColumn {
+    __m128i pair01, pair23, pair4;  // tap weights for the multiply-add: (w0, w1), (w2, w3), (w4, 0)
+    int32_t piece[5];               // the piece of the row each tap lies in
+    int32_t offset[5];              // and its pixel there
+};
+
+// Where a level's columns lie: pieces of 512 in the tiled form, one piece in the flat.
+inline int32_t PieceShift(const ImageBuffer* b) { return IsTiled(b) ? kTileShift : 30; }
+
+void PlanResampleColumn(const ImageBuffer* b, int32_t level, float u, ResampleColumn* column) {
+    FilteredAxis axis;
+    PlanFilteredColumn(b, level, u, 1, &axis);
+    const int32_t* w = axis.weights;
+    column->pair01 = _mm_set1_epi32(int32_t(uint32_t(uint16_t(w[0])) | (uint32_t(uint16_t(w[1])) << 16)));
+    column->pair23 = _mm_set1_epi32(int32_t(uint32_t(uint16_t(w[2])) | (uint32_t(uint16_t(w[3])) << 16)));
+    column->pair4 = _mm_set1_epi32(int32_t(uint16_t(w[4])));
+    const int32_t shift = PieceShift(b);
+    for (int k = 0; k < 5; ++k) {
+        column->piece[k] = axis.taps[k] >> shift;
+        column->offset[k] = axis.taps[k] - (column->piece[k] << shift);
+    }
+}
+
+// The five source rows of a target row: for each, the start of every piece of that row from piece first to
+// last.
+struct ResampleRows {
+    FilteredAxis axis;
+    const uint32_t* pieces[5][kMaxRowPieces];
+};
+
+void PlanResampleRows(const ImageBuffer* b, int32_t level, float v, int32_t first, int32_t last, ResampleRows* rows) {
+    PlanFilteredRow(b, level, v, 1, &rows->axis);
+    const int32_t shift = PieceShift(b);
+    for (int j = 0; j < 5; ++j)
+        for (int32_t p = first; p <= last; ++p)
+            rows->pieces[j][p] = PixelAt<const uint32_t>(b, level, p << shift, rows->axis.taps[j]);
+}
+
+// Two words' bytes interleaved and widened: a0 b0 a1 b1 a2 b2 a3 b3 as 16-bit lanes.
+inline __m128i Interleave(uint32_t a, uint32_t b) {
+    const __m128i bytes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(a)), _mm_cvtsi32_si128(int32_t(b)));
+    return _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+}
+
+// SampleFilteredRGBA8 at one column and row: the four channel sums scaled to 0..255.
+inline __m128 FilteredRGBA8(const ResampleRows& rows, const ResampleColumn& column) {
+    __m128d low = _mm_setzero_pd(), high = _mm_setzero_pd();
+    const int32_t* piece = column.piece;
+    const int32_t* offset = column.offset;
+    for (int j = 0; j < 5; ++j) {
+        const uint32_t* const* r = rows.pieces[j];
+        auto tap = [&](int k) { return r[piece[k]][offset[k]]; };
+        __m128i sum = _mm_madd_epi16(Interleave(tap(0), tap(1)), column.pair01);
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(Interleave(tap(2), tap(3)), column.pair23));
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(Interleave(tap(4), 0), column.pair4));
+        const __m128d w = _mm_set1_pd(double(rows.axis.weights[j]));
+        low = _mm_add_pd(low, _mm_mul_pd(_mm_cvtepi32_pd(sum), w));
+        high = _mm_add_pd(high, _mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(sum, sum)), w));
+    }
+    const __m128 total = _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high));
+    return _mm_mul_ps(total, _mm_set1_ps(2.3841858e-7f));
+}
+
+// ScaledChannel of channels 0..2 and full alpha, packed.
+inline uint32_t PackSample(__m128 c) {
+    __m128 f = _mm_max_ps(_mm_mul_ps(c, _mm_set1_ps(255.0f)), _mm_setzero_ps());  // not above 0 (NaN too): 0
+    f = _mm_min_ps(f, _mm_set1_ps(255.0f));
+    const __m128i i = _mm_cvttps_epi32(f);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(i, i), _mm_setzero_si128());
+    return uint32_t(_mm_cvtsi128_si32(bytes)) | 0xFFu;
+}
+
+bool ResamplesRGBA8(const ImageBuffer* source, const ImageBuffer* target) {
+    return source->kind == kPixelRGBA8 && source->bytesPerPixel == 4 && source->kernelTable != nullptr &&
+           target->kind == kPixelRGBA8 && target->bytesPerPixel == 4;
+}
+
+// count words to target row y from column x on, the part outside level 0 left out.
+void StoreWords(ImageBuffer* target, int32_t x, int32_t y, const uint32_t* words, int32_t count) {
+    if (y < 0 || y >= target->levelHeight[0]) return;
+    int32_t from = x < 0 ? -x : 0;
+    const int32_t to = x + count > target->rowLength[0] ? target->rowLength[0] - x : count;
+    ForEachRun<uint32_t>(target, 0, y, x + from, x + to, [&](uint32_t* out, int32_t at, int32_t n) {
+        std::memcpy(out, words + (at - x), size_t(n) * sizeof(uint32_t));
+    });
+}
+
+void ResampleRGBA8(const ImageBuffer* source, ImageBuffer* target, const Rect16& targetRect, int32_t level,
+                   float t) {
+    const int32_t width = RectWidth(targetRect);
+    const int32_t height = RectHeight(targetRect);
+    const float w2 = float(width) + float(width);
+    const float h2 = float(height) + float(height);
+    const int32_t first = TrilinearLevel(source, level);
+    const bool blend = !(t == 0.0f || first + 1 > source->lastLevel);
+    const int32_t levels = blend ? 2 : 1;
+    const __m128 tt = _mm_set1_ps(t);
+    const __m128 reciprocal = _mm_set1_ps(source->reciprocalMaximum);
+    ResampleColumn columns[2][kResampleStrip];
+    int32_t firstPiece[2], lastPiece[2];
+    ResampleRows rows[2];
+    uint32_t words[kResampleStrip];
+    for (int32_t x0 = 0; x0 < width; x0 += kResampleStrip) {
+        const int32_t count = width - x0 < kResampleStrip ? width - x0 : kResampleStrip;
+        for (int32_t i = 0; i < levels; ++i) {
+            firstPiece[i] = kMaxRowPieces;
+            lastPiece[i] = 0;
+            for (int32_t x = 0; x < count; ++x) {
+                ResampleColumn& c = columns[i][x];
+                PlanResampleColumn(source, first + i, float(x0 + x + 1 + x0 + x) / w2, &c);
+                for (int k = 0; k < 5; ++k) {
+                    firstPiece[i] = c.piece[k] < firstPiece[i] ? c.piece[k] : firstPiece[i];
+                    lastPiece[i] = c.piece[k] > lastPiece[i] ? c.piece[k] : lastPiece[i];
+                }
+            }
+        }
+        for (int32_t y = 0; y < height; ++y) {
+            const float v = float(y + 1 + y) / h2;
+            for (int32_t i = 0; i < levels; ++i)
+                PlanResampleRows(source, first + i, v, firstPiece[i], lastPiece[i], &rows[i]);
+            for (int32_t x = 0; x < count; ++x) {
+                __m128 c = FilteredRGBA8(rows[0], columns[0][x]);
+                if (blend) {
+                    const __m128 n = FilteredRGBA8(rows[1], columns[1][x]);
+                    c = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(n, c), tt), c);
+                }
+                words[x] = PackSample(_mm_mul_ps(c, reciprocal));
+            }
+            StoreWords(target, targetRect.left + x0, targetRect.top + y, words, count);
+        }
+    }
+}
+
+}  // namespace
+
 void ResampleImageBuffer(const ImageBuffer* source, ImageBuffer* target, const Rect16* sourceRect,
                          const Rect16* targetRect, float bias) {
     if (source == nullptr || target == nullptr || sourceRect == nullptr || targetRect == nullptr) return;
@@ -158,6 +307,11 @@ void ResampleImageBuffer(const ImageBuffer* source, ImageBuffer* target, const R
         if (level > float(source->lastLevel)) level = float(source->lastLevel);
         const int32_t l = int32_t(level);
         const float t = level - float(l);
+        if (ResamplesRGBA8(source, target)) {
+            ResampleRGBA8(source, target, *targetRect, l, t);
+            RebuildPyramid(target);
+            return;
+        }
         const float w2 = float(targetWidth) + float(targetWidth);
         const float h2 = float(targetHeight) + float(targetHeight);
         for (int32_t y = 0; y < targetHeight; ++y) {

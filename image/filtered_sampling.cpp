@@ -131,11 +131,6 @@ void LevelGeometry(const ImageBuffer* b, int32_t level, float u, float v, float*
     *y = float(double(float(b->scaleHeight[level]) * v) - 0.5);
 }
 
-int32_t TrilinearLevel(const ImageBuffer* b, int32_t level) {
-    int32_t top = b->lastLevel - 1 < 0 ? 0 : b->lastLevel - 1;
-    return level < 0 ? 0 : (level > top ? top : level);
-}
-
 using FourSampler = void (*)(const ImageBuffer*, int32_t, float, float, float*, float*, float*, float*);
 
 void Trilinear(FourSampler sample, const ImageBuffer* b, int32_t level, float t, float u, float v, float* c0,
@@ -166,6 +161,33 @@ void Trilinear(FourSampler sample, const ImageBuffer* b, int32_t level, float t,
 }
 
 }  // namespace
+
+int32_t TrilinearLevel(const ImageBuffer* b, int32_t level) {
+    int32_t top = b->lastLevel - 1 < 0 ? 0 : b->lastLevel - 1;
+    return level < 0 ? 0 : (level > top ? top : level);
+}
+
+// PlanTaps one axis at a time: its shortcut for centres away from every edge lists the same taps PlanAxis
+// does, so each axis depends on its own coordinate only.
+void PlanFilteredColumn(const ImageBuffer* b, int32_t level, float u, int32_t encoding, FilteredAxis* axis) {
+    float x, y;
+    LevelGeometry(b, level, u, 0.0f, &x, &y);
+    int32_t centre, phase;
+    CentreAndPhase(x, &centre, &phase);
+    PlanAxis(centre, b->lastX[level], b->periodicMode != 0, axis->taps, false);
+    for (int k = 0; k < 5; ++k) axis->weights[k] = KernelWeightInt(b->kernelTable, encoding, k, phase);
+}
+
+void PlanFilteredRow(const ImageBuffer* b, int32_t level, float v, int32_t encoding, FilteredAxis* axis) {
+    float x, y;
+    LevelGeometry(b, level, 0.0f, v, &x, &y);
+    int32_t centre, phase;
+    CentreAndPhase(y, &centre, &phase);
+    PlanAxis(centre, b->lastY[level], b->periodicMode != 0 && b->periodicMode != kPeriodicHorizontal, axis->taps,
+             true);
+    // Row j from the top takes vertical tap 4 - j.
+    for (int j = 0; j < 5; ++j) axis->weights[j] = KernelWeightInt(b->kernelTable, encoding, 4 - j, phase);
+}
 
 float SampleFilteredGrey8(const ImageBuffer* b, int32_t level, float x, float y) {
     if (!Sampleable(b, level, 1)) return 0.0f;

@@ -21,6 +21,20 @@ void SampleFilteredFloat(const ImageBuffer* buffer, int32_t level, float x, floa
 void SampleFilteredByKind(const ImageBuffer* buffer, int32_t level, float x, float y, float* c0, float* c1,
                           float* c2, float* c3);
 
+// One axis of a 5 x 5 filtered sample as the samplers plan it: the five source columns (by tap) or rows (from
+// the top) and the integer weight each takes. The samples of a grid column share one column axis and those
+// of a grid row one row axis, so a grid needs its axes worked out once.
+struct FilteredAxis {
+    int32_t taps[5];
+    int32_t weights[5];
+};
+// The axes at normalised u (columns) or v (rows) of a level, with the integer weights of an encoding of the
+// buffer's kernel table (1 for bytes, 2 for 16-bit values).
+void PlanFilteredColumn(const ImageBuffer* buffer, int32_t level, float u, int32_t encoding, FilteredAxis* axis);
+void PlanFilteredRow(const ImageBuffer* buffer, int32_t level, float v, int32_t encoding, FilteredAxis* axis);
+// The level the trilinear samplers read first for a level: it keeps one level above it.
+int32_t TrilinearLevel(const ImageBuffer* buffer, int32_t level);
+
 // Normalised (u, v); t blends toward the next level.
 void SampleTrilinearRGBA8(const ImageBuffer* buffer, int32_t level, float t, float u, float v, float* c0, float* c1,
                           float* c2, float* c3);

@@ -78,11 +78,32 @@ inline const uint8_t* HostPixelAt(const HostInput& in, int32_t hostRow, int32_t 
     return in.data + int64_t(hostRow) * in.rowBytes + int64_t(hostColumn) * in.step * in.sampleBytes;
 }
 
+// LoadHostPixel over count pixels, with the layout chosen once: the pixel stores only write the buffer, so
+// nothing of the layout is read again inside the loop.
+template <typename Sample, bool kColour, bool kAlpha>
+void CopyPixels(const uint8_t* p, int32_t pixelBytes, int32_t alphaOffset, int32_t count, Sample* __restrict target,
+                Sample full) {
+    constexpr int32_t kBytes = int32_t(sizeof(Sample));
+    for (int32_t i = 0; i < count; ++i, p += pixelBytes, target += 4) {
+        target[0] = LoadSample<Sample>(p);
+        target[1] = LoadSample<Sample>(p + (kColour ? kBytes : 0));
+        target[2] = LoadSample<Sample>(p + (kColour ? 2 * kBytes : 0));
+        target[3] = kAlpha ? LoadSample<Sample>(p + alphaOffset) : full;
+    }
+}
+
 template <typename Sample>
 void CopySpan(const HostInput& in, int32_t hostRow, int32_t hostColumn, int32_t count, Sample* target, Sample full) {
     const int32_t pixelBytes = in.step * in.sampleBytes;
+    const int32_t alphaOffset = in.alphaIndex * int32_t(sizeof(Sample));
     const uint8_t* p = HostPixelAt(in, hostRow, hostColumn);
-    for (int32_t i = 0; i < count; ++i, p += pixelBytes, target += 4) LoadHostPixel(in, p, full, target);
+    if (in.colour) {
+        if (in.alphaIndex >= 0) CopyPixels<Sample, true, true>(p, pixelBytes, alphaOffset, count, target, full);
+        else CopyPixels<Sample, true, false>(p, pixelBytes, alphaOffset, count, target, full);
+    } else {
+        if (in.alphaIndex >= 0) CopyPixels<Sample, false, true>(p, pixelBytes, alphaOffset, count, target, full);
+        else CopyPixels<Sample, false, false>(p, pixelBytes, alphaOffset, count, target, full);
+    }
 }
 
 // count pixels of host row hostRow from column hostColumn (both relative to the delivered rectangle) into

@@ -1,7 +1,10 @@
 // The 2:1 reduction of each pixel kind and the whole, partial and rectangle pyramid rebuilds.
 #include "image/pyramid.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
+#include <type_traits>
 
 #include "image/accessors.h"
 #include "image/pixel_address.h"
@@ -103,15 +106,98 @@ inline void ForEachChunk(ImageBuffer* b, int32_t level, const Rect16& r, Pass pa
     }
 }
 
-// The a-weighted sums of six rows down each column, and the sums of the top and bottom rows.
+inline __m128i Load128(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+inline void Store128(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+
+// The a-weighted sum and the corner sum of six rows of lanes, 16-bit or 32-bit.
+inline void WeighRows16(const __m128i a[6], __m128i* sum, __m128i* edge) {
+    *edge = _mm_add_epi16(a[0], a[5]);
+    const __m128i inner = _mm_add_epi16(_mm_slli_epi16(_mm_add_epi16(a[1], a[4]), 4),
+                                        _mm_slli_epi16(_mm_add_epi16(a[2], a[3]), 6));
+    *sum = _mm_add_epi16(inner, *edge);
+}
+inline void WeighRows32(const __m128i a[6], __m128i* sum, __m128i* edge) {
+    *edge = _mm_add_epi32(a[0], a[5]);
+    const __m128i inner = _mm_add_epi32(_mm_slli_epi32(_mm_add_epi32(a[1], a[4]), 4),
+                                        _mm_slli_epi32(_mm_add_epi32(a[2], a[3]), 6));
+    *sum = _mm_add_epi32(inner, *edge);
+}
+
+// The a-weighted sums of six rows down each column, and the sums of the top and bottom rows. Bytes go
+// sixteen at a time in 16-bit lanes (a sum is at most 162 x 255), 16-bit values eight at a time in 32-bit
+// lanes.
 template <typename T>
-void VerticalSums(const T* __restrict r0, const T* __restrict r1, const T* __restrict r2, const T* __restrict r3,
-                  const T* __restrict r4, const T* __restrict r5, int32_t count, int32_t* __restrict vertical,
-                  int32_t* __restrict corners) {
-    for (int32_t k = 0; k < count; ++k) {
-        vertical[k] = int32_t(r0[k]) + 16 * int32_t(r1[k]) + 64 * int32_t(r2[k]) + 64 * int32_t(r3[k]) +
-                      16 * int32_t(r4[k]) + int32_t(r5[k]);
-        corners[k] = int32_t(r0[k]) + int32_t(r5[k]);
+void VerticalSums(const T* const r[6], int32_t count, int32_t* __restrict vertical, int32_t* __restrict corners) {
+    const __m128i zero = _mm_setzero_si128();
+    int32_t k = 0;
+    if constexpr (std::is_same_v<T, uint8_t>) {
+        for (; k + 16 <= count; k += 16) {
+            __m128i low[6], high[6];
+            for (int i = 0; i < 6; ++i) {
+                const __m128i bytes = Load128(r[i] + k);
+                low[i] = _mm_unpacklo_epi8(bytes, zero);
+                high[i] = _mm_unpackhi_epi8(bytes, zero);
+            }
+            __m128i lowSum, lowEdge, highSum, highEdge;
+            WeighRows16(low, &lowSum, &lowEdge);
+            WeighRows16(high, &highSum, &highEdge);
+            Store128(vertical + k, _mm_unpacklo_epi16(lowSum, zero));
+            Store128(vertical + k + 4, _mm_unpackhi_epi16(lowSum, zero));
+            Store128(vertical + k + 8, _mm_unpacklo_epi16(highSum, zero));
+            Store128(vertical + k + 12, _mm_unpackhi_epi16(highSum, zero));
+            Store128(corners + k, _mm_unpacklo_epi16(lowEdge, zero));
+            Store128(corners + k + 4, _mm_unpackhi_epi16(lowEdge, zero));
+            Store128(corners + k + 8, _mm_unpacklo_epi16(highEdge, zero));
+            Store128(corners + k + 12, _mm_unpackhi_epi16(highEdge, zero));
+        }
+    } else {
+        for (; k + 8 <= count; k += 8) {
+            __m128i low[6], high[6];
+            for (int i = 0; i < 6; ++i) {
+                const __m128i values = Load128(r[i] + k);
+                low[i] = _mm_unpacklo_epi16(values, zero);
+                high[i] = _mm_unpackhi_epi16(values, zero);
+            }
+            __m128i lowSum, lowEdge, highSum, highEdge;
+            WeighRows32(low, &lowSum, &lowEdge);
+            WeighRows32(high, &highSum, &highEdge);
+            Store128(vertical + k, lowSum);
+            Store128(vertical + k + 4, highSum);
+            Store128(corners + k, lowEdge);
+            Store128(corners + k + 4, highEdge);
+        }
+    }
+    for (; k < count; ++k) {
+        vertical[k] = int32_t(r[0][k]) + 16 * int32_t(r[1][k]) + 64 * int32_t(r[2][k]) + 64 * int32_t(r[3][k]) +
+                      16 * int32_t(r[4][k]) + int32_t(r[5][k]);
+        corners[k] = int32_t(r[0][k]) + int32_t(r[5][k]);
+    }
+}
+
+// One target pixel of four channels from the vertical sums of its six source columns (v) and the corner sums
+// of its first and last (e): the kernel sum, scaled, truncated and limited to maximum.
+inline __m128i ReducePixel4(const int32_t* v, const int32_t* e, __m128i maximum) {
+    const __m128i inner = _mm_add_epi32(_mm_slli_epi32(_mm_add_epi32(Load128(v + 4), Load128(v + 16)), 4),
+                                        _mm_slli_epi32(_mm_add_epi32(Load128(v + 8), Load128(v + 12)), 6));
+    const __m128i all = _mm_add_epi32(inner, _mm_add_epi32(Load128(v), Load128(v + 20)));
+    // Never negative: the corners are part of all.
+    const __m128i sum = _mm_srli_epi32(_mm_sub_epi32(all, _mm_add_epi32(Load128(e), Load128(e + 20))), 4);
+    const __m128i value = _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(sum), _mm_set1_ps(kPyramidIntegerScale)));
+    const __m128i above = _mm_cmpgt_epi32(value, maximum);
+    return _mm_or_si128(_mm_and_si128(above, maximum), _mm_andnot_si128(above, value));
+}
+
+template <typename T>
+void StorePixel4(T* out, __m128i value) {
+    if constexpr (std::is_same_v<T, uint8_t>) {
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(value, value), value);
+        const int32_t word = _mm_cvtsi128_si32(bytes);
+        std::memcpy(out, &word, 4);
+    } else {
+        // 0..32768 through the signed pack: moved down by 32768 and back.
+        const __m128i bias = _mm_set1_epi32(32768);
+        const __m128i packed = _mm_packs_epi32(_mm_sub_epi32(value, bias), value);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_xor_si128(packed, _mm_set1_epi16(int16_t(0x8000))));
     }
 }
 
@@ -123,16 +209,21 @@ template <typename T, int C>
 void ReduceInteger(ImageBuffer* b, int32_t level, const Rect16& r, int32_t maximum) {
     int32_t vertical[kChunkSource * C];
     int32_t corners[kChunkSource * C];
+    const __m128i maximum4 = _mm_set1_epi32(maximum);
     ForEachChunk<T, C>(b, level, r, [&](T* __restrict out, const ChunkPlan& c, const int32_t rows[6]) {
         ForEachSourceRun<T, C>(b, level, rows, c, [&](const T* const p[6], int32_t s, int32_t n) {
             const int32_t at = (s - c.first) * C;
-            VerticalSums(p[0], p[1], p[2], p[3], p[4], p[5], n * C, vertical + at, corners + at);
+            VerticalSums(p, n * C, vertical + at, corners + at);
         });
         RepeatEdgeColumns<int32_t, C>(vertical, c);
         RepeatEdgeColumns<int32_t, C>(corners, c);
         for (int32_t i = 0; i < c.x1 - c.x0; ++i) {
             const int32_t* v = vertical + 2 * i * C;
             const int32_t* e = corners + 2 * i * C;
+            if constexpr (C == 4) {
+                StorePixel4(out + i * C, ReducePixel4(v, e, maximum4));
+                continue;
+            }
             for (int k = 0; k < C; ++k) {
                 const int32_t all = v[k] + 16 * v[C + k] + 64 * v[2 * C + k] + 64 * v[3 * C + k] + 16 * v[4 * C + k] +
                                     v[5 * C + k];
@@ -147,8 +238,6 @@ void ReduceInteger(ImageBuffer* b, int32_t level, const Rect16& r, int32_t maxim
 // The float kinds: single-precision sums, row by row from the top and left to right, times 1/1640,
 // limited to 0..65535. One pixel's 32 sums form a chain of dependent additions, so four-channel pixels are
 // summed four at a time, each in its own vector of channels, every sum still in that order.
-typedef float Float4 __attribute__((vector_size(16)));
-
 inline float StoreFloatSum(float sum) {
     const float v = sum * kPyramidFloatScale;
     return v < 0.0f ? 0.0f : (v > 65535.0f ? 65535.0f : v);
@@ -166,33 +255,75 @@ inline void SumFloatPixel(const float* const rows[6], float* out, int32_t channe
     for (int k = 0; k < channels; ++k) out[k] = StoreFloatSum(sum[k]);
 }
 
+// The 32 taps of the kernel that weigh anything, in the order the sums take them.
+struct FloatTap {
+    int8_t row, column;
+    float weight;
+};
+constexpr FloatTap kFloatTaps[32] = {
+    {0, 1, 1},   {0, 2, 4},   {0, 3, 4},    {0, 4, 1},    {1, 0, 1},   {1, 1, 16},  {1, 2, 64},  {1, 3, 64},
+    {1, 4, 16},  {1, 5, 1},   {2, 0, 4},    {2, 1, 64},   {2, 2, 256}, {2, 3, 256}, {2, 4, 64},  {2, 5, 4},
+    {3, 0, 4},   {3, 1, 64},  {3, 2, 256},  {3, 3, 256},  {3, 4, 64},  {3, 5, 4},   {4, 0, 1},   {4, 1, 16},
+    {4, 2, 64},  {4, 3, 64},  {4, 4, 16},   {4, 5, 1},    {5, 1, 1},   {5, 2, 4},   {5, 3, 4},   {5, 4, 1},
+};
+
+// Scaled by 1/1640 and limited to 0..65535; max and min hand back their second operand when one is a NaN,
+// so a NaN comes out as the plain comparisons of StoreFloatSum leave it.
+inline __m128 LimitFloat4(__m128 sum) {
+    const __m128 v = _mm_mul_ps(sum, _mm_set1_ps(kPyramidFloatScale));
+    return _mm_min_ps(_mm_set1_ps(65535.0f), _mm_max_ps(_mm_setzero_ps(), v));
+}
+
 constexpr int32_t kFloatLanes = 4;
 
+// Four target pixels of four channels; rows[i] points at the first source column of the first pixel.
 inline void SumFloatPixels4(const float* const rows[6], float* out) {
-    Float4 sum[kFloatLanes] = {};
-    for (int ri = 0; ri < 6; ++ri) {
-        for (int j = 0; j < 6; ++j) {
-            const int32_t w = kPyramidKernel[ri][j];
-            if (w == 0) continue;
-            for (int l = 0; l < kFloatLanes; ++l) {
-                Float4 p;
-                std::memcpy(&p, rows[ri] + (2 * l + j) * 4, sizeof p);
-                sum[l] = sum[l] + float(w) * p;
-            }
+    __m128 s0 = _mm_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
+#pragma GCC unroll 32
+    for (const FloatTap& tap : kFloatTaps) {
+        const float* p = rows[tap.row] + tap.column * 4;
+        const __m128 w = _mm_set1_ps(tap.weight);
+        s0 = _mm_add_ps(s0, _mm_mul_ps(w, _mm_loadu_ps(p)));
+        s1 = _mm_add_ps(s1, _mm_mul_ps(w, _mm_loadu_ps(p + 8)));
+        s2 = _mm_add_ps(s2, _mm_mul_ps(w, _mm_loadu_ps(p + 16)));
+        s3 = _mm_add_ps(s3, _mm_mul_ps(w, _mm_loadu_ps(p + 24)));
+    }
+    _mm_storeu_ps(out, LimitFloat4(s0));
+    _mm_storeu_ps(out + 4, LimitFloat4(s1));
+    _mm_storeu_ps(out + 8, LimitFloat4(s2));
+    _mm_storeu_ps(out + 12, LimitFloat4(s3));
+}
+
+// The six source rows of a chunk from its first source column on: straight in the level's memory when the
+// chunk's columns lie inside the level and in one run, else copied into rows of the chunk with the level's
+// edge columns repeated.
+template <int C>
+void ChunkSourceRows(const ImageBuffer* b, int32_t level, const int32_t rows[6], const ChunkPlan& c,
+                     float (*copies)[kChunkSource * C], const float* at[6]) {
+    if (c.first == c.inFirst && c.last == c.inLast) {
+        int32_t n;
+        const float* first = RunAt<const float, C>(b, level, c.first, rows[0], &n);
+        if (n > c.last - c.first) {
+            at[0] = first;
+            for (int k = 1; k < 6; ++k) at[k] = PixelAt<const float, C>(b, level, c.first, rows[k]);
+            return;
         }
     }
-    for (int l = 0; l < kFloatLanes; ++l)
-        for (int k = 0; k < 4; ++k) out[l * 4 + k] = StoreFloatSum(sum[l][k]);
+    ForEachSourceRun<float, C>(b, level, rows, c, [&](const float* const p[6], int32_t s, int32_t n) {
+        for (int k = 0; k < 6; ++k) std::memcpy(copies[k] + (s - c.first) * C, p[k], size_t(n) * C * sizeof(float));
+    });
+    for (int k = 0; k < 6; ++k) {
+        RepeatEdgeColumns<float, C>(copies[k], c);
+        at[k] = copies[k];
+    }
 }
 
 template <int C>
 void ReduceFloat(ImageBuffer* b, int32_t level, const Rect16& r) {
-    float source[6][kChunkSource * C];
+    float copies[6][kChunkSource * C];
     ForEachChunk<float, C>(b, level, r, [&](float* __restrict out, const ChunkPlan& c, const int32_t rows[6]) {
-        ForEachSourceRun<float, C>(b, level, rows, c, [&](const float* const p[6], int32_t s, int32_t n) {
-            for (int k = 0; k < 6; ++k) std::memcpy(source[k] + (s - c.first) * C, p[k], size_t(n) * C * sizeof(float));
-        });
-        for (int k = 0; k < 6; ++k) RepeatEdgeColumns<float, C>(source[k], c);
+        const float* source[6];
+        ChunkSourceRows<C>(b, level, rows, c, copies, source);
         const int32_t count = c.x1 - c.x0;
         int32_t i = 0;
         if constexpr (C == 4) {

@@ -1,11 +1,16 @@
 // The canvas styles: thin/soft (one soft dot per crest pixel) and scribble (contour pieces of the turned
 // gradient direction) draw into the working canvas; the second sweep composites the canvas.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "blend/geometry.h"
 #include "filters/edge/edge_kernel_frame.h"
+#include "filters/edge/near_angle.h"
 #include "image/accessors.h"
+#include "image/pixel_address.h"
 
 namespace qf {
 
@@ -43,92 +48,340 @@ int32_t ScribbleFactor(double g, double f, int32_t gain) {
     return int32_t(std::trunc(((shaped + 20.0) * double(gain) + double((100 - gain) * 255)) / 100.0));
 }
 
+namespace {
+
+// The dots of two neighbouring pixels (derivative entries p and p + 1), each worked out as ThinSoftDot works
+// out one, the lanes of a vector holding the two: the dot value, whether the pixel is a crest along its
+// gradient (TestCrest), and what the splat takes.
+struct ThinSoftDots {
+    int32_t value[2];
+    bool crest[2];
+    float d1[2], d2[2], gx[2], gy[2], flip[2];
+};
+
+inline __m128d Absolute(__m128d v) { return _mm_andnot_pd(_mm_set1_pd(-0.0), v); }
+
+void ThinSoftDotPair(const double* magnitude, const double* dx, const double* dy, int64_t p, int64_t row, double gain,
+                     double k, ThinSoftDots* out) {
+    auto M = [&](int i, int j) { return _mm_loadu_pd(magnitude + p + j * row + i); };
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d gx = dx ? _mm_loadu_pd(dx + p) : zero;
+    const __m128d gy = dy ? _mm_loadu_pd(dy + p) : zero;
+    const __m128d m = M(0, 0);
+    // value = dot < 256 ? trunc(dot) : 255; a dot of no number is not below 256.
+    // k is 1 or 128: its reciprocal multiplies exactly as k divides.
+    const __m128d dot = _mm_mul_pd(_mm_mul_pd(m, _mm_set1_pd(gain)), _mm_set1_pd(1.0 / k));
+    const __m128d below = _mm_cmplt_pd(dot, _mm_set1_pd(256.0));
+    alignas(16) double dots[2];
+    _mm_store_pd(dots, SelectLanes(below, dot, zero));
+    const int32_t belowMask = _mm_movemask_pd(below);
+    for (int l = 0; l < 2; ++l) out->value[l] = (belowMask >> l) & 1 ? int32_t(dots[l]) : 255;
+    // TestCrest: which of the four cases, then t, p and q from the case's neighbours and coefficients.
+    const __m128d sameSign = _mm_cmpgt_pd(_mm_mul_pd(gx, gy), zero);
+    const __m128d steep = _mm_cmpgt_pd(Absolute(gy), Absolute(gx));
+    const __m128d big = SelectLanes(steep, gy, gx);
+    const __m128d small = SelectLanes(steep, gx, gy);
+    const __m128d coefficient =
+        SelectLanes(sameSign, _mm_sub_pd(big, small), _mm_xor_pd(_mm_add_pd(gy, gx), _mm_set1_pd(-0.0)));
+    const __m128d pA = SelectLanes(sameSign, M(1, 1), M(1, -1));
+    const __m128d qA = SelectLanes(sameSign, M(-1, -1), M(-1, 1));
+    const __m128d pB = SelectLanes(steep, SelectLanes(sameSign, M(0, 1), M(0, -1)), M(1, 0));
+    const __m128d qB = SelectLanes(steep, SelectLanes(sameSign, M(0, -1), M(0, 1)), M(-1, 0));
+    const __m128d t = Absolute(_mm_mul_pd(big, m));
+    const __m128 pf = _mm_cvtpd_ps(Absolute(_mm_add_pd(_mm_mul_pd(small, pA), _mm_mul_pd(coefficient, pB))));
+    const __m128 qf = _mm_cvtpd_ps(Absolute(_mm_add_pd(_mm_mul_pd(small, qA), _mm_mul_pd(coefficient, qB))));
+    const __m128 d1 = _mm_cvtpd_ps(_mm_sub_pd(t, _mm_cvtps_pd(pf)));
+    const __m128 d2 = _mm_cvtpd_ps(_mm_sub_pd(t, _mm_cvtps_pd(qf)));
+    const __m128 fzero = _mm_setzero_ps();
+    const __m128 near = _mm_set1_ps(-0.001f);
+    const __m128 crest = _mm_or_ps(_mm_and_ps(_mm_cmpge_ps(d1, fzero), _mm_cmpgt_ps(d2, near)),
+                                   _mm_and_ps(_mm_cmpgt_ps(d1, near), _mm_cmpge_ps(d2, fzero)));
+    const int32_t crestMask = _mm_movemask_ps(crest);
+    const __m128 gxf = _mm_cvtpd_ps(gx);
+    const __m128 gyf = _mm_cvtpd_ps(gy);
+    alignas(16) float d1s[4], d2s[4], gxs[4], gys[4];
+    _mm_store_ps(d1s, d1);
+    _mm_store_ps(d2s, d2);
+    _mm_store_ps(gxs, gxf);
+    _mm_store_ps(gys, gyf);
+    const int32_t steepMask = _mm_movemask_pd(steep), sameMask = _mm_movemask_pd(sameSign);
+    for (int l = 0; l < 2; ++l) {
+        out->crest[l] = (crestMask >> l) & 1;
+        out->d1[l] = d1s[l];
+        out->d2[l] = d2s[l];
+        out->gx[l] = gxs[l];
+        out->gy[l] = gys[l];
+        // The flip takes gy in case A, gx in cases B and D, -gy in case C.
+        const bool isSteep = (steepMask >> l) & 1, isSame = (sameMask >> l) & 1;
+        out->flip[l] = !isSteep ? gxs[l] : (isSame ? gys[l] : -gys[l]);
+    }
+}
+
+// The same for one pixel, into lane 0.
+void ThinSoftDot(const double* magnitude, const double* dx, const double* dy, int64_t p, int64_t row, double gain,
+                 double k, ThinSoftDots* out) {
+    const MagnitudeWindow w = GatherWindow(magnitude, dx, dy, p, row);
+    const double dot = w.mag[1][1] * gain / k;
+    out->value[0] = dot < 256.0 ? int32_t(dot) : 255;
+    const CrestTest c = TestCrest(w);
+    const float pf = float(c.p);
+    const float qf = float(c.q);
+    out->d1[0] = float(c.t - double(pf));
+    out->d2[0] = float(c.t - double(qf));
+    out->crest[0] = (out->d1[0] >= 0.0f && out->d2[0] > -0.001f) || (out->d1[0] > -0.001f && out->d2[0] >= 0.0f);
+    out->gx[0] = float(w.gx);
+    out->gy[0] = float(w.gy);
+    out->flip[0] = c.which == 0 ? out->gy[0] : (c.which == 1 ? out->gx[0] : (c.which == 2 ? -out->gy[0] : out->gx[0]));
+}
+
+}  // namespace
+
 void DrawThinSoftEdges(const EdgeTilePlan& plan) {
     if (plan.rows < 1 || plan.columns < 1 || plan.canvas == nullptr) return;
     const double* dx = plan.dx;
     const double* dy = plan.dy;
     const int64_t row = plan.planeRow;
-    const double divisor = double(plan.samplingFactor);
     const double k = double(plan.depthFactor);
+    const double gain = double(plan.gain);
+    const double* magnitude = edge_frame::TileMagnitudes(plan, double(plan.samplingFactor));
     for (int32_t y = 0; y < plan.rows; ++y) {
         const int64_t base = int64_t(y + 1) * row + 1;
-        for (int32_t x = 0; x < plan.columns; ++x) {
-            const MagnitudeWindow w = GatherWindow(dx, dy, base + x, row, divisor);
-            const double dot = w.mag[1][1] * double(plan.gain) / k;
-            const int32_t value = dot < 256.0 ? int32_t(dot) : 255;
-            if (value <= 0) continue;  // a zero dot changes nothing on the canvas
-            const CrestTest c = TestCrest(w);
-            const float p = float(c.p);
-            const float q = float(c.q);
-            const float d1 = float(c.t - double(p));
-            const float d2 = float(c.t - double(q));
-            const bool crest = (d1 >= 0.0f && d2 > -0.001f) || (d1 > -0.001f && d2 >= 0.0f);
-            if (!crest) continue;
-            const float gx = float(w.gx), gy = float(w.gy);
-            const float flipArgument = c.which == 0 ? gy : (c.which == 1 ? gx : (c.which == 2 ? -gy : gx));
-            SplatAlongGradient(x + plan.tileLeft, y + plan.tileTop, plan.canvas, 0, float(value), d1, d2, gx, gy,
-                               flipArgument);
+        for (int32_t x = 0; x < plan.columns; x += 2) {
+            ThinSoftDots dots;
+            const int lanes = plan.columns - x < 2 ? 1 : 2;
+            if (lanes == 2) ThinSoftDotPair(magnitude, dx, dy, base + x, row, gain, k, &dots);
+            else ThinSoftDot(magnitude, dx, dy, base + x, row, gain, k, &dots);
+            for (int l = 0; l < lanes; ++l) {
+                // A zero dot changes nothing on the canvas.
+                if (dots.value[l] <= 0 || !dots.crest[l]) continue;
+                SplatAlongGradient(x + l + plan.tileLeft, y + plan.tileTop, plan.canvas, 0, float(dots.value[l]),
+                                   dots.d1[l], dots.d2[l], dots.gx[l], dots.gy[l], dots.flip[l]);
+            }
         }
     }
 }
 
 namespace {
 
-// Turns a corner angle by the rotation and wraps it into [-pi, pi).
-double TurnAndWrap(double c, double turn) {
-    const double e = c + turn;
-    const double q = e / 6.283185307;
-    const double n = q >= 0.0 ? std::trunc(q) : std::trunc(q - 1.0);
-    return e - n * 6.283185307 - 3.141592653;
+// Two corner angles at a time turned by the rotation and wrapped into [-pi, pi):
+//   e = c + turn, q = e / 6.283185307, n = trunc(q) for q >= 0 else trunc(q - 1), e - n 6.283185307 - 3.141592653
+// The quotient lies well inside 32 bits (an angle is finite or no number, and a wrapped NaN is a NaN whatever n
+// is), so converting to an integer and back truncates it. Every step rises with the angle, n in steps.
+__m128d WrapTurned(__m128d e, __m128d n) {
+    return _mm_sub_pd(_mm_sub_pd(e, _mm_mul_pd(n, _mm_set1_pd(6.283185307))), _mm_set1_pd(3.141592653));
+}
+
+__m128d TurnAndWrap(__m128d angles, double turn) {
+    const __m128d e = _mm_add_pd(angles, _mm_set1_pd(turn));
+    const __m128d quotient = _mm_div_pd(e, _mm_set1_pd(6.283185307));
+    const __m128d nonNegative = _mm_cmpge_pd(quotient, _mm_setzero_pd());
+    const __m128d lowered = _mm_or_pd(_mm_and_pd(nonNegative, quotient),
+                                      _mm_andnot_pd(nonNegative, _mm_sub_pd(quotient, _mm_set1_pd(1.0))));
+    return WrapTurned(e, _mm_cvtepi32_pd(_mm_cvttpd_epi32(lowered)));
+}
+
+// The corner value and sector of two wrapped angles into the entries q[0] and q[1]; the sector counts the
+// bounds AngleToSector tests that the angle lies above, without a branch.
+void StoreCorners(__m128d wrapped, const int64_t* q, float* corner, int8_t* sector) {
+    const __m128i above = _mm_add_epi32(_mm_castpd_si128(_mm_cmpgt_pd(wrapped, _mm_set1_pd(1.047187089920044))),
+                                        _mm_castpd_si128(_mm_cmpgt_pd(wrapped, _mm_set1_pd(-1.047187089920044))));
+    alignas(16) int32_t sectors[4];
+    alignas(16) float c[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(sectors), _mm_sub_epi32(_mm_setzero_si128(), above));
+    _mm_store_ps(c, _mm_cvtpd_ps(wrapped));
+    for (int l = 0; l < 2; ++l) {
+        corner[q[l]] = c[l];
+        sector[q[l]] = int8_t(sectors[2 * l]);
+    }
+}
+
+void TurnAndWrapPair(const double* angles, double turn, const int64_t* q, float* corner, int8_t* sector) {
+    StoreCorners(TurnAndWrap(_mm_loadu_pd(angles), turn), q, corner, sector);
+}
+
+// The corners of the entries q[0] and q[1] from the angles of their gradients (y from V, x from H): the quick
+// angle's margin ends turned and wrapped by the n of the quick angle's quotient, a product trusted away from
+// whole numbers; where both ends give one corner value and one sector, so does the library's angle between
+// them. Otherwise the library's angles.
+inline void TurnAndWrapGradientPair(const double* H, const double* V, double turn, const int64_t* q, float* corner,
+                                    int8_t* sector) {
+    const __m128d y = _mm_set_pd(V[q[1]], V[q[0]]), x = _mm_set_pd(H[q[1]], H[q[0]]);
+    const __m128d near = NearAtan2(y, x);
+    const __m128d turned = _mm_set1_pd(turn), margin = _mm_set1_pd(kNearAngleMargin);
+    const __m128d quotient = _mm_mul_pd(_mm_add_pd(near, turned), _mm_set1_pd(1.0 / 6.283185307));
+    const __m128d truncated = _mm_cvtepi32_pd(_mm_cvttpd_epi32(quotient));
+    const __m128d n = _mm_sub_pd(truncated, _mm_and_pd(_mm_cmplt_pd(quotient, truncated), _mm_set1_pd(1.0)));
+    const __m128d fraction = _mm_sub_pd(quotient, n);
+    const __m128d clearOfWhole =
+        _mm_and_pd(_mm_cmpgt_pd(fraction, _mm_set1_pd(1e-9)), _mm_cmplt_pd(fraction, _mm_set1_pd(1.0 - 1e-9)));
+    const __m128d low = WrapTurned(_mm_add_pd(_mm_sub_pd(near, margin), turned), n);
+    const __m128d high = WrapTurned(_mm_add_pd(_mm_add_pd(near, margin), turned), n);
+    const __m128d third = _mm_set1_pd(1.047187089920044), minusThird = _mm_set1_pd(-1.047187089920044);
+    const __m128d sameSector = _mm_and_pd(_mm_xor_pd(_mm_cmpgt_pd(low, third), _mm_cmpngt_pd(high, third)),
+                                          _mm_xor_pd(_mm_cmpgt_pd(low, minusThird), _mm_cmpngt_pd(high, minusThird)));
+    const __m128 lowCorner = _mm_cvtpd_ps(low), highCorner = _mm_cvtpd_ps(high);
+    const __m128d sameCorner = _mm_castps_pd(_mm_unpacklo_ps(_mm_cmpeq_ps(lowCorner, highCorner),
+                                                             _mm_cmpeq_ps(lowCorner, highCorner)));
+    const __m128d agree =
+        _mm_and_pd(_mm_and_pd(NearAngleLanes(y, x), clearOfWhole), _mm_and_pd(sameSector, sameCorner));
+    if (_mm_movemask_pd(agree) == 3) {
+        StoreCorners(low, q, corner, sector);
+        return;
+    }
+    const double angles[2] = {std::atan2(V[q[0]], H[q[0]]), std::atan2(V[q[1]], H[q[1]])};
+    TurnAndWrapPair(angles, turn, q, corner, sector);
+}
+
+}  // namespace
+
+void TurnGradientCorners(const double* H, const double* V, const int64_t* q, int32_t count, double turn,
+                         float* corner, int8_t* sector) {
+    for (int32_t i = 0; i < count; i += 2) TurnAndWrapGradientPair(H, V, turn, q + i, corner, sector);
+}
+
+namespace {
+
+// The factors of count pixels from entry p0 on, as ScribbleFactor gives each from the pixel's magnitude; two
+// pixels side by side in the lanes of a vector. A factor of no number converts as the processor converts it.
+void ScribbleFactors(const double* H, const double* V, int64_t p0, int32_t count, double f, int32_t gain,
+                     int32_t* out) {
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d top = _mm_set1_pd(300.0);
+    int32_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        const __m128d h = H ? _mm_loadu_pd(H + p0 + i) : zero;
+        const __m128d v = V ? _mm_loadu_pd(V + p0 + i) : zero;
+        __m128d u = _mm_mul_pd(_mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(h, h), _mm_mul_pd(v, v))), _mm_set1_pd(f));
+        // u < 0 ? 0 : (u > 300 ? 300 : u), a NaN kept
+        u = _mm_andnot_pd(_mm_cmplt_pd(u, zero), u);
+        const __m128d over = _mm_cmpgt_pd(u, top);
+        u = _mm_or_pd(_mm_and_pd(over, top), _mm_andnot_pd(over, u));
+        const __m128d t = _mm_sub_pd(top, u);
+        const __m128d shaped = _mm_sub_pd(top, _mm_div_pd(_mm_mul_pd(t, t), top));
+        const __m128d sum = _mm_add_pd(_mm_mul_pd(_mm_add_pd(shaped, _mm_set1_pd(20.0)), _mm_set1_pd(double(gain))),
+                                       _mm_set1_pd(double((100 - gain) * 255)));
+        const __m128i factor = _mm_cvttpd_epi32(_mm_div_pd(sum, _mm_set1_pd(100.0)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), factor);
+    }
+    for (; i < count; ++i) {
+        const double h = H ? H[p0 + i] : 0.0;
+        const double v = V ? V[p0 + i] : 0.0;
+        out[i] = ScribbleFactor(std::sqrt(h * h + v * v), f, gain);
+    }
+}
+
+// The corners of a contour cell as plane entries: each corner's angle is the angle of one entry. With both
+// planes the four entries around the cell; with one plane the angle varies along that plane's axis only, so
+// the corners across it share an entry.
+struct CornerEntries {
+    int64_t offset[4];
+};
+
+// The scribble of one tile: for each span of a row, the factors of its cells; the corners those cells read
+// that no earlier cell of the tile has read, each turned and wrapped once by turnCorners(q, count, turn,
+// corner, sector) for the entries q[0..count), count even; then the cells traced in order.
+template <typename TurnCorners>
+void DrawScribbleCells(const EdgeTilePlan& plan, TurnCorners turnCorners, const CornerEntries& entries) {
+    constexpr int32_t kCells = edge_frame::kSpan;
+    const double* H = plan.dx;
+    const double* V = plan.dy;
+    const int64_t row = plan.planeRow;
+    const int32_t s = plan.samplingFactor;
+    const double k = double(plan.depthFactor);
+    const double f = double(100 / s) / (double(s) * k);
+    const double turn = double(plan.rotation) * 0.3333333 * 3.141592653 / 180.0 + 3.141592653;
+    // Each entry's corner value and sector, or -1 while not worked out. Plane rows 1 to rows + 1 hold every
+    // corner; the planes' first row is left unmarked and unread.
+    float* corner = reinterpret_cast<float*>(plan.scratch[0]);
+    int8_t* sector = reinterpret_cast<int8_t*>(plan.scratch[1]);
+    std::memset(sector, -1, size_t((int64_t(plan.rows) + 2) * row));
+    // The contour level of a cell: the start of the sector above its lowest corner's.
+    const float thresholds[3] = {float(SectorStartAngle(1)), float(SectorStartAngle(2)), float(SectorStartAngle(3))};
+    int32_t factor[kCells];
+    int64_t pending[4 * kCells + 1];
+    for (int32_t y = 0; y < plan.rows; ++y) {
+        const int64_t base = int64_t(y + 1) * row + 1;
+        for (int32_t x0 = 0; x0 < plan.columns; x0 += kCells) {
+            const int32_t count = plan.columns - x0 < kCells ? plan.columns - x0 : kCells;
+            const int64_t p0 = base + x0;
+            ScribbleFactors(H, V, p0, count, f, plan.gain, factor);
+            int32_t waiting = 0;
+            for (int32_t x = 0; x < count; ++x) {
+                if (factor[x] <= 0) continue;  // a negative or zero factor draws nothing
+                for (int32_t i = 0; i < 4; ++i) {
+                    const int64_t q = p0 + x + entries.offset[i];
+                    if (sector[q] != -1) continue;
+                    sector[q] = -2;  // waiting
+                    pending[waiting++] = q;
+                }
+            }
+            if (waiting % 2) pending[waiting] = pending[waiting - 1];  // one more lane: the last entry again
+            turnCorners(pending, waiting + waiting % 2, turn, corner, sector);
+            for (int32_t x = 0; x < count; ++x) {
+                if (factor[x] <= 0) continue;
+                const int64_t p = p0 + x;
+                const int64_t* o = entries.offset;
+                const int32_t lowest =
+                    std::min({2, int32_t(sector[p + o[0]]), int32_t(sector[p + o[1]]), int32_t(sector[p + o[2]]),
+                              int32_t(sector[p + o[3]])});
+                const float c[4] = {corner[p + o[0]], corner[p + o[1]], corner[p + o[2]], corner[p + o[3]]};
+                const int32_t contour = ContourCase(c[0], c[1], c[2], c[3], thresholds[lowest]);
+                if (contour == 0 || contour == 15) continue;  // no contour crosses the cell
+                TraceContourCell(c[0], c[1], c[2], c[3], thresholds[lowest], 0, x0 + x + plan.tileLeft,
+                                 y + plan.tileTop, plan.canvas, 0, factor[x]);
+            }
+        }
+    }
 }
 
 }  // namespace
 
 void DrawScribbleEdges(const EdgeTilePlan& plan) {
-    const int32_t rotation = plan.rotation;
     if (plan.rows < 1 || plan.columns < 1 || plan.canvas == nullptr) return;
     const double* H = plan.dx;
     const double* V = plan.dy;
-    if (H == nullptr && V == nullptr) return;
     const int64_t row = plan.planeRow;
-    const int32_t s = plan.samplingFactor;
     const double k = double(plan.depthFactor);
-    const double turn = double(rotation) * 0.3333333 * 3.141592653 / 180.0 + 3.141592653;
-    const double f = double(100 / s) / (double(s) * k);
-    for (int32_t y = 0; y < plan.rows; ++y) {
-        const int64_t base = int64_t(y + 1) * row + 1;
-        for (int32_t x = 0; x < plan.columns; ++x) {
-            const int64_t p = base + x;
-            const double h0 = H ? H[p] : 0.0;
-            const double v0 = V ? V[p] : 0.0;
-            const int32_t factor = ScribbleFactor(std::sqrt(h0 * h0 + v0 * v0), f, plan.gain);
-            if (factor <= 0) continue;  // a negative or zero factor draws nothing
-            double c[4];
-            if (H && V) {
-                c[0] = std::atan2(V[p], H[p]);
-                c[1] = std::atan2(V[p + 1], H[p + 1]);
-                c[2] = std::atan2(V[p + row], H[p + row]);
-                c[3] = std::atan2(V[p + row + 1], H[p + row + 1]);
-            } else if (V) {
-                c[0] = c[1] = std::atan(V[p] / k);
-                c[2] = c[3] = std::atan(V[p + row] / k);
-            } else {
-                c[0] = c[2] = std::atan(H[p] / k);
-                c[1] = c[3] = std::atan(H[p + 1] / k);
+    // With one plane the angle of an entry is atan(value / k).
+    auto planeAngles = [k](const double* plane) {
+        return [plane, k](const int64_t* q, int32_t count, double turn, float* corner, int8_t* sector) {
+            for (int32_t i = 0; i < count; i += 2) {
+                const double angles[2] = {std::atan(plane[q[i]] / k), std::atan(plane[q[i + 1]] / k)};
+                TurnAndWrapPair(angles, turn, q + i, corner, sector);
             }
-            float corner[4];
-            int32_t lowest = 2;
-            for (int32_t i = 0; i < 4; ++i) {
-                const double wrapped = TurnAndWrap(c[i], turn);
-                corner[i] = float(wrapped);
-                lowest = std::min(lowest, AngleToSector(wrapped));
-            }
-            const float threshold = float(SectorStartAngle(lowest + 1));
-            TraceContourCell(corner[0], corner[1], corner[2], corner[3], threshold, 0, x + plan.tileLeft,
-                             y + plan.tileTop, plan.canvas, 0, factor);
-        }
+        };
+    };
+    if (H && V) {
+        DrawScribbleCells(plan,
+                          [H, V](const int64_t* q, int32_t count, double turn, float* corner, int8_t* sector) {
+                              TurnGradientCorners(H, V, q, count, turn, corner, sector);
+                          },
+                          CornerEntries{{0, 1, row, row + 1}});
+    } else if (V) {
+        DrawScribbleCells(plan, planeAngles(V), CornerEntries{{0, 0, row, row}});
+    } else if (H) {
+        DrawScribbleCells(plan, planeAngles(H), CornerEntries{{0, 1, 0, 1}});
     }
 }
+
+namespace {
+
+// count canvas bytes of row y from column x on, each as GetPixelGrey8 reads it (the point held inside the
+// canvas); a span inside the canvas is read through one row pointer.
+void ReadCanvasSpan(const ImageBuffer* canvas, int32_t x, int32_t y, int32_t count, int32_t* out) {
+    if (HasPixels(canvas) && canvas->bytesPerPixel == 1 && x >= 0 && y >= 0 && y <= canvas->lastY[0] &&
+        int64_t(x) + count - 1 <= canvas->lastX[0]) {
+        int32_t run;
+        const uint8_t* row = RunAt<const uint8_t>(canvas, 0, x, y, &run);
+        if (run >= count) {
+            for (int32_t i = 0; i < count; ++i) out[i] = row[i];
+            return;
+        }
+    }
+    for (int32_t i = 0; i < count; ++i) out[i] = GetPixelGrey8(x + i, y, canvas, 0);
+}
+
+}  // namespace
 
 void CompositeCanvasTile(const EdgeTilePlan& plan) {
     // The flip replaces the tone curve here, so the frame's own flip stays off.
@@ -138,11 +391,13 @@ void CompositeCanvasTile(const EdgeTilePlan& plan) {
     const bool eightBit = plan.eightBit;
     const ImageBuffer* canvas = plan.canvas;
     const int32_t left = plan.tileLeft, top = plan.tileTop;
-    edge_frame::RunKernelFrame(unflipped, [=](int32_t x, int32_t y, int64_t, const uint8_t*) {
-        const int32_t w = GetPixelGrey8(x + left, y + top, canvas, 0);
-        const int32_t tone = flip ? 255 - w : kCanvasToneCurve[w];
-        if (eightBit) return tone;
-        return tone == 255 ? 32768 : 128 * tone + tone / 2;
+    edge_frame::RunSpanFrame(unflipped, [=](int32_t x0, int32_t y, int64_t, const uint8_t*, int32_t, int32_t count,
+                                            int32_t* v) {
+        ReadCanvasSpan(canvas, x0 + left, y + top, count, v);
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t tone = flip ? 255 - v[i] : kCanvasToneCurve[v[i]];
+            v[i] = eightBit ? tone : (tone == 255 ? 32768 : 128 * tone + tone / 2);
+        }
     });
 }
 

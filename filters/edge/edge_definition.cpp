@@ -82,11 +82,11 @@ void SetEdgeWorkBufferSizes(FilterGlobals* g) {
 }
 
 void EnsureEdgeWorkImages(FilterGlobals* g) {
+    // The canvas styles' canvas is made when such a render begins (EdgeTileRenderer); here only the size a
+    // render needs is checked.
     if (Parameters(g)->sourceLoaded) return;
-    const int32_t width = RectWidth(g->filterRectAtPrepare);
-    const int32_t height = RectHeight(g->filterRectAtPrepare);
-    if (!AllocateWorkImages(width, height, g))
-        Result(g) = width < 1 || height < 1 ? kResultNoWorkImage : kResultOutOfMemory;
+    if (RectWidth(g->filterRectAtPrepare) < 1 || RectHeight(g->filterRectAtPrepare) < 1)
+        Result(g) = kResultNoWorkImage;
 }
 
 void StartEdgeRender(FilterGlobals* g) { StartEdgeRenderSettings(g); }

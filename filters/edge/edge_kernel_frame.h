@@ -1,6 +1,7 @@
 // The frame every edge-style kernel shares: the loop over the tile's output rectangle and the finish of each
-// row (flip, ramp, spill, glue, store). The format is chosen once per tile and the glue and store once per
-// tile by the plan; the style step is inlined.
+// row (flip, ramp, spill, glue, store). The format is chosen once per tile, the spill, glue and store once
+// per tile by the plan, and at 8 bits the whole finish of every edge value once per tile; the style step is
+// inlined.
 // Private to the edge filter's kernel files.
 #pragma once
 
@@ -9,53 +10,67 @@
 #include "blend/glue.h"
 #include "blend/ramps.h"
 #include "filters/edge/edge_kernels.h"
+#include "filters/edge/gaussian.h"
 
 namespace qf::edge_frame {
 
 // Pixels per span: a row is finished, glued and stored in spans of this many.
 constexpr int32_t kSpan = 256;
 
-// The finish of a span of edge values v (0..255) of tile pixels px (red, green, blue, alpha bytes): flip,
-// ramp and spill into e, the source into s, the pixel's own alpha into a.
-inline void Finish8(const EdgeTilePlan& plan, int32_t* v, const uint8_t* px, int32_t count, int32_t* e, int32_t* s,
+// The finished effect of every 8-bit edge value, made once per tile: the flip, the ramp and the spill.
+inline void FinishTable8(const EdgeTilePlan& plan, int32_t table[256][3]) {
+    for (int32_t v = 0; v < 256; ++v) {
+        const uint8_t* entry = plan.ramp->entries[plan.flip ? 255 - v : v];
+        for (int32_t k = 0; k < 3; ++k) table[v][k] = entry[k];
+    }
+    plan.spill(&table[0][0], 256, 255);
+}
+
+// The finish of a span of edge values v (0..255) of tile pixels px (red, green, blue, alpha bytes): the
+// finished effect into e, the pixel's own alpha into a.
+inline void Finish8(const int32_t (*table)[3], const int32_t* v, const uint8_t* px, int32_t count, int32_t* e,
                     int32_t* a) {
-    if (plan.flip)
-        for (int32_t i = 0; i < count; ++i) v[i] = 255 - v[i];
-    const bool grey = plan.glue.greySource;
-    for (int32_t i = 0; i < count; ++i, px += 4, e += 3, s += 3) {
-        if (plan.colourSource) {
-            s[0] = px[0];
-            s[1] = px[1];
-            s[2] = px[2];
-        } else {
-            s[0] = s[1] = s[2] = px[0];
-        }
+    for (int32_t i = 0; i < count; ++i, px += 4, e += 3) {
+        const int32_t* finished = table[v[i]];
+        e[0] = finished[0];
+        e[1] = finished[1];
+        e[2] = finished[2];
         a[i] = px[3];
-        const uint8_t* entry = plan.ramp->entries[v[i]];
-        e[0] = entry[0];
-        e[1] = entry[1];
-        e[2] = entry[2];
-        SpillOverRange(&e[0], &e[1], &e[2], 255, grey);
     }
 }
 
 // The same for edge values 0..32768 of four 16-bit values a pixel. The pixel keeps its own transparency, as at
 // 8 bits: an opaque effect alpha would make a layer's transparent pixels opaque.
 inline void Finish16(const EdgeTilePlan& plan, int32_t* v, const uint8_t* pixels, int32_t count, int32_t* e,
-                     int32_t* s, int32_t* a) {
+                     int32_t* a) {
     if (plan.flip)
         for (int32_t i = 0; i < count; ++i) v[i] = 32768 - v[i];
-    const bool grey = plan.glue.greySource;
     const uint16_t* px = reinterpret_cast<const uint16_t*>(pixels);
-    for (int32_t i = 0; i < count; ++i, px += 4, e += 3, s += 3) {
+    for (int32_t i = 0; i < count; ++i, px += 4) {
+        RampLookup16Colour(plan.ramp, v[i], e + 3 * i);
+        a[i] = px[3];
+    }
+    plan.spill(e, count, 32768);
+}
+
+// The glue's sources of a span of tile pixels: channels 0..2 (an 8-bit grey source repeats channel 0).
+inline void Sources8(const EdgeTilePlan& plan, const uint8_t* px, int32_t count, int32_t* s) {
+    if (plan.colourSource) {
+        for (int32_t i = 0; i < count; ++i, px += 4, s += 3) {
+            s[0] = px[0];
+            s[1] = px[1];
+            s[2] = px[2];
+        }
+    } else {
+        for (int32_t i = 0; i < count; ++i, px += 4, s += 3) s[0] = s[1] = s[2] = px[0];
+    }
+}
+inline void Sources16(const uint8_t* pixels, int32_t count, int32_t* s) {
+    const uint16_t* px = reinterpret_cast<const uint16_t*>(pixels);
+    for (int32_t i = 0; i < count; ++i, px += 4, s += 3) {
         s[0] = px[0];
         s[1] = px[1];
         s[2] = px[2];
-        a[i] = px[3];
-        e[0] = RampLookup16(plan.ramp, v[i], 0);
-        e[1] = RampLookup16(plan.ramp, v[i], 1);
-        e[2] = RampLookup16(plan.ramp, v[i], 2);
-        SpillOverRange(&e[0], &e[1], &e[2], 32768, grey);
     }
 }
 
@@ -66,7 +81,9 @@ inline void FinishFloat(const EdgeTilePlan& plan, int32_t* v, const uint8_t* pix
         for (int32_t i = 0; i < count; ++i) v[i] = 32768 - v[i];
     const float* px = reinterpret_cast<const float*>(pixels);
     for (int32_t i = 0; i < count; ++i, px += 4, e += 3) {
-        for (int32_t k = 0; k < 3; ++k) e[k] = float(RampLookup16(plan.ramp, v[i], k)) / 32768.0f;
+        int32_t c[3];
+        RampLookup16Colour(plan.ramp, v[i], c);
+        for (int32_t k = 0; k < 3; ++k) e[k] = float(c[k]) / 32768.0f;
         if (plan.glue.greySource) e[0] = GreyOfColourFloat(e[0], e[1], e[2]);
         a[i] = px[3];
     }
@@ -87,10 +104,12 @@ inline GluePlace SpanPlace(const EdgeTilePlan& plan, int32_t x0, int32_t y) {
 
 // The rows of the output rectangle at one pixel format: each row in spans, the step first for the whole span,
 // then the finish, the glue and the store the plan chose.
-template <int32_t kPixelBytes, typename Step>
-void RunRows(const EdgeTilePlan& plan, Step step) {
+template <int32_t kPixelBytes, typename SpanStep>
+void RunRows(const EdgeTilePlan& plan, SpanStep step) {
     int32_t v[kSpan], e[3 * kSpan], s[3 * kSpan], a[kSpan];
     float ef[3 * kSpan], af[kSpan];
+    int32_t finished8[256][3];
+    if constexpr (kPixelBytes == 4) FinishTable8(plan, finished8);
     const int32_t pixelBytes = plan.floatData ? plan.tilePixelBytes : kPixelBytes;
     for (int32_t y = 0; y < plan.rows; ++y) {
         const uint8_t* tileRow =
@@ -99,29 +118,51 @@ void RunRows(const EdgeTilePlan& plan, Step step) {
         for (int32_t x0 = 0; x0 < plan.columns; x0 += kSpan) {
             const int32_t n = plan.columns - x0 < kSpan ? plan.columns - x0 : kSpan;
             const uint8_t* px = tileRow + int64_t(x0) * pixelBytes;
-            for (int32_t i = 0; i < n; ++i) v[i] = step(x0 + i, y, planeBase + x0 + i, px + int64_t(i) * pixelBytes);
+            step(x0, y, planeBase + x0, px, pixelBytes, n, v);
             const GluePlace place = SpanPlace(plan, x0, y);
             if (plan.floatData) {
                 FinishFloat(plan, v, px, n, ef, af);
                 plan.storeFloat(plan.glue, place, ef, af, n);
                 continue;
             }
-            if constexpr (kPixelBytes == 4) Finish8(plan, v, px, n, e, s, a);
-            else Finish16(plan, v, px, n, e, s, a);
-            if (plan.glueSpan) plan.glueSpan(e, s, n, plan.glue.tentTable);
+            if constexpr (kPixelBytes == 4) Finish8(finished8, v, px, n, e, a);
+            else Finish16(plan, v, px, n, e, a);
+            if (plan.glueSpan) {
+                if constexpr (kPixelBytes == 4) Sources8(plan, px, n, s);
+                else Sources16(px, n, s);
+                plan.glueSpan(e, s, n, plan.glue.tentTable);
+            }
             plan.store(plan.glue, place, e, a, n);
         }
     }
+}
+
+// Runs step(x0, y, p0, pixels, pixelBytes, count, v) over every span of output pixels (x0 .. x0 + count - 1,
+// row y), p0 being the first pixel's derivative-plane index and pixels its tile pixel (x0 + 41, y + 41); the
+// step writes the span's edge values to v. Each span is then finished at the tile's format.
+template <typename SpanStep>
+void RunSpanFrame(const EdgeTilePlan& plan, SpanStep step) {
+    if (plan.rows < 1 || plan.columns < 1) return;
+    if (plan.eightBit) RunRows<4>(plan, step);
+    else if (!plan.floatData) RunRows<8>(plan, step);
+    else RunRows<16>(plan, step);
 }
 
 // Runs step(x, y, p, pixel) -> v over every output pixel, p being the pixel's derivative-plane index and
 // pixel its tile pixel (x + 41, y + 41), and finishes each pixel at the tile's format.
 template <typename Step>
 void RunKernelFrame(const EdgeTilePlan& plan, Step step) {
-    if (plan.rows < 1 || plan.columns < 1) return;
-    if (plan.eightBit) RunRows<4>(plan, step);
-    else if (!plan.floatData) RunRows<8>(plan, step);
-    else RunRows<16>(plan, step);
+    RunSpanFrame(plan, [&step](int32_t x0, int32_t y, int64_t p0, const uint8_t* px, int32_t pixelBytes,
+                               int32_t count, int32_t* v) {
+        for (int32_t i = 0; i < count; ++i) v[i] = step(x0 + i, y, p0 + i, px + int64_t(i) * pixelBytes);
+    });
+}
+
+// The magnitude over divisor of every derivative entry the tile's 3 x 3 windows read (plane rows and columns 0
+// to rows + 1 and columns + 1), each computed once, into the first scratch plane.
+inline const double* TileMagnitudes(const EdgeTilePlan& plan, double divisor) {
+    ComputeMagnitudes(plan.dx, plan.dy, plan.planeRow, plan.rows + 2, plan.columns + 2, divisor, plan.scratch[0]);
+    return plan.scratch[0];
 }
 
 // Channels 0..2 of a tile pixel in the data's units (bytes, 16-bit values, or floats scaled to 32768).

@@ -21,6 +21,9 @@ struct EdgeTilePlan {
     const double* dx;     // horizontal derivative, null when not handed on
     const double* dy;     // vertical derivative, null when not handed on
     int64_t planeRow;     // S - 80 entries per derivative-plane row
+    // Two planes of at least (S - 80)^2 doubles the kernel may fill and read within the tile (the smoothing
+    // planes, which the derivative pass no longer needs).
+    double* scratch[2];
     const uint8_t* tilePixels;  // level 0 of the tile image
     int64_t tileRowBytes;
     int32_t tilePixelBytes;
@@ -45,6 +48,7 @@ struct EdgeTilePlan {
     GluePlan glue;
     uint8_t* output;            // host output at the output rectangle's top-left (targets 0 and 1)
     int64_t outputRowBytes, outputColumnBytes;
+    SpillSpanFunction spill;
     GlueSpanFunction glueSpan;  // null where the mode leaves the effect as it is
     StoreSpanFunction store;
     StoreFloatSpanFunction storeFloat;
@@ -94,23 +98,26 @@ inline int32_t HaloValue(double dx, double dy, float luminance, HaloFactors f, i
     return TruncateToMaximum(double(f.h) * u, maximum);
 }
 
+// The gradient magnitude of derivative entry q over divisor; an absent plane counts as 0. ComputeMagnitudes
+// gives the same value for every entry of a plane at once.
+inline double EntryMagnitude(const double* dx, const double* dy, int64_t q, double divisor) {
+    const double h = dx ? dx[q] : 0.0;
+    const double v = dy ? dy[q] : 0.0;
+    return std::sqrt(h * h + v * v) / divisor;
+}
+
 // The 3 x 3 magnitude window, mag[j + 1][i + 1] for column offset i and row offset j.
 struct MagnitudeWindow {
     double mag[3][3];
     double gx, gy;
 };
-// Gathers the window around derivative entry p; an absent plane counts as 0. divisor divides every
-// magnitude (the sampling factor for thin/soft, 1 for thin/hard).
-inline MagnitudeWindow GatherWindow(const double* dx, const double* dy, int64_t p, int64_t row, double divisor) {
+// Gathers the window around derivative entry p from a plane of magnitudes laid out as the derivative planes;
+// an absent derivative plane counts as 0.
+inline MagnitudeWindow GatherWindow(const double* magnitude, const double* dx, const double* dy, int64_t p,
+                                    int64_t row) {
     MagnitudeWindow w;
-    for (int j = -1; j <= 1; ++j) {
-        for (int i = -1; i <= 1; ++i) {
-            const int64_t q = p + j * row + i;
-            const double h = dx ? dx[q] : 0.0;
-            const double v = dy ? dy[q] : 0.0;
-            w.mag[j + 1][i + 1] = std::sqrt(h * h + v * v) / divisor;
-        }
-    }
+    for (int j = -1; j <= 1; ++j)
+        for (int i = -1; i <= 1; ++i) w.mag[j + 1][i + 1] = magnitude[p + j * row + i];
     w.gx = dx ? dx[p] : 0.0;
     w.gy = dy ? dy[p] : 0.0;
     return w;
@@ -168,6 +175,10 @@ struct PatternEntries {
     double H0, Hr, Hd, V0, Vr, Vd;
 };
 int32_t PatternValue(const PatternEntries& e, const PatternFactors& f);
+// PatternValue of count neighbouring pixels from derivative entry p0 on (planes of row entries a row; an
+// absent plane is null), several pixels at a time.
+void PatternValues(const PatternFactors& f, const double* H, const double* V, int64_t p0, int64_t row, int32_t count,
+                   int32_t* out);
 
 // --- Chrome. ---
 constexpr int32_t kChromeProfileSize = 361;
@@ -197,9 +208,16 @@ inline int32_t ChromeIndex(double angle, int32_t s) {
     return int32_t(k);
 }
 
+// ChromeIndex(atan2(Y[i], X[i]), s) of count gradients, two at a time.
+void ChromeIndices(const double* X, const double* Y, int32_t count, int32_t s, int32_t* index);
+
 // --- Canvas styles. ---
 int32_t AngleToSector(double angle);
 double SectorStartAngle(int32_t sector);
+// The scribble corners of the entries q[0..count) (count even): the angle atan2(V, H) of each turned by turn
+// and wrapped into [-pi, pi), stored as its float into corner[q] and its AngleToSector into sector[q].
+void TurnGradientCorners(const double* H, const double* V, const int64_t* q, int32_t count, double turn,
+                         float* corner, int8_t* sector);
 // The scribble splat factor of a cell from its corner-0 magnitude g and the magnitude factor f.
 int32_t ScribbleFactor(double g, double f, int32_t gain);
 extern const uint8_t kCanvasToneCurve[256];

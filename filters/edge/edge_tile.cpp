@@ -6,6 +6,7 @@
 
 #include "image/operations.h"
 #include "shell/host_buffers.h"
+#include "shell/rects.h"
 
 namespace qf {
 
@@ -39,6 +40,8 @@ EdgeTilePlan MakeTilePlan(const EdgeRender& r, const TileUnit& unit, const doubl
     plan.ramp = &r.ramp;
     plan.dx = dx;
     plan.dy = dy;
+    plan.scratch[0] = r.planes.verticalSmoothing;
+    plan.scratch[1] = r.planes.horizontalSmoothing;
     const int32_t side = unit.input->rowLength[0];
     plan.planeRow = int64_t(side) - 80;
     plan.tilePixels = static_cast<const uint8_t*>(unit.input->levelPixels[0]);
@@ -58,6 +61,7 @@ EdgeTilePlan MakeTilePlan(const EdgeRender& r, const TileUnit& unit, const doubl
     plan.chromeProfile = r.chromeProfile;
     plan.removeNoise = r.settings.removeNoise;
     plan.rotation = r.rotation;
+    plan.spill = SpillSpanFor(unit.glue.greySource);
     plan.glueSpan = GlueSpanFor(unit.glue.depth, unit.glue.glueMode);
     plan.store = StoreSpanFor(unit.glue);
     plan.storeFloat = StoreFloatSpanFor(unit.glue);
@@ -70,6 +74,23 @@ void UnlockPlanes(EdgeRender* r) {
     if (r->planes.verticalSmoothing) BufferUnlock(r->procs, r->smoothingPair.bufferA);
     if (r->planes.horizontalSmoothing) BufferUnlock(r->procs, r->smoothingPair.bufferB);
     r->planes = DerivativePlanes{};
+}
+
+// The canvas styles draw into a canvas the size of the filter rectangle, made (or kept from an earlier render of
+// the run) and cleared before the first tile; a render of any other style keeps no canvas.
+ResultCode PrepareCanvas(FilterGlobals* g, EdgeRender* r) {
+    if (r->canvas == nullptr) return kResultOk;
+    if (!r->kernel->drawsOnCanvas) {
+        FreeImageBuffer(r->canvas);
+        return kResultOk;
+    }
+    const int32_t width = RectWidth(g->filterRectAtPrepare);
+    const int32_t height = RectHeight(g->filterRectAtPrepare);
+    const bool kept = HasPixels(r->canvas) && r->canvas->kind == kPixelGrey8 && r->canvas->rowLength[0] == width &&
+                      r->canvas->levelHeight[0] == height;
+    if (!kept && !AllocateWorkImages(width, height, g)) return kResultOutOfMemory;
+    FillLevelGrey(r->canvas, 0, 0);
+    return kResultOk;
 }
 
 ResultCode BeginTiles(FilterGlobals* g, void* render, int32_t side) {
@@ -88,8 +109,7 @@ ResultCode BeginTiles(FilterGlobals* g, void* render, int32_t side) {
     // A host that cannot lock its own buffer has no memory for this render.
     if (!r->planes.dx || !r->planes.dy || !r->planes.verticalSmoothing || !r->planes.horizontalSmoothing)
         return kResultOutOfMemory;
-    if (r->kernel->drawsOnCanvas) FillLevelGrey(r->canvas, 0, 0);
-    return kResultOk;
+    return PrepareCanvas(g, r);
 }
 
 ResultCode RenderTile(void* render, const TileUnit& unit) {
@@ -97,6 +117,8 @@ ResultCode RenderTile(void* render, const TileUnit& unit) {
     const ImageBuffer* tile = unit.input;
     const int32_t side = tile->rowLength[0];
     if (tile->levelPixels[0] == nullptr || side < 83 || tile->levelHeight[0] != side) return kResultOk;
+    // A unit with no output (a square past the filter rectangle's last full tile) has nothing to derive.
+    if (unit.rows < 1 || unit.columns < 1) return kResultOk;
     if (unit.sweep == 1) {
         CompositeCanvasTile(MakeTilePlan(*r, unit, nullptr, nullptr));
         return kResultOk;

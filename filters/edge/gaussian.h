@@ -47,5 +47,21 @@ struct DerivativePlanes {
 // The tile is square, of pixel kind 0, 3 (bytes) or 4 (16-bit), side at least 81. Always 0.
 int32_t ComputeDerivatives(uint16_t channel, const GaussianTables& tables, const DerivativePlanes& planes,
                            const ImageBuffer* tile);
+// The same pass on one instruction set, with the same results: SSE2 runs on every x86-64 processor, AVX2
+// only where platform::ProcessorHasAvx2(). ComputeDerivatives picks the wider.
+int32_t ComputeDerivativesSse2(uint16_t channel, const GaussianTables& tables, const DerivativePlanes& planes,
+                               const ImageBuffer* tile);
+int32_t ComputeDerivativesAvx2(uint16_t channel, const GaussianTables& tables, const DerivativePlanes& planes,
+                               const ImageBuffer* tile);
+
+// The gradient magnitude sqrt(dx dx + dy dy) / divisor of every entry in the first `rows` rows and `columns`
+// columns of the derivative planes (rows of rowLength entries; an absent plane counts as 0), each into the
+// same place of `magnitude`. The same bits on either instruction set; ComputeMagnitudes picks the wider.
+void ComputeMagnitudes(const double* dx, const double* dy, int64_t rowLength, int32_t rows, int32_t columns,
+                       double divisor, double* magnitude);
+void ComputeMagnitudesSse2(const double* dx, const double* dy, int64_t rowLength, int32_t rows, int32_t columns,
+                           double divisor, double* magnitude);
+void ComputeMagnitudesAvx2(const double* dx, const double* dy, int64_t rowLength, int32_t rows, int32_t columns,
+                           double divisor, double* magnitude);
 
 }  // namespace qf

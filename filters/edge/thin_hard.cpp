@@ -9,8 +9,9 @@ void RenderThinHardEdges(const EdgeTilePlan& plan) {
     const int64_t row = plan.planeRow;
     const int32_t gain = plan.gain;
     const int32_t maximum = plan.maximum;
+    const double* magnitude = edge_frame::TileMagnitudes(plan, 1.0);
     edge_frame::RunKernelFrame(plan, [=](int32_t, int32_t, int64_t p, const uint8_t*) {
-        return ThinHardValue(GatherWindow(dx, dy, p, row, 1.0), gain, maximum);
+        return ThinHardValue(GatherWindow(magnitude, dx, dy, p, row), gain, maximum);
     });
 }
 

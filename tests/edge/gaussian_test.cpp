@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "filters/edge/edge_kernels.h"
 #include "filters/edge/gaussian.h"
+#include "platform/processor.h"
 
 namespace qf {
 namespace {
@@ -156,6 +158,169 @@ TEST(ComputeDerivatives, DownwardGrowthIsPositiveInTheVerticalPlane) {
     EXPECT_NEAR(p.dx[9 * n2 + 5], 0.0, 1e-9);
     // 128 times the 8-bit step of 5.
     EXPECT_NEAR(p.dy[9 * n2 + 5], 0.955 * 128, 0.07);
+}
+
+// Any square tile of pixel kind 0, 3, 4 or 9, filled with noise that holds flat stretches.
+struct NoiseTile {
+    ImageBuffer image{};
+    std::vector<uint8_t> bytes;
+
+    NoiseTile(int side, int32_t kind, uint32_t seed) {
+        const int channels = kind == kPixelGrey8 ? 1 : 4;
+        const int unit = kind == kPixelRGBA16 ? 2 : kind == kPixelRGBAFloat ? 4 : 1;
+        image.rowLength[0] = side;
+        image.levelHeight[0] = side;
+        image.channels = channels;
+        image.kind = kind;
+        image.bytesPerPixel = channels * unit;
+        bytes.assign(size_t(side) * side * channels * unit, 0);
+        image.levelPixels[0] = image.pixels = bytes.data();
+        uint32_t state = seed;
+        for (size_t i = 0; i < size_t(side) * side * channels; ++i) {
+            // Rows 30 to 49 repeat one value, so the derivatives there are sums of zeros.
+            const size_t row = i / (size_t(side) * channels);
+            if (row < 30 || row >= 50) state = state * 1664525u + 1013904223u;
+            const uint32_t r = state >> 8;
+            if (unit == 1) bytes[i] = uint8_t(r);
+            if (unit == 2) {
+                const uint16_t v = uint16_t(r);  // the whole 16-bit range, beyond the hosts' 32768
+                std::memcpy(&bytes[i * 2], &v, 2);
+            }
+            if (unit == 4) {
+                const float v = float(r % 10000) / 8000.0f - 0.1f;
+                std::memcpy(&bytes[i * 4], &v, 4);
+            }
+        }
+    }
+
+    // The sample the pass reads at tile pixel (x, y).
+    double Sample(int x, int y, int32_t channel) const {
+        const int channels = image.channels;
+        const size_t at = (size_t(y) * image.rowLength[0] + x) * channels;
+        auto value = [&](int c) -> double {
+            if (image.kind == kPixelRGBA16) {
+                uint16_t v;
+                std::memcpy(&v, &bytes[(at + c) * 2], 2);
+                return v;
+            }
+            if (image.kind == kPixelRGBAFloat) {
+                float v;
+                std::memcpy(&v, &bytes[(at + c) * 4], 4);
+                return v;
+            }
+            return bytes[at + c];
+        };
+        if (channels == 1) return value(0);
+        if (image.kind == kPixelRGBAFloat) {
+            if (channel >= 0) return value(channel) * 32768.0;
+            return (299.0 * value(0) + 587.0 * value(1) + 114.0 * value(2)) * 32.768;
+        }
+        if (channel >= 0) return value(channel);
+        return double(int32_t(299 * value(0) + 587 * value(1) + 114 * value(2))) * 0.001;
+    }
+};
+
+// The pass written out term by term: every sum starts from its first term (0 for the derivatives) and adds
+// the later ones in increasing k.
+void ReferencePass(const NoiseTile& tile, int32_t channel, const GaussianTables& t, Planes* p) {
+    const int side = tile.image.rowLength[0], n1 = side - 40, n2 = side - 80;
+    for (int r = 0; r < n1; ++r)
+        for (int c = 0; c < n1; ++c) {
+            const int x = 20 + c, y = 20 + r;
+            double v = t.G[0] * tile.Sample(x, y, channel), h = v;
+            for (int k = 1; k <= t.taps - 2; ++k) {
+                v += t.G[k] * (tile.Sample(x, y - k, channel) + tile.Sample(x, y + k, channel));
+                h += t.G[k] * (tile.Sample(x - k, y, channel) + tile.Sample(x + k, y, channel));
+            }
+            p->a[size_t(r) * n1 + c] = v;
+            p->b[size_t(r) * n1 + c] = h;
+        }
+    for (int r = 0; r < n2; ++r)
+        for (int c = 0; c < n2; ++c) {
+            const size_t at = size_t(r + 20) * n1 + c + 20;
+            double dx = 0.0, dy = 0.0;
+            for (int k = 1; k <= t.taps - 1; ++k) {
+                dx += t.D[k] * (p->a[at - k] - p->a[at + k]);
+                dy += t.D[k] * (p->b[at - size_t(k) * n1] - p->b[at + size_t(k) * n1]);
+            }
+            p->dx[size_t(r) * n2 + c] = dx;
+            p->dy[size_t(r) * n2 + c] = dy;
+        }
+}
+
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+TEST(ComputeDerivatives, EveryInstructionSetGivesTheReferenceBits) {
+    struct Case {
+        int32_t kind;
+        int side;
+        double sigma;
+        uint16_t channel;
+    };
+    // Sides that leave every remainder of the vector loops; sigmas from the fewest taps to the most.
+    const Case cases[] = {
+        {kPixelRGBA8, 81, 0.2, kLuminanceChannel},  {kPixelRGBA8, 123, 2.0, kLuminanceChannel},
+        {kPixelRGBA8, 338, 2.0, kLuminanceChannel}, {kPixelRGBA8, 127, 10.0, kLuminanceChannel},
+        {kPixelRGBA8, 126, 2.0, 1},                 {kPixelRGBA8, 125, 3.3, 2},
+        {kPixelGrey8, 122, 2.0, kLuminanceChannel}, {kPixelRGBA16, 121, 2.0, kLuminanceChannel},
+        {kPixelRGBA16, 124, 0.7, 0},                {kPixelRGBA16, 118, 2.0, 2},
+        {kPixelRGBAFloat, 120, 2.0, kLuminanceChannel},
+        {kPixelRGBAFloat, 119, 5.9, 2},
+    };
+    using Pass = int32_t (*)(uint16_t, const GaussianTables&, const DerivativePlanes&, const ImageBuffer*);
+    std::vector<std::pair<const char*, Pass>> passes = {{"SSE2", ComputeDerivativesSse2}};
+    if (platform::ProcessorHasAvx2()) passes.push_back({"AVX2", ComputeDerivativesAvx2});
+    passes.push_back({"chosen", ComputeDerivatives});
+    uint32_t seed = 7;
+    for (const Case& c : cases) {
+        NoiseTile tile(c.side, c.kind, seed++);
+        GaussianTables t;
+        BuildGaussianTables(c.sigma, &t);
+        const int32_t channel = c.kind == kPixelGrey8 ? 0 : c.channel == kLuminanceChannel ? -1 : c.channel;
+        Planes reference(c.side);
+        ReferencePass(tile, channel, t, &reference);
+        for (const auto& [name, pass] : passes) {
+            Planes p(c.side);
+            pass(c.channel, t, p.view, &tile.image);
+            const bool same = SameBits(p.a, reference.a) && SameBits(p.b, reference.b) &&
+                              SameBits(p.dx, reference.dx) && SameBits(p.dy, reference.dy);
+            EXPECT_TRUE(same) << name << ": kind " << c.kind << ", side " << c.side << ", sigma " << c.sigma
+                              << ", channel " << c.channel;
+        }
+    }
+}
+
+TEST(ComputeMagnitudes, EveryInstructionSetGivesTheBitsOfEachEntry) {
+    // Rows of an odd length, planes with signed zeros and a NaN, divisors that are and are not powers of two.
+    constexpr int64_t kRow = 23;
+    constexpr int32_t kRows = 5, kColumns = 19;
+    std::vector<double> dx(kRow * kRows), dy(kRow * kRows);
+    uint32_t seed = 11;
+    for (size_t i = 0; i < dx.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        dx[i] = (double(seed >> 8) / 16777216.0 - 0.5) * 50.0;
+        dy[i] = i % 7 == 0 ? -0.0 : double(seed & 0xFFFF) / 3000.0;
+    }
+    dx[30] = std::nan("");
+    using Magnitudes = void (*)(const double*, const double*, int64_t, int32_t, int32_t, double, double*);
+    std::vector<std::pair<const char*, Magnitudes>> sets = {{"SSE2", ComputeMagnitudesSse2}};
+    if (platform::ProcessorHasAvx2()) sets.push_back({"AVX2", ComputeMagnitudesAvx2});
+    sets.push_back({"chosen", ComputeMagnitudes});
+    for (const auto& [name, magnitudes] : sets)
+        for (double divisor : {1.0, 2.0, 3.0})
+            for (auto [h, v] : {std::pair{dx.data(), dy.data()}, {dx.data(), nullptr}, {nullptr, dy.data()}}) {
+                std::vector<double> out(dx.size(), 7.0);
+                magnitudes(h, v, kRow, kRows, kColumns, divisor, out.data());
+                for (int32_t r = 0; r < kRows; ++r)
+                    for (int64_t c = 0; c < kRow; ++c) {
+                        const int64_t q = r * kRow + c;
+                        const double expected = c < kColumns ? EntryMagnitude(h, v, q, divisor) : 7.0;
+                        ASSERT_EQ(std::memcmp(&out[q], &expected, sizeof expected), 0)
+                            << name << ", divisor " << divisor << ", entry " << q;
+                    }
+            }
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "filters/edge/edge_kernels.h"
+#include "filters/edge/near_angle.h"
 
 namespace qf {
 namespace {
@@ -48,7 +53,11 @@ TEST(HaloStep, StatedValues) {
 }
 
 // A window from a 3 x 3 grid of (dx, dy) pairs, row by row.
-MagnitudeWindow Window(const double dx[9], const double dy[9]) { return GatherWindow(dx, dy, 4, 3, 1.0); }
+MagnitudeWindow Window(const double dx[9], const double dy[9]) {
+    double magnitude[9];
+    for (int q = 0; q < 9; ++q) magnitude[q] = EntryMagnitude(dx, dy, q, 1.0);
+    return GatherWindow(magnitude, dx, dy, 4, 3);
+}
 
 TEST(ThinHardStep, SuppressionAlongTheGradient) {
     // Zero gradient: case D with t = q = 0, always suppressed.
@@ -105,6 +114,38 @@ TEST(PatternStep, SixteenBitIsAbout128TimesEightBit) {
     }
 }
 
+TEST(PatternStep, SpansGiveTheValuesOfEachPixel) {
+    // Planes of a 9-entry row with every kind of value: small and large, signed zeros, infinities and NaNs.
+    constexpr int64_t kRow = 71;
+    constexpr int32_t kCount = kRow - 2;  // not a whole number of vectors
+    std::vector<double> H(3 * kRow), V(3 * kRow);
+    uint32_t seed = 5;
+    const double specials[] = {0.0, -0.0, 1e-300, -7e5, 3e38, std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(), std::nan("")};
+    for (std::vector<double>* plane : {&H, &V})
+        for (double& d : *plane) {
+            seed = seed * 1664525u + 1013904223u;
+            d = (seed >> 28) == 0 ? specials[(seed >> 8) % std::size(specials)]
+                                  : (double(seed >> 8) / 16777216.0 - 0.5) * ((seed & 1) ? 3.0 : 400.0);
+        }
+    for (int variant = 0; variant < 7; ++variant)
+        for (auto [h, v] : {std::pair{true, true}, {true, false}, {false, true}, {false, false}})
+            for (auto [k, maximum, factor] : {std::tuple{1, 255, 1}, {128, 32768, 3}}) {
+                SCOPED_TRACE(testing::Message() << "variant " << variant << " planes " << h << v << " k " << k);
+                const PatternFactors f = MakePatternFactors(variant, 144, factor, k, maximum);
+                const double* hp = h ? H.data() : nullptr;
+                const double* vp = v ? V.data() : nullptr;
+                int32_t values[kCount];
+                PatternValues(f, hp, vp, kRow + 1, kRow, kCount, values);
+                for (int32_t i = 0; i < kCount; ++i) {
+                    const int64_t p = kRow + 1 + i;
+                    const PatternEntries e{h, v, h ? H[p] : 0, h ? H[p + 1] : 0, h ? H[p + kRow] : 0,
+                                           v ? V[p] : 0, v ? V[p + 1] : 0, v ? V[p + kRow] : 0};
+                    ASSERT_EQ(values[i], PatternValue(e, f)) << "pixel " << i;
+                }
+            }
+}
+
 TEST(ChromeProfile, StatedEntries) {
     uint8_t p[kChromeProfileSize];
     BuildChromeProfile(0, 0, 0, p);  // Phong, gain 0
@@ -143,6 +184,66 @@ TEST(ChromeProfile, DirectionIndex) {
     const double dx[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1}, dy[9] = {};
     EXPECT_EQ(ChromeAngle(dx, dy, 4, 3, 1.0, true), 0.0);
     EXPECT_EQ(ChromeAngle(dx, nullptr, 4, 3, 1.0, false), std::atan(1.0));
+}
+
+TEST(NearAngle, WithinItsMarginOfTheLibraryAndOnlyWhereItServes) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    // Axes, diagonals, both sides of the 0.66 reduction, every quadrant, signed zeros beside a non-zero
+    // partner, the smallest and the largest sizes served.
+    std::vector<std::pair<double, double>> yx = {
+        {0.0, 1.0},   {-0.0, 1.0},  {0.0, -1.0},   {-0.0, -1.0}, {1.0, 0.0},     {-1.0, -0.0},   {1.0, 1.0},
+        {-1.0, -1.0}, {0.66, 1.0},  {0.6600001, 1.0}, {-1.0, 0.659999}, {3.0, -4.0}, {1e-300, 1.0}, {1.0, 1e-300},
+        {9e299, -9e299}, {-2e-290, 5e-324}};
+    uint32_t seed = 11;
+    for (int i = 0; i < 4000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const double a = (double(seed >> 8) / 16777216.0 - 0.5) * 6.3;
+        const double r = std::ldexp(1.0, int32_t(seed % 61) - 30);
+        yx.push_back({r * std::sin(a), r * std::cos(a)});
+    }
+    for (auto [y, x] : yx) {
+        alignas(16) double angle[2], served[2];
+        _mm_store_pd(angle, NearAtan2(_mm_set1_pd(y), _mm_set1_pd(x)));
+        _mm_store_pd(served, NearAngleLanes(_mm_set1_pd(y), _mm_set1_pd(x)));
+        EXPECT_NE(served[0], 0.0) << y << " " << x;
+        EXPECT_LE(std::fabs(angle[0] - std::atan2(y, x)), kNearAngleMargin / 64) << y << " " << x;
+        EXPECT_EQ(std::signbit(angle[0]), std::signbit(std::atan2(y, x))) << y << " " << x;
+    }
+    const std::pair<double, double> unserved[] = {{0.0, 0.0},  {-0.0, -0.0}, {nan, 1.0},      {1.0, nan},
+                                                  {inf, 1.0},  {1.0, -inf},  {2e300, 1.0},    {5e-324, -5e-324},
+                                                  {1e-300, -1e-300}};
+    for (auto [y, x] : unserved) {
+        alignas(16) double served[2];
+        _mm_store_pd(served, NearAngleLanes(_mm_set1_pd(y), _mm_set1_pd(x)));
+        EXPECT_EQ(served[0], 0.0) << y << " " << x;
+    }
+}
+
+TEST(ChromeProfile, IndicesOfSpansAreTheLibraryAnglesIndices) {
+    // Gradients at and beside the angles where the index steps, every kind of special value, and plain ones.
+    constexpr double kPi = 3.141592653;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double specials[] = {0.0, -0.0, 1e-300, -7e5, 3e38, 1e300, inf, -inf, std::nan("")};
+    for (const int32_t s : {1, 128}) {
+        std::vector<double> X, Y;
+        uint32_t seed = 3;
+        for (int32_t step = 0; step <= 360 * s; step += s == 1 ? 1 : 37) {
+            const double a = (double(step) - double(s) * 180.0) / (180.0 * double(s)) * kPi;
+            for (const double nudge : {-2e-16, 0.0, 2e-16}) {
+                X.push_back(std::cos(a + nudge) * 5.0);
+                Y.push_back(std::sin(a + nudge) * 5.0);
+            }
+            seed = seed * 1664525u + 1013904223u;
+            X.push_back((seed >> 26) == 0 ? specials[(seed >> 8) % std::size(specials)] : double(seed >> 8) - 8e6);
+            Y.push_back(specials[(seed >> 12) % std::size(specials)]);
+        }
+        X.push_back(1.0);  // an odd count
+        Y.push_back(-1.0);
+        std::vector<int32_t> index(X.size());
+        ChromeIndices(X.data(), Y.data(), int32_t(X.size()), s, index.data());
+        for (size_t i = 0; i < X.size(); ++i)
+            ASSERT_EQ(index[i], ChromeIndex(std::atan2(Y[i], X[i]), s)) << "s " << s << " y " << Y[i] << " x " << X[i];
+    }
 }
 
 TEST(CanvasStyles, SectorsFactorsAndToneCurve) {

@@ -134,6 +134,26 @@ TEST_F(RenderThroughHost, WholePassMatchesTheTiledPass) {
     }
 }
 
+TEST_F(RenderThroughHost, OnlyTheCanvasStylesHaveACanvas) {
+    for (int style = 1; style <= 13; ++style) {
+        SCOPED_TRACE("style " + std::to_string(style));
+        SetParameters(style, kTargetHost);
+        // The style, then blurry in the same run: a canvas left from the first render goes with the second.
+        bool canvasAfterStyle = false, canvasAfterBlurry = true;
+        ASSERT_EQ(Run([&](FilterGlobals* g) {
+                      RenderEdgePass(g, StartEdgeRenderSettings(g));
+                      canvasAfterStyle = HasPixels(&EdgeRunOf(g)->canvas);
+                      Parameters(g)->words[kWordEdgeStyle] = 1;
+                      RenderEdgePass(g, StartEdgeRenderSettings(g));
+                      canvasAfterBlurry = HasPixels(&EdgeRunOf(g)->canvas);
+                  }).result,
+                  0);
+        EXPECT_EQ(canvasAfterStyle, style == 3 || style == 5);
+        EXPECT_FALSE(canvasAfterBlurry);
+        EXPECT_EQ(host::LiveBufferCount(host), 0);
+    }
+}
+
 TEST_F(RenderThroughHost, AHostErrorOnTheThirdTileEndsThePass) {
     // 300 x 10 pixels: one row of two tiles; then 300 x 280: four tiles, the third answered with an error.
     SetParameters(1, kTargetHost);

@@ -9,12 +9,14 @@
 #include "image/filtered_sampling.h"
 #include "image/pyramid.h"
 #include "image_test_support.h"
+#include "shell/rects.h"
 
 namespace qf {
 namespace {
 
 using test::OwnedImage;
 using test::SincTable;
+using test::Store;
 
 void Gradient(ImageBuffer* b) {
     for (int32_t y = 0; y < b->levelHeight[0]; ++y)
@@ -66,6 +68,75 @@ TEST(ImageCopies, DifferentSizesResampleHalfwayBetweenLevels) {
         }
     }
     EXPECT_EQ(target->pyramidState, kPyramidRebuilt);
+}
+
+void Noise(ImageBuffer* b, uint32_t seed) {
+    for (int32_t y = 0; y < b->levelHeight[0]; ++y)
+        for (int32_t x = 0; x < b->rowLength[0]; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            SetPixelWord(x, y, b, 0, seed ^ (seed >> 13));
+        }
+}
+
+bool SameLevel0Words(const ImageBuffer* a, const ImageBuffer* b) {
+    for (int32_t y = 0; y < a->levelHeight[0]; ++y)
+        for (int32_t x = 0; x < a->rowLength[0]; ++x)
+            if (ReadPixelWord(x, y, a, 0) != ReadPixelWord(x, y, b, 0)) return false;
+    return true;
+}
+
+TEST(ImageCopies, ResamplingGivesTheWordsOfSamplingEachPoint) {
+    struct Case {
+        int32_t sourceWidth, sourceHeight, periodic, kernel;
+        int32_t targetWidth, targetHeight;
+        Rect16 rect;  // inside the target; empty: the whole target
+        float bias;
+    };
+    // Down and up, both kernels, every periodic mode, a rectangle inside the target, a ratio that lands on
+    // the last level exactly, and sources and targets across the tiles' edges.
+    const Case cases[] = {
+        {300, 200, 0, 0, 97, 61, {}, 0.5f},      {300, 200, 1, 0, 160, 150, {}, 0.5f},
+        {131, 77, 2, 1, 300, 170, {}, 0.5f},     {200, 133, 0, 1, 50, 40, {}, 0.0f},
+        {256, 256, 1, 0, 90, 90, {5, 7, 60, 80}, 0.5f}, {64, 64, 0, 0, 1, 1, {}, 0.0f},
+        {64, 48, 2, 0, 3, 2, {}, -0.25f},        {1100, 600, 1, 0, 700, 530, {}, 0.5f},
+        {1500, 90, 0, 1, 600, 40, {3, 500, 37, 590}, 0.0f},
+    };
+    FilterKernelTable gauss;
+    BuildGaussKernel(&gauss);
+    uint32_t seed = 3;
+    for (const Case& c : cases) {
+        for (Store store : {Store::Flat, Store::Tiled}) {
+            FilterKernelTable* kernels = c.kernel == 0 ? SincTable() : &gauss;
+            OwnedImage source(kernels, store), target(c.targetWidth, c.targetHeight, kPixelRGBA8, kernels, store),
+                expected(c.targetWidth, c.targetHeight, kPixelRGBA8, kernels, store);
+            ASSERT_TRUE(source.Create(c.sourceWidth, c.sourceHeight, kPixelRGBA8, c.periodic));
+            Noise(source.get(), seed++);
+            RebuildPyramid(source.get());
+            Rect16 from, to = c.rect;
+            LevelRect(source.get(), 0, &from);
+            if (RectWidth(to) <= 0) LevelRect(target.get(), 0, &to);
+            ResampleImageBuffer(source.get(), target.get(), &from, &to, c.bias);
+
+            // Point by point, as the samplers are called one sample at a time.
+            float level =
+                float(std::log(double(RectWidth(from)) / double(RectWidth(to))) * 1.442695040888963) - c.bias;
+            if (!(level > 0.0f)) level = 0.0f;
+            if (level > float(source->lastLevel)) level = float(source->lastLevel);
+            const int32_t l = int32_t(level);
+            const int32_t w = RectWidth(to), h = RectHeight(to);
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x) {
+                    float s[4];
+                    SampleNormalised(source.get(), l, level - float(l), float(2 * x + 1) / float(2 * w),
+                                     float(2 * y + 1) / float(2 * h), s);
+                    SetPixelRGBA8(to.left + x, to.top + y, expected.get(), 0, FloatToByte(s[0]), FloatToByte(s[1]),
+                                  FloatToByte(s[2]), 255);
+                }
+            EXPECT_TRUE(SameLevel0Words(target.get(), expected.get()))
+                << c.sourceWidth << " x " << c.sourceHeight << " to " << c.targetWidth << " x " << c.targetHeight
+                << (store == Store::Tiled ? ", tiled" : ", flat");
+        }
+    }
 }
 
 TEST(ImageCopies, KindsThatDoNotMatchCopyNothing) {

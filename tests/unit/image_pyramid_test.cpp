@@ -3,7 +3,9 @@
 
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <utility>
+#include <vector>
 
 #include "image/accessors.h"
 #include "image/pyramid.h"
@@ -115,6 +117,75 @@ TEST(ImagePyramid, IntegerKindsMatchTheTapByTapSum) {
                             ASSERT_EQ(c[ch], ReferenceReduced(img.get(), l, x, y, ch)) << l << ": " << x << ", " << y;
                     }
         }
+    }
+}
+
+// Level l of a float buffer, raw: channel `channel` of pixel (x, y), coordinates clamped.
+float FloatAt(const ImageBuffer* b, int32_t level, int32_t x, int32_t y, int32_t channel) {
+    x = x < 0 ? 0 : (x > b->lastX[level] ? b->lastX[level] : x);
+    y = y < 0 ? 0 : (y > b->lastY[level] ? b->lastY[level] : y);
+    return static_cast<const float*>(b->levelPixels[level])[(int64_t(y) * b->rowLength[level] + x) * b->channels +
+                                                           channel];
+}
+
+TEST(ImagePyramid, FloatKindsMatchTheTapByTapSum) {
+    // Values below 0 and above 65535 and a NaN, which the limits keep.
+    uint32_t seed = 777;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, float(seed >> 8) / 16777216.0f; };
+    for (int32_t kind : {kPixelGreyFloat, kPixelRGBAFloat}) {
+        for (auto [w, h] : {std::pair{1, 1}, {3, 7}, {37, 5}, {300, 9}}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " " << w << " x " << h);
+            OwnedImage img(w, h, kind);
+            float* p = static_cast<float*>(img->levelPixels[0]);
+            const int64_t count = int64_t(img->rowLength[0]) * h * img->channels;
+            for (int64_t i = 0; i < count; ++i) p[i] = next() * 90000.0f - 9000.0f;
+            p[count / 2] = std::numeric_limits<float>::quiet_NaN();
+            RebuildPyramid(img.get());
+            for (int32_t l = 0; l < img->lastLevel; ++l)
+                for (int32_t y = 0; y < img->levelHeight[l + 1]; ++y)
+                    for (int32_t x = 0; x < img->rowLength[l + 1]; ++x)
+                        for (int32_t c = 0; c < img->channels; ++c) {
+                            float sum = 0.0f;
+                            for (int i = 0; i < 6; ++i)
+                                for (int j = 0; j < 6; ++j)
+                                    if (kPyramidKernel[i][j] != 0)
+                                        sum = sum + float(kPyramidKernel[i][j]) * FloatAt(img.get(), l, 2 * x - 2 + j,
+                                                                                          2 * y - 2 + i, c);
+                            float v = sum * kPyramidFloatScale;
+                            v = v < 0.0f ? 0.0f : (v > 65535.0f ? 65535.0f : v);
+                            const float got = FloatAt(img.get(), l + 1, x, y, c);
+                            ASSERT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(v))
+                                << l << ": " << x << ", " << y << ", channel " << c;
+                        }
+        }
+    }
+}
+
+TEST(ImagePyramid, ARectangleReducesAsTheWholeLevelDoes) {
+    // A rectangle that starts at an odd column inside the level and ends short of its right edge.
+    for (int32_t kind : {kPixelGrey8, kPixelGrey16, kPixelRGBA8, kPixelRGBA16, kPixelGreyFloat, kPixelRGBAFloat}) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
+        OwnedImage img(300, 40, kind);
+        uint8_t* p = static_cast<uint8_t*>(img->levelPixels[0]);
+        uint32_t seed = 99;
+        for (int64_t i = 0; i < int64_t(img->rowLength[0]) * 40 * img->bytesPerPixel; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            p[i] = uint8_t(seed >> 24 & 0x3F);  // small floats and 16-bit values alike
+        }
+        RebuildPyramid(img.get());
+        const int64_t rowBytes = int64_t(img->rowLength[1]) * img->bytesPerPixel;
+        std::vector<uint8_t> whole(static_cast<uint8_t*>(img->levelPixels[1]),
+                                   static_cast<uint8_t*>(img->levelPixels[1]) + rowBytes * img->levelHeight[1]);
+        std::memset(img->levelPixels[1], 0, whole.size());
+        Rect16 r{3, 37, 11, 141};
+        ReduceLevel(img.get(), 0, &r);
+        const uint8_t* level1 = static_cast<const uint8_t*>(img->levelPixels[1]);
+        for (int32_t y = 0; y < img->levelHeight[1]; ++y)
+            for (int64_t i = 0; i < rowBytes; ++i) {
+                const int32_t x = int32_t(i / img->bytesPerPixel);
+                const bool inside = y >= 3 && y < 11 && x >= 37 && x < 141;
+                ASSERT_EQ(level1[y * rowBytes + i], inside ? whole[y * rowBytes + i] : 0) << x << ", " << y;
+            }
     }
 }
 
