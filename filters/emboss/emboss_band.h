@@ -39,8 +39,10 @@ float FoldHeight(float h, float k);
 // The folded height of every plane value v: FoldHeight(min(v / 256, 255), k).
 void BuildFoldTable(float creaseFactor, float* table);
 
-// 1 / sqrt(x): the root in single precision, the division in double.
-inline float InverseSqrt(float x) { return float(1.0 / double(std::sqrt(x))); }
+// 1 / sqrt(x): the root in single precision, the division the double quotient rounded to single. A quotient
+// of two singles rounded to double (53 bits) and then to single (24) never differs from the quotient rounded
+// to single at once (53 >= 2 x 24 + 1), so the division runs in single precision, four to a vector.
+inline float InverseSqrt(float x) { return 1.0f / std::sqrt(x); }
 
 // The light of a gradient: lz for a flat surface, 0 for a surface facing away, else the cosine between the
 // light and the normal (gx, gy, K), times 255.9.
