@@ -407,6 +407,12 @@ int32_t RunMelt(EmbossRun* run, int32_t rows = 1 << 30) {
 TEST(EmbossPlanes, ReusedOnlyForTheSameSourceRadiusRectangleAndLevel) {
     OwnedRun run;
     ASSERT_TRUE(AllocateEmbossWorkImages(run.get(), 64, 40, kPixelRGBA8));
+    EXPECT_FALSE(HasPixels(&run->planes[1]) || HasPixels(&run->planes[2])) << "made before the colour source needs them";
+    ASSERT_TRUE(EnsureEmbossColourPlanes(run.get()));
+    for (const ImageBuffer& plane : run->planes) {
+        EXPECT_EQ(plane.rowLength[0], 64);
+        EXPECT_EQ(plane.levelHeight[0], 40);
+    }
     for (int32_t y = 0; y < 40; ++y)
         for (int32_t x = 0; x < 64; ++x) SetPixelRGBA8(x, y, &run->store, 0, x * 4, y * 6, (x + y) * 2, 255);
     RebuildPyramid(&run->store);
@@ -469,6 +475,7 @@ void LoadStore(EmbossRun* run, const host::Document& doc) {
 }
 
 void Render(EmbossRun* run, const EmbossRenderSettings& s, const EmbossView& view) {
+    if (s.source == kEmbossSourceColor) ASSERT_TRUE(EnsureEmbossColourPlanes(run));
     BeginEmbossPlanes(run, s.source, MeltRadiusAt(s.melt, view.level), view);
     RunMelt(run);
     PlanEmbossRender(run, s, view, false);
