@@ -89,8 +89,16 @@ void LightPlaneChunk(const EmbossRender& r, const ImageBuffer* plane, int32_t py
     for (int32_t row = firstRow; row <= lastRow; ++row)
         GatherPlaneRow(plane, r.level, py + row - kReach, c0, columns, raw[row]);
     const float* fold = r.fold;
-    for (int32_t row = 0; row < 3; ++row)
-        for (int32_t c = 0; c < columns; ++c) folded[row][c] = fold[raw[row + 1][c]];
+    if (r.plainFold) {
+        for (int32_t row = 0; row < 3; ++row)
+            for (int32_t c = 0; c < columns; ++c) {
+                const float h = float(raw[row + 1][c]) * kInverse256;
+                folded[row][c] = h > 255.0f ? 255.0f : h;
+            }
+    } else {
+        for (int32_t row = 0; row < 3; ++row)
+            for (int32_t c = 0; c < columns; ++c) folded[row][c] = fold[raw[row + 1][c]];
+    }
     const float* above = folded[0];
     const float* middle = folded[1];
     const float* below = folded[2];

@@ -31,6 +31,7 @@ struct EmbossRender {
     float multiplier;      // light to channel value: 1 at 8 bits, 128 on the 16-bit scale
     float inverseDivisor;  // channel value to effect: 1 / 255 at 8 bits, 1 / 32768 on the 16-bit scale
     const float* fold;     // kPlaneValues folded heights, by plane value (BuildFoldTable)
+    bool plainFold;        // crease factor 1: every folded height is min(v / 256, 255), worked out without the table
 };
 
 // The fold of a height h (0..255) with the crease factor k: t = h k / 512, f = 2 (t - floor t), folded back

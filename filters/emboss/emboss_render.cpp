@@ -193,6 +193,8 @@ void PlanEmbossRender(EmbossRun* run, const EmbossRenderSettings& settings, cons
         run->foldFactor = r.light.creaseFactor;
     }
     r.fold = run->fold;
+    // At factor 1 the fold's steps are exact (powers of two, t below 1/2), so it leaves each height as it is.
+    r.plainFold = r.light.creaseFactor == 1.0f;
     r.colour = settings.source == kEmbossSourceColor;
     // Each effect channel is lit from its own channel's relief.
     r.planes[0] = r.colour ? &run->planes[2] : &run->planes[0];

@@ -133,6 +133,8 @@ TEST(EmbossFold, StatedFolds) {
     EXPECT_EQ(table[65535], FoldHeight(255.0f, 3.5f)) << "plane values above 255 x 256 are limited to 255";
     BuildFoldTable(1.0f, table.data());
     for (int32_t v : {0, 1, 255, 256, 30000, 65279}) EXPECT_EQ(table[size_t(v)], float(v) / 256.0f) << v;
+    // Factor 1 leaves every plane value's height as it is: the rows light it without the table.
+    for (int32_t v = 0; v < kPlaneValues; ++v) ASSERT_EQ(table[size_t(v)], std::min(float(v) / 256.0f, 255.0f)) << v;
 }
 
 TEST(EmbossFold, CreaseEdges) {
