@@ -175,25 +175,14 @@ StoreFloatSpanFunction FloatStoreFor(bool preview, bool three, bool transparency
     return kStores[(preview ? 4 : 0) + (three ? 2 : 0) + (transparency ? 1 : 0)];
 }
 
-// Source pixel x of the rendered area as the step reads it: the host's input (the preview holds the whole
-// area, the host's output target one row) or the capture image.
-inline void LoadSource(const GluePlan& plan, int32_t x, int32_t y, int32_t s[3]) {
-    if (plan.target == kTargetCapture) {
-        int32_t alphaIgnored = 0;
-        GetPixelAnyKind(x, y, plan.capture, 0, &s[0], &s[1], &s[2], &alphaIgnored);
-        return;
-    }
-    const int64_t row = plan.target == kTargetPreview ? int64_t(y) * plan.inputRowBytes : 0;
-    if (plan.depth == kGlueDepth8) {
-        const uint8_t* in = plan.input + row + int64_t(x) * plan.inputStride;
-        s[0] = in[0];
-        s[1] = plan.greySource ? in[0] : in[1];
-        s[2] = plan.greySource ? in[0] : in[2];
-    } else {
-        const uint8_t* in = plan.input + row + int64_t(x) * plan.inputStride * 2;
-        s[0] = GetSample<uint16_t>(in, 0);
-        s[1] = plan.greySource ? s[0] : GetSample<uint16_t>(in, 1);
-        s[2] = plan.greySource ? s[0] : GetSample<uint16_t>(in, 2);
+// Host samples of one row from column x0, three values a pixel; grey data repeats its one value.
+template <typename Sample, bool kGrey>
+void LoadHostSamples(const uint8_t* row, int64_t stride, int32_t x0, int32_t* s, int32_t count) {
+    const uint8_t* in = row + int64_t(x0) * stride * int64_t(sizeof(Sample));
+    for (int32_t i = 0; i < count; ++i, in += stride * int64_t(sizeof(Sample)), s += 3) {
+        s[0] = GetSample<Sample>(in, 0);
+        s[1] = kGrey ? s[0] : GetSample<Sample>(in, 1);
+        s[2] = kGrey ? s[0] : GetSample<Sample>(in, 2);
     }
 }
 
@@ -286,6 +275,25 @@ void PlanGlue(FilterGlobals* globals, GluePlan* plan) {
     PlanMask(globals, &plan->mask);
 }
 
+void LoadSourceSpan(const GluePlan& plan, int32_t x0, int32_t y, int32_t* s, int32_t count) {
+    if (plan.target == kTargetCapture) {
+        int32_t alphaIgnored = 0;
+        for (int32_t i = 0; i < count; ++i, s += 3)
+            GetPixelAnyKind(x0 + i, y, plan.capture, 0, &s[0], &s[1], &s[2], &alphaIgnored);
+        return;
+    }
+    // The preview holds the whole area, the host's output target one row.
+    const uint8_t* row = plan.input + (plan.target == kTargetPreview ? int64_t(y) * plan.inputRowBytes : 0);
+    const int64_t stride = plan.inputStride;
+    if (plan.depth == kGlueDepth8) {
+        if (plan.greySource) LoadHostSamples<uint8_t, true>(row, stride, x0, s, count);
+        else LoadHostSamples<uint8_t, false>(row, stride, x0, s, count);
+    } else {
+        if (plan.greySource) LoadHostSamples<uint16_t, true>(row, stride, x0, s, count);
+        else LoadHostSamples<uint16_t, false>(row, stride, x0, s, count);
+    }
+}
+
 namespace {
 
 template <bool kGreySource>
@@ -372,7 +380,7 @@ void GlueStorePlanned(const GluePlan& plan, int32_t x, int32_t y, EffectColor* e
         return;
     }
     int32_t s[3] = {0, 0, 0};
-    LoadSource(plan, x, y, s);
+    LoadSourceSpan(plan, x, y, s, 1);
     int32_t e[3], alpha;
     IntegerEffect(plan, effect, e, &alpha);
     if (plan.depth == kGlueDepth8) ApplyGlueMode8(plan.glueMode, e, s, plan.tentTable);
@@ -408,11 +416,12 @@ void GlueStoreSpan(const GluePlan& plan, int32_t x0, int32_t y, EffectColor* eff
     for (int32_t first = 0; first < count; first += kChunk) {
         const int32_t n = count - first < kChunk ? count - first : kChunk;
         const int32_t x = x0 + first;
-        for (int32_t i = 0; i < n; ++i) {
-            LoadSource(plan, x + i, y, &s[3 * i]);
-            IntegerEffect(plan, &effects[first + i], &e[3 * i], &a[i]);
+        for (int32_t i = 0; i < n; ++i) IntegerEffect(plan, &effects[first + i], &e[3 * i], &a[i]);
+        // A mode that leaves the effect as it is reads no source.
+        if (glue != nullptr) {
+            LoadSourceSpan(plan, x, y, s, n);
+            glue(e, s, n, plan.tentTable);
         }
-        if (glue != nullptr) glue(e, s, n, plan.tentTable);
         store(plan, GluePlace{OutputAt(plan, x, y), x, y, x, y, int64_t(plan.outputStride) * unit}, e, a, n);
     }
 }

@@ -89,6 +89,10 @@ void GlueStorePixel(int32_t x, int32_t y, EffectColor* effect, FilterGlobals* gl
 // chosen once, not per pixel and channel. The effects are scaled in place, as the per-pixel step scales them.
 void GlueStoreSpan(const GluePlan& plan, int32_t x0, int32_t y, EffectColor* effects, int32_t count);
 
+// The source pixels x0 .. x0 + count - 1 of row y (relative to the rendered area) as the step reads them, three
+// values a pixel (grey data repeats its one value): the host's input, or the capture image of an export.
+void LoadSourceSpan(const GluePlan& plan, int32_t x0, int32_t y, int32_t* s, int32_t count);
+
 // Fills GlueTentTable of the current WorkRecord; run before every render pass.
 void BuildGlueTables(FilterGlobals* globals);
 // t[i] = 2i below 128, 511 - 2i from 128.

@@ -89,8 +89,16 @@ void LightPlaneChunk(const EmbossRender& r, const ImageBuffer* plane, int32_t py
     for (int32_t row = firstRow; row <= lastRow; ++row)
         GatherPlaneRow(plane, r.level, py + row - kReach, c0, columns, raw[row]);
     const float* fold = r.fold;
-    for (int32_t row = 0; row < 3; ++row)
-        for (int32_t c = 0; c < columns; ++c) folded[row][c] = fold[raw[row + 1][c]];
+    if (r.plainFold) {
+        for (int32_t row = 0; row < 3; ++row)
+            for (int32_t c = 0; c < columns; ++c) {
+                const float h = float(raw[row + 1][c]) * kInverse256;
+                folded[row][c] = h > 255.0f ? 255.0f : h;
+            }
+    } else {
+        for (int32_t row = 0; row < 3; ++row)
+            for (int32_t c = 0; c < columns; ++c) folded[row][c] = fold[raw[row + 1][c]];
+    }
     const float* above = folded[0];
     const float* middle = folded[1];
     const float* below = folded[2];
@@ -144,29 +152,80 @@ void BuildFoldTable(float creaseFactor, float* table) {
     }
 }
 
-void LightEmbossRow(const EmbossRender& r, int32_t y, int32_t x0, int32_t count, EffectColor* effects) {
+namespace {
+
+// The plane columns of a chunk of output pixels from column x: as many pixels, up to kChunk and the count
+// left, as the gathered columns hold (all of them unless the sampling factor outgrows the level). Sets the
+// first gathered column and the columns gathered; fills px only where the pixels do not lie over consecutive
+// columns.
+int32_t PlanChunkColumns(const EmbossRender& r, bool identity, int32_t x, int32_t left, int32_t* px, int32_t* c0,
+                         int32_t* columns) {
     const int32_t s = r.samplingFactor, level = r.level;
-    const int32_t py = int32_t((int64_t(s) * y + r.offsetY) >> level);
+    if (identity) {
+        const int32_t n = left < kChunk ? left : kChunk;
+        *c0 = x + r.offsetX - kReach;
+        *columns = n + 2 * kReach;
+        return n;
+    }
+    int32_t n = 0;
+    const int64_t first = (int64_t(s) * x + r.offsetX) >> level;
+    while (n < kChunk && n < left) {
+        const int64_t column = (int64_t(s) * (x + n) + r.offsetX) >> level;
+        if (n > 0 && column - first + 2 * kReach + 1 > kGatherColumns) break;
+        px[n++] = int32_t(column);
+    }
+    *c0 = int32_t(first) - kReach;
+    *columns = px[n - 1] - *c0 + kReach + 1;
+    return n;
+}
+
+ChunkFunction ChunkFunctionFor(const EmbossRender& r, bool identity) {
+    return r.settings.unsparkle ? (identity ? LightPlaneChunk<true, true> : LightPlaneChunk<false, true>)
+                                : (identity ? LightPlaneChunk<true, false> : LightPlaneChunk<false, false>);
+}
+
+// At factor 1 on level 0 the output pixels lie over consecutive plane columns.
+bool IsIdentity(const EmbossRender& r) { return r.samplingFactor == 1 && r.level == 0; }
+
+// The light values of a chunk of n output pixels from column x of output row y, one array per plane lit.
+int32_t LightChunk(const EmbossRender& r, ChunkFunction lightChunk, bool identity, int32_t y, int32_t x,
+                   int32_t left, int32_t values[3][kChunk]) {
+    const int32_t py = int32_t((int64_t(r.samplingFactor) * y + r.offsetY) >> r.level);
+    int32_t px[kChunk], c0, columns;
+    const int32_t n = PlanChunkColumns(r, identity, x, left, px, &c0, &columns);
     const int32_t planeCount = r.colour ? 3 : 1;
-    // At factor 1 on level 0 the output pixels lie over consecutive plane columns.
-    const bool identity = s == 1 && level == 0;
-    const ChunkFunction lightChunk =
-        r.settings.unsparkle ? (identity ? LightPlaneChunk<true, true> : LightPlaneChunk<false, true>)
-                             : (identity ? LightPlaneChunk<true, false> : LightPlaneChunk<false, false>);
-    int32_t px[kChunk];
+    for (int32_t p = 0; p < planeCount; ++p) lightChunk(r, r.planes[p], py, px, n, c0, columns, values[p]);
+    return n;
+}
+
+// A light value as the glue step's integer effect: the effect colour float(v) / divisor, scaled by the glue
+// step and truncated, in the step's order of operations; nothing below 0 or above 16 x the maximum.
+void IntegerEffects(const int32_t* values, int32_t n, float inverseDivisor, float scale, int32_t maximum,
+                    int32_t* out) {
+    const float limit = float(16 * maximum);
+    for (int32_t i = 0; i < n; ++i) {
+        float f = float(values[i]) * inverseDivisor;
+        f *= scale;
+        out[i] = f > 0.0f ? (f > limit ? 16 * maximum : int32_t(f)) : 0;
+    }
+}
+
+// The integer glue and store of a band's rows, chosen once per band.
+struct BandGlue {
+    GlueSpanFunction glue;  // null where the mode leaves the effect as it is
+    SpillSpanFunction spill;
+    StoreSpanFunction store;
+    int64_t outputColumnBytes;
+};
+
+}  // namespace
+
+void LightEmbossRow(const EmbossRender& r, int32_t y, int32_t x0, int32_t count, EffectColor* effects) {
+    const bool identity = IsIdentity(r);
+    const ChunkFunction lightChunk = ChunkFunctionFor(r, identity);
     int32_t values[3][kChunk];
     for (int32_t done = 0; done < count;) {
-        // As many pixels as the gathered columns hold: all of a chunk unless the sampling factor outgrows the level.
-        int32_t n = 0;
-        const int64_t first = (int64_t(s) * (x0 + done) + r.offsetX) >> level;
-        while (n < kChunk && done + n < count) {
-            const int64_t column = (int64_t(s) * (x0 + done + n) + r.offsetX) >> level;
-            if (n > 0 && column - first + 2 * kReach + 1 > kGatherColumns) break;
-            px[n++] = int32_t(column);
-        }
-        const int32_t c0 = int32_t(first) - kReach;
-        const int32_t columns = px[n - 1] - c0 + kReach + 1;
-        for (int32_t p = 0; p < planeCount; ++p) lightChunk(r, r.planes[p], py, px, n, c0, columns, values[p]);
+        const int32_t n = LightChunk(r, lightChunk, identity, y, x0 + done, count - done, values);
         const int32_t* red = values[0];
         const int32_t* green = values[r.colour ? 1 : 0];
         const int32_t* blue = values[r.colour ? 2 : 0];
@@ -182,11 +241,58 @@ void LightEmbossRow(const EmbossRender& r, int32_t y, int32_t x0, int32_t count,
 }
 
 void RenderEmbossBand(const EmbossRender& r, const GluePlan& glue, int32_t y, int32_t first, int32_t last) {
-    EffectColor effects[kChunk];
-    for (int32_t x0 = first; x0 <= last; x0 += kChunk) {
-        const int32_t n = last - x0 + 1 < kChunk ? last - x0 + 1 : kChunk;
-        LightEmbossRow(r, y, x0, n, effects);
-        GlueStoreSpan(glue, x0, y, effects, n);
+    const int32_t count = last - first + 1;
+    const bool nothingToStore =
+        glue.outputWidth < 1 || glue.outputHeight < 1 || (glue.target != kTargetCapture && glue.output == nullptr);
+    if (count < 1 || nothingToStore) return;
+    // Float data, and a band past the output (whose pixels the step clamps one by one), take the step's span.
+    if (glue.depth == kGlueDepthFloat || first < 0 || int64_t(last) >= glue.outputWidth) {
+        EffectColor effects[kChunk];
+        for (int32_t x0 = first; x0 <= last; x0 += kChunk) {
+            const int32_t n = last - x0 + 1 < kChunk ? last - x0 + 1 : kChunk;
+            LightEmbossRow(r, y, x0, n, effects);
+            GlueStoreSpan(glue, x0, y, effects, n);
+        }
+        return;
+    }
+    const int32_t row = y < 0 ? 0 : (y > glue.outputHeight - 1 ? glue.outputHeight - 1 : y);
+    const int32_t sampleBytes = glue.depth == kGlueDepth8 ? 1 : 2;
+    const BandGlue b{GlueSpanFor(glue.depth, glue.glueMode), SpillSpanFor(glue.greySource), StoreSpanFor(glue),
+                     int64_t(glue.outputStride) * sampleBytes};
+    const int64_t rowOffset = glue.target == kTargetPreview ? int64_t(row) * glue.outputRowBytes : 0;
+    uint8_t* output = glue.target == kTargetCapture ? nullptr : glue.output + rowOffset;
+    // An opaque effect's transparency is the full scale.
+    int32_t alpha[kChunk];
+    for (int32_t& a : alpha) a = int32_t(glue.scale);
+    const bool identity = IsIdentity(r);
+    const ChunkFunction lightChunk = ChunkFunctionFor(r, identity);
+    const int32_t planeCount = r.colour ? 3 : 1;
+    int32_t values[3][kChunk], effects[3][kChunk], e[3 * kChunk], s[3 * kChunk];
+    for (int32_t x = first; x <= last;) {
+        const int32_t n = LightChunk(r, lightChunk, identity, y, x, last - x + 1, values);
+        bool over = false;
+        for (int32_t p = 0; p < planeCount; ++p) {
+            IntegerEffects(values[p], n, r.inverseDivisor, glue.scale, glue.maximum, effects[p]);
+            for (int32_t i = 0; i < n; ++i) over |= effects[p][i] > glue.maximum;
+        }
+        const int32_t* red = effects[0];
+        const int32_t* green = effects[r.colour ? 1 : 0];
+        const int32_t* blue = effects[r.colour ? 2 : 0];
+        for (int32_t i = 0; i < n; ++i) {
+            e[3 * i] = red[i];
+            e[3 * i + 1] = green[i];
+            e[3 * i + 2] = blue[i];
+        }
+        // Colours in range need neither spill nor clamp; a grey host collapses every colour.
+        if (over || glue.greySource) b.spill(e, n, glue.maximum);
+        if (b.glue != nullptr) {
+            LoadSourceSpan(glue, x, row, s, n);
+            b.glue(e, s, n, glue.tentTable);
+        }
+        const GluePlace place{output ? output + int64_t(x) * b.outputColumnBytes : nullptr, x, row, x, row,
+                              b.outputColumnBytes};
+        b.store(glue, place, e, alpha, n);
+        x += n;
     }
 }
 

@@ -31,6 +31,7 @@ struct EmbossRender {
     float multiplier;      // light to channel value: 1 at 8 bits, 128 on the 16-bit scale
     float inverseDivisor;  // channel value to effect: 1 / 255 at 8 bits, 1 / 32768 on the 16-bit scale
     const float* fold;     // kPlaneValues folded heights, by plane value (BuildFoldTable)
+    bool plainFold;        // crease factor 1: every folded height is min(v / 256, 255), worked out without the table
 };
 
 // The fold of a height h (0..255) with the crease factor k: t = h k / 512, f = 2 (t - floor t), folded back
@@ -39,8 +40,10 @@ float FoldHeight(float h, float k);
 // The folded height of every plane value v: FoldHeight(min(v / 256, 255), k).
 void BuildFoldTable(float creaseFactor, float* table);
 
-// 1 / sqrt(x): the root in single precision, the division in double.
-inline float InverseSqrt(float x) { return float(1.0 / double(std::sqrt(x))); }
+// 1 / sqrt(x): the root in single precision, the division the double quotient rounded to single. A quotient
+// of two singles rounded to double (53 bits) and then to single (24) never differs from the quotient rounded
+// to single at once (53 >= 2 x 24 + 1), so the division runs in single precision, four to a vector.
+inline float InverseSqrt(float x) { return 1.0f / std::sqrt(x); }
 
 // The light of a gradient: lz for a flat surface, 0 for a surface facing away, else the cosine between the
 // light and the normal (gx, gy, K), times 255.9.

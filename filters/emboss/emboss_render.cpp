@@ -62,8 +62,7 @@ void RunEmbossBandJob(BandJob* job, int32_t id) {
 }
 
 bool StoresHavePixels(const EmbossRun* run) {
-    return run != nullptr && HasPixels(&run->store) && HasPixels(&run->planes[0]) && HasPixels(&run->planes[1]) &&
-           HasPixels(&run->planes[2]);
+    return run != nullptr && HasPixels(&run->store) && HasPixels(&run->planes[0]);
 }
 
 // The whole input image into level 0 of the main store, tile by tile.
@@ -194,6 +193,8 @@ void PlanEmbossRender(EmbossRun* run, const EmbossRenderSettings& settings, cons
         run->foldFactor = r.light.creaseFactor;
     }
     r.fold = run->fold;
+    // At factor 1 the fold's steps are exact (powers of two, t below 1/2), so it leaves each height as it is.
+    r.plainFold = r.light.creaseFactor == 1.0f;
     r.colour = settings.source == kEmbossSourceColor;
     // Each effect channel is lit from its own channel's relief.
     r.planes[0] = r.colour ? &run->planes[2] : &run->planes[0];
@@ -204,9 +205,17 @@ void PlanEmbossRender(EmbossRun* run, const EmbossRenderSettings& settings, cons
 }
 
 bool AllocateEmbossWorkImages(EmbossRun* run, int32_t width, int32_t height, int32_t kind) {
-    if (!CreateImageBuffer(&run->store, width, height, kind, kPeriodicClamp, false)) return false;
-    for (ImageBuffer& plane : run->planes)
-        if (!CreateImageBuffer(&plane, width, height, kPixelChannel16, kPeriodicClamp, false)) return false;
+    return CreateImageBuffer(&run->store, width, height, kind, kPeriodicClamp, false) &&
+           CreateImageBuffer(&run->planes[0], width, height, kPixelChannel16, kPeriodicClamp, false);
+}
+
+bool EnsureEmbossColourPlanes(EmbossRun* run) {
+    if (!HasPixels(&run->store)) return false;
+    const int32_t width = run->store.rowLength[0], height = run->store.levelHeight[0];
+    for (ImageBuffer* plane : {&run->planes[1], &run->planes[2]}) {
+        if (HasPixels(plane)) continue;
+        if (!CreateImageBuffer(plane, width, height, kPixelChannel16, kPeriodicClamp, false)) return false;
+    }
     return true;
 }
 
@@ -239,6 +248,7 @@ ResultCode BeginEmbossRows(FilterGlobals* g, void* record, const RowArea& area, 
         EnsureEmbossPyramid(g, run);
         CopySameLayout(&run->store, g->work->captureImage);
     }
+    if (settings.source == kEmbossSourceColor && !EnsureEmbossColourPlanes(run)) return kResultOutOfMemory;
     *preparatorySteps = BeginEmbossPlanes(run, settings.source, MeltRadiusAt(settings.melt, view.level), view);
     run->state.meltRow = 0;
     PlanEmbossRender(run, settings, view, area.depth != kGlueDepth8);

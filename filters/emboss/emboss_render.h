@@ -57,7 +57,7 @@ struct EmbossRenderState {
 // The filter's record for the run, kept by the framework (FilterRunRecord).
 struct EmbossRun {
     ImageBuffer store;      // the input image and its pyramid; the height source in channel 3
-    ImageBuffer planes[3];  // height planes 1, 2 and 3
+    ImageBuffer planes[3];  // height planes 1, 2 and 3; 2 and 3 only once a render lights the colour source
     // The store's levels above 0 are built when a render first reads one (a preview at a factor of 2 or
     // more); the final render reads level 0 alone.
     bool pyramidBuilt;
@@ -92,8 +92,12 @@ bool MeltEmbossRow(EmbossRun* run, int32_t r);
 void PlanEmbossRender(EmbossRun* run, const EmbossRenderSettings& settings, const EmbossView& view,
                       bool sixteenBitScale);
 
-// The store and the three planes of a width x height image of that kind; false at the first that cannot be made.
+// The store of a width x height image of that kind and plane 1, which every source lights; false at the first
+// that cannot be made.
 bool AllocateEmbossWorkImages(EmbossRun* run, int32_t width, int32_t height, int32_t kind);
+// Planes 2 and 3, which only the colour source melts, of the store's size: made when a render first needs them
+// and kept to the end of the run. False when they cannot be made.
+bool EnsureEmbossColourPlanes(EmbossRun* run);
 
 // The store's levels above 0 from level 0, once per loaded image.
 void EnsureEmbossPyramid(FilterGlobals* g, EmbossRun* run);

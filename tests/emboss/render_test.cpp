@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "blend/glue.h"
 #include "filters/emboss/emboss_bands.h"
 #include "filters/emboss/emboss_heights.h"
 #include "filters/emboss/emboss_parameters.h"
@@ -108,6 +110,15 @@ TEST(EmbossLight, StatedDepthsCreaseFactorsAndScales) {
     EXPECT_EQ(Settings(1000, -7, 0, -90).azimuth, 180);
 }
 
+// The light's 1 / sqrt divides in single precision: the same single as the double quotient rounded to single,
+// over the whole range of the sums it sees and beyond.
+TEST(EmbossLight, TheInverseRootIsTheDoubleQuotientRounded) {
+    for (float x = 1e-6f; x < 1e12f; x *= 1.0001237f)
+        ASSERT_EQ(InverseSqrt(x), float(1.0 / double(std::sqrt(x)))) << x;
+    for (const float x : {0.0f, 1.0f, 2.0f, 3.0f, 65025.0f, 3.4e38f, std::numeric_limits<float>::infinity()})
+        EXPECT_EQ(InverseSqrt(x), float(1.0 / double(std::sqrt(x)))) << x;
+}
+
 // --- The fold and the crease test. ---
 
 TEST(EmbossFold, StatedFolds) {
@@ -122,6 +133,8 @@ TEST(EmbossFold, StatedFolds) {
     EXPECT_EQ(table[65535], FoldHeight(255.0f, 3.5f)) << "plane values above 255 x 256 are limited to 255";
     BuildFoldTable(1.0f, table.data());
     for (int32_t v : {0, 1, 255, 256, 30000, 65279}) EXPECT_EQ(table[size_t(v)], float(v) / 256.0f) << v;
+    // Factor 1 leaves every plane value's height as it is: the rows light it without the table.
+    for (int32_t v = 0; v < kPlaneValues; ++v) ASSERT_EQ(table[size_t(v)], std::min(float(v) / 256.0f, 255.0f)) << v;
 }
 
 TEST(EmbossFold, CreaseEdges) {
@@ -396,6 +409,12 @@ int32_t RunMelt(EmbossRun* run, int32_t rows = 1 << 30) {
 TEST(EmbossPlanes, ReusedOnlyForTheSameSourceRadiusRectangleAndLevel) {
     OwnedRun run;
     ASSERT_TRUE(AllocateEmbossWorkImages(run.get(), 64, 40, kPixelRGBA8));
+    EXPECT_FALSE(HasPixels(&run->planes[1]) || HasPixels(&run->planes[2])) << "made before the colour source needs them";
+    ASSERT_TRUE(EnsureEmbossColourPlanes(run.get()));
+    for (const ImageBuffer& plane : run->planes) {
+        EXPECT_EQ(plane.rowLength[0], 64);
+        EXPECT_EQ(plane.levelHeight[0], 40);
+    }
     for (int32_t y = 0; y < 40; ++y)
         for (int32_t x = 0; x < 64; ++x) SetPixelRGBA8(x, y, &run->store, 0, x * 4, y * 6, (x + y) * 2, 255);
     RebuildPyramid(&run->store);
@@ -458,6 +477,7 @@ void LoadStore(EmbossRun* run, const host::Document& doc) {
 }
 
 void Render(EmbossRun* run, const EmbossRenderSettings& s, const EmbossView& view) {
+    if (s.source == kEmbossSourceColor) ASSERT_TRUE(EnsureEmbossColourPlanes(run));
     BeginEmbossPlanes(run, s.source, MeltRadiusAt(s.melt, view.level), view);
     RunMelt(run);
     PlanEmbossRender(run, s, view, false);
@@ -486,6 +506,98 @@ TEST(EmbossPreview, AtZoomOneItIsTheFinalRenderOverTheSameRectangle) {
             LightEmbossRow(final->render, c.oy + y, c.ox, w, a.data());
             LightEmbossRow(preview->render, y, 0, w, b.data());
             ASSERT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(EffectColor)), 0) << "row " << y;
+        }
+    }
+}
+
+// The host's pixels of one glue test: input and output of a width x height area, the selection and the tent
+// table, and the plan that reads them (row y's own input and output for the host's target).
+struct GlueArea {
+    int32_t width, height, planes, sampleBytes;
+    std::vector<uint8_t> input, output, mask;
+    int32_t tent[256];
+
+    GlueArea(int32_t w, int32_t h, int32_t p, bool sixteen)
+        : width(w), height(h), planes(p), sampleBytes(sixteen ? 2 : 1),
+          input(size_t(w) * h * p * (sixteen ? 2 : 1)), output(input.size()), mask(size_t(w) * h) {
+        for (size_t i = 0; i < input.size(); ++i) input[i] = uint8_t((i * 37 + 11) % 251);
+        if (sixteen)  // samples of 0..32767
+            for (size_t i = 1; i < input.size(); i += 2) input[i] &= 0x7F;
+        for (size_t i = 0; i < mask.size(); ++i) mask[i] = uint8_t((i * 29 + i / size_t(w) * 71) % 256);
+        FillGlueTentTable(tent);
+    }
+    int64_t RowBytes() const { return int64_t(width) * planes * sampleBytes; }
+
+    GluePlan Plan(int32_t target, int32_t mode, int32_t y) {
+        GluePlan g{};
+        const bool sixteen = sampleBytes == 2;
+        g.depth = sixteen ? kGlueDepth16 : kGlueDepth8;
+        g.maximum = sixteen ? 32768 : 255;
+        g.scale = sixteen ? 32768.0f : 255.0f;
+        g.inverseMaximum = float(1.0 / double(g.maximum));
+        g.glueMode = mode;
+        g.target = target;
+        g.transparency = planes == 2 || planes == 4;
+        g.threeChannel = planes >= 3;
+        g.greySource = planes < 3;
+        g.alphaIndex = planes - 1;
+        g.inputStride = g.outputStride = planes;
+        g.tentTable = tent;
+        g.outputWidth = width;
+        g.outputHeight = height;
+        const int64_t row = target == kTargetPreview ? 0 : int64_t(y) * RowBytes();
+        g.input = input.data() + row;
+        g.output = output.data() + row;
+        g.inputRowBytes = g.outputRowBytes = RowBytes();
+        g.mask = MaskPlan{mask.data(), width, 0, height - 1, width - 1, 0, height - 1};
+        return g;
+    }
+};
+
+// A band glued and stored by the renderer's own spans gives the bytes of its lit row glued and stored by the
+// glue step: every mode at both depths, grey and colour hosts with and without transparency, the host's output
+// and the masked preview, the colour source and unsparkle, a zoomed-out preview and a band inside the row.
+TEST(EmbossBands, TheirGlueAndStoreAreTheGlueSteps) {
+    const Photograph photo;
+    OwnedRun run;
+    LoadStore(run.get(), photo.doc);
+    const int32_t width = std::min(photo.doc.width, 300), height = 4;
+    const struct {
+        int32_t planes;
+        bool sixteen;
+        int32_t target, source, creasing;
+        bool unsparkle;
+        int32_t factor;
+    } cases[] = {
+        {3, false, kTargetHost, kEmbossSourceGrey, 0, false, 1},
+        {1, false, kTargetHost, kEmbossSourceGrey, 50, true, 1},
+        {4, false, kTargetPreview, kEmbossSourceColor, 70, true, 1},
+        {2, false, kTargetPreview, kEmbossSourceProduct, 0, false, 3},
+        {3, true, kTargetHost, kEmbossSourceColor, 20, false, 1},
+        {1, true, kTargetPreview, kEmbossSourceGrey, 100, true, 1},
+        {4, true, kTargetHost, kEmbossSourceRed, 0, true, 1},
+        {2, true, kTargetPreview, kEmbossSourceColor, 0, false, 2},
+    };
+    for (const auto& c : cases) {
+        const EmbossRenderSettings s = Settings(40, 60, c.creasing, 120, c.unsparkle, c.source);
+        const EmbossView view = c.target == kTargetPreview
+                                    ? PlanEmbossView(1, c.factor, 5, 3, width, height, &run->store)
+                                    : PlanEmbossView(0, 1, 0, 0, 0, 0, &run->store);
+        Render(run.get(), s, view);
+        PlanEmbossRender(run.get(), s, view, c.sixteen);
+        GlueArea step(width, height, c.planes, c.sixteen), band(width, height, c.planes, c.sixteen);
+        std::vector<EffectColor> effects(static_cast<size_t>(width));
+        for (int32_t mode = 1; mode <= 62; ++mode) {
+            SCOPED_TRACE(testing::Message() << "planes " << c.planes << " sixteen " << c.sixteen << " target "
+                                            << c.target << " source " << c.source << " mode " << mode);
+            for (int32_t y = 0; y < height; ++y) {
+                const int32_t first = y == 2 ? 7 : 0, last = y == 2 ? 270 : width - 1;
+                const GluePlan a = step.Plan(c.target, mode, y), b = band.Plan(c.target, mode, y);
+                LightEmbossRow(run->render, y, first, last - first + 1, effects.data());
+                GlueStoreSpan(a, first, y, effects.data(), last - first + 1);
+                RenderEmbossBand(run->render, b, y, first, last);
+            }
+            ASSERT_EQ(step.output, band.output);
         }
     }
 }

@@ -151,34 +151,42 @@ TEST_F(DrellmoorRun, AbortAtAnyRowEndsTheRunCleanly) {
 
 TEST_F(DrellmoorRun, EveryFaultOfTheHostEndsTheRunCleanly) {
     const Document source = Photograph(3, 16);
-    const Descriptor d = {IntegerItem(FourCC("0006"), 5)};
-    ASSERT_EQ(Render(source, d).result, 0);
-    const int32_t allocations = host.recording.bufferAllocations;
-    const int32_t advances = int32_t(host.recording.advances.size());
-    ASSERT_GT(allocations, 10);
-    for (int32_t nth = 1; nth <= allocations; ++nth) {
-        host.options.failBufferAllocate = Fault{nth, false};
-        const RunResult r = Render(source, d);
-        SCOPED_TRACE("allocation " + std::to_string(nth));
-        // Tiles fall back to the global heap; the run's own buffers refuse the run.
-        EXPECT_TRUE(r.result == 0 || r.result == -108 || r.result == 1) << r.result;
-        ExpectCleanRun();
-    }
-    host.options.failBufferAllocate = Fault{};
-    for (int32_t nth = 1; nth <= advances; nth += advances / 17 + 1) {
-        host.options.failAdvanceState = Fault{nth, false};
-        const RunResult r = Render(source, d);
-        SCOPED_TRACE("advance-state " + std::to_string(nth));
-        EXPECT_EQ(r.result, -36);
-        ExpectCleanRun();
-    }
-    host.options.failAdvanceState = Fault{};
-    for (int32_t nth = 1; nth <= 6; ++nth) {
-        host.options.failBufferLock = Fault{nth, false};
-        const RunResult r = Render(source, d);
-        SCOPED_TRACE("lock " + std::to_string(nth));
-        EXPECT_TRUE(r.result == 0 || r.result == -108 || r.result == 1) << r.result;
-        ExpectCleanRun();
+    // The grey source, and the colour source, whose two extra planes are made when its render begins.
+    const Descriptor descriptors[] = {
+        {IntegerItem(FourCC("0006"), 5)},
+        {IntegerItem(FourCC("0006"), 5), EnumeratedItem(FourCC("BCky"), FourCC("BCty"), FourCC("BC05"))},
+    };
+    for (const Descriptor& d : descriptors) {
+        SCOPED_TRACE(d.size() == 1 ? "grey source" : "colour source");
+        ASSERT_EQ(Render(source, d).result, 0);
+        const int32_t allocations = host.recording.bufferAllocations;
+        const int32_t advances = int32_t(host.recording.advances.size());
+        ASSERT_GT(allocations, 10);
+        for (int32_t nth = 1; nth <= allocations; ++nth) {
+            host.options.failBufferAllocate = Fault{nth, false};
+            const RunResult r = Render(source, d);
+            SCOPED_TRACE("allocation " + std::to_string(nth));
+            // Tiles fall back to the global heap; the run's own buffers refuse the run.
+            EXPECT_TRUE(r.result == 0 || r.result == -108 || r.result == 1) << r.result;
+            ExpectCleanRun();
+        }
+        host.options.failBufferAllocate = Fault{};
+        for (int32_t nth = 1; nth <= advances; nth += advances / 17 + 1) {
+            host.options.failAdvanceState = Fault{nth, false};
+            const RunResult r = Render(source, d);
+            SCOPED_TRACE("advance-state " + std::to_string(nth));
+            EXPECT_EQ(r.result, -36);
+            ExpectCleanRun();
+        }
+        host.options.failAdvanceState = Fault{};
+        for (int32_t nth = 1; nth <= 6; ++nth) {
+            host.options.failBufferLock = Fault{nth, false};
+            const RunResult r = Render(source, d);
+            SCOPED_TRACE("lock " + std::to_string(nth));
+            EXPECT_TRUE(r.result == 0 || r.result == -108 || r.result == 1) << r.result;
+            ExpectCleanRun();
+        }
+        host.options.failBufferLock = Fault{};
     }
 }
 
