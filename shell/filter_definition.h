@@ -76,6 +76,9 @@ struct PluginConfiguration {
     int32_t bandJobBytes;
     FilterDefinition filter;
     int32_t noisePermutationWord = 82;  // FilterParameters word that rotates the improved noise (lussomer 104)
+    // Zero bytes the EXIF block carries after the product name and its terminator (quentrel 1); the
+    // Software entry's count does not include them.
+    int32_t exifNamePadding = 0;
 };
 
 // Defined once per plug-in (and by the unit tests' own configuration).

@@ -1,4 +1,5 @@
-// The Quentrel plug-in: the framework's constants for it. Its filter's hooks join as they are built.
+// The Quentrel plug-in: the framework's constants and the pattern filter's hooks.
+#include "filters/pattern/pattern_definition.h"
 #include "shell/filter_definition.h"
 
 namespace qf {
@@ -13,7 +14,17 @@ const PluginConfiguration kPlugin = {
     .memoryDotMapVersion = 190,
     .hasBandJobs = false,
     .bandJobBytes = 0,
-    .filter = {},
+    .filter =
+        {
+            .SetDefaultParameters = SetPatternDefaultParameters,
+            .ReadParameters = ReadPatternParameters,
+            .WriteParameters = WritePatternParameters,
+            .ReadSettingsFile = ReadPatternSettingsFile,
+            .RandomizeParameters = RandomizePatternParameters,
+            .CopyParameterSnapshot = CopyPatternSnapshot,
+            .AppendEffectKeywords = AppendPatternKeywords,
+        },
+    .exifNamePadding = 1,
 };
 }  // namespace
 

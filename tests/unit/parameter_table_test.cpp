@@ -199,7 +199,7 @@ TEST_F(SettingsWords, VersionsAndShortFiles) {
     EXPECT_EQ(version, 25);
     EXPECT_EQ(f.parameters.words[97], 1);
     EXPECT_EQ(f.parameters.words[99], 3);
-    EXPECT_EQ(f.parameters.words[132], 7);
+    EXPECT_EQ(f.parameters.words[132], 2) << "7 lies outside the symmetry list: the default";
     EXPECT_EQ(f.parameters.words[50], 9);
 
     // A file that ends early: the words it holds are taken, the rest stay, the read error is reported.
