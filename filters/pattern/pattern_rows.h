@@ -1,0 +1,66 @@
+// The pattern's row kernels: every pixel's palette position from its place in the filter rectangle (zoom,
+// aspect, the polar fold of its symmetry, mirror, weave, the three sine mixers and their sharpening), and
+// the palette colours of a row of positions, plain or smoothed through the palette strip. A plan made once
+// per render holds everything the kernels read; nothing in them can fail or calls the host.
+#pragma once
+
+#include <cstdint>
+
+#include "image/image_buffer.h"
+#include "shell/records.h"
+
+namespace qf {
+
+struct PatternMixer {
+    bool active;     // its word is above 0
+    float weight;    // word / 100, negated when inverted
+    float exponent;  // -sharpness / 100
+    float c, d;      // the amounts i1 and i2, / 10
+};
+
+struct PatternPlan {
+    // Where the rendered pixels lie: full-size pixel (factor x + offsetX, factor y + offsetY) of a
+    // fullWidth x fullHeight filter rectangle.
+    int32_t fullWidth, fullHeight;
+    int32_t factor;
+    int32_t offsetX, offsetY;
+    float zoom;         // PatternZoomScale of the zoom word
+    bool aspect;        // v is scaled by aspectScale
+    float aspectScale;  // fullHeight / fullWidth
+    int32_t symmetry;   // 1 to 4: 2- to 5-fold
+    bool mirror, weave, smooth;
+    PatternMixer mixers[3];
+    float exponent;  // of the mixed result: -sharpness / 100, at most 0.99
+};
+
+// The plan from the parameter words (each limited to its row first) and the render's geometry.
+void PlanPattern(const int32_t* words, int32_t fullWidth, int32_t fullHeight, int32_t factor, int32_t offsetX,
+                 int32_t offsetY, PatternPlan* plan);
+
+// 2^(2 - zoom x 6 / 100): 4 at zoom 0, 1/16 at zoom 100.
+float PatternZoomScale(int32_t zoom);
+// The angle factor of a symmetry: 1.5, 2 or 2.5 for 3-, 4- and 5-fold, 1 otherwise; weave doubles the angle
+// of the 3- and 5-fold first.
+float PatternFoldAngle(int32_t symmetry, bool weave, float angle);
+// The palette index of a position: the low eight bits of trunc(p x 255), so a position past 0..1 wraps; a
+// position that is not finite, or too large for the conversion, gives 0.
+uint8_t PaletteIndex(float position);
+
+// The palette position of the point (u, v) of the unit square's [-1, 1] coordinates after aspect.
+float PatternPositionAt(const PatternPlan& plan, float u, float v);
+// The positions of columns 0 .. count - 1 of render row y.
+void PatternPositions(const PatternPlan& plan, int32_t y, int32_t count, float* positions);
+
+// A positionRow slot that holds no position.
+bool HoldsPosition(float slot);
+// Empties slots 0 .. count - 1.
+void ClearPositionRow(float* positionRow, int32_t count);
+
+// Red, green and blue of each position: the tables' entries at its index, or with the smooth option (and a
+// strip with pixels) the strip sampled at the position, from a level that grows with the largest change to
+// the left neighbour or to the slot of positionRow (the position of the pixel up and to the left). The
+// positionRow slots then hold this row's positions moved one column right, column 0 empty.
+void PatternColours(const PatternPlan& plan, const PaletteTables& palette, const ImageBuffer* strip,
+                    const float* positions, float* positionRow, int32_t count, uint8_t* rgb);
+
+}  // namespace qf
