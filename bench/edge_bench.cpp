@@ -1,12 +1,17 @@
 // Render time per megapixel of each edge style on a 12-megapixel photograph, beside the nearest standard
-// operation (OpenCV's float64 GaussianBlur followed by two Sobel derivatives) on the same image.
+// operation (OpenCV's float64 GaussianBlur followed by two Sobel derivatives) on the same image, and, given
+// --baseline PLUGIN, beside an earlier build of the plug-in in the same process. Everything runs on one
+// thread (OpenCV is told so); the document is made before timing; after a warm-up the contenders run in
+// turn, several times, and the minimum and median of each are printed.
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "host/cli_support.h"
 #include "host/host.h"
@@ -40,61 +45,113 @@ bool LoadTwelveMegapixels(const std::string& path, qf::host::Document* out) {
 }
 
 // Luminance as the edge filter samples it, Gaussian smoothing at the default sigma 2.0 and both derivatives.
-double OpenCvSeconds(const qf::host::Document& doc) {
-    cv::Mat rgb(doc.height, doc.width, CV_8UC3, const_cast<uint8_t*>(doc.pixels.data()));
-    double best = 1e30;
-    for (int run = 0; run < 3; ++run) {
-        const Clock::time_point start = Clock::now();
-        cv::Mat grey(doc.height, doc.width, CV_64F);
-        for (int32_t y = 0; y < doc.height; ++y) {
-            const cv::Vec3b* in = rgb.ptr<cv::Vec3b>(y);
-            double* o = grey.ptr<double>(y);
-            for (int32_t x = 0; x < doc.width; ++x) o[x] = (299 * in[x][0] + 587 * in[x][1] + 114 * in[x][2]) * 0.001;
-        }
-        cv::Mat smooth, dx, dy;
-        cv::GaussianBlur(grey, smooth, cv::Size(0, 0), 2.0, 2.0, cv::BORDER_REPLICATE);
-        cv::Sobel(smooth, dx, CV_64F, 1, 0, 3, 1.0, 0.0, cv::BORDER_REPLICATE);
-        cv::Sobel(smooth, dy, CV_64F, 0, 1, 3, 1.0, 0.0, cv::BORDER_REPLICATE);
-        best = std::min(best, Seconds(start, Clock::now()));
+void OpenCvPass(const cv::Mat& rgb, cv::Mat& grey, cv::Mat& smooth, cv::Mat& dx, cv::Mat& dy) {
+    for (int32_t y = 0; y < rgb.rows; ++y) {
+        const cv::Vec3b* in = rgb.ptr<cv::Vec3b>(y);
+        double* o = grey.ptr<double>(y);
+        for (int32_t x = 0; x < rgb.cols; ++x) o[x] = (299 * in[x][0] + 587 * in[x][1] + 114 * in[x][2]) * 0.001;
     }
-    return best;
+    cv::GaussianBlur(grey, smooth, cv::Size(0, 0), 2.0, 2.0, cv::BORDER_REPLICATE);
+    cv::Sobel(smooth, dx, CV_64F, 1, 0, 3, 1.0, 0.0, cv::BORDER_REPLICATE);
+    cv::Sobel(smooth, dy, CV_64F, 0, 1, 3, 1.0, 0.0, cv::BORDER_REPLICATE);
+}
+
+struct Timings {
+    std::vector<double> seconds;
+    double Min() const { return *std::min_element(seconds.begin(), seconds.end()); }
+    double Median() const {
+        std::vector<double> s = seconds;
+        std::sort(s.begin(), s.end());
+        return s[s.size() / 2];
+    }
+};
+
+struct Contender {
+    std::string name;
+    qf::host::Host host;
+};
+
+// One run of a style; the document copy is made before the clock starts.
+double RunStyle(Contender& c, const qf::host::Document& source, int32_t style, bool* failed) {
+    const uint32_t code = qf::FourCC("ED00") + uint32_t(style / 10) * 256 + uint32_t(style % 10);
+    c.host.document = source;
+    c.host.inputDescriptor = qf::host::Descriptor{qf::host::EnumeratedItem(qf::FourCC("EDky"), qf::FourCC("EDty"), code)};
+    c.host.recording = qf::host::Recording{};
+    const Clock::time_point start = Clock::now();
+    const qf::host::RunResult r = qf::host::RunFilter(c.host);
+    const double seconds = Seconds(start, Clock::now());
+    *failed = *failed || r.result != 0;
+    return seconds;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string photoPath = argc > 1 ? argv[1] : std::string(QF_TEST_DATA_DIR) + "/sample.png";
-    const std::string plugin = std::string(QF_PLUGIN_DIR) + "/Sarnwick" + qf::host::PluginSuffix();
+    std::string photoPath = std::string(QF_TEST_DATA_DIR) + "/sample.png";
+    std::string baseline;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--baseline" && i + 1 < argc) baseline = argv[++i];
+        else photoPath = arg;
+    }
+    constexpr int kRuns = 3;
+    cv::setNumThreads(1);
     qf::host::Document source;
     if (!LoadTwelveMegapixels(photoPath, &source)) return 1;
     const double megapixels = double(kWidth) * kHeight / 1e6;
 
-    const double reference = OpenCvSeconds(source);
-    std::printf("Sarnwick edge styles on %s enlarged to %d x %d (%.1f MP), 8-bit RGB, default settings\n",
-                photoPath.c_str(), kWidth, kHeight, megapixels);
-    std::printf("OpenCV float64 GaussianBlur(sigma 2) + Sobel x and y: %.1f ms/MP\n\n", reference * 1000 / megapixels);
-    std::printf("%-12s %12s %10s\n", "style", "ms/MP", "x OpenCV");
+    std::vector<std::unique_ptr<Contender>> contenders;
+    auto open = [&](const std::string& name, const std::string& path) {
+        auto c = std::make_unique<Contender>();
+        c->name = name;
+        std::string error;
+        if (!qf::host::OpenPlugin(c->host, path, &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return false;
+        }
+        contenders.push_back(std::move(c));
+        return true;
+    };
+    if (!baseline.empty() && !open("baseline", baseline)) return 1;
+    if (!open("this build", std::string(QF_PLUGIN_DIR) + "/Sarnwick" + qf::host::PluginSuffix())) return 1;
 
-    qf::host::Host host;
-    std::string error;
-    if (!qf::host::OpenPlugin(host, plugin, &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
+    cv::Mat rgb(source.height, source.width, CV_8UC3, source.pixels.data());
+    cv::Mat grey(source.height, source.width, CV_64F), smooth, dx, dy;
+    OpenCvPass(rgb, grey, smooth, dx, dy);  // warm-up, and the output buffers made
+    Timings reference;
+    for (int run = 0; run < kRuns; ++run) {
+        const Clock::time_point start = Clock::now();
+        OpenCvPass(rgb, grey, smooth, dx, dy);
+        reference.seconds.push_back(Seconds(start, Clock::now()));
     }
+    std::printf("Sarnwick edge styles on %s enlarged to %d x %d (%.1f MP), 8-bit RGB, default settings, one thread,\n"
+                "min / median of %d runs after a warm-up, contenders in turn\n",
+                photoPath.c_str(), kWidth, kHeight, megapixels, kRuns);
+    std::printf("OpenCV float64 GaussianBlur(sigma 2) + Sobel x and y: %.1f / %.1f ms/MP\n\n",
+                reference.Min() * 1000 / megapixels, reference.Median() * 1000 / megapixels);
+    std::printf("%-12s", "style");
+    for (const auto& c : contenders) std::printf(" %21s", (c->name + " ms/MP").c_str());
+    std::printf(" %10s%s\n", "x OpenCV", contenders.size() > 1 ? "   this / baseline" : "");
+
     const char* names[] = {"blurry", "thin/hard", "thin/soft", "chrome", "scribble", "halo", "tangled",
                            "splotchy", "racetrack", "zero", "antitangled", "checker", "thorny"};
     for (int32_t style = 1; style <= 13; ++style) {
-        const uint32_t code = qf::FourCC("ED00") + uint32_t(style / 10) * 256 + uint32_t(style % 10);
-        host.document = source;
-        host.inputDescriptor = qf::host::Descriptor{
-            qf::host::EnumeratedItem(qf::FourCC("EDky"), qf::FourCC("EDty"), code)};
-        host.recording = qf::host::Recording{};
-        const Clock::time_point start = Clock::now();
-        const qf::host::RunResult r = qf::host::RunFilter(host);
-        const double seconds = Seconds(start, Clock::now());
-        if (r.result != 0) std::printf("%-12s failed with %d\n", names[style - 1], r.result);
-        else std::printf("%-12s %12.1f %10.2f\n", names[style - 1], seconds * 1000 / megapixels, seconds / reference);
+        bool failed = false;
+        std::vector<Timings> t(contenders.size());
+        for (auto& c : contenders) RunStyle(*c, source, style, &failed);  // warm-up
+        for (int run = 0; run < kRuns; ++run)
+            for (size_t i = 0; i < contenders.size(); ++i) t[i].seconds.push_back(RunStyle(*contenders[i], source, style, &failed));
+        if (failed) {
+            std::printf("%-12s failed\n", names[style - 1]);
+            continue;
+        }
+        std::printf("%-12s", names[style - 1]);
+        for (const Timings& x : t)
+            std::printf("      %6.1f / %6.1f", x.Min() * 1000 / megapixels, x.Median() * 1000 / megapixels);
+        std::printf(" %10.2f", t.back().Min() / reference.Min());
+        if (t.size() > 1) std::printf("   %6.2f", t.back().Min() / t.front().Min());
+        std::printf("\n");
     }
-    qf::host::ClosePlugin(host);
+    for (auto& c : contenders) qf::host::ClosePlugin(c->host);
     return 0;
 }

@@ -24,7 +24,7 @@
 #include "image/image_buffer.h"
 #include "presets/jpeg_streams.h"
 #include "presets/psd_writer.h"
-#include "shell/files.h"
+#include "util/files.h"
 #include "shell/rects.h"
 
 namespace {

@@ -1,8 +1,13 @@
 // Throughput of the glue-and-store step beside a plain copy of the same pixels (the memory-bandwidth floor).
 // Renders a 2048 x 1024 RGB image row by row into the host's output buffer, as the incremental renderers do,
-// through StoreEffectPixel (the per-pixel contract, which re-reads the format on every call) and through a
-// plan made once per row. Prints megapixels per second and the ratio of each to the copy.
+// three ways: StoreEffectPixel (the per-pixel contract, which re-reads the format on every call), a plan made
+// once per row with the per-pixel step, and the row's glue and store chosen once (GlueStoreSpan). One thread;
+// every buffer is made before timing; after a warm-up the four ways run in turn, several times, and the
+// minimum and median of each are printed, in megapixels per second and as a ratio to the copy.
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <utility>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -71,15 +76,27 @@ struct Bench : test::ShellFixture {
         }
     }
 
-    void GluePlannedRows(int32_t mode) {
+    // Every row with a plan made for it, stored by store(plan, y, effects).
+    template <typename Store>
+    void PlannedRows(int32_t mode, Store store) {
         parameters.words[kWordGlueMode] = mode;
         for (int32_t y = 0; y < kHeight; ++y) {
             SetRow(y);
             GluePlan plan;
             PlanGlue(&globals, &plan);
             std::memcpy(scratch.data(), &effects[size_t(y) * kWidth], kWidth * sizeof(EffectColor));
-            for (int32_t x = 0; x < kWidth; ++x) GlueStorePlanned(plan, x, y, &scratch[x]);
+            store(plan, y, scratch.data());
         }
+    }
+
+    void GluePlannedRows(int32_t mode) {
+        PlannedRows(mode, [](const GluePlan& plan, int32_t y, EffectColor* e) {
+            for (int32_t x = 0; x < kWidth; ++x) GlueStorePlanned(plan, x, y, &e[x]);
+        });
+    }
+
+    void GlueSpanRows(int32_t mode) {
+        PlannedRows(mode, [](const GluePlan& plan, int32_t y, EffectColor* e) { GlueStoreSpan(plan, 0, y, e, kWidth); });
     }
 
     void CopyRows() {
@@ -90,34 +107,46 @@ struct Bench : test::ShellFixture {
     }
 };
 
-template <typename F>
-double BestSeconds(F&& run, int repeats) {
-    double best = 1e30;
-    for (int i = 0; i < repeats; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        run();
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (s < best) best = s;
-    }
-    return best;
+double Seconds(const std::function<void()>& run) {
+    auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
+
+struct Timings {
+    std::vector<double> seconds;
+    double Min() const { return *std::min_element(seconds.begin(), seconds.end()); }
+    double Median() {
+        std::sort(seconds.begin(), seconds.end());
+        return seconds[seconds.size() / 2];
+    }
+};
 
 }  // namespace
 
 int main() {
     const int32_t modes[] = {1, 2, 9, 12, 23, 39, 54};
+    constexpr int kRuns = 5;
     const double megapixels = double(kWidth) * kHeight / 1e6;
-    std::printf("glue step, %d x %d RGB, host output row by row; best of several runs\n", kWidth, kHeight);
-    std::printf("%-6s %-14s %12s %12s %12s %12s\n", "depth", "mode", "per-pixel", "ratio", "planned", "ratio");
+    std::printf("glue step, %d x %d RGB, host output row by row, one thread; min / median of %d runs, MP/s\n",
+                kWidth, kHeight, kRuns);
+    std::printf("%-6s %-13s %19s %19s %19s %9s\n", "depth", "mode", "per-pixel", "planned per pixel", "span",
+                "span gain");
     for (bool sixteen : {false, true}) {
         Bench b(sixteen);
-        double copy = BestSeconds([&] { b.CopyRows(); }, 20);
-        std::printf("%-6s %-14s %9.1f MP/s %12s\n", sixteen ? "16" : "8", "plain copy", megapixels / copy, "1.0");
         for (int32_t mode : modes) {
-            double each = BestSeconds([&] { b.GlueEveryPixel(mode); }, 3);
-            double planned = BestSeconds([&] { b.GluePlannedRows(mode); }, 3);
-            std::printf("%-6s %-14s %9.1f MP/s %11.1fx %7.1f MP/s %11.1fx\n", sixteen ? "16" : "8", GlueModeName(mode),
-                        megapixels / each, each / copy, megapixels / planned, planned / copy);
+            const std::function<void()> ways[4] = {[&] { b.GlueEveryPixel(mode); }, [&] { b.GluePlannedRows(mode); },
+                                                   [&] { b.GlueSpanRows(mode); }, [&] { b.CopyRows(); }};
+            for (const auto& way : ways) way();  // warm-up
+            Timings t[4];
+            for (int run = 0; run < kRuns; ++run)
+                for (int w = 0; w < 4; ++w) t[w].seconds.push_back(Seconds(ways[w]));
+            auto rate = [&](Timings& x) { return std::pair{megapixels / x.Min(), megapixels / x.Median()}; };
+            const auto each = rate(t[0]), planned = rate(t[1]), span = rate(t[2]), copy = rate(t[3]);
+            std::printf("%-6s %-13s %8.1f / %8.1f %8.1f / %8.1f %8.1f / %8.1f %8.1fx   (copy %.0f MP/s)\n",
+                        sixteen ? "16" : "8", GlueModeName(mode), each.first, each.second, planned.first,
+                        planned.second, span.first, span.second, planned.first > 0 ? span.first / planned.first : 0.0,
+                        copy.first);
         }
     }
     return 0;

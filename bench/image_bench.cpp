@@ -9,8 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/cli_support.h"
-#include "host/host.h"
+#include "bench_support.h"
 #include "image/accessors.h"
 #include "image/copies.h"
 #include "image/image_buffer.h"
@@ -21,7 +20,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int32_t kWidth = 4000, kHeight = 3000;
+constexpr int32_t kWidth = qf::bench::kPhotoWidth, kHeight = qf::bench::kPhotoHeight;
 constexpr int kRuns = 5;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
@@ -35,25 +34,6 @@ double Best(Work work) {
         best = std::min(best, Seconds(start, Clock::now()));
     }
     return best;
-}
-
-// The photograph enlarged bilinearly to 4000 x 3000, as RGBA with full alpha.
-bool LoadPhotograph(const std::string& path, cv::Mat* rgba) {
-    qf::host::Document photo;
-    std::string error;
-    if (!qf::host::ReadImageFile(path, &photo, &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return false;
-    }
-    cv::Mat small(photo.height, photo.width, CV_8UC4);
-    for (int32_t y = 0; y < photo.height; ++y)
-        for (int32_t x = 0; x < photo.width; ++x) {
-            for (int32_t c = 0; c < 3; ++c)
-                small.at<cv::Vec4b>(y, x)[c] = uint8_t(qf::host::GetSample(photo, x, y, photo.colorPlanes == 3 ? c : 0));
-            small.at<cv::Vec4b>(y, x)[3] = 255;
-        }
-    cv::resize(small, *rgba, cv::Size(kWidth, kHeight), 0, 0, cv::INTER_LINEAR);
-    return true;
 }
 
 // Level 0 of a buffer of the kind from an OpenCV picture of the same layout (memory order per channel).
@@ -109,7 +89,7 @@ void ResampleRow(const char* what, int32_t width, int32_t height, qf::ImageBuffe
 int main(int argc, char** argv) {
     const std::string path = argc > 1 ? argv[1] : std::string(QF_TEST_DATA_DIR) + "/sample.png";
     cv::Mat rgba8;
-    if (!LoadPhotograph(path, &rgba8)) return 1;
+    if (!qf::bench::LoadPhotograph(path, &rgba8)) return 1;
     cv::Mat rgba16, rgbaFloat;
     rgba8.convertTo(rgba16, CV_16UC4, 32768.0 / 255.0);
     rgba8.convertTo(rgbaFloat, CV_32FC4, 1.0 / 255.0);

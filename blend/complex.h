@@ -2,7 +2,7 @@
 // Operations that produce a Complex or Vec3 write it into their first argument and return it.
 #pragma once
 
-#include "shell/fast_math.h"
+#include "util/fast_math.h"
 
 namespace qf {
 

@@ -44,7 +44,181 @@ void StoreCaptureInteger(const GluePlan& plan, const GluePlace& place, const int
     }
 }
 
-inline int32_t ChannelCount(const GluePlan& plan) { return plan.threeChannel ? 3 : 1; }
+void StoreCaptureFloat(const GluePlan& plan, const GluePlace& place, const float e[3], float alpha) {
+    ImageBuffer* capture = plan.capture;
+    if (capture == nullptr) return;
+    if (capture->kind == kPixelGrey8 || capture->kind == kPixelRGBA8) {
+        SetPixelRGBA8(place.captureX, place.captureY, capture, 0, FloatToByteSqrt(e[0]), FloatToByteSqrt(e[1]),
+                      FloatToByteSqrt(e[2]), FloatToByteSqrt(alpha));
+    } else {
+        SetPixelRGBAFloat(place.captureX, place.captureY, capture, 0, e[0], e[1], e[2], alpha);
+    }
+}
+
+// One glued integer pixel into the host's output or the preview; m is its selection value (preview only).
+// Sixteen-bit previews weigh the selection out of 255, eight-bit ones out of 256 (a full selection shows the
+// glued value exactly).
+template <typename Sample, bool kPreview, bool kThree, bool kTransparency>
+inline void StoreInteger(const GluePlan& plan, Sample* out, int32_t m, int32_t x, int32_t y, const int32_t* e,
+                         int32_t alpha) {
+    constexpr int32_t kChannels = kThree ? 3 : 1;
+    if constexpr (kPreview) {
+        if constexpr (sizeof(Sample) == 1) {
+            if (m > 127) m += 1;
+            if constexpr (kTransparency) {
+                m = (m * alpha) >> 8;
+                out[plan.alphaIndex] = 255;
+            }
+            const int32_t c = PreviewCheckerboard8(x, y);
+            for (int k = 0; k < kChannels; ++k) out[k] = uint8_t((m * e[k] + (256 - m) * c) >> 8);
+        } else {
+            if constexpr (kTransparency) {
+                m = (m * alpha) >> 15;
+                out[plan.alphaIndex] = 32768;
+            }
+            const int32_t c = PreviewCheckerboard16(x, y);
+            for (int k = 0; k < kChannels; ++k) out[k] = uint16_t((m * e[k] + (255 - m) * c) >> 8);
+        }
+    } else {
+        for (int k = 0; k < kChannels; ++k) out[k] = Sample(e[k]);
+        if constexpr (kTransparency) out[plan.alphaIndex] = Sample(alpha);
+    }
+}
+
+template <bool kPreview, bool kThree, bool kTransparency>
+inline void StoreFloat(const GluePlan& plan, float* out, int32_t m, int32_t x, int32_t y, const float* e, float alpha) {
+    constexpr int32_t kChannels = kThree ? 3 : 1;
+    if constexpr (kPreview) {
+        float w = float(m * 0.003921568627451);
+        if constexpr (kTransparency) {
+            w = w * alpha;
+            out[plan.alphaIndex] = w;
+        }
+        const float c = PreviewCheckerboardFloat(x, y);
+        for (int k = 0; k < kChannels; ++k) out[k] = w * e[k] + (1.0f - w) * c;
+    } else {
+        for (int k = 0; k < kChannels; ++k) out[k] = e[k];
+        if constexpr (kTransparency) out[plan.alphaIndex] = alpha;
+    }
+}
+
+template <typename Sample, bool kPreview, bool kThree, bool kTransparency>
+void StoreSpan(const GluePlan& plan, const GluePlace& place, const int32_t* e, const int32_t* alpha, int32_t count) {
+    uint8_t* out = static_cast<uint8_t*>(place.output);
+    MaskRow row{nullptr, 0, -1};
+    if constexpr (kPreview) row = MaskRowAt(plan.mask, place.maskY);
+    for (int32_t i = 0; i < count; ++i, out += place.outputColumnBytes, e += 3) {
+        const int32_t x = place.maskX + i;
+        const int32_t m = kPreview && x >= 0 ? MaskRowValue(row, x) : 0;
+        StoreInteger<Sample, kPreview, kThree, kTransparency>(plan, reinterpret_cast<Sample*>(out), m, x, place.maskY, e,
+                                                              alpha[i]);
+    }
+}
+
+template <bool kPreview, bool kThree, bool kTransparency>
+void StoreFloatSpan(const GluePlan& plan, const GluePlace& place, const float* e, const float* alpha, int32_t count) {
+    uint8_t* out = static_cast<uint8_t*>(place.output);
+    MaskRow row{nullptr, 0, -1};
+    if constexpr (kPreview) row = MaskRowAt(plan.mask, place.maskY);
+    for (int32_t i = 0; i < count; ++i, out += place.outputColumnBytes, e += 3) {
+        const int32_t x = place.maskX + i;
+        const int32_t m = kPreview && x >= 0 ? MaskRowValue(row, x) : 0;
+        StoreFloat<kPreview, kThree, kTransparency>(plan, reinterpret_cast<float*>(out), m, x, place.maskY, e, alpha[i]);
+    }
+}
+
+void StoreCaptureSpan(const GluePlan& plan, const GluePlace& place, const int32_t* e, const int32_t* alpha,
+                      int32_t count) {
+    GluePlace p = place;
+    for (int32_t i = 0; i < count; ++i, ++p.captureX) StoreCaptureInteger(plan, p, e + 3 * i, alpha[i]);
+}
+
+void StoreCaptureFloatSpan(const GluePlan& plan, const GluePlace& place, const float* e, const float* alpha,
+                           int32_t count) {
+    GluePlace p = place;
+    for (int32_t i = 0; i < count; ++i, ++p.captureX) StoreCaptureFloat(plan, p, e + 3 * i, alpha[i]);
+}
+
+// The eight stores of one sample type and the four of float data, by target, channels and transparency.
+template <typename Sample>
+StoreSpanFunction IntegerStoreFor(bool preview, bool three, bool transparency) {
+    static constexpr StoreSpanFunction kStores[8] = {
+        StoreSpan<Sample, false, false, false>, StoreSpan<Sample, false, false, true>,
+        StoreSpan<Sample, false, true, false>,  StoreSpan<Sample, false, true, true>,
+        StoreSpan<Sample, true, false, false>,  StoreSpan<Sample, true, false, true>,
+        StoreSpan<Sample, true, true, false>,   StoreSpan<Sample, true, true, true>,
+    };
+    return kStores[(preview ? 4 : 0) + (three ? 2 : 0) + (transparency ? 1 : 0)];
+}
+
+StoreFloatSpanFunction FloatStoreFor(bool preview, bool three, bool transparency) {
+    static constexpr StoreFloatSpanFunction kStores[8] = {
+        StoreFloatSpan<false, false, false>, StoreFloatSpan<false, false, true>, StoreFloatSpan<false, true, false>,
+        StoreFloatSpan<false, true, true>,   StoreFloatSpan<true, false, false>, StoreFloatSpan<true, false, true>,
+        StoreFloatSpan<true, true, false>,   StoreFloatSpan<true, true, true>,
+    };
+    return kStores[(preview ? 4 : 0) + (three ? 2 : 0) + (transparency ? 1 : 0)];
+}
+
+// Source pixel x of the rendered area as the step reads it: the host's input (the preview holds the whole
+// area, the host's output target one row) or the capture image.
+inline void LoadSource(const GluePlan& plan, int32_t x, int32_t y, int32_t s[3]) {
+    if (plan.target == kTargetCapture) {
+        int32_t alphaIgnored = 0;
+        GetPixelAnyKind(x, y, plan.capture, 0, &s[0], &s[1], &s[2], &alphaIgnored);
+        return;
+    }
+    const int64_t row = plan.target == kTargetPreview ? int64_t(y) * plan.inputRowBytes : 0;
+    if (plan.depth == kGlueDepth8) {
+        const uint8_t* in = plan.input + row + int64_t(x) * plan.inputStride;
+        s[0] = in[0];
+        s[1] = plan.greySource ? in[0] : in[1];
+        s[2] = plan.greySource ? in[0] : in[2];
+    } else {
+        const uint16_t* in = reinterpret_cast<const uint16_t*>(plan.input + row) + int64_t(x) * plan.inputStride;
+        s[0] = in[0];
+        s[1] = plan.greySource ? in[0] : in[1];
+        s[2] = plan.greySource ? in[0] : in[2];
+    }
+}
+
+// The output pixel x of the rendered area (the preview holds the whole area, the host's output one row).
+inline void* OutputAt(const GluePlan& plan, int32_t x, int32_t y) {
+    if (plan.target == kTargetCapture || plan.output == nullptr) return nullptr;
+    const int32_t unit = plan.depth == kGlueDepth8 ? 1 : (plan.depth == kGlueDepth16 ? 2 : 4);
+    const int64_t row = plan.target == kTargetPreview ? int64_t(y) * plan.outputRowBytes : 0;
+    return plan.output + row + int64_t(x) * plan.outputStride * unit;
+}
+
+// The effect scaled, converted and spilled as the step does it: e and alpha in the format's integer scale.
+inline void IntegerEffect(const GluePlan& plan, EffectColor* effect, int32_t e[3], int32_t* alpha) {
+    effect->red *= plan.scale;
+    effect->green *= plan.scale;
+    effect->blue *= plan.scale;
+    effect->alpha *= plan.scale;
+    e[0] = TruncEffect(effect->red, plan.maximum);
+    e[1] = TruncEffect(effect->green, plan.maximum);
+    e[2] = TruncEffect(effect->blue, plan.maximum);
+    *alpha = AlphaToInteger(effect->alpha, plan.scale);
+    // Most effect colours are in range and need neither spill nor clamp.
+    if (plan.greySource || e[0] > plan.maximum || e[1] > plan.maximum || e[2] > plan.maximum)
+        SpillOverRange(&e[0], &e[1], &e[2], plan.maximum, plan.greySource);
+}
+
+inline void FloatEffect(const GluePlan& plan, EffectColor* effect, float e[3], float* alpha) {
+    effect->red *= plan.scale;
+    effect->green *= plan.scale;
+    effect->blue *= plan.scale;
+    effect->alpha *= plan.scale;
+    e[0] = effect->red;
+    e[1] = effect->green;
+    e[2] = effect->blue;
+    float a = effect->alpha;
+    if (!(a > 0.0f)) a = 0.0f;
+    if (a > 1.0f) a = 1.0f;
+    *alpha = a;
+    if (plan.greySource) e[0] = float(double(77.0f * e[0] + 150.0f * e[1] + 28.0f * e[2]) * 0.003921568627451);
+}
 
 }  // namespace
 
@@ -74,8 +248,6 @@ bool HostTransparencyEditable(const HostFilterRecord* host) { return host->filte
 
 void PlanGlue(FilterGlobals* globals, GluePlan* plan) {
     HostFilterRecord* host = globals->host;
-    plan->globals = globals;
-    plan->host = host;
     plan->depth = HostGlueDepth(host);
     plan->maximum = FormatMaximum(host);
     plan->scale = plan->depth == kGlueDepth8 ? 255.0f : (plan->depth == kGlueDepth16 ? 32768.0f : 1.0f);
@@ -92,6 +264,11 @@ void PlanGlue(FilterGlobals* globals, GluePlan* plan) {
     plan->capture = globals->work ? globals->work->captureImage : nullptr;
     plan->outputWidth = OutputWidth(globals);
     plan->outputHeight = OutputHeight(globals);
+    plan->input = static_cast<const uint8_t*>(host->inData);
+    plan->inputRowBytes = host->inRowBytes;
+    plan->output = static_cast<uint8_t*>(host->outData);
+    plan->outputRowBytes = host->outRowBytes;
+    PlanMask(globals, &plan->mask);
 }
 
 void SpillOverRange(int32_t* r, int32_t* g, int32_t* b, int32_t maximum, bool greySource) {
@@ -123,144 +300,82 @@ void SpillOverRange(int32_t* r, int32_t* g, int32_t* b, int32_t maximum, bool gr
     if (*b > maximum) *b = maximum;
 }
 
+StoreSpanFunction StoreSpanFor(const GluePlan& plan) {
+    if (plan.target == kTargetCapture) return StoreCaptureSpan;
+    const bool preview = plan.target == kTargetPreview;
+    return plan.depth == kGlueDepth8 ? IntegerStoreFor<uint8_t>(preview, plan.threeChannel, plan.transparency)
+                                     : IntegerStoreFor<uint16_t>(preview, plan.threeChannel, plan.transparency);
+}
+
+StoreFloatSpanFunction StoreFloatSpanFor(const GluePlan& plan) {
+    if (plan.target == kTargetCapture) return StoreCaptureFloatSpan;
+    return FloatStoreFor(plan.target == kTargetPreview, plan.threeChannel, plan.transparency);
+}
+
 void StoreGluedPixel(const GluePlan& plan, const GluePlace& place, const int32_t e[3], int32_t alpha) {
-    if (plan.target == kTargetCapture) {
-        StoreCaptureInteger(plan, place, e, alpha);
-        return;
-    }
-    const int32_t channels = ChannelCount(plan);
-    if (plan.depth == kGlueDepth8) {
-        uint8_t* out = static_cast<uint8_t*>(place.output);
-        if (plan.target == kTargetPreview) {
-            int32_t m = MaskValueAt(place.maskX, place.maskY, plan.globals);
-            if (m > 127) m += 1;  // full selection weighs 256, so it shows the glued value exactly
-            if (plan.transparency) {
-                m = (m * alpha) >> 8;
-                out[plan.alphaIndex] = 255;
-            }
-            int32_t c = PreviewCheckerboard8(place.maskX, place.maskY);
-            for (int k = 0; k < channels; ++k) out[k] = uint8_t((m * e[k] + (256 - m) * c) >> 8);
-            return;
-        }
-        for (int k = 0; k < channels; ++k) out[k] = uint8_t(e[k]);
-        if (plan.transparency) out[plan.alphaIndex] = uint8_t(alpha);
-        return;
-    }
-    uint16_t* out = static_cast<uint16_t*>(place.output);
-    if (plan.target == kTargetPreview) {
-        int32_t m = MaskValueAt(place.maskX, place.maskY, plan.globals);
-        if (plan.transparency) {
-            m = (m * alpha) >> 15;
-            out[plan.alphaIndex] = 32768;
-        }
-        int32_t c = PreviewCheckerboard16(place.maskX, place.maskY);
-        for (int k = 0; k < channels; ++k) out[k] = uint16_t((m * e[k] + (255 - m) * c) >> 8);
-        return;
-    }
-    for (int k = 0; k < channels; ++k) out[k] = uint16_t(e[k]);
-    if (plan.transparency) out[plan.alphaIndex] = uint16_t(alpha);
+    StoreSpanFor(plan)(plan, place, e, &alpha, 1);
 }
 
 void StoreFloatPixel(const GluePlan& plan, const GluePlace& place, const float e[3], float alpha) {
-    if (plan.target == kTargetCapture) {
-        ImageBuffer* capture = plan.capture;
-        if (capture == nullptr) return;
-        if (capture->kind == kPixelGrey8 || capture->kind == kPixelRGBA8) {
-            SetPixelRGBA8(place.captureX, place.captureY, capture, 0, FloatToByteSqrt(e[0]), FloatToByteSqrt(e[1]),
-                          FloatToByteSqrt(e[2]), FloatToByteSqrt(alpha));
-        } else {
-            SetPixelRGBAFloat(place.captureX, place.captureY, capture, 0, e[0], e[1], e[2], alpha);
-        }
-        return;
-    }
-    const int32_t channels = ChannelCount(plan);
-    float* out = static_cast<float*>(place.output);
-    if (plan.target == kTargetPreview) {
-        int32_t m = MaskValueAt(place.maskX, place.maskY, plan.globals);
-        float w = float(m * 0.003921568627451);
-        if (plan.transparency) {
-            w = w * alpha;
-            out[plan.alphaIndex] = w;
-        }
-        float c = PreviewCheckerboardFloat(place.maskX, place.maskY);
-        for (int k = 0; k < channels; ++k) out[k] = w * e[k] + (1.0f - w) * c;
-        return;
-    }
-    for (int k = 0; k < channels; ++k) out[k] = e[k];
-    if (plan.transparency) out[plan.alphaIndex] = alpha;
+    StoreFloatSpanFor(plan)(plan, place, e, &alpha, 1);
 }
 
 void GlueStorePlanned(const GluePlan& plan, int32_t x, int32_t y, EffectColor* effect) {
-    HostFilterRecord* host = plan.host;
-
     // Clamp the coordinates to the output.
     if (x > plan.outputWidth - 1) x = plan.outputWidth - 1;
     if (x < 0) x = 0;
     if (y > plan.outputHeight - 1) y = plan.outputHeight - 1;
     if (y < 0) y = 0;
-
-    // Locate the pixel in the host's buffers: the preview holds the whole area, the host output one row.
-    int64_t inOffset = 0;
-    int64_t outOffset = 0;
-    if (plan.target != kTargetCapture) {
-        int32_t unit = plan.depth == kGlueDepth8 ? 1 : (plan.depth == kGlueDepth16 ? 2 : 4);
-        inOffset = int64_t(x) * plan.inputStride;
-        outOffset = int64_t(x) * plan.outputStride;
-        if (plan.target == kTargetPreview) {
-            inOffset += int64_t(y) * (host->inRowBytes / unit);
-            outOffset += int64_t(y) * (host->outRowBytes / unit);
-        }
-    }
-
-    // Scale the effect in place.
-    effect->red *= plan.scale;
-    effect->green *= plan.scale;
-    effect->blue *= plan.scale;
-    effect->alpha *= plan.scale;
-
+    const GluePlace place{OutputAt(plan, x, y), x, y, x, y};
     if (plan.depth == kGlueDepthFloat) {
-        float e[3] = {effect->red, effect->green, effect->blue};
-        float a = effect->alpha;
-        if (!(a > 0.0f)) a = 0.0f;
-        if (a > 1.0f) a = 1.0f;
-        if (plan.greySource) e[0] = float(double(77.0f * e[0] + 150.0f * e[1] + 28.0f * e[2]) * 0.003921568627451);
-        GluePlace place{static_cast<float*>(host->outData) + outOffset, x, y, x, y};
+        float e[3], a;
+        FloatEffect(plan, effect, e, &a);
         StoreFloatPixel(plan, place, e, a);
         return;
     }
-
-    // Source pixel.
     int32_t s[3] = {0, 0, 0};
-    if (plan.target == kTargetCapture) {
-        int32_t alphaIgnored = 0;
-        GetPixelAnyKind(x, y, plan.capture, 0, &s[0], &s[1], &s[2], &alphaIgnored);
-    } else if (plan.depth == kGlueDepth8) {
-        const uint8_t* in = static_cast<const uint8_t*>(host->inData) + inOffset;
-        s[0] = in[0];
-        s[1] = host->planes >= 3 ? in[1] : in[0];
-        s[2] = host->planes >= 3 ? in[2] : in[0];
-    } else {
-        const uint16_t* in = static_cast<const uint16_t*>(host->inData) + inOffset;
-        s[0] = in[0];
-        s[1] = host->planes >= 3 ? in[1] : in[0];
-        s[2] = host->planes >= 3 ? in[2] : in[0];
+    LoadSource(plan, x, y, s);
+    int32_t e[3], alpha;
+    IntegerEffect(plan, effect, e, &alpha);
+    if (plan.depth == kGlueDepth8) ApplyGlueMode8(plan.glueMode, e, s, plan.tentTable);
+    else ApplyGlueMode16(plan.glueMode, e, s);
+    StoreGluedPixel(plan, place, e, alpha);
+}
+
+void GlueStoreSpan(const GluePlan& plan, int32_t x0, int32_t y, EffectColor* effects, int32_t count) {
+    // A span that reaches past the output is stored pixel by pixel, each clamped as the step clamps it.
+    if (count < 1) return;
+    if (x0 < 0 || int64_t(x0) + count > plan.outputWidth) {
+        for (int32_t i = 0; i < count; ++i) GlueStorePlanned(plan, x0 + i, y, &effects[i]);
+        return;
     }
-
-    int32_t e[3] = {TruncEffect(effect->red, plan.maximum), TruncEffect(effect->green, plan.maximum),
-                    TruncEffect(effect->blue, plan.maximum)};
-    int32_t alpha = AlphaToInteger(effect->alpha, plan.scale);
-    // Most effect colours are in range and need neither spill nor clamp.
-    if (plan.greySource || e[0] > plan.maximum || e[1] > plan.maximum || e[2] > plan.maximum)
-        SpillOverRange(&e[0], &e[1], &e[2], plan.maximum, plan.greySource);
-
-    if (plan.depth == kGlueDepth8) {
-        ApplyGlueMode8(plan.glueMode, e, s, plan.tentTable);
-        GluePlace place{static_cast<uint8_t*>(host->outData) + outOffset, x, y, x, y};
-        StoreGluedPixel(plan, place, e, alpha);
-    } else {
-        ApplyGlueMode16(plan.glueMode, e, s);
-        GluePlace place{static_cast<uint16_t*>(host->outData) + outOffset, x, y, x, y};
-        StoreGluedPixel(plan, place, e, alpha);
+    if (y > plan.outputHeight - 1) y = plan.outputHeight - 1;
+    if (y < 0) y = 0;
+    const int32_t unit = plan.depth == kGlueDepth8 ? 1 : (plan.depth == kGlueDepth16 ? 2 : 4);
+    constexpr int32_t kChunk = 256;
+    if (plan.depth == kGlueDepthFloat) {
+        const StoreFloatSpanFunction store = StoreFloatSpanFor(plan);
+        float e[3 * kChunk], a[kChunk];
+        for (int32_t first = 0; first < count; first += kChunk) {
+            const int32_t n = count - first < kChunk ? count - first : kChunk;
+            for (int32_t i = 0; i < n; ++i) FloatEffect(plan, &effects[first + i], &e[3 * i], &a[i]);
+            const int32_t x = x0 + first;
+            store(plan, GluePlace{OutputAt(plan, x, y), x, y, x, y, int64_t(plan.outputStride) * unit}, e, a, n);
+        }
+        return;
+    }
+    const GlueSpanFunction glue = GlueSpanFor(plan.depth, plan.glueMode);
+    const StoreSpanFunction store = StoreSpanFor(plan);
+    int32_t e[3 * kChunk], s[3 * kChunk], a[kChunk];
+    for (int32_t first = 0; first < count; first += kChunk) {
+        const int32_t n = count - first < kChunk ? count - first : kChunk;
+        const int32_t x = x0 + first;
+        for (int32_t i = 0; i < n; ++i) {
+            LoadSource(plan, x + i, y, &s[3 * i]);
+            IntegerEffect(plan, &effects[first + i], &e[3 * i], &a[i]);
+        }
+        if (glue != nullptr) glue(e, s, n, plan.tentTable);
+        store(plan, GluePlace{OutputAt(plan, x, y), x, y, x, y, int64_t(plan.outputStride) * unit}, e, a, n);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "blend/glue_modes.h"
+#include "blend/ramps.h"
 #include "shell/records.h"
 
 namespace qf {
@@ -48,10 +49,9 @@ inline float PreviewCheckerboardFloat(int32_t x, int32_t y) {
     return PreviewCheckerIsLight(x, y) ? kCheckerLightFloat : kCheckerDarkFloat;
 }
 
-// Everything the step reads once per render pass, row or tile; nothing in it changes within a pass.
+// Everything the step reads once per render pass, row or tile; nothing in it changes within a pass. It holds
+// values and the host's buffers as they were when it was made, not the globals or the host's record.
 struct GluePlan {
-    FilterGlobals* globals;
-    HostFilterRecord* host;
     int32_t depth;           // GlueDepth
     int32_t maximum;         // FormatMaximum
     float scale;             // effect scale: 255, 32768 or 1
@@ -68,9 +68,14 @@ struct GluePlan {
     ImageBuffer* capture;    // the export capture image of OutputTarget 2
     int32_t outputWidth;     // OutputWidth and OutputHeight: the coordinates are clamped to them
     int32_t outputHeight;
+    const uint8_t* input;    // the host's input and output buffers and their row strides
+    int64_t inputRowBytes;
+    uint8_t* output;
+    int64_t outputRowBytes;
+    MaskPlan mask;           // the selection, for the preview target
 };
 
-// Reads the format, the mode and the target; never fails.
+// Reads the format, the mode, the target and the host's buffers; never fails.
 void PlanGlue(FilterGlobals* globals, GluePlan* plan);
 
 // The whole per-pixel step (x, y relative to the rendered area) with a plan made for the current pass.
@@ -79,6 +84,10 @@ void GlueStorePlanned(const GluePlan& plan, int32_t x, int32_t y, EffectColor* e
 // The per-pixel contract of the renderers: re-reads format, mode and target on every call.
 void StoreEffectPixel(int32_t x, int32_t y, EffectColor* effect, FilterGlobals* globals);
 void GlueStorePixel(int32_t x, int32_t y, EffectColor* effect, FilterGlobals* globals);
+
+// The step over a run of pixels of one row (x0 .. x0 + count - 1 at row y): the row's glue and store are
+// chosen once, not per pixel and channel. The effects are scaled in place, as the per-pixel step scales them.
+void GlueStoreSpan(const GluePlan& plan, int32_t x0, int32_t y, EffectColor* effects, int32_t count);
 
 // Fills GlueTentTable of the current WorkRecord; run before every render pass.
 void BuildGlueTables(FilterGlobals* globals);
@@ -99,18 +108,38 @@ void SpillOverRange(int32_t* r, int32_t* g, int32_t* b, int32_t maximum, bool gr
 void ApplyGlueMode8(int32_t mode, int32_t e[3], const int32_t s[3], const int32_t* tentTable);
 void ApplyGlueMode16(int32_t mode, int32_t e[3], const int32_t s[3]);
 
-// Where one glued integer pixel goes: the output pixel (targets 0 and 1), the mask and checkerboard
-// place (target 1) and the capture image's pixel (target 2).
+// Where glued pixels go: the output pixel (targets 0 and 1), the mask and checkerboard place (target 1)
+// and the capture image's pixel (target 2). For a span, the place of its first pixel; the next pixel's output
+// lies outputColumnBytes further on, and the other places one further on.
 struct GluePlace {
     void* output;  // first value of the output pixel: uint8_t* at 8 bits, uint16_t* at 16 bits, float* for float
     int32_t maskX, maskY;
     int32_t captureX, captureY;
+    int64_t outputColumnBytes = 0;
 };
 
 // Stores a glued colour e with integer alpha (0..maximum) at 8 or 16 bits by the plan's target.
 void StoreGluedPixel(const GluePlan& plan, const GluePlace& place, const int32_t e[3], int32_t alpha);
 // Stores a float colour with float alpha 0..1 by the plan's target.
 void StoreFloatPixel(const GluePlan& plan, const GluePlace& place, const float e[3], float alpha);
+
+// --- Spans: the functions of a row, chosen once per tile or row. ---
+
+// The glue of one mode over count pixels: e (three values a pixel, read and replaced) with the sources s.
+using GlueSpanFunction = void (*)(int32_t* e, const int32_t* s, int32_t count, const int32_t* tentTable);
+// The span function of a mode at a depth (kGlueDepth8 or kGlueDepth16); null where the mode leaves the effect
+// as it is (mode 1 and any value outside 2..62).
+GlueSpanFunction GlueSpanFor(int32_t depth, int32_t mode);
+
+// Stores count glued integer pixels (e three values a pixel, alpha one) from the span's place.
+using StoreSpanFunction = void (*)(const GluePlan& plan, const GluePlace& place, const int32_t* e,
+                                   const int32_t* alpha, int32_t count);
+// Stores count float pixels.
+using StoreFloatSpanFunction = void (*)(const GluePlan& plan, const GluePlace& place, const float* e,
+                                        const float* alpha, int32_t count);
+// The store of the plan's depth, target, channels and transparency.
+StoreSpanFunction StoreSpanFor(const GluePlan& plan);
+StoreFloatSpanFunction StoreFloatSpanFor(const GluePlan& plan);
 
 // Name of a mode for the dialog and the file keywords; "" outside 1..62.
 const char* GlueModeName(int32_t mode);

@@ -1,5 +1,7 @@
 // The arithmetic of the 62 glue modes at 8 bits (0..255) and 16 bits (0..32768).
+#include <array>
 #include <cstdlib>
+#include <utility>
 
 #include "blend/color.h"
 #include "blend/geometry.h"
@@ -271,21 +273,62 @@ inline float PerceptualOf(float h, float s, float l) { return HslToPerceptualLig
 
 }  // namespace
 
+namespace {
+
 // Sources are held to the depth's scale first: a stray value (a host sample past 32768, a 16-bit capture
-// pixel under 8-bit data) must not index past the tent table or overflow a product.
-void ApplyGlueMode8(int32_t mode, int32_t e[3], const int32_t source[3], const int32_t* tentTable) {
+// pixel under 8-bit data) must not index past the tent table or overflow a product. Inlined with a constant
+// mode, each switch folds to the mode's own arithmetic.
+[[gnu::always_inline]] inline void GlueOne8(int32_t mode, int32_t e[3], const int32_t source[3],
+                                            const int32_t* tentTable) {
     if (mode < 2 || mode > kGlueModeCount) return;
     const int32_t s[3] = {Clamp<Scale8>(source[0]), Clamp<Scale8>(source[1]), Clamp<Scale8>(source[2])};
     if (WholePixel<Scale8>(mode, e, s, kInverse8)) return;
     for (int c = 0; c < 3; ++c) e[c] = Clamp<Scale8>(Channel8(mode, e[c], s[c], tentTable));
 }
 
-void ApplyGlueMode16(int32_t mode, int32_t e[3], const int32_t source[3]) {
+[[gnu::always_inline]] inline void GlueOne16(int32_t mode, int32_t e[3], const int32_t source[3]) {
     if (mode < 2 || mode > kGlueModeCount) return;
     const int32_t s[3] = {Clamp<Scale16>(source[0]), Clamp<Scale16>(source[1]), Clamp<Scale16>(source[2])};
     if (WholePixel<Scale16>(mode, e, s, kInverse16)) return;
     // "or" and "xor" can pass 32768; the host's 16-bit scale stops there, as the 8-bit forms stop at 255.
     for (int c = 0; c < 3; ++c) e[c] = Clamp<Scale16>(Channel16(mode, e[c], s[c]));
+}
+
+template <int32_t Mode>
+void GlueSpan8(int32_t* e, const int32_t* s, int32_t count, const int32_t* tentTable) {
+    for (int32_t i = 0; i < count; ++i, e += 3, s += 3) GlueOne8(Mode, e, s, tentTable);
+}
+
+template <int32_t Mode>
+void GlueSpan16(int32_t* e, const int32_t* s, int32_t count, const int32_t*) {
+    for (int32_t i = 0; i < count; ++i, e += 3, s += 3) GlueOne16(Mode, e, s);
+}
+
+// Index: the mode; modes 0 and 1 leave the effect as it is.
+template <size_t... Mode>
+constexpr std::array<GlueSpanFunction, sizeof...(Mode)> GlueSpans8(std::index_sequence<Mode...>) {
+    return {(Mode >= 2 ? GlueSpan8<int32_t(Mode)> : nullptr)...};
+}
+template <size_t... Mode>
+constexpr std::array<GlueSpanFunction, sizeof...(Mode)> GlueSpans16(std::index_sequence<Mode...>) {
+    return {(Mode >= 2 ? GlueSpan16<int32_t(Mode)> : nullptr)...};
+}
+constexpr auto kGlueSpans8 = GlueSpans8(std::make_index_sequence<kGlueModeCount + 1>{});
+constexpr auto kGlueSpans16 = GlueSpans16(std::make_index_sequence<kGlueModeCount + 1>{});
+
+}  // namespace
+
+void ApplyGlueMode8(int32_t mode, int32_t e[3], const int32_t source[3], const int32_t* tentTable) {
+    GlueOne8(mode, e, source, tentTable);
+}
+
+void ApplyGlueMode16(int32_t mode, int32_t e[3], const int32_t source[3]) { GlueOne16(mode, e, source); }
+
+GlueSpanFunction GlueSpanFor(int32_t depth, int32_t mode) {
+    if (mode < 2 || mode > kGlueModeCount) return nullptr;
+    if (depth == kGlueDepth8) return kGlueSpans8[size_t(mode)];
+    if (depth == kGlueDepth16) return kGlueSpans16[size_t(mode)];
+    return nullptr;
 }
 
 const char* GlueModeName(int32_t mode) {

@@ -22,13 +22,33 @@ int64_t RowBufferOffset(int32_t index, FilterGlobals* globals) {
 
 }  // namespace
 
-int32_t MaskValueAt(int32_t x, int32_t y, FilterGlobals* globals) {
-    if (x < 0 || x > globals->workRight || y < globals->workTop || y > globals->workBottom) return 0;
+void PlanMask(FilterGlobals* globals, MaskPlan* plan) {
     const HostFilterRecord* host = globals->host;
-    if (host->haveMask == 0 || host->maskData == nullptr) return 255;
-    if (y < globals->maskTop || y > globals->maskBottom) return 0;
-    const uint8_t* row = static_cast<const uint8_t*>(host->maskData) + int64_t(y - globals->maskTop) * host->maskRowBytes;
-    return row[x];
+    plan->data = host->haveMask != 0 ? static_cast<const uint8_t*>(host->maskData) : nullptr;
+    plan->rowBytes = host->maskRowBytes;
+    plan->workTop = globals->workTop;
+    plan->workBottom = globals->workBottom;
+    plan->workRight = globals->workRight;
+    plan->maskTop = globals->maskTop;
+    plan->maskBottom = globals->maskBottom;
+}
+
+MaskRow MaskRowAt(const MaskPlan& plan, int32_t y) {
+    if (y < plan.workTop || y > plan.workBottom) return {nullptr, 0, -1};
+    if (plan.data == nullptr) return {nullptr, 255, plan.workRight};
+    if (y < plan.maskTop || y > plan.maskBottom) return {nullptr, 0, -1};
+    return {plan.data + int64_t(y - plan.maskTop) * plan.rowBytes, 0, plan.workRight};
+}
+
+int32_t MaskValue(const MaskPlan& plan, int32_t x, int32_t y) {
+    if (x < 0) return 0;
+    return MaskRowValue(MaskRowAt(plan, y), x);
+}
+
+int32_t MaskValueAt(int32_t x, int32_t y, FilterGlobals* globals) {
+    MaskPlan plan;
+    PlanMask(globals, &plan);
+    return MaskValue(plan, x, y);
 }
 
 void BuildColorRamp(const HostFilterRecord* host, ColorRamp* ramp) {

@@ -22,6 +22,29 @@ struct SineTable {
 // mask rows of the current request, 255 when the host gives no mask, else the host's mask byte.
 int32_t MaskValueAt(int32_t x, int32_t y, FilterGlobals* globals);
 
+// The same selection taken from the globals and the host's record once, for a pass, tile or row.
+struct MaskPlan {
+    const uint8_t* data;  // the host's mask, null when it gives none
+    int64_t rowBytes;
+    int32_t workTop, workBottom, workRight;
+    int32_t maskTop, maskBottom;
+};
+void PlanMask(FilterGlobals* globals, MaskPlan* plan);
+int32_t MaskValue(const MaskPlan& plan, int32_t x, int32_t y);
+
+// One row of the selection: the value of column x >= 0 is 0 past lastColumn, else values[x], or fill when
+// the row has no mask bytes.
+struct MaskRow {
+    const uint8_t* values;
+    int32_t fill;
+    int32_t lastColumn;
+};
+MaskRow MaskRowAt(const MaskPlan& plan, int32_t y);
+inline int32_t MaskRowValue(const MaskRow& row, int32_t x) {
+    if (x > row.lastColumn) return 0;
+    return row.values != nullptr ? row.values[x] : row.fill;
+}
+
 // From the host's background colour (entry 0) to its foreground colour (entry 255).
 void BuildColorRamp(const HostFilterRecord* host, ColorRamp* ramp);
 // Entry i = (i, i, i, i).

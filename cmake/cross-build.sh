@@ -22,10 +22,11 @@ qf_cross_build_arguments() {
 qf_as_root() {
   if [ "$(id -u)" -eq 0 ]; then
     "$@"
-  elif command -v sudo >/dev/null; then
-    sudo "$@"
+  elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+    sudo -n "$@"
   else
-    echo "'$*' needs root" >&2
+    echo "'$*' needs root: run the build as root or with sudo rights, or add a deb-src entry for Debian's" >&2
+    echo "source packages yourself and build again" >&2
     return 1
   fi
 }

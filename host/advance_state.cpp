@@ -9,6 +9,7 @@ namespace qf::host {
 namespace {
 
 constexpr OSErr kMemFullErr = -108;
+constexpr OSErr kIoError = -36;
 constexpr OSErr kBadParameters = -30100;
 constexpr OSErr kBadMode = -30101;
 constexpr int64_t kLargestDelivery = int64_t(1) << 30;
@@ -134,6 +135,11 @@ Plane ImagePlane(const Document& doc) {
 OSErr AdvanceStateProc() {
     Host* host = ActiveHost();
     if (!host) return kBadParameters;
+    if (Fires(host->options.failAdvanceState, ++host->state->advanceStateCalls)) {
+        WriteBackOutput(*host);
+        DropDelivered(*host);
+        return kIoError;
+    }
     return ServeRequest(*host, true);
 }
 

@@ -127,7 +127,7 @@ OSErr CloseRead(PIReadDescriptor token) {
     }
     readers.erase(it);
     ++host->recording.readersClosed;
-    return 0;
+    return host->options.closeReaderAnswer;
 }
 
 Boolean GetKey(PIReadDescriptor token, uint32_t* key, uint32_t* type, int32_t* flags) {

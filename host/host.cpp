@@ -137,7 +137,7 @@ void BeginRun(Host& host) {
     host.recording = Recording{};
     host.recordedDescriptor.reset();
     s.source = host.document;
-    s.bufferAllocateCalls = s.bufferLockCalls = s.handleNewCalls = 0;
+    s.bufferAllocateCalls = s.bufferLockCalls = s.handleNewCalls = s.advanceStateCalls = 0;
     EnsureWindow(host);
     FillRecord(host);
     if (host.inputDescriptor && host.options.offerScripting) {
@@ -294,6 +294,12 @@ RunResult RunFilter(Host& host) {
 int16_t CallSelector(Host& host, int16_t selector) {
     if (!host.state->recordReady) BeginRun(host);
     return Call(host, selector);
+}
+
+void RunAsPlugin(Host& host, const std::function<void()>& code) {
+    if (!host.state->recordReady) BeginRun(host);
+    ActiveHostScope scope(host);
+    code();
 }
 
 int16_t CallAbout(Host& host) {

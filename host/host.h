@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -108,6 +109,8 @@ struct HostOptions {
     Fault failBufferAllocate;
     Fault failBufferLock;
     Fault failHandleNew;
+    Fault failAdvanceState;   // the plug-in's advance-state call answers -36 (the previous output is kept)
+    OSErr closeReaderAnswer = 0;  // what closing a read descriptor answers (-1715: a key was not read)
     int32_t abortAtPoll = 0;  // 0: never; N: the abort callback answers true from its Nth poll on
 };
 
@@ -167,7 +170,8 @@ struct Recording {
     int32_t bufferAllocations = 0, bufferAllocationFailures = 0;
     int32_t bufferLocks = 0, bufferLockFailures = 0, bufferUnlocks = 0, bufferFrees = 0, bufferSpaceQueries = 0;
     int64_t peakBufferBytes = 0;
-    std::vector<int32_t> bufferSizes;  // the size of every allocation asked for
+    std::vector<int32_t> bufferSizes;       // the size of every allocation asked for
+    std::vector<int32_t> freedBufferSizes;  // the size of every buffer freed, in order
 
     int32_t handleNews = 0, handleNewFailures = 0, handleDisposes = 0;
     int32_t handleLocks = 0, handleUnlocks = 0, handleSetSizes = 0;
@@ -223,6 +227,9 @@ RunResult RunFilter(Host& host);
 // One selector with the current record (set up as for a run when none is current). The request
 // left by the call is not served.
 int16_t CallSelector(Host& host, int16_t selector);
+// Runs code as the plug-in's own between selector calls would run inside one: its callbacks reach this host
+// (the record set up as for a run when none is current).
+void RunAsPlugin(Host& host, const std::function<void()>& code);
 int16_t CallAbout(Host& host);
 
 // What the host keeps for the plug-in between runs.
@@ -234,6 +241,8 @@ std::vector<uint8_t> ParameterBlock(const Host& host);
 HostFilterRecord* CurrentRecord(Host& host);
 
 int32_t LiveHandleCount(const Host& host);
+// How often a live handle is locked now; -1 for a handle the host does not hold.
+int32_t HandleLockCount(const Host& host, Handle h);
 // Live handles other than the globals handle in the data slot and the parameters handle.
 int32_t StrayHandleCount(const Host& host);
 int32_t LiveBufferCount(const Host& host);

@@ -78,7 +78,7 @@ struct HostState {
     std::vector<std::unique_ptr<Writer>> writers;
     Handle inputDescriptorHandle = nullptr;
     int16_t currentSelector = -1;
-    int32_t bufferAllocateCalls = 0, bufferLockCalls = 0, handleNewCalls = 0;
+    int32_t bufferAllocateCalls = 0, bufferLockCalls = 0, handleNewCalls = 0, advanceStateCalls = 0;
 
     void* window = nullptr;
     DialogWatcher* watcher = nullptr;

@@ -198,6 +198,7 @@ void BufferFreeProc(BufferID id) {
         return;
     }
     ++host->recording.bufferFrees;
+    host->recording.freedBufferSizes.push_back(it->second->size);
     s.liveBufferBytes -= it->second->size;
     s.buffers.erase(it);
 }
@@ -257,6 +258,11 @@ void FreeAllMemory(Host& host) {
 }
 
 int32_t LiveHandleCount(const Host& host) { return int32_t(host.state->handles.size()); }
+
+int32_t HandleLockCount(const Host& host, Handle h) {
+    auto it = host.state->handles.find(h);
+    return it == host.state->handles.end() ? -1 : it->second->locks;
+}
 
 int32_t StrayHandleCount(const Host& host) {
     int32_t count = 0;

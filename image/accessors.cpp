@@ -103,17 +103,15 @@ int32_t Fold(float* u, float* v, float* level, int32_t mode, const ImageBuffer* 
 
 int32_t GetChannel(int32_t x, int32_t y, const ImageBuffer* b, int32_t level) {
     if (!LevelHasPixels(b, level)) return 0;
-    x = ClampTo(x, b->lastX[level]);
-    y = ClampTo(y, b->lastY[level]);
     switch (b->kind) {
         case kPixelGrey8:
         case kPixelRGBA8:
-            return *detail::Element<uint8_t>(b, level, x, y);
+            return *detail::ClampedElement<uint8_t>(b, level, x, y);
         case kPixelGreyFloat:
         case kPixelRGBAFloat:
-            return int32_t(*detail::Element<uint32_t>(b, level, x, y));
+            return int32_t(*detail::ClampedElement<uint32_t>(b, level, x, y));
         default:
-            return *detail::Element<uint16_t>(b, level, x, y);
+            return *detail::ClampedElement<uint16_t>(b, level, x, y);
     }
 }
 
@@ -159,7 +157,7 @@ void SetAlphaOpaque(int32_t x, int32_t y, ImageBuffer* b, int32_t level) { SetAl
 
 void ScaleAlpha8(int32_t x, int32_t y, ImageBuffer* b, int32_t level, uint32_t factor) {
     if (b == nullptr || !detail::LevelUsable(b, level, 4)) return;
-    uint32_t* p = detail::Element<uint32_t>(b, level, ClampTo(x, b->lastX[level]), ClampTo(y, b->lastY[level]));
+    uint32_t* p = detail::ClampedElement<uint32_t>(b, level, x, y);
     uint32_t alpha = ((*p & 255u) * factor) >> 8;
     *p = (*p & 0xFFFFFF00u) | (alpha & 255u);
 }
@@ -228,7 +226,7 @@ void StoreByKind(int32_t x, int32_t y, ImageBuffer* b, int32_t level, int32_t c0
             break;
         case kPixelRGBAFloat:
             if (detail::LevelUsable(b, level, 16)) {
-                uint32_t* p = static_cast<uint32_t*>(b->levelPixels[level]) + 4 * detail::Index(b, level, x, y);
+                uint32_t* p = detail::Element<uint32_t, 4>(b, level, x, y);
                 p[0] = uint32_t(c0);
                 p[1] = uint32_t(c1);
                 p[2] = uint32_t(c2);
@@ -237,7 +235,7 @@ void StoreByKind(int32_t x, int32_t y, ImageBuffer* b, int32_t level, int32_t c0
             break;
         case kPixelSigned16x3:
             if (detail::LevelUsable(b, level, 6)) {
-                int16_t* p = static_cast<int16_t*>(b->levelPixels[level]) + 3 * detail::Index(b, level, x, y);
+                int16_t* p = detail::Element<int16_t, 3>(b, level, x, y);
                 p[0] = int16_t(c0);
                 p[1] = int16_t(c1);
                 p[2] = int16_t(c2);

@@ -1,4 +1,5 @@
 // Single-pixel access to an ImageBuffer level, value conversions, and the folding of normalised coordinates.
+// The same accessors serve the flat and the tiled form of the record (image/pixel_address.h).
 //
 // Every accessor takes x, y, the buffer and the level first. Reads ("Get") clamp the point to the level;
 // "Set" writes drop points outside the level; "Put" writes skip the coordinate test (the caller guarantees
@@ -12,27 +13,29 @@
 #include <cstring>
 
 #include "image/image_buffer.h"
+#include "image/pixel_address.h"
 
 namespace qf {
 
 namespace detail {
 
 inline bool LevelUsable(const ImageBuffer* b, int32_t level, int32_t bytesPerPixel) {
-    return b != nullptr && b->pixels != nullptr && uint32_t(level) <= uint32_t(b->lastLevel) && b->bytesPerPixel == bytesPerPixel;
+    return HasPixels(b) && uint32_t(level) <= uint32_t(b->lastLevel) && b->bytesPerPixel == bytesPerPixel;
 }
 inline bool LevelHasPixels(const ImageBuffer* b, int32_t level) {
-    return b != nullptr && b->pixels != nullptr && uint32_t(level) <= uint32_t(b->lastLevel);
+    return HasPixels(b) && uint32_t(level) <= uint32_t(b->lastLevel);
 }
 inline int32_t ClampTo(int32_t v, int32_t last) { return v < 0 ? 0 : (v > last ? last : v); }
 inline bool Inside(const ImageBuffer* b, int32_t level, int32_t x, int32_t y) {
     return x >= 0 && y >= 0 && x <= b->lastX[level] && y <= b->lastY[level];
 }
-inline int64_t Index(const ImageBuffer* b, int32_t level, int32_t x, int32_t y) {
-    return int64_t(b->rowLength[level]) * y + x;
-}
-template <typename T>
+template <typename T, int32_t N = 1>
 inline T* Element(const ImageBuffer* b, int32_t level, int32_t x, int32_t y) {
-    return static_cast<T*>(b->levelPixels[level]) + Index(b, level, x, y);
+    return PixelAt<T, N>(b, level, x, y);
+}
+template <typename T, int32_t N = 1>
+inline T* ClampedElement(const ImageBuffer* b, int32_t level, int32_t x, int32_t y) {
+    return PixelAt<T, N>(b, level, ClampTo(x, b->lastX[level]), ClampTo(y, b->lastY[level]));
 }
 inline uint32_t PackRGBA8(int32_t c0, int32_t c1, int32_t c2, int32_t c3) {
     return (uint32_t(c0 & 255) << 24) | (uint32_t(c1 & 255) << 16) | (uint32_t(c2 & 255) << 8) | uint32_t(c3 & 255);
@@ -44,7 +47,7 @@ inline uint32_t PackRGBA8(int32_t c0, int32_t c1, int32_t c2, int32_t c3) {
 
 inline uint8_t GetPixelGrey8(int32_t x, int32_t y, const ImageBuffer* b, int32_t level) {
     if (!detail::LevelUsable(b, level, 1)) return 0;
-    return *detail::Element<uint8_t>(b, level, detail::ClampTo(x, b->lastX[level]), detail::ClampTo(y, b->lastY[level]));
+    return *detail::ClampedElement<uint8_t>(b, level, x, y);
 }
 inline void SetPixelGrey8(int32_t x, int32_t y, ImageBuffer* b, int32_t level, uint8_t value) {
     if (!detail::LevelUsable(b, level, 1) || !detail::Inside(b, level, x, y)) return;
@@ -52,7 +55,7 @@ inline void SetPixelGrey8(int32_t x, int32_t y, ImageBuffer* b, int32_t level, u
 }
 inline uint16_t GetPixelGrey16(int32_t x, int32_t y, const ImageBuffer* b, int32_t level) {
     if (!detail::LevelUsable(b, level, 2)) return 0;
-    return *detail::Element<uint16_t>(b, level, detail::ClampTo(x, b->lastX[level]), detail::ClampTo(y, b->lastY[level]));
+    return *detail::ClampedElement<uint16_t>(b, level, x, y);
 }
 inline void SetPixelGrey16(int32_t x, int32_t y, ImageBuffer* b, int32_t level, uint16_t value) {
     if (!detail::LevelUsable(b, level, 2) || !detail::Inside(b, level, x, y)) return;
@@ -60,7 +63,7 @@ inline void SetPixelGrey16(int32_t x, int32_t y, ImageBuffer* b, int32_t level, 
 }
 inline float GetPixelGreyFloat(int32_t x, int32_t y, const ImageBuffer* b, int32_t level) {
     if (!detail::LevelUsable(b, level, 4)) return 0.0f;
-    return *detail::Element<float>(b, level, detail::ClampTo(x, b->lastX[level]), detail::ClampTo(y, b->lastY[level]));
+    return *detail::ClampedElement<float>(b, level, x, y);
 }
 inline void SetPixelGreyFloat(int32_t x, int32_t y, ImageBuffer* b, int32_t level, float value) {
     if (!detail::LevelUsable(b, level, 4) || !detail::Inside(b, level, x, y)) return;
@@ -79,7 +82,7 @@ uint8_t GetPixelGrey8AtUnit(float u, float v, const ImageBuffer* b, int32_t leve
 
 inline uint32_t ReadPixelWord(int32_t x, int32_t y, const ImageBuffer* b, int32_t level) {
     if (!detail::LevelUsable(b, level, 4)) return 0;
-    return *detail::Element<uint32_t>(b, level, detail::ClampTo(x, b->lastX[level]), detail::ClampTo(y, b->lastY[level]));
+    return *detail::ClampedElement<uint32_t>(b, level, x, y);
 }
 inline void GetPixelWord(int32_t x, int32_t y, const ImageBuffer* b, int32_t level, uint32_t* word) {
     *word = ReadPixelWord(x, y, b, level);
@@ -122,8 +125,7 @@ inline void GetPixelRGBA16(int32_t x, int32_t y, const ImageBuffer* b, int32_t l
         *c0 = *c1 = *c2 = *c3 = 0;
         return;
     }
-    const uint16_t* p = detail::Element<uint16_t>(b, level, 0, 0) +
-                        4 * detail::Index(b, level, detail::ClampTo(x, b->lastX[level]), detail::ClampTo(y, b->lastY[level]));
+    const uint16_t* p = detail::ClampedElement<uint16_t, 4>(b, level, x, y);
     *c0 = p[0];
     *c1 = p[1];
     *c2 = p[2];
@@ -132,7 +134,7 @@ inline void GetPixelRGBA16(int32_t x, int32_t y, const ImageBuffer* b, int32_t l
 inline void PutPixelRGBA16(int32_t x, int32_t y, ImageBuffer* b, int32_t level, int32_t c0, int32_t c1, int32_t c2,
                            int32_t c3) {
     if (!detail::LevelUsable(b, level, 8)) return;
-    uint16_t* p = static_cast<uint16_t*>(b->levelPixels[level]) + 4 * detail::Index(b, level, x, y);
+    uint16_t* p = detail::Element<uint16_t, 4>(b, level, x, y);
     p[0] = uint16_t(c0);
     p[1] = uint16_t(c1);
     p[2] = uint16_t(c2);
@@ -150,8 +152,7 @@ inline void GetPixelRGBAFloat(int32_t x, int32_t y, const ImageBuffer* b, int32_
         *c0 = *c1 = *c2 = *c3 = 0.0f;
         return;
     }
-    const float* p = static_cast<const float*>(b->levelPixels[level]) +
-                     4 * detail::Index(b, level, detail::ClampTo(x, b->lastX[level]), detail::ClampTo(y, b->lastY[level]));
+    const float* p = detail::ClampedElement<float, 4>(b, level, x, y);
     *c0 = p[0];
     *c1 = p[1];
     *c2 = p[2];
@@ -160,7 +161,7 @@ inline void GetPixelRGBAFloat(int32_t x, int32_t y, const ImageBuffer* b, int32_
 inline void PutPixelRGBAFloat(int32_t x, int32_t y, ImageBuffer* b, int32_t level, float c0, float c1, float c2,
                               float c3) {
     if (!detail::LevelUsable(b, level, 16)) return;
-    float* p = static_cast<float*>(b->levelPixels[level]) + 4 * detail::Index(b, level, x, y);
+    float* p = detail::Element<float, 4>(b, level, x, y);
     p[0] = c0;
     p[1] = c1;
     p[2] = c2;
@@ -179,15 +180,14 @@ inline void GetPixelRGB16(int32_t x, int32_t y, const ImageBuffer* b, int32_t le
         *c0 = *c1 = *c2 = 0;
         return;
     }
-    const int16_t* p = static_cast<const int16_t*>(b->levelPixels[level]) +
-                       3 * detail::Index(b, level, detail::ClampTo(x, b->lastX[level]), detail::ClampTo(y, b->lastY[level]));
+    const int16_t* p = detail::ClampedElement<int16_t, 3>(b, level, x, y);
     *c0 = p[0];
     *c1 = p[1];
     *c2 = p[2];
 }
 inline void SetPixelRGB16(int32_t x, int32_t y, ImageBuffer* b, int32_t level, int32_t c0, int32_t c1, int32_t c2) {
     if (!detail::LevelUsable(b, level, 6) || !detail::Inside(b, level, x, y)) return;
-    int16_t* p = static_cast<int16_t*>(b->levelPixels[level]) + 3 * detail::Index(b, level, x, y);
+    int16_t* p = detail::Element<int16_t, 3>(b, level, x, y);
     p[0] = int16_t(c0);
     p[1] = int16_t(c1);
     p[2] = int16_t(c2);

@@ -6,7 +6,7 @@
 #include "image/operations.h"
 #include "image/pyramid.h"
 #include "platform/platform.h"
-#include "shell/files.h"
+#include "util/files.h"
 #include "shell/host_buffers.h"
 
 namespace qf {

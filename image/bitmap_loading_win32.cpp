@@ -44,7 +44,7 @@ int16_t LoadBitmapFileImage(const FileSpec* fileSpec, ImageBuffer* buffer, int32
     if (width < 1 || height < 1 || width > INT16_MAX || height > INT16_MAX) {
         DeleteObject(loaded);
         DeleteDC(dc);
-        return width < 1 || height < 1 ? kBitmapNotLoaded : kResultOutOfMemory;
+        return width < 1 || height < 1 ? ResultCode(kBitmapNotLoaded) : ResultCode(kResultOutOfMemory);
     }
     if (width > maximumWidth) FitLoadedSize(&width, &height, maximumWidth);
     HANDLE copy = CopyImage(loaded, IMAGE_BITMAP, width, height, LR_COPYDELETEORG);

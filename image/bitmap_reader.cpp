@@ -4,7 +4,7 @@
 
 #include "image/accessors.h"
 #include "image/image_files.h"
-#include "shell/result_codes.h"
+#include "util/result_codes.h"
 
 namespace qf {
 

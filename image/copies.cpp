@@ -3,10 +3,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "image/accessors.h"
 #include "image/filtered_sampling.h"
 #include "image/operations.h"
+#include "image/pixel_address.h"
 #include "image/pyramid.h"
 #include "shell/rects.h"
 
@@ -22,16 +24,54 @@ bool SameLayout(const ImageBuffer* a, const ImageBuffer* b) {
     return SameGeometry(a, b) && a->bytesPerPixel == b->bytesPerPixel;
 }
 
+void CopyLevelPixels(const ImageBuffer* source, ImageBuffer* target, int32_t level) {
+    if (!HasPixels(source) || !HasPixels(target) || level < 0 || level > source->lastLevel || level > target->lastLevel)
+        return;
+    if (source->rowLength[level] != target->rowLength[level] ||
+        source->levelHeight[level] != target->levelHeight[level] || source->bytesPerPixel != target->bytesPerPixel)
+        return;
+    const size_t pixelBytes = size_t(source->bytesPerPixel);
+    for (int32_t y = 0; y < source->levelHeight[level]; ++y) {
+        for (int32_t x = 0; x < source->rowLength[level];) {
+            int32_t ns, nt;
+            const uint8_t* from = RunBytes(source, level, x, y, &ns);
+            uint8_t* to = RunBytes(target, level, x, y, &nt);
+            int32_t n = ns < nt ? ns : nt;
+            if (n > source->rowLength[level] - x) n = source->rowLength[level] - x;
+            std::memmove(to, from, size_t(n) * pixelBytes);
+            x += n;
+        }
+    }
+}
+
 void CopySameLayout(const ImageBuffer* source, ImageBuffer* target) {
     if (source == nullptr || target == nullptr || !SameLayout(source, target)) return;
     if (!HasPixels(source) || !HasPixels(target) || source->totalBytes != target->totalBytes) return;
-    std::memmove(target->pixels, source->pixels, size_t(source->totalBytes));
+    if (!IsTiled(source) && !IsTiled(target)) {
+        std::memmove(target->pixels, source->pixels, size_t(source->totalBytes));
+    } else if (IsTiled(source) && IsTiled(target) && source->tileCount == target->tileCount) {
+        // Equal layouts have equal tiles: one block copy each.
+        for (int32_t i = 0; i < source->tileCount; ++i) {
+            std::memmove(target->tiles[i].pixels, source->tiles[i].pixels,
+                         size_t(TilePixelCount(source, i)) * size_t(source->bytesPerPixel));
+        }
+    } else {
+        for (int32_t l = 0; l <= source->lastLevel; ++l) CopyLevelPixels(source, target, l);
+    }
     target->pyramidState = source->pyramidState;
 }
 
 void SwapImageBuffers(ImageBuffer* a, ImageBuffer* b) {
     // A block goes back through the allocator that made it, so only buffers of one allocator trade blocks.
     if (a == nullptr || b == nullptr || !SameLayout(a, b) || a->allocator != b->allocator) return;
+    if (IsTiled(a) || IsTiled(b)) {
+        if (!IsTiled(a) || !IsTiled(b) || a->tileCount != b->tileCount) return;
+        for (int32_t i = 0; i < a->tileCount; ++i) {
+            std::swap(a->tiles[i].pixels, b->tiles[i].pixels);
+            std::swap(a->tiles[i].handle, b->tiles[i].handle);
+        }
+        return;
+    }
     void* pixels = a->pixels;
     a->pixels = b->pixels;
     b->pixels = pixels;
@@ -60,8 +100,7 @@ void CopyImageBuffer(const ImageBuffer* source, ImageBuffer* target) {
     if (HasPixels(source) && HasPixels(target)) {
         // Equal layouts of different kinds (packed bytes and a float, both four bytes) are not block copies.
         if (SameLayout(source, target) && source->kind == target->kind) {
-            int64_t bytes = int64_t(source->rowLength[0]) * source->levelHeight[0] * source->bytesPerPixel;
-            std::memmove(target->levelPixels[0], source->levelPixels[0], size_t(bytes));
+            CopyLevelPixels(source, target, 0);
             target->pyramidState = kPyramidLevel0Copied;
         } else {
             ConvertImageBuffer(source, target, 0, 0);
@@ -70,14 +109,50 @@ void CopyImageBuffer(const ImageBuffer* source, ImageBuffer* target) {
     RebuildPyramid(target);
 }
 
+namespace {
+
+// A channel of 0..1 on an integer scale: truncated and limited to 0..maximum.
+int32_t ScaledChannel(float v, float maximum) {
+    const float f = v * maximum;
+    if (!(f > 0.0f)) return 0;
+    if (f >= maximum) return int32_t(maximum);
+    return int32_t(f);
+}
+
+// One resampled colour (channels 0..2 in 0..1, full alpha) stored in the target's own form: packed RGBA
+// 8-bit as such, the other kinds converted, so that no pixel wider than the target's is written.
+void StoreResampled(int32_t x, int32_t y, ImageBuffer* target, const float c[4]) {
+    const float m = target->maximum;
+    switch (target->kind) {
+        case kPixelRGBAFloat:
+            SetPixelRGBAFloat(x, y, target, 0, c[0], c[1], c[2], 1.0f);
+            return;
+        case kPixelGreyFloat:
+            SetPixelGreyFloat(x, y, target, 0, (77.0f * c[0] + 150.0f * c[1] + 28.0f * c[2]) / 256.0f);
+            return;
+        case kPixelGrey8:
+        case kPixelGrey16:
+        case kPixelChannel16: {
+            const int32_t grey =
+                (77 * ScaledChannel(c[0], m) + 150 * ScaledChannel(c[1], m) + 28 * ScaledChannel(c[2], m)) >> 8;
+            SetChannel(x, y, target, 0, grey);
+            return;
+        }
+        default:
+            SetPixel(x, y, target, 0, ScaledChannel(c[0], m), ScaledChannel(c[1], m), ScaledChannel(c[2], m),
+                     int32_t(m));
+            return;
+    }
+}
+
+}  // namespace
+
 void ResampleImageBuffer(const ImageBuffer* source, ImageBuffer* target, const Rect16* sourceRect,
                          const Rect16* targetRect, float bias) {
     if (source == nullptr || target == nullptr || sourceRect == nullptr || targetRect == nullptr) return;
     const int32_t targetWidth = RectWidth(*targetRect);
     const int32_t targetHeight = RectHeight(*targetRect);
-    // Only packed RGBA 8-bit targets are written, and only from a source with pixels.
-    if (targetHeight >= 1 && targetWidth >= 1 && HasPixels(source) && HasPixels(target) &&
-        target->kind == kPixelRGBA8 && target->bytesPerPixel == 4) {
+    if (targetHeight >= 1 && targetWidth >= 1 && HasPixels(source) && HasPixels(target)) {
         float level = float(std::log(double(RectWidth(*sourceRect)) / double(targetWidth)) * 1.442695040888963) - bias;
         if (!(level > 0.0f)) level = 0.0f;
         if (level > float(source->lastLevel)) level = float(source->lastLevel);
@@ -91,8 +166,7 @@ void ResampleImageBuffer(const ImageBuffer* source, ImageBuffer* target, const R
                 const float u = float(x + 1 + x) / w2;
                 float c[4];
                 SampleNormalised(source, l, t, u, v, c);
-                SetPixelRGBA8(targetRect->left + x, targetRect->top + y, target, 0, FloatToByte(c[0]),
-                              FloatToByte(c[1]), FloatToByte(c[2]), 255);
+                StoreResampled(targetRect->left + x, targetRect->top + y, target, c);
             }
         }
     }

@@ -24,15 +24,17 @@ bool SameSize(const ImageBuffer* a, const ImageBuffer* b);
 bool SameGeometry(const ImageBuffer* a, const ImageBuffer* b);
 bool SameLayout(const ImageBuffer* a, const ImageBuffer* b);
 
-// Whole block, when both have pixels, the same layout and the same byte count.
+// The bytes of one level between buffers whose level sizes and pixel sizes agree, in either storage form.
+void CopyLevelPixels(const ImageBuffer* source, ImageBuffer* target, int32_t level);
+// Every level (tile by tile in the tiled form), when both have pixels, the same layout and the same byte count.
 void CopySameLayout(const ImageBuffer* source, ImageBuffer* target);
 // Exchanges the pixel storage of two buffers of the same layout.
 void SwapImageBuffers(ImageBuffer* a, ImageBuffer* b);
 // Level 0 into the target (block copy, float conversion, or resampling when the sizes differ), then the
 // target's pyramid is rebuilt.
 void CopyImageBuffer(const ImageBuffer* source, ImageBuffer* target);
-// The whole source, filtered, into targetRect of the target's level 0 as packed RGBA 8-bit with alpha 255;
-// a target that is not RGBA 8-bit gets no pixels (only its pyramid rebuilt).
+// The whole source, filtered, into targetRect of the target's level 0 with full alpha: packed RGBA 8-bit, or
+// converted to any other kind of target (grey kinds take the weighted grey 77 r + 150 g + 28 b).
 void ResampleImageBuffer(const ImageBuffer* source, ImageBuffer* target, const Rect16* sourceRect,
                          const Rect16* targetRect, float bias);
 

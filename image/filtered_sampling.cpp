@@ -6,8 +6,9 @@
 
 #include "image/accessors.h"
 #include "image/kernel_table.h"
+#include "image/pixel_address.h"
 #include "image/pyramid.h"
-#include "shell/fast_math.h"
+#include "util/fast_math.h"
 
 namespace qf {
 
@@ -18,6 +19,7 @@ struct TapPlan {
     int32_t columns[5];  // tap k (weight k) reads column columns[k] = centre + 2 - k
     int32_t rows[5];     // row j (j = 0 at the top) is weighted by vertical tap 4 - j
     int32_t phaseX, phaseY;
+    bool inside;  // the 5 x 5 block around the centre lies inside the level, unclamped
 };
 
 // Centre pixel and phase of a position; positions left of -0.5 take the floor, so the phase stays in range.
@@ -64,7 +66,8 @@ void PlanTaps(const ImageBuffer* b, int32_t level, float x, float y, TapPlan* pl
     CentreAndPhase(y, &cy, &plan->phaseY);
     const int32_t lastX = b->lastX[level];
     const int32_t lastY = b->lastY[level];
-    if (cx >= 2 && cx <= lastX - 2 && cy >= 2 && cy <= lastY - 2) {
+    plan->inside = cx >= 2 && cx <= lastX - 2 && cy >= 2 && cy <= lastY - 2;
+    if (plan->inside) {
         for (int k = 0; k < 5; ++k) {
             plan->columns[k] = cx + 2 - k;
             plan->rows[k] = cy - 2 + k;
@@ -78,8 +81,35 @@ void PlanTaps(const ImageBuffer* b, int32_t level, float x, float y, TapPlan* pl
 }
 
 bool Sampleable(const ImageBuffer* b, int32_t level, int32_t bytesPerPixel) {
-    return b != nullptr && b->pixels != nullptr && b->kernelTable != nullptr && level >= 0 && level <= b->lastLevel &&
+    return HasPixels(b) && b->kernelTable != nullptr && level >= 0 && level <= b->lastLevel &&
            b->bytesPerPixel == bytesPerPixel;
+}
+
+// Hands the kernel a tap(j, k) that gives the first of the N elements of row j, tap k of the plan. Rows are
+// found once when every row's taps lie in one piece of memory (always in the flat form; in the tiled form
+// when the block lies inside one tile); otherwise each tap is found through the tile table on its own.
+template <typename T, int32_t N, typename Kernel>
+void WithTaps(const ImageBuffer* b, int32_t level, const TapPlan& plan, Kernel kernel) {
+    const T* rows[5];
+    int64_t columns[5];
+    bool byRows = !IsTiled(b);
+    if (byRows) {
+        for (int j = 0; j < 5; ++j) rows[j] = PixelAt<const T, N>(b, level, 0, plan.rows[j]);
+        for (int k = 0; k < 5; ++k) columns[k] = int64_t(plan.columns[k]) * N;
+    } else if (plan.inside) {
+        int64_t stride;
+        const T* block = BlockAt<const T, N>(b, level, plan.columns[4], plan.rows[0], 5, 5, &stride);
+        byRows = block != nullptr;
+        if (byRows) {
+            for (int j = 0; j < 5; ++j) rows[j] = block + stride * j * N;
+            for (int k = 0; k < 5; ++k) columns[k] = int64_t(plan.columns[k] - plan.columns[4]) * N;
+        }
+    }
+    if (byRows) {
+        kernel([&](int j, int k) { return rows[j] + columns[k]; });
+    } else {
+        kernel([&](int j, int k) { return PixelAt<const T, N>(b, level, plan.columns[k], plan.rows[j]); });
+    }
 }
 
 // Integer weights of one encoding for both axes, each row looked up once.
@@ -143,15 +173,14 @@ float SampleFilteredGrey8(const ImageBuffer* b, int32_t level, float x, float y)
     PlanTaps(b, level, x, y, &plan);
     IntWeights w;
     LoadIntWeights(b->kernelTable, 1, plan, &w);
-    const uint8_t* base = static_cast<const uint8_t*>(b->levelPixels[level]);
-    const int64_t stride = b->rowLength[level];
     int32_t total = 0;
-    for (int j = 0; j < 5; ++j) {
-        const uint8_t* row = base + stride * plan.rows[j];
-        int32_t r = 0;
-        for (int k = 0; k < 5; ++k) r += w.x[k] * int32_t(row[plan.columns[k]]);
-        total += r * w.y[4 - j];
-    }
+    WithTaps<uint8_t, 1>(b, level, plan, [&](auto tap) {
+        for (int j = 0; j < 5; ++j) {
+            int32_t r = 0;
+            for (int k = 0; k < 5; ++k) r += w.x[k] * int32_t(*tap(j, k));
+            total += r * w.y[4 - j];
+        }
+    });
     return float(total) * 2.3841858e-7f;
 }
 
@@ -162,21 +191,20 @@ void SampleFilteredRGBA8(const ImageBuffer* b, int32_t level, float x, float y, 
     PlanTaps(b, level, x, y, &plan);
     IntWeights w;
     LoadIntWeights(b->kernelTable, 1, plan, &w);
-    const uint32_t* base = static_cast<const uint32_t*>(b->levelPixels[level]);
-    const int64_t stride = b->rowLength[level];
     int32_t total[4] = {};
-    for (int j = 0; j < 5; ++j) {
-        const uint32_t* row = base + stride * plan.rows[j];
-        int32_t r[4] = {};
-        for (int k = 0; k < 5; ++k) {
-            const uint32_t p = row[plan.columns[k]];
-            r[0] += w.x[k] * int32_t(p >> 24);
-            r[1] += w.x[k] * int32_t((p >> 16) & 255);
-            r[2] += w.x[k] * int32_t((p >> 8) & 255);
-            r[3] += w.x[k] * int32_t(p & 255);
+    WithTaps<uint32_t, 1>(b, level, plan, [&](auto tap) {
+        for (int j = 0; j < 5; ++j) {
+            int32_t r[4] = {};
+            for (int k = 0; k < 5; ++k) {
+                const uint32_t p = *tap(j, k);
+                r[0] += w.x[k] * int32_t(p >> 24);
+                r[1] += w.x[k] * int32_t((p >> 16) & 255);
+                r[2] += w.x[k] * int32_t((p >> 8) & 255);
+                r[3] += w.x[k] * int32_t(p & 255);
+            }
+            for (int c = 0; c < 4; ++c) total[c] += r[c] * w.y[4 - j];
         }
-        for (int c = 0; c < 4; ++c) total[c] += r[c] * w.y[4 - j];
-    }
+    });
     *c0 = float(total[0]) * 2.3841858e-7f;
     *c1 = float(total[1]) * 2.3841858e-7f;
     *c2 = float(total[2]) * 2.3841858e-7f;
@@ -190,19 +218,18 @@ void SampleFiltered16(const ImageBuffer* b, int32_t level, float x, float y, flo
     PlanTaps(b, level, x, y, &plan);
     IntWeights w;
     LoadIntWeights(b->kernelTable, 2, plan, &w);
-    const uint16_t* base = static_cast<const uint16_t*>(b->levelPixels[level]);
-    const int64_t stride = int64_t(b->rowLength[level]) * 4;
     // 64-bit row sums: values above 32768 in a 16-bit level must not overflow the product.
     int64_t total[4] = {};
-    for (int j = 0; j < 5; ++j) {
-        const uint16_t* row = base + stride * plan.rows[j];
-        int64_t r[4] = {};
-        for (int k = 0; k < 5; ++k) {
-            const uint16_t* p = row + int64_t(plan.columns[k]) * 4;
-            for (int c = 0; c < 4; ++c) r[c] += int64_t(w.x[k]) * p[c];
+    WithTaps<uint16_t, 4>(b, level, plan, [&](auto tap) {
+        for (int j = 0; j < 5; ++j) {
+            int64_t r[4] = {};
+            for (int k = 0; k < 5; ++k) {
+                const uint16_t* p = tap(j, k);
+                for (int c = 0; c < 4; ++c) r[c] += int64_t(w.x[k]) * p[c];
+            }
+            for (int c = 0; c < 4; ++c) total[c] += (r[c] / 32768) * w.y[4 - j];
         }
-        for (int c = 0; c < 4; ++c) total[c] += (r[c] / 32768) * w.y[4 - j];
-    }
+    });
     *c0 = float(total[0]) * 3.0517578e-5f;
     *c1 = float(total[1]) * 3.0517578e-5f;
     *c2 = float(total[2]) * 3.0517578e-5f;
@@ -219,18 +246,17 @@ void SampleFilteredFloat(const ImageBuffer* b, int32_t level, float x, float y, 
         wx[k] = KernelWeightFloat(b->kernelTable, 3, k, plan.phaseX);
         wy[k] = KernelWeightFloat(b->kernelTable, 3, k, plan.phaseY);
     }
-    const float* base = static_cast<const float*>(b->levelPixels[level]);
-    const int64_t stride = int64_t(b->rowLength[level]) * 4;
     float total[4] = {};
-    for (int j = 0; j < 5; ++j) {
-        const float* row = base + stride * plan.rows[j];
-        float r[4] = {};
-        for (int k = 0; k < 5; ++k) {
-            const float* p = row + int64_t(plan.columns[k]) * 4;
-            for (int c = 0; c < 4; ++c) r[c] = r[c] + wx[k] * p[c];
+    WithTaps<float, 4>(b, level, plan, [&](auto tap) {
+        for (int j = 0; j < 5; ++j) {
+            float r[4] = {};
+            for (int k = 0; k < 5; ++k) {
+                const float* p = tap(j, k);
+                for (int c = 0; c < 4; ++c) r[c] = r[c] + wx[k] * p[c];
+            }
+            for (int c = 0; c < 4; ++c) total[c] = total[c] + r[c] * wy[4 - j];
         }
-        for (int c = 0; c < 4; ++c) total[c] = total[c] + r[c] * wy[4 - j];
-    }
+    });
     *c0 = total[0];
     *c1 = total[1];
     *c2 = total[2];

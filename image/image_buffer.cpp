@@ -216,6 +216,7 @@ void InitImageBuffer(ImageBuffer* buffer, FilterGlobals* globals, FilterKernelTa
     buffer->owner = globals;
     buffer->kernelTable = kernels;
     buffer->allocator = (globals != nullptr && globals->host != nullptr) ? globals->host->bufferProcs : nullptr;
+    buffer->tiledStore = 0;
     ClearStorage(buffer);
 }
 
@@ -224,6 +225,7 @@ void InitImageBufferLike(ImageBuffer* buffer, const ImageBuffer* other) {
     buffer->allocator = other->allocator;
     buffer->owner = other->owner;
     buffer->kernelTable = other->kernelTable;
+    buffer->tiledStore = other->tiledStore;
     ClearStorage(buffer);
 }
 
@@ -251,8 +253,13 @@ bool CreateImageBuffer(ImageBuffer* buffer, int32_t width, int32_t height, int32
     RectSet(&rect, 0, 0, width, height);
     int64_t pixelCount = PyramidPixelCount(&rect, bordered);
     int64_t byteCount = pixelCount * bytesPerPixel;
-    buffer->pixels = AllocHostBuffer(byteCount, &buffer->pixelHandle, buffer->allocator);
-    if (buffer->pixels == nullptr) return false;
+    if (buffer->tiledStore) {
+        // Every tile its own allocation; on a failure LayoutTiles has released all it had obtained.
+        if (!LayoutTiles(buffer, kind, width, height)) return false;
+    } else {
+        buffer->pixels = AllocHostBuffer(byteCount, &buffer->pixelHandle, buffer->allocator);
+        if (buffer->pixels == nullptr) return false;
+    }
     buffer->kind = kind;
     buffer->channels = kKinds[kind].channels;
     buffer->bytesPerChannel = BytesPerChannel(kind);
@@ -349,7 +356,8 @@ bool LayoutTiles(ImageBuffer* buffer, int32_t kind, int32_t width, int32_t heigh
     int32_t w[kMaxLevels], h[kMaxLevels];
     buffer->lastLevel = HalvingSizes(width, height, w, h);
     UpdateMaxSampleLevel(buffer);
-    int32_t bytesPerPixel = kKinds[kind].bytesPerPixel;
+    // Tiles hold pixels of the size the record addresses them by: four bytes each when bordered.
+    int32_t bytesPerPixel = bordered ? 4 : kKinds[kind].bytesPerPixel;
     int32_t border = bordered ? 2 : 0;
     int32_t index = 0;
     for (int32_t l = 0; l <= buffer->lastLevel; ++l) {

@@ -103,19 +103,26 @@ struct ImageBuffer {
     float aspectX, aspectY;
     float reciprocalMaximum, maximum;
     uint8_t bordered;
+    // The storage form creation lays out: 0 one block for all levels, 1 tiles of at most 512 x 512 pixels.
+    // Binding chooses it; everything else reads the form from which of pixels and tiles is set.
+    uint8_t tiledStore;
 };
 
-inline bool HasPixels(const ImageBuffer* b) { return b != nullptr && b->pixels != nullptr; }
+// A buffer holds pixels in one form or the other: the block of the flat form or the tile table of the tiled.
+inline bool HasPixels(const ImageBuffer* b) { return b != nullptr && (b->pixels != nullptr || b->tiles != nullptr); }
 
 // --- Binding and creation ---
 
 // Binds a buffer before first use: owner, kernel table (may be null), the host's buffer callbacks; no pixels.
+// The buffer is created in the flat form (InitTiledImageBuffer binds the tiled form).
 void InitImageBuffer(ImageBuffer* buffer, FilterGlobals* globals, FilterKernelTable* kernels);
+// Binds as the other buffer is bound, storage form included.
 void InitImageBufferLike(ImageBuffer* buffer, const ImageBuffer* other);
 // Forgets the storage without releasing it.
 void ResetImageBuffer(ImageBuffer* buffer);
-// (Re)creates all levels for that size and kind. False for a size below 1, a size whose byte count cannot
-// be held, or a failed allocation; the buffer then has no pixels (for a bad size it is left as it was).
+// (Re)creates all levels for that size and kind, in the form the buffer is bound to. False for a size below
+// 1 or beyond the 16-bit rectangles that carry sizes, an undefined kind (the buffer is left as it was), or a
+// failed allocation (the buffer then has no pixels; a tiled buffer keeps no tile either).
 bool CreateImageBuffer(ImageBuffer* buffer, int32_t width, int32_t height, int32_t kind, int32_t periodicMode,
                        bool bordered);
 bool CreateImage(ImageBuffer* buffer, int32_t width, int32_t height, int32_t kind, int32_t periodicMode);

@@ -2,8 +2,10 @@
 // part outside the delivered area filled by repeating the nearest delivered pixels.
 #include "image/import.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "image/pixel_address.h"
 #include "shell/rects.h"
 
 namespace qf {
@@ -61,43 +63,52 @@ inline Sample LoadSample(const uint8_t* p) {
     return v;
 }
 
+// One pixel of the host's input at p as four samples: grey replicated into three channels, alpha from the
+// transparency plane or full.
+template <typename Sample>
+inline void LoadHostPixel(const HostInput& in, const uint8_t* p, Sample full, Sample c[4]) {
+    constexpr int32_t kBytes = int32_t(sizeof(Sample));
+    c[0] = LoadSample<Sample>(p);
+    c[1] = LoadSample<Sample>(p + (in.colour ? kBytes : 0));
+    c[2] = LoadSample<Sample>(p + (in.colour ? 2 * kBytes : 0));
+    c[3] = in.alphaIndex >= 0 ? LoadSample<Sample>(p + in.alphaIndex * kBytes) : full;
+}
+
+inline const uint8_t* HostPixelAt(const HostInput& in, int32_t hostRow, int32_t hostColumn) {
+    return in.data + int64_t(hostRow) * in.rowBytes + int64_t(hostColumn) * in.step * in.sampleBytes;
+}
+
 template <typename Sample>
 void CopySpan(const HostInput& in, int32_t hostRow, int32_t hostColumn, int32_t count, Sample* target, Sample full) {
-    constexpr int32_t kBytes = int32_t(sizeof(Sample));
-    const int32_t pixelBytes = in.step * kBytes;
-    const uint8_t* p = in.data + int64_t(hostRow) * in.rowBytes + int64_t(hostColumn) * pixelBytes;
-    const int32_t greenAt = in.colour ? kBytes : 0;
-    const int32_t blueAt = in.colour ? 2 * kBytes : 0;
-    for (int32_t i = 0; i < count; ++i, p += pixelBytes, target += 4) {
-        target[0] = LoadSample<Sample>(p);
-        target[1] = LoadSample<Sample>(p + greenAt);
-        target[2] = LoadSample<Sample>(p + blueAt);
-        target[3] = in.alphaIndex >= 0 ? LoadSample<Sample>(p + in.alphaIndex * kBytes) : full;
-    }
+    const int32_t pixelBytes = in.step * in.sampleBytes;
+    const uint8_t* p = HostPixelAt(in, hostRow, hostColumn);
+    for (int32_t i = 0; i < count; ++i, p += pixelBytes, target += 4) LoadHostPixel(in, p, full, target);
 }
 
 // count pixels of host row hostRow from column hostColumn (both relative to the delivered rectangle) into
 // (x, y) of level 0; the caller has checked that all of them lie inside the host's data and the level.
 void ImportSpan(const HostInput& in, ImageBuffer* buffer, int32_t hostRow, int32_t hostColumn, int32_t count,
                 int32_t x, int32_t y) {
-    uint8_t* row = static_cast<uint8_t*>(buffer->levelPixels[0]) +
-                   (int64_t(buffer->rowLength[0]) * y + x) * buffer->bytesPerPixel;
-    switch (in.format) {
-        case kHostSamples8:
-            CopySpan<uint8_t>(in, hostRow, hostColumn, count, row, 255);
-            break;
-        case kHostSamples16:
-            CopySpan<uint16_t>(in, hostRow, hostColumn, count, reinterpret_cast<uint16_t*>(row), 32768);
-            break;
-        case kHostSamplesFloat:
-            CopySpan<float>(in, hostRow, hostColumn, count, reinterpret_cast<float*>(row), 1.0f);
-            break;
+    for (int32_t done = 0; done < count;) {
+        int32_t n;
+        uint8_t* row = RunBytes(buffer, 0, x + done, y, &n);
+        if (n > count - done) n = count - done;
+        switch (in.format) {
+            case kHostSamples8:
+                CopySpan<uint8_t>(in, hostRow, hostColumn + done, n, row, 255);
+                break;
+            case kHostSamples16:
+                CopySpan<uint16_t>(in, hostRow, hostColumn + done, n, reinterpret_cast<uint16_t*>(row), 32768);
+                break;
+            case kHostSamplesFloat:
+                CopySpan<float>(in, hostRow, hostColumn + done, n, reinterpret_cast<float*>(row), 1.0f);
+                break;
+        }
+        done += n;
     }
 }
 
-uint8_t* PixelAddress(ImageBuffer* b, int32_t x, int32_t y) {
-    return static_cast<uint8_t*>(b->levelPixels[0]) + (int64_t(b->rowLength[0]) * y + x) * b->bytesPerPixel;
-}
+uint8_t* PixelAddress(ImageBuffer* b, int32_t x, int32_t y) { return PixelBytes(b, 0, x, y); }
 
 void RepeatPixelAlongRow(ImageBuffer* b, int32_t y, int32_t sourceX, int32_t fromX, int32_t toX) {
     const int32_t n = b->bytesPerPixel;
@@ -105,14 +116,24 @@ void RepeatPixelAlongRow(ImageBuffer* b, int32_t y, int32_t sourceX, int32_t fro
     for (int32_t x = fromX; x <= toX; ++x) std::memcpy(PixelAddress(b, x, y), source, size_t(n));
 }
 
+// Columns x0 .. x1 of row from into row to; rows of a level break into runs at the same columns.
+void CopyRowPart(ImageBuffer* b, int32_t from, int32_t to, int32_t x0, int32_t x1) {
+    for (int32_t x = x0; x <= x1;) {
+        int32_t n;
+        const uint8_t* source = RunBytes(b, 0, x, from, &n);
+        if (n > x1 + 1 - x) n = x1 + 1 - x;
+        std::memcpy(PixelAddress(b, x, to), source, size_t(n) * size_t(b->bytesPerPixel));
+        x += n;
+    }
+}
+
 // Fills level 0 outside the block (x0..lastColumn, y0..lastRow): rows above and below first, over the
 // block's columns, then whole columns to the left and right, so each corner takes its corner pixel.
 void RepeatEdges(ImageBuffer* b, int32_t x0, int32_t y0, int32_t lastColumn, int32_t lastRow) {
     const int32_t width = b->rowLength[0];
     const int32_t height = b->levelHeight[0];
-    const size_t span = size_t(lastColumn - x0 + 1) * size_t(b->bytesPerPixel);
-    for (int32_t y = 0; y < y0; ++y) std::memcpy(PixelAddress(b, x0, y), PixelAddress(b, x0, y0), span);
-    for (int32_t y = lastRow + 1; y < height; ++y) std::memcpy(PixelAddress(b, x0, y), PixelAddress(b, x0, lastRow), span);
+    for (int32_t y = 0; y < y0; ++y) CopyRowPart(b, y0, y, x0, lastColumn);
+    for (int32_t y = lastRow + 1; y < height; ++y) CopyRowPart(b, lastRow, y, x0, lastColumn);
     if (x0 > 0) {
         for (int32_t y = 0; y < height; ++y) RepeatPixelAlongRow(b, y, x0, 0, x0 - 1);
     }
@@ -131,7 +152,7 @@ HostSampleFormat HostSampleFormatOf(const HostFilterRecord* host) {
     }
 }
 
-int32_t ImportPixelKind(FilterGlobals* g) { return KindForFormat(HostSampleFormatOf(g->host)); }
+int32_t HostPixelFormat(FilterGlobals* g) { return KindForFormat(HostSampleFormatOf(g->host)); }
 
 bool ImportHostRect(FilterGlobals* g, ImageBuffer* buffer, const Rect16* rect) {
     if (!HasPixels(buffer) || rect == nullptr) return false;
@@ -174,6 +195,62 @@ void ImportHostRow(ImageBuffer* buffer, int32_t row, uint8_t useRowOffset, Filte
     if (count > buffer->rowLength[0] - x) count = buffer->rowLength[0] - x;
     if (count < 1) return;
     ImportSpan(in, buffer, hostRow, hostColumn, count, x, y);
+}
+
+namespace {
+
+// Pixel (hostRow, hostColumn) of the delivered input into element `index` of a block of the format's kind: at
+// 8 bits packed first channel << 24 | second << 16 | third << 8 | fourth, else four samples.
+void StorePacked(const HostInput& in, int32_t hostRow, int32_t hostColumn, void* block, int64_t index) {
+    const uint8_t* p = HostPixelAt(in, hostRow, hostColumn);
+    switch (in.format) {
+        case kHostSamples8: {
+            uint8_t c[4];
+            LoadHostPixel<uint8_t>(in, p, 255, c);
+            static_cast<uint32_t*>(block)[index] =
+                (uint32_t(c[0]) << 24) | (uint32_t(c[1]) << 16) | (uint32_t(c[2]) << 8) | c[3];
+            break;
+        }
+        case kHostSamples16: LoadHostPixel<uint16_t>(in, p, 32768, static_cast<uint16_t*>(block) + 4 * index); break;
+        case kHostSamplesFloat: LoadHostPixel<float>(in, p, 1.0f, static_cast<float*>(block) + 4 * index); break;
+    }
+}
+
+}  // namespace
+
+void CopyHostTileToImage(ImageBuffer* image, FilterGlobals* g, int32_t tile) {
+    if (image == nullptr) return;
+    HostInput in;
+    if (!DescribeHostInput(g, &in) || image->kind != KindForFormat(in.format)) return;
+    if (image->tiles == nullptr || tile < 0 || tile >= image->tileCount || image->tiles[tile].pixels == nullptr) return;
+    const ImageTile& t = image->tiles[tile];
+    const int32_t rows = std::min(t.height, RectHeight(in.rect));
+    const int32_t columns = std::min(t.width, RectWidth(in.rect));
+    for (int32_t y = 0; y < rows; ++y)
+        for (int32_t x = 0; x < columns; ++x) StorePacked(in, y, x, t.pixels, int64_t(y) * t.width + x);
+}
+
+void CopyHostRowToImage(ImageBuffer* image, int32_t y, FilterGlobals* g) {
+    if (image == nullptr) return;
+    HostInput in;
+    if (!DescribeHostInput(g, &in) || image->kind != KindForFormat(in.format)) return;
+    if (y < 0 || y >= image->levelHeight[0] || RectHeight(in.rect) < 1) return;
+    const int32_t columns = std::min(RectWidth(in.rect), image->rowLength[0]);
+    if (image->pixels != nullptr) {
+        if (image->bytesPerPixel != BytesPerPixel(image->kind)) return;  // bordered: 4-byte pixels
+        const int64_t rowStart = int64_t(image->rowLength[0]) * y;
+        for (int32_t x = 0; x < columns; ++x) StorePacked(in, 0, x, image->levelPixels[0], rowStart + x);
+        return;
+    }
+    // A tiled image: the pixel lies in the level-0 tile that covers it.
+    if (image->tiles == nullptr || image->tileCount < 1) return;
+    for (int32_t x = 0; x < columns; ++x) {
+        const int32_t index = image->firstTile[0] + image->tilesPerRow[0] * (y >> kTileShift) + (x >> kTileShift);
+        if (index < 0 || index >= image->tileCount || image->tiles[index].pixels == nullptr) continue;
+        const ImageTile& t = image->tiles[index];
+        if ((x & (kTileSize - 1)) >= t.width || (y & (kTileSize - 1)) >= t.height) continue;
+        StorePacked(in, 0, x, t.pixels, int64_t(y & (kTileSize - 1)) * t.width + (x & (kTileSize - 1)));
+    }
 }
 
 }  // namespace qf

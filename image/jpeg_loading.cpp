@@ -5,9 +5,9 @@
 #include "image/pyramid.h"
 #include "platform/platform.h"
 #include "presets/jpeg_streams.h"
-#include "shell/files.h"
 #include "shell/host_buffers.h"
 #include "shell/rects.h"
+#include "util/files.h"
 
 namespace qf {
 

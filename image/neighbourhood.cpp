@@ -29,7 +29,7 @@ int32_t Magnitude(int64_t laplacian, int32_t fullScale) {
 }  // namespace
 
 void NeighbourhoodPass3x3(ImageBuffer* b, int32_t level, uint8_t useLevelFactor, int32_t factor, const Rect16* rect) {
-    if (b == nullptr || rect == nullptr || b->pixels == nullptr) return;
+    if (rect == nullptr || !HasPixels(b)) return;
     // Only the kinds with colour channels: the one-channel kinds would be read past their level.
     if (b->kind != kPixelRGBA8 && b->kind != kPixelRGBA16 && b->kind != kPixelSigned16x3) return;
     const int32_t fullScale = b->kind == kPixelRGBA8 ? 255 : (b->kind == kPixelRGBA16 ? 32768 : 65535);

@@ -8,11 +8,12 @@
 
 #include "image/accessors.h"
 #include "image/copies.h"
+#include "image/pixel_address.h"
 #include "image/pyramid.h"
 #include "image/sampling.h"
 #include "shell/host_buffers.h"
-#include "shell/random.h"
 #include "shell/rects.h"
+#include "util/random.h"
 
 namespace qf {
 
@@ -44,18 +45,16 @@ const int16_t kErrorDiffusionTable[128][3] = {
 
 namespace {
 
-bool LevelOf(const ImageBuffer* b, int32_t level) {
-    return b != nullptr && b->pixels != nullptr && level >= 0 && level <= b->lastLevel;
-}
-
-int64_t LevelPixels(const ImageBuffer* b, int32_t level) {
-    return int64_t(b->rowLength[level]) * b->levelHeight[level];
-}
+bool LevelOf(const ImageBuffer* b, int32_t level) { return HasPixels(b) && level >= 0 && level <= b->lastLevel; }
 
 uint32_t Pack(int32_t c0, int32_t c1, int32_t c2, int32_t c3) {
     return (uint32_t(c0 & 255) << 24) | (uint32_t(c1 & 255) << 16) | (uint32_t(c2 & 255) << 8) | uint32_t(c3 & 255);
 }
 
+
+void FillWords(uint32_t word, uint32_t* words, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) words[i] = word;
+}
 
 int32_t PatternScale(const ImageBuffer* b) { return b->kind == kPixelRGBA16 ? 128 : 1; }
 
@@ -81,8 +80,9 @@ void InsertAlphaPlane(const ImageBuffer* grey, ImageBuffer* rgba, int32_t level)
     if (l > grey->lastLevel) l = grey->lastLevel;
     if (l > rgba->lastLevel) l = rgba->lastLevel;
     if (SameSize(grey, rgba)) {
-        MergeLowBytes(static_cast<const uint8_t*>(grey->levelPixels[l]), static_cast<uint32_t*>(rgba->levelPixels[l]),
-                      int32_t(LevelPixels(grey, l)));
+        const auto merge = [](const uint8_t* g, uint32_t* w, int32_t, int32_t n) { MergeLowBytes(g, w, n); };
+        for (int32_t y = 0; y < grey->levelHeight[l]; ++y)
+            ForEachRunPair<const uint8_t, 1, uint32_t, 1>(grey, rgba, l, y, 0, grey->rowLength[l], merge);
         return;
     }
     Rect16 r, bounds;
@@ -102,14 +102,15 @@ void InsertAlphaPlane(const ImageBuffer* grey, ImageBuffer* rgba, int32_t level)
 
 void FillLevelGrey(ImageBuffer* b, int32_t level, uint8_t value) {
     if (!LevelOf(b, level) || b->kind != kPixelGrey8 || b->bytesPerPixel != 1) return;
-    std::memset(b->levelPixels[level], value, size_t(LevelPixels(b, level)));
+    const auto fill = [value](uint8_t* p, int32_t, int32_t n) { std::memset(p, value, size_t(n)); };
+    for (int32_t y = 0; y < b->levelHeight[level]; ++y) ForEachRun<uint8_t>(b, level, y, 0, b->rowLength[level], fill);
 }
 
 void FillLevelPacked(ImageBuffer* b, int32_t level, uint8_t c0, uint8_t c1, uint8_t c2, uint8_t c3) {
     if (!LevelOf(b, level) || b->bytesPerPixel != 4) return;
-    uint32_t* p = static_cast<uint32_t*>(b->levelPixels[level]);
     const uint32_t word = Pack(c0, c1, c2, c3);
-    for (int64_t i = 0, n = LevelPixels(b, level); i < n; ++i) p[i] = word;
+    const auto fill = [word](uint32_t* p, int32_t, int32_t n) { FillWords(word, p, n); };
+    for (int32_t y = 0; y < b->levelHeight[level]; ++y) ForEachRun<uint32_t>(b, level, y, 0, b->rowLength[level], fill);
 }
 
 void FillLevel(ImageBuffer* b, int32_t level, int32_t c0, int32_t c1, int32_t c2, int32_t c3) {
@@ -123,7 +124,7 @@ void FillLevel(ImageBuffer* b, int32_t level, int32_t c0, int32_t c1, int32_t c2
 }
 
 void FillLevelFloat(ImageBuffer* b, int32_t level, float value) {
-    if (b == nullptr || b->pixels == nullptr || b->kind != kPixelGreyFloat) return;
+    if (!HasPixels(b) || b->kind != kPixelGreyFloat) return;
     int32_t l = level < 0 ? 0 : (level > b->lastLevel ? b->lastLevel : level);
     for (int32_t y = 0; y < b->levelHeight[l]; ++y)
         for (int32_t x = 0; x < b->rowLength[l]; ++x) SetTexelFloat(x, y, b, l, value);
@@ -136,8 +137,7 @@ void FillLevelGrey16(ImageBuffer* b, int32_t level, uint16_t value) {
 }
 
 void FillWordsRGBA8(uint8_t c0, uint8_t c1, uint8_t c2, uint8_t c3, uint32_t* words, int32_t count) {
-    const uint32_t word = Pack(c0, c1, c2, c3);
-    for (int32_t i = 0; i < count; ++i) words[i] = word;
+    FillWords(Pack(c0, c1, c2, c3), words, count);
 }
 
 void FillFloats(float value, float* floats, int32_t count) {
@@ -269,7 +269,7 @@ void CopyLevel(const ImageBuffer* source, ImageBuffer* target, int32_t level) {
     if (l > source->lastLevel) l = source->lastLevel;
     if (l > target->lastLevel) l = target->lastLevel;
     if (SameLayout(source, target) && source->kind == target->kind) {
-        std::memmove(target->levelPixels[l], source->levelPixels[l], size_t(LevelPixels(source, l) * source->bytesPerPixel));
+        CopyLevelPixels(source, target, l);
         target->pyramidState = kPyramidLevel0Copied;
     } else {
         ConvertImageBuffer(source, target, l, l);
@@ -417,7 +417,7 @@ int32_t Clamp255(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 }  // namespace
 
 void DitherToColourTable(ImageBuffer* b, int32_t level, const ColourTable* table, uint8_t storeIndex, uint8_t diffuse) {
-    if (b == nullptr || b->pixels == nullptr || table == nullptr || level < 0) return;
+    if (!HasPixels(b) || table == nullptr || level < 0) return;
     if (b->kind != kPixelRGBA8 && b->kind != kPixelRGBA16) return;
     const int32_t count = PaletteCount(table);
     if (count < 1) return;

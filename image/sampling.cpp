@@ -13,7 +13,7 @@ namespace {
 inline int32_t Clamp(int32_t v, int32_t last) { return v < 0 ? 0 : (v > last ? last : v); }
 
 bool LevelOf(const ImageBuffer* b, int32_t level) {
-    return b != nullptr && b->pixels != nullptr && level >= 0 && level <= b->lastLevel;
+    return HasPixels(b) && level >= 0 && level <= b->lastLevel;
 }
 
 // Integer channels of one pixel by kind: packed RGBA 8-bit, RGBA 16-bit, three signed values (channel 3
@@ -322,7 +322,7 @@ bool WordLevel(const ImageBuffer* b, int32_t level) { return LevelOf(b, level) &
 
 template <typename T>
 T* Texel(const ImageBuffer* b, int32_t level, int32_t x, int32_t y) {
-    return static_cast<T*>(b->levelPixels[level]) + int64_t(b->rowLength[level]) * y + x;
+    return PixelAt<T>(b, level, x, y);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "presets/export_descriptor.h"
 
+#include "image/import.h"
 #include "shell/filter_definition.h"
 #include "shell/render_plumbing.h"
 #include "shell/rects.h"

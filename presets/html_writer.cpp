@@ -5,7 +5,7 @@
 
 #include "presets/metadata_blocks.h"
 #include "shell/filter_definition.h"
-#include "shell/strings.h"
+#include "util/strings.h"
 
 namespace qf {
 

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "shell/files.h"
+#include "util/files.h"
 #include "shell/records.h"
-#include "shell/streams.h"
+#include "util/streams.h"
 
 namespace qf {
 

@@ -15,10 +15,11 @@
 #include <jerror.h>
 
 #include "image/accessors.h"
+#include "image/pixel_address.h"
 #include "presets/metadata_blocks.h"
 #include "shell/host_buffers.h"
 #include "shell/rects.h"
-#include "shell/streams.h"
+#include "util/streams.h"
 
 namespace qf {
 
@@ -229,9 +230,8 @@ void FillRow(const ImageBuffer* image, int32_t y, int32_t width, const uint8_t* 
     if (byteTable != nullptr) {  // packed RGBA 8-bit: the same arithmetic, looked up
         const int32_t lastX = image->lastX[0];
         const int32_t yy = y < 0 ? 0 : (y > image->lastY[0] ? image->lastY[0] : y);
-        const uint32_t* source = static_cast<const uint32_t*>(image->levelPixels[0]) + int64_t(image->rowLength[0]) * yy;
         for (int32_t x = 0; x < width; ++x) {
-            const uint32_t w = source[x < lastX ? x : lastX];
+            const uint32_t w = *PixelAt<const uint32_t>(image, 0, x < lastX ? x : lastX, yy);
             row[3 * x] = byteTable[w >> 24];
             row[3 * x + 1] = byteTable[(w >> 16) & 255];
             row[3 * x + 2] = byteTable[(w >> 8) & 255];
@@ -346,20 +346,22 @@ struct MemoryScan {
 
 // Rows go straight into level 0: the caller has limited the width and row to the level.
 void StoreRow(ImageBuffer* buffer, int32_t y, const JSAMPLE* row, int32_t width, int32_t components) {
-    const int64_t start = int64_t(buffer->rowLength[0]) * y;
     if (buffer->kind == kPixelRGBA8) {
-        uint32_t* out = static_cast<uint32_t*>(buffer->levelPixels[0]) + start;
-        for (int32_t x = 0; x < width; ++x) {
-            const JSAMPLE* p = row + int64_t(x) * components;
-            out[x] = components == 3 ? detail::PackRGBA8(p[0], p[1], p[2], 255) : detail::PackRGBA8(p[0], p[0], p[0], 255);
-        }
+        ForEachRun<uint32_t>(buffer, 0, y, 0, width, [&](uint32_t* out, int32_t x0, int32_t n) {
+            for (int32_t i = 0; i < n; ++i) {
+                const JSAMPLE* p = row + int64_t(x0 + i) * components;
+                out[i] = components == 3 ? detail::PackRGBA8(p[0], p[1], p[2], 255)
+                                         : detail::PackRGBA8(p[0], p[0], p[0], 255);
+            }
+        });
         return;
     }
-    uint8_t* out = static_cast<uint8_t*>(buffer->levelPixels[0]) + start;
-    for (int32_t x = 0; x < width; ++x) {
-        const JSAMPLE* p = row + int64_t(x) * components;
-        out[x] = uint8_t(components == 3 ? (77 * p[0] + 150 * p[1] + 28 * p[2]) >> 8 : p[0]);
-    }
+    ForEachRun<uint8_t>(buffer, 0, y, 0, width, [&](uint8_t* out, int32_t x0, int32_t n) {
+        for (int32_t i = 0; i < n; ++i) {
+            const JSAMPLE* p = row + int64_t(x0 + i) * components;
+            out[i] = uint8_t(components == 3 ? (77 * p[0] + 150 * p[1] + 28 * p[2]) >> 8 : p[0]);
+        }
+    });
 }
 
 struct JpegDecompressRecord {
@@ -506,7 +508,7 @@ int16_t WriteJpegImage(const ImageBuffer* image, const Rect16* rect, uint8_t* ta
                        int32_t quality, bool standardTables, int32_t* outCount, int32_t iccLength,
                        const uint8_t* iccData, IptcWriter* iptc, ByteStream* exif) {
     if (outCount != nullptr) *outCount = 0;
-    if (image == nullptr || image->pixels == nullptr) return 1;
+    if (image == nullptr || !HasPixels(image)) return 1;
     if (rect == nullptr || target == nullptr || capacity <= 0 || outCount == nullptr) return kResultWriteError;
     if (quality < 0) quality = 0;
     if (quality > 99) quality = 99;
@@ -541,7 +543,7 @@ int16_t WriteJpegImage(const ImageBuffer* image, const Rect16* rect, uint8_t* ta
 int16_t WriteJpegStream(const ImageBuffer* image, FileHandle file, bool headerWords, int32_t quality,
                         int32_t iccLength, const uint8_t* iccData, IptcWriter* iptc, ByteStream* exif) {
     if (image == nullptr) return 1;
-    if (image->pixels == nullptr) return 2;
+    if (!HasPixels(image)) return 2;
     BuildBlocks(iptc, exif);
     const int32_t width = image->rowLength[0] < 16 ? 16 : image->rowLength[0];
     const int32_t height = image->levelHeight[0] < 16 ? 16 : image->levelHeight[0];
@@ -580,7 +582,7 @@ int16_t WriteJpegStream(const ImageBuffer* image, FileHandle file, bool headerWo
 int16_t WriteJpegImageFile(const ImageBuffer* image, const FileSpec* target, int32_t quality, int32_t iccLength,
                            const uint8_t* iccData, IptcWriter* iptc, ByteStream* exif) {
     if (image == nullptr) return 1;
-    if (image->pixels == nullptr) return 2;
+    if (!HasPixels(image)) return 2;
     ReplacementFile file;
     ResultCode result = BeginReplacementFile(target, &file);
     if (result != kResultOk) return result;
@@ -621,7 +623,7 @@ int16_t ReadJpegStreamDimensions(const void* data, int32_t size, int32_t* width,
 }
 
 int16_t ReadJpegImage(ImageBuffer* buffer, const Rect16* rect, const void* data, int32_t size) {
-    if (buffer == nullptr || buffer->pixels == nullptr) return 1;
+    if (buffer == nullptr || !HasPixels(buffer)) return 1;
     if ((buffer->kind != kPixelRGBA8 || buffer->bytesPerPixel != 4) &&
         (buffer->kind != kPixelGrey8 || buffer->bytesPerPixel != 1))
         return 1;

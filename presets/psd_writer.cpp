@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "image/pixel_address.h"
 #include "presets/metadata_blocks.h"
 #include "shell/host_buffers.h"
 
@@ -203,12 +204,18 @@ constexpr int32_t kLayerChannels[4] = {3, 0, 1, 2};
 bool Light(int32_t x, int32_t y) { return ((x ^ y) & 8) == 0; }
 
 // One plane row of the layer (composite false) or of the composite, big-endian, into dst.
+// Calls pixel(p, x) for every pixel of row y, p its first value of type T, in either storage form.
+template <typename T, int32_t N, typename Pixel>
+void EachPixelOfRow(const ImageBuffer* image, int32_t y, Pixel pixel) {
+    ForEachRun<const T, N>(image, 0, y, 0, image->rowLength[0], [&](const T* run, int32_t x0, int32_t n) {
+        for (int32_t i = 0; i < n; ++i) pixel(run + int64_t(i) * N, x0 + i);
+    });
+}
+
 void EightBitRow(const ImageBuffer* image, int32_t y, int32_t channel, bool composite, uint8_t* dst) {
-    const uint32_t* row = static_cast<const uint32_t*>(image->levelPixels[0]) + int64_t(image->rowLength[0]) * y;
-    const int32_t width = image->rowLength[0];
     const int32_t shift = 24 - 8 * channel;
-    for (int32_t x = 0; x < width; ++x) {
-        const uint32_t w = row[x];
+    EachPixelOfRow<uint32_t, 1>(image, y, [&](const uint32_t* p, int32_t x) {
+        const uint32_t w = *p;
         const uint32_t c = (w >> shift) & 255;
         if (!composite) {
             dst[x] = uint8_t(c);
@@ -216,41 +223,37 @@ void EightBitRow(const ImageBuffer* image, int32_t y, int32_t channel, bool comp
             const uint32_t a = w & 255, k = Light(x, y) ? 255 : 204;
             dst[x] = uint8_t((k * (255 - a) + c * a) / 255);
         }
-    }
+    });
 }
 
 uint16_t Wide16(uint32_t v) { return v >= 32768 ? 65535 : uint16_t(2 * v); }
 
 void SixteenBitRow(const ImageBuffer* image, int32_t y, int32_t channel, bool composite, uint8_t* dst) {
-    const uint16_t* row = static_cast<const uint16_t*>(image->levelPixels[0]) + 4 * int64_t(image->rowLength[0]) * y;
-    const int32_t width = image->rowLength[0];
-    for (int32_t x = 0; x < width; ++x) {
-        const uint32_t c = row[4 * x + channel];
+    EachPixelOfRow<uint16_t, 4>(image, y, [&](const uint16_t* p, int32_t x) {
+        const uint32_t c = p[channel];
         uint16_t v;
         if (!composite) {
             v = Wide16(c);
         } else {
             // Values above full scale are taken as full, so the backdrop's weight never goes negative.
-            const uint32_t a = row[4 * x + 3] > 32768 ? 32768 : row[4 * x + 3];
+            const uint32_t a = p[3] > 32768 ? 32768 : p[3];
             const uint32_t cc = c > 32768 ? 32768 : c;
             const uint32_t k = Light(x, y) ? 32640 : 26112;
             v = Wide16((cc * a + k * (32768 - a)) >> 15);
         }
         dst[2 * x] = uint8_t(v >> 8);
         dst[2 * x + 1] = uint8_t(v);
-    }
+    });
 }
 
 void FloatRow(const ImageBuffer* image, int32_t y, int32_t channel, bool, uint8_t* dst) {
-    const float* row = static_cast<const float*>(image->levelPixels[0]) + 4 * int64_t(image->rowLength[0]) * y;
-    const int32_t width = image->rowLength[0];
-    for (int32_t x = 0; x < width; ++x) {
-        const uint32_t bits = std::bit_cast<uint32_t>(row[4 * x + channel]);
+    EachPixelOfRow<float, 4>(image, y, [&](const float* p, int32_t x) {
+        const uint32_t bits = std::bit_cast<uint32_t>(p[channel]);
         dst[4 * x] = uint8_t(bits >> 24);
         dst[4 * x + 1] = uint8_t(bits >> 16);
         dst[4 * x + 2] = uint8_t(bits >> 8);
         dst[4 * x + 3] = uint8_t(bits);
-    }
+    });
 }
 
 using RowWriter = void (*)(const ImageBuffer*, int32_t, int32_t, bool, uint8_t*);

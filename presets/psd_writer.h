@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "image/image_buffer.h"
-#include "shell/files.h"
-#include "shell/result_codes.h"
+#include "util/files.h"
+#include "util/result_codes.h"
 
 namespace qf {
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "shell/filter_definition.h"
-#include "shell/files.h"
-#include "shell/streams.h"
-#include "shell/strings.h"
+#include "util/files.h"
+#include "util/streams.h"
+#include "util/strings.h"
 
 namespace qf {
 
@@ -22,11 +22,6 @@ ResultCode RunFileSpec(const char* suffix, FileSpec* spec) {
 }
 
 }  // namespace
-
-bool TemporaryFilePath(const char* suffix, char* out, int capacity) {
-    FileSpec spec;
-    return RunFileSpec(suffix, &spec) == kResultOk && StrCopy(out, spec.path, capacity);
-}
 
 void LoadCachedSettings(FilterGlobals* g) {
     (void)g;  // settings files arrive with the settings layer

@@ -9,7 +9,5 @@ void LoadCachedSettings(FilterGlobals* g);
 void SaveCachedSettings(FilterGlobals* g);
 void LoadMemoryDotMap(FilterGlobals* g);
 void SaveMemoryDotMap(FilterGlobals* g);
-// "<temporary folder><product> <suffix>"; false when it does not fit or there is no temporary folder.
-bool TemporaryFilePath(const char* suffix, char* out, int capacity);
 
 }  // namespace qf

@@ -1,6 +1,6 @@
 #include "presets/settings_words.h"
 
-#include "shell/streams.h"
+#include "util/streams.h"
 
 namespace qf {
 

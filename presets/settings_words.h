@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "shell/files.h"
 #include "shell/parameter_table.h"
 #include "shell/records.h"
+#include "util/files.h"
 
 namespace qf {
 

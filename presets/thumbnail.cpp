@@ -10,7 +10,7 @@
 #include "presets/jpeg_streams.h"
 #include "shell/host_buffers.h"
 #include "shell/rects.h"
-#include "shell/streams.h"
+#include "util/streams.h"
 
 namespace qf {
 

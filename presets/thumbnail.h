@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "image/image_buffer.h"
-#include "shell/files.h"
+#include "util/files.h"
 #include "shell/records.h"
 
 namespace qf {

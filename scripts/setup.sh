@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian bookworm machine lacks to build and test both targets.
+# Installs what a fresh Debian machine (bookworm or later) lacks to build and test both targets.
 # Needs root (or sudo) only when something is missing; a complete machine is left untouched.
 set -euo pipefail
 
@@ -30,8 +30,13 @@ fi
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || { echo "setup: need root to install: ${missing[*]}" >&2; exit 1; }
-  sudo=(sudo)
+  if ! command -v sudo >/dev/null || ! sudo -n true 2>/dev/null; then
+    echo "setup: these Debian packages are missing: ${missing[*]}" >&2
+    echo "setup: installing them needs root: run this script as root or with sudo rights, or install them" >&2
+    echo "setup: yourself (apt-get install ${missing[*]}) and run it again" >&2
+    exit 1
+  fi
+  sudo=(sudo -n)
 fi
 
 echo "setup: installing ${missing[*]}"

@@ -8,15 +8,9 @@
 namespace qf {
 
 void DispatchSelector(int16_t selector, void* record, intptr_t* data, int16_t* result);
+// The globals in the host's data slot: made (zero-filled) on the first call, locked on later ones; the result
+// pointer and the filter record go into them. Null when the handle cannot be made or locked.
 FilterGlobals* AcquireInstanceGlobals(int16_t* result, HostFilterRecord* record, HandleProcs* procs, int32_t size,
-                                      intptr_t* data, void (*initHook)(FilterGlobals*));
-void InitGlobalsHook(FilterGlobals* g);
-// PluginMain keeps the host pointers of every call in module variables.
-void RememberHostPointers(void* record, intptr_t* data, int16_t* result, bool isAbout);
-
-// Instance-handle routines that work from the module variables of the latest call.
-ResultCode NewInstanceHandle();
-ResultCode LockInstanceHandles();
-void UnlockInstanceHandles();
+                                      intptr_t* data);
 
 }  // namespace qf

@@ -4,6 +4,5 @@
 #include "shell/dispatch.h"
 
 extern "C" QF_EXPORT void PluginMain(int16_t selector, void* record, intptr_t* data, int16_t* result) {
-    qf::RememberHostPointers(record, data, result, selector == qf::kSelectorAbout);
     qf::DispatchSelector(selector, record, data, result);
 }

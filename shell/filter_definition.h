@@ -14,6 +14,7 @@ constexpr FileRef kInvalidFile = -1;
 
 struct IptcWriter;
 struct ExportDescriptor;
+struct RowRenderer;
 
 // Left, top, right, bottom in client pixels.
 struct ClientRect {
@@ -33,36 +34,37 @@ struct ControlTableEntry {
 // A null hook is one the plug-in does not have; the framework does not call it.
 struct FilterDefinition {
     // Parameters.
-    void (*SetDefaultParameters)(FilterGlobals*);
-    uint8_t (*ReadParameters)(FilterGlobals*);
-    int16_t (*WriteParameters)(FilterGlobals*, FileRef file, uint16_t mode, PIWriteDescriptor token);
-    int16_t (*ReadSettingsFile)(FilterGlobals*, const FileSpec*, int32_t spare, int16_t mode, uint8_t* thumbnailRead);
-    void (*RandomizeParameters)(FilterGlobals*, WindowRef dialog);
-    void (*CopyParameterSnapshot)(FilterParameters* snapshot, FilterGlobals*, int32_t direction);
-    void (*AppendEffectKeywords)(IptcWriter*, FilterGlobals*);
+    void (*SetDefaultParameters)(FilterGlobals*) = nullptr;
+    uint8_t (*ReadParameters)(FilterGlobals*) = nullptr;
+    int16_t (*WriteParameters)(FilterGlobals*, FileRef file, uint16_t mode, PIWriteDescriptor token) = nullptr;
+    int16_t (*ReadSettingsFile)(FilterGlobals*, const FileSpec*, int32_t spare, int16_t mode,
+                                uint8_t* thumbnailRead) = nullptr;
+    void (*RandomizeParameters)(FilterGlobals*, WindowRef dialog) = nullptr;
+    void (*CopyParameterSnapshot)(FilterParameters* snapshot, FilterGlobals*, int32_t direction) = nullptr;
+    void (*AppendEffectKeywords)(IptcWriter*, FilterGlobals*) = nullptr;
     // Dialog.
-    void (*LayoutDialogControls)(int32_t id, ClientRect* out);
-    void (*ControlTable)(int16_t id, ControlTableEntry* out);
-    const char* (*DialogString)(int32_t number);
-    void (*FillParameterLists)(WindowRef dialog, FilterGlobals*);
-    void (*SyncControlsAndParameters)(WindowRef dialog, FilterGlobals*, int32_t flag, int32_t direction);
-    bool (*IsLinkedControl)(uint16_t id);
-    void (*UpdateLinkedControls)(WindowRef dialog, FilterGlobals*, uint16_t id);
-    void (*DisableDeepImageControls)(WindowRef dialog, FilterGlobals*);
-    void (*HandleFilterButtons)(FilterGlobals*, WindowRef dialog, uint16_t id, uint8_t* changed);
+    void (*LayoutDialogControls)(int32_t id, ClientRect* out) = nullptr;
+    void (*ControlTable)(int16_t id, ControlTableEntry* out) = nullptr;
+    const char* (*DialogString)(int32_t number) = nullptr;
+    void (*FillParameterLists)(WindowRef dialog, FilterGlobals*) = nullptr;
+    void (*SyncControlsAndParameters)(WindowRef dialog, FilterGlobals*, int32_t flag, int32_t direction) = nullptr;
+    bool (*IsLinkedControl)(uint16_t id) = nullptr;
+    void (*UpdateLinkedControls)(WindowRef dialog, FilterGlobals*, uint16_t id) = nullptr;
+    void (*DisableDeepImageControls)(WindowRef dialog, FilterGlobals*) = nullptr;
+    void (*HandleFilterButtons)(FilterGlobals*, WindowRef dialog, uint16_t id, uint8_t* changed) = nullptr;
     // Rendering.
-    void (*SetWorkBufferSizes)(FilterGlobals*);
-    void (*StartRender)(FilterGlobals*);
-    void (*StepRender)(FilterGlobals*);
-    void (*FinishRender)(FilterGlobals*);
-    void (*RenderPreviewImage)(FilterGlobals*);
-    void (*EnsureWorkImages)(FilterGlobals*);
+    void (*SetWorkBufferSizes)(FilterGlobals*) = nullptr;
+    void (*StartRender)(FilterGlobals*) = nullptr;
+    void (*StepRender)(FilterGlobals*) = nullptr;
+    void (*FinishRender)(FilterGlobals*) = nullptr;
+    void (*RenderPreviewImage)(FilterGlobals*) = nullptr;
+    void (*EnsureWorkImages)(FilterGlobals*) = nullptr;
     // Framework operations bound per plug-in (flat edge form or tiled form).
-    void (*PrepareStartRender)(FilterGlobals*);
-    void (*RenderForExport)(FilterGlobals*, ImageBuffer* exportImage, ExportDescriptor* descriptor);
-    // The plug-in's own images in FilterGlobals: bind (kernel table may be null) and free.
-    void (*BindFilterImages)(FilterGlobals*, FilterKernelTable* kernels);
-    void (*FreeFilterImages)(FilterGlobals*);
+    void (*PrepareStartRender)(FilterGlobals*) = nullptr;
+    void (*RenderForExport)(FilterGlobals*, ImageBuffer* exportImage, ExportDescriptor* descriptor) = nullptr;
+    // The images of the filter's run record: bound when the run begins, freed before the record goes.
+    void (*BindFilterImages)(FilterGlobals*, FilterKernelTable* kernels) = nullptr;
+    void (*FreeFilterImages)(FilterGlobals*) = nullptr;
 };
 
 struct PluginConfiguration {
@@ -75,10 +77,15 @@ struct PluginConfiguration {
     bool hasBandJobs;  // drellmoor's extra per-run buffer
     int32_t bandJobBytes;
     FilterDefinition filter;
+    int32_t filterRunBytes = 0;  // the filter's own record for a run (FilterRunRecord), 0 for none
     int32_t noisePermutationWord = 82;  // FilterParameters word that rotates the improved noise (lussomer 104)
     // Zero bytes the EXIF block carries after the product name and its terminator (quentrel 1); the
     // Software entry's count does not include them.
     int32_t exifNamePadding = 0;
+    // How the run's images are bound: the flat store, or the tiled store of the row-rendering plug-ins.
+    void (*bindImage)(ImageBuffer* image, FilterGlobals* g, FilterKernelTable* kernels) = InitImageBuffer;
+    // The filter's rows, for the plug-ins whose render the row driver runs (null in the others).
+    const RowRenderer* rows = nullptr;
 };
 
 // Defined once per plug-in (and by the unit tests' own configuration).

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "dialog/dialog_services.h"
 #include "shell/mem_handles.h"
 
 namespace qf {
@@ -71,11 +70,6 @@ void ReportHostProgress(FilterGlobals* g, int32_t done, int32_t total) {
     if ((w->progressCounter == 0 || done == 0) && g->host->progressProc) g->host->progressProc(done, total);
     w->progressCounter += 1;
     w->lastProgress = done;
-}
-
-void ReportProgress(FilterGlobals* g, int32_t done, int32_t total, int32_t layerCount) {
-    ReportHostProgress(g, done, total);
-    if (Word(g, kWordOutputTarget) == kTargetCapture) SetProgressPercent(g, done, total, layerCount);
 }
 
 bool HostAborted(FilterGlobals* g) { return g->host->abortProc && g->host->abortProc(); }

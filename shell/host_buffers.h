@@ -22,7 +22,6 @@ void FreeHostBuffer(void** pointerSlot, BufferID* idSlot, BufferProcs* procs);
 
 // Throttled host progress (only for the host's output target).
 void ReportHostProgress(FilterGlobals* g, int32_t done, int32_t total);
-void ReportProgress(FilterGlobals* g, int32_t done, int32_t total, int32_t layerCount);
 
 // True when the host's abort callback asks to stop.
 bool HostAborted(FilterGlobals* g);

@@ -7,13 +7,13 @@
 #include "blend/geometry.h"
 #include "dialog/dialog_services.h"
 #include "image/image_buffer.h"
-#include "shell/descriptor.h"
 #include "presets/run_files.h"
+#include "shell/descriptor.h"
 #include "shell/filter_definition.h"
 #include "shell/host_buffers.h"
-#include "shell/random.h"
 #include "shell/rects.h"
 #include "shell/sdk_kit.h"
+#include "util/random.h"
 
 namespace qf {
 
@@ -26,6 +26,7 @@ constexpr int kRequiredSlots[] = {1, 3, 4, 5, 8, 9, kWorkRecordSlot};
 int64_t SlotSize(FilterGlobals* g, int slot) {
     if (slot == kWorkRecordSlot) return int64_t(sizeof(WorkRecord));
     if (slot == kBandJobSlot) return ThisPlugin().bandJobBytes;
+    if (slot == kFilterRunSlot) return ThisPlugin().filterRunBytes;
     int64_t size = g->bufferSizes[slot];
     return slot == 4 ? 2 * size : size;
 }
@@ -35,6 +36,15 @@ void FreeSlot(FilterGlobals* g, int slot) {
 }
 
 }  // namespace
+
+int64_t WorkBufferBytes(FilterGlobals* g) {
+    int64_t bytes = ThisPlugin().filterRunBytes;
+    for (int slot : kAllocationOrder) {
+        if (slot == kBandJobSlot && !ThisPlugin().hasBandJobs) continue;
+        bytes += SlotSize(g, slot);
+    }
+    return bytes;
+}
 
 void InitMemoryDotTable(FilterGlobals* g, void* dialog) {
     if (!g->work) return;
@@ -54,8 +64,7 @@ void ClearGlobals(FilterGlobals* g) {
         g->bufferIds[i] = nullptr;
     }
     g->work = nullptr;
-    InitImageBuffer(&g->settingsThumbnail, g, nullptr);
-    if (Filter().BindFilterImages) Filter().BindFilterImages(g, nullptr);
+    ThisPlugin().bindImage(&g->settingsThumbnail, g, nullptr);
 }
 
 void EnsureParameterBlock(FilterGlobals* g) {
@@ -128,12 +137,18 @@ bool AllocateWorkBuffers(FilterGlobals* g) {
         g->buffers[slot] = AllocHostBuffer(SlotSize(g, slot), &g->bufferIds[slot], procs);
     }
     g->work = static_cast<WorkRecord*>(g->buffers[kWorkRecordSlot]);
-    // A host buffer holds whatever the host gives; the run's own record starts clean, before
-    // anything (even the release of a failed set) reads it.
+    // A host buffer holds whatever the host gives; the run's own records start clean, before
+    // anything (even the release of a failed set) reads them.
     if (g->work) std::memset(g->work, 0, sizeof(WorkRecord));
+    const int32_t filterRunBytes = ThisPlugin().filterRunBytes;
+    if (filterRunBytes > 0) {
+        g->buffers[kFilterRunSlot] = AllocHostBuffer(filterRunBytes, &g->bufferIds[kFilterRunSlot], procs);
+        if (g->buffers[kFilterRunSlot]) std::memset(g->buffers[kFilterRunSlot], 0, size_t(filterRunBytes));
+    }
     bool complete = true;
     for (int slot : kRequiredSlots) complete = complete && g->buffers[slot];
     if (ThisPlugin().hasBandJobs) complete = complete && g->buffers[kBandJobSlot];
+    if (filterRunBytes > 0) complete = complete && g->buffers[kFilterRunSlot];
     if (complete) return true;
     FreeWorkBuffers(g);
     FailWorkBuffers(g);
@@ -155,12 +170,13 @@ void FreeWorkBuffers(FilterGlobals* g) {
     FreeSlot(g, 6);
     FreeSlot(g, 7);
     FreeSlot(g, kBandJobSlot);
-    if (g->work && g->work->exportImage.pixels) FreeImageBuffer(&g->work->exportImage);
+    if (g->work) FreeImageBuffer(&g->work->exportImage);
     FreeSlot(g, kWorkRecordSlot);
     g->work = nullptr;
     FreeSlot(g, 8);
     FreeSlot(g, 9);
     if (Filter().FreeFilterImages) Filter().FreeFilterImages(g);
+    FreeSlot(g, kFilterRunSlot);
 }
 
 void GrowRowBuffer(FilterGlobals* g) {
@@ -180,10 +196,11 @@ void BeginRun(FilterGlobals* g) {
     FilterParameters* p = Parameters(g);
     WorkRecord* w = g->work;
     if (Filter().BindFilterImages) Filter().BindFilterImages(g, &w->kernelTable);
-    InitImageBuffer(&g->settingsThumbnail, g, &w->kernelTable);
-    CreateImageBuffer(&g->settingsThumbnail, 128, 128, kPixelRGBA8, 0, false);
-    InitImageBuffer(&w->memoryDotImage, g, &w->kernelTable);
-    InitImageBuffer(&w->exportImage, g, &w->kernelTable);
+    const auto bind = ThisPlugin().bindImage;
+    bind(&g->settingsThumbnail, g, &w->kernelTable);
+    CreateImageBuffer(&g->settingsThumbnail, kSettingsThumbnailSide, kSettingsThumbnailSide, kPixelRGBA8, 0, false);
+    bind(&w->memoryDotImage, g, &w->kernelTable);
+    bind(&w->exportImage, g, &w->kernelTable);
     g->rightButton = 0;
     g->ctrlKey = 0;
     if (!HasScriptingParameters(g)) LoadCachedSettings(g);
@@ -274,8 +291,9 @@ void OnContinueSelector(FilterGlobals* g) {
         OSErr answer = CallHostProc(h->advanceState);
         Result(g) = answer;
         if (answer != 0) {
-            // The host ends the run with its error; the render is not finished, but its memory goes
-            // back so that the next run starts clean.
+            // The host ends the run with its error: the render ends unfinished, and its memory goes back
+            // so that the next run starts clean.
+            if (Filter().FinishRender) Filter().FinishRender(g);
             EndRun(g);
             ClearImageRects(g);
             return;

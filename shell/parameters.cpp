@@ -4,6 +4,7 @@
 
 #include "shell/descriptor.h"
 #include "shell/filter_definition.h"
+#include "util/strings.h"
 
 namespace qf {
 
@@ -102,6 +103,12 @@ void WriteDescriptorParameters(FilterGlobals* g, const ParameterTable& table, PI
             case ScriptKind::NotScripted: break;
         }
     }
+}
+
+void NameRandomSettings(FilterGlobals* g) {
+    char* name = Parameters(g)->settingsName;
+    StrCopy(name, "random settings", kPathCapacity);
+    StrAppend(name, ThisPlugin().settingsExtension, kPathCapacity);
 }
 
 }  // namespace qf

@@ -23,4 +23,7 @@ uint8_t ReadDescriptorParameters(FilterGlobals* g, const ParameterTable& table);
 // Puts every scripted row, in row order, into the writer the Finish selector opened.
 void WriteDescriptorParameters(FilterGlobals* g, const ParameterTable& table, PIWriteDescriptor token);
 
+// The settings name shown after random settings: "random settings" and the plug-in's settings extension.
+void NameRandomSettings(FilterGlobals* g);
+
 }  // namespace qf

@@ -6,12 +6,12 @@
 
 #include "blend/noise_tables.h"
 #include "image/image_buffer.h"
-#include "shell/result_codes.h"
 #include "shell/host_abi.h"
+#include "util/files.h"
+#include "util/result_codes.h"
 
 namespace qf {
 
-constexpr int kPathCapacity = 260;
 constexpr int kParameterWords = 160;
 constexpr int kWorkBufferSlots = 10;  // slot n (1..10) sizes work buffer n
 constexpr int kControlCount = 200;
@@ -60,11 +60,6 @@ struct MemoryDotTable {
     uint32_t inUse[kMemoryDotCount];  // the MemoryDotMap
 };
 
-struct FileSpec {
-    uint8_t header[8];
-    char path[kPathCapacity];
-};
-
 struct ExportRequest {
     FileSpec target;
     int32_t kind;
@@ -75,6 +70,17 @@ struct ExportRequest {
 struct PaletteTables {
     int32_t built;
     uint8_t tables[3][256];
+};
+
+// A row render of a tiled-store plug-in between its start and its end: the filter's steps that need no host
+// data, and the host buffer that holds the render's effect row (and, for the capture target, its source row).
+struct RowRenderState {
+    uint8_t open;
+    int32_t preparatorySteps, stepsDone;
+    int32_t width;
+    BufferID scratchId;
+    void* scratch;
+    int64_t effectBytes;  // the effect row's share of the scratch; the source row follows it
 };
 
 struct WorkRecord {
@@ -94,33 +100,24 @@ struct WorkRecord {
     MemoryDotTable memoryDots;
     ExportRequest exportRequest;
     PaletteTables palette;
-};
-
-// Two equally sized host buffers that hold the edge filter's double-precision planes across tiles.
-struct BufferPair {
-    uint8_t valid;
-    uint32_t size;
-    BufferID bufferA;
-    BufferID bufferB;
+    RowRenderState rowRender;
 };
 
 // Work buffer n lives in slot n of these arrays (index 0 and 2 unused by the framework);
-// index 11 is the WorkRecord and 12 the emboss band-job table.
+// index 11 is the WorkRecord, 12 the emboss band-job table and 13 the filter's own run record.
 constexpr int kWorkRecordSlot = 11;
 constexpr int kBandJobSlot = 12;
-constexpr int kBufferSlotCount = 13;
+constexpr int kFilterRunSlot = 13;
+constexpr int kBufferSlotCount = 14;
 
 struct FilterGlobals {
     int16_t* result;
     HostFilterRecord* host;
-    BufferPair smoothingPair;
-    BufferPair derivativePair;
     Rect16 previewBox;
     int32_t previewSamplingFactor;
     int32_t previewFitFactor;
     int32_t previewMaxZoom;
     WorkRecord* work;
-    int32_t tileTop, tileLeft;
     int32_t workTop, workBottom, workLeft, workRight;
     int32_t currentRow;
     int32_t renderRow;
@@ -139,7 +136,6 @@ struct FilterGlobals {
     BufferID bufferIds[kBufferSlotCount];
     void* buffers[kBufferSlotCount];
     ImageBuffer settingsThumbnail;
-    ImageBuffer workingCanvas;
     int32_t exportLayerCount, exportLayersDone;
     int32_t dialogExitCode;
     int32_t undoSlot;
@@ -155,5 +151,7 @@ inline FilterParameters* Parameters(FilterGlobals* g) {
 }
 inline int32_t& Word(FilterGlobals* g, int index) { return Parameters(g)->words[index]; }
 inline ResultCode& Result(FilterGlobals* g) { return *g->result; }
+// The filter's own record for the run (PluginConfiguration::filterRunBytes, zero-filled), or null.
+inline void* FilterRunRecord(FilterGlobals* g) { return g->buffers[kFilterRunSlot]; }
 
 }  // namespace qf

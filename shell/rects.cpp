@@ -132,7 +132,6 @@ bool HostCannotSample(FilterGlobals* g) {
     return !g->host->advanceState || !g->host->displayPixels || g->host->samplingSupport == 0;
 }
 bool HostSupportsSampling(FilterGlobals* g) { return g->host->samplingSupport != 0; }
-bool IsPointerSet(const void* p) { return p != nullptr; }
 
 int32_t HostSampleBits(const HostFilterRecord* host) {
     if (host->imageMode == kModeRGB96 || host->imageMode == kModeGray32 || host->depth == 32) return 32;

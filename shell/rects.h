@@ -33,7 +33,6 @@ bool HostHasAdvanceState(FilterGlobals* g);
 bool HostCanPreview(FilterGlobals* g);
 bool HostCannotSample(FilterGlobals* g);
 bool HostSupportsSampling(FilterGlobals* g);
-bool IsPointerSet(const void* p);
 // Bits per sample of the host's image: 32 (float) for modes 16 and 17 or depth 32, 16 for modes 10 and 11
 // or depth 16, else 8. Every reader and writer of host pixels asks this one place, so an old host that
 // leaves the depth field 0 is still read at the width it delivers.

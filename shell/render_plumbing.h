@@ -27,7 +27,13 @@ void SaveHostRectsAndView(HostRectSnapshot* snapshot, FilterGlobals* g);
 void RestoreHostRects(const HostRectSnapshot* snapshot, FilterGlobals* g);
 void RestoreHostRectsAndView(const HostRectSnapshot* snapshot, FilterGlobals* g);
 void RestoreHostRectsAndClip(const HostRectSnapshot* snapshot, FilterGlobals* g);
+// As the two restores above, a result code stored before surviving the new preview request.
+void RestoreHostRectsKeepingError(const HostRectSnapshot* snapshot, FilterGlobals* g);
+void RestoreHostRectsAndViewKeepingError(const HostRectSnapshot* snapshot, FilterGlobals* g);
 void ResetPreviewOffset(FilterGlobals* g);
+
+// Progress of a render: the host's (throttled, for its output target) and, for an export, the progress window's.
+void ReportProgress(FilterGlobals* g, int32_t done, int32_t total, int32_t layerCount);
 
 // The dialog's render after every change: the filter's RenderPreviewImage when the host can preview.
 void RenderPreview(FilterGlobals* g);
@@ -38,8 +44,9 @@ bool PreviewRedrawDue(FilterGlobals* g, int32_t row);
 // The host's current output buffer as the display record the preview pane is drawn from.
 void PreviewPanePixelMap(FilterGlobals* g, PSPixelMap* map);
 
-// The flat (edge filter) export render: the whole filter area into the capture image through the filter's
-// StartRender, the given whole-area pass and FinishRender; the host's request is restored afterwards.
+// The flat export render: the whole filter area into the capture image, after the filter's StartRender has
+// answered without an error, through the given whole-area pass (which starts its own render) and FinishRender;
+// the host's request is restored afterwards.
 void RenderForExportFlat(FilterGlobals* g, ImageBuffer* exportImage, void (*renderWholePass)(FilterGlobals*));
 // The plug-in's RenderForExport when the descriptor's export mode (its sixth 32-bit word) is 3 or 6.
 void RenderExportLayer(FilterGlobals* g, ImageBuffer* exportImage, ExportDescriptor* descriptor);
@@ -50,13 +57,7 @@ void PassThroughAll(FilterGlobals* g);
 // Asks the host for every row of the filter rectangle in turn, then for the preview again.
 void IterateFilterRows(FilterGlobals* g);
 
-// 9 for float data (image modes 16 and 17 or depth 32), 4 for modes 10 and 11 at depth 16, else 3.
-int32_t HostPixelFormat(FilterGlobals* g);
 // The capture image while an export renders, else none.
 ImageBuffer* GetOutputImage(FilterGlobals* g);
-// The host's input buffer into tile n of a tiled image whose kind matches the host's data.
-void CopyHostTileToImage(ImageBuffer* image, FilterGlobals* g, int32_t tile);
-// The first row of the host's input buffer into row y of level 0 (kinds 3, 4 and 9 by the host's data).
-void CopyHostRowToImage(ImageBuffer* image, int32_t y, FilterGlobals* g);
 
 }  // namespace qf

@@ -1,5 +1,8 @@
-// The Lussomer plug-in: the framework's constants for it. Its filter's hooks join as they are built.
+// The Lussomer plug-in: the framework's constants for it, its images in the tiled store and its render through
+// the row driver. Its filter's hooks join as they are built.
 #include "shell/filter_definition.h"
+#include "tiled/row_render.h"
+#include "tiled/tiled_store.h"
 
 namespace qf {
 
@@ -13,8 +16,10 @@ const PluginConfiguration kPlugin = {
     .memoryDotMapVersion = 200,
     .hasBandJobs = false,
     .bandJobBytes = 0,
-    .filter = {},
+    .filter = DriveRows({}),
     .noisePermutationWord = 104,
+    .bindImage = InitTiledImageBuffer,
+    .rows = &kPassThroughRows,
 };
 }  // namespace
 

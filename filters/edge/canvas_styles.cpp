@@ -84,7 +84,8 @@ double TurnAndWrap(double c, double turn) {
 
 }  // namespace
 
-void DrawScribbleEdges(const EdgeTilePlan& plan, int32_t rotation) {
+void DrawScribbleEdges(const EdgeTilePlan& plan) {
+    const int32_t rotation = plan.rotation;
     if (plan.rows < 1 || plan.columns < 1 || plan.canvas == nullptr) return;
     const double* H = plan.dx;
     const double* V = plan.dy;

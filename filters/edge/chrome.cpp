@@ -55,7 +55,9 @@ void BuildChromeProfile(int32_t styleIndex, int32_t rotation, int32_t gain, uint
     }
 }
 
-void RenderChromeEdges(const EdgeTilePlan& plan, const uint8_t profile[kChromeProfileSize], bool removeNoise) {
+void RenderChromeEdges(const EdgeTilePlan& plan) {
+    const uint8_t* profile = plan.chromeProfile;
+    const bool removeNoise = plan.removeNoise;
     const double* dx = plan.dx;
     const double* dy = plan.dy;
     const int64_t row = plan.planeRow;

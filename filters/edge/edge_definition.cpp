@@ -1,44 +1,24 @@
-// The edge filter's parameter and render hooks.
+// The edge filter's hooks of FilterDefinition: a few lines each around the framework's table routines and
+// passes, and the edge filter's own render.
 #include "filters/edge/edge_definition.h"
 
 #include <algorithm>
-#include <array>
 
 #include "blend/glue.h"
 #include "filters/edge/edge_parameters.h"
 #include "filters/edge/edge_render_driver.h"
 #include "filters/edge/edge_tile.h"
-#include "filters/edge/gaussian.h"
-#include "image/image_buffer.h"
-#include "shell/parameters.h"
 #include "shell/lifecycle.h"
-#include "shell/random.h"
+#include "shell/parameters.h"
 #include "shell/rects.h"
 #include "shell/render_plumbing.h"
+#include "util/random.h"
 
 namespace qf {
 
-namespace {
-
-uint8_t* SettingsBytes(FilterGlobals* g) { return reinterpret_cast<uint8_t*>(Parameters(g)->words); }
-
-}  // namespace
-
 void SetEdgeDefaultParameters(FilterGlobals* g) {
     WriteDefaultParameters(g, kEdgeTable);
-    // Start values of the render copy; StartRender replaces them before every render.
-    int32_t* w = Parameters(g)->words;
-    w[kWordRenderSmoothing] = 10;
-    w[kWordRenderSource] = 0;
-    w[kWordRenderStyle] = 0;
-    w[kWordRenderChrome] = 0;
-    w[kWordRenderAngle] = 45;
-    w[kWordRenderTweaker] = 50;
-    uint8_t* bytes = SettingsBytes(g);
-    bytes[kByteRenderWantX] = 1;
-    bytes[kByteRenderWantY] = 1;
-    for (int32_t b = kByteRenderColorize; b <= kByteRenderHidden; ++b) bytes[b] = 0;
-    w[kWordRenderHidden] = 0;
+    WriteEdgeRenderStartWords(Parameters(g));
 }
 
 uint8_t ReadEdgeParameters(FilterGlobals* g) { return ReadDescriptorParameters(g, kEdgeTable); }
@@ -87,8 +67,6 @@ void SetEdgeWorkBufferSizes(FilterGlobals* g) {
     for (int32_t slot = 1; slot <= kWorkBufferSlots; ++slot) g->bufferSizes[slot] = kSizes[slot];
     g->bufferSizes[5] = g->rowBufferSize;
     g->host->bufferSpace = std::max(g->rowBufferSize + 1112, 200000);
-    g->smoothingPair = BufferPair{};
-    g->derivativePair = BufferPair{};
 }
 
 void EnsureEdgeWorkImages(FilterGlobals* g) {
@@ -99,35 +77,7 @@ void EnsureEdgeWorkImages(FilterGlobals* g) {
         Result(g) = width < 1 || height < 1 ? kResultNoWorkImage : kResultOutOfMemory;
 }
 
-void StartEdgeRender(FilterGlobals* g) {
-    GrowRowBuffer(g);
-
-    int32_t* w = Parameters(g)->words;
-    // Words from a descriptor or a settings file may lie outside their ranges: the render copy never does.
-    auto limited = [w](int32_t word) { return LimitedToRow(*FindRow(kEdgeParameters, word), w[word]); };
-    const int32_t factor = std::max(1, w[kWordSamplingFactor]);
-    const int32_t smoothing = limited(kWordSmoothing) / factor;
-    w[kWordRenderSmoothing] = smoothing == 0 ? 1 : smoothing;
-    w[kWordRenderTweaker] = limited(kWordTweaker);
-    w[kWordRenderAngle] = limited(kWordAngle);
-    const int32_t extent = limited(kWordExtent);
-    uint8_t* bytes = SettingsBytes(g);
-    bytes[kByteRenderWantX] = extent == 1 || extent == 3 ? 1 : 0;
-    bytes[kByteRenderWantY] = extent == 2 || extent == 3 ? 1 : 0;
-    bytes[kByteRenderColorize] = uint8_t(limited(kWordColorize) & 0xFF);
-    bytes[kByteRenderRemoveNoise] = uint8_t(limited(kWordRemoveNoise) & 0xFF);
-    const int32_t hidden = w[kWordHidden];
-    bytes[kByteRenderHidden] = hidden > 1 ? 1 : 0;
-    w[kWordRenderHidden] = hidden == 3 ? 1 : (hidden == 4 ? 2 : 0);
-    w[kWordRenderSource] = limited(kWordSource) - 1;
-    w[kWordRenderStyle] = limited(kWordEdgeStyle) - 1;
-    w[kWordRenderChrome] = limited(kWordChromeStyle) - 1;
-
-    g->currentRow = 0;
-    g->moreRows = 1;
-    g->repeat = 0;
-    g->maskWanted = 1;
-}
+void StartEdgeRender(FilterGlobals* g) { StartEdgeRenderSettings(g); }
 
 void StepEdgeRender(FilterGlobals* g) {
     // Every render happens inside Start; a Continue that still arrives finds nothing more to do.
@@ -145,37 +95,36 @@ void RenderEdgePreviewImage(FilterGlobals* g) {
     EnsureEdgeWorkImages(g);
     SetWholeRowBounds(g);
     BuildGlueTables(g);
-    StartEdgeRender(g);
-    if (Result(g) == 0 && HostCanPreview(g)) RunRenderPass(g);
+    const EdgeRenderSettings settings = StartEdgeRenderSettings(g);
+    if (Result(g) == 0 && HostCanPreview(g)) RenderEdgePass(g, settings);
 }
 
 void PrepareEdgeStartRender(FilterGlobals* g) {
     HostFilterRecord* h = g->host;
-    Word(g, kWordPreviewOffsetX) = 0;
-    Word(g, kWordPreviewOffsetY) = 0;
+    ResetPreviewOffset(g);
     SetWorkingRect(g, &h->filterRect, 1);
     SetupWholeRect(g);
     EnsureEdgeWorkImages(g);
     SetWholeRowBounds(g);
     BuildGlueTables(g);
-    StartEdgeRender(g);
+    const EdgeRenderSettings settings = StartEdgeRenderSettings(g);
     // The tiled pass needs only advance-state, so a host without display-pixels still gets its image; the
     // run always ends here, so no Continue waits for a flag nothing would clear.
-    if (Result(g) == 0 && HostHasAdvanceState(g)) RunRenderPass(g);
+    if (Result(g) == 0 && HostHasAdvanceState(g)) RenderEdgePass(g, settings);
     EndRun(g);
     ClearImageRects(g);
 }
 
 void RenderEdgeForExport(FilterGlobals* g, ImageBuffer* exportImage, ExportDescriptor*) {
-    RenderForExportFlat(g, exportImage, RenderWholePass);
+    RenderForExportFlat(g, exportImage, RenderEdgeWholePass);
 }
 
-void BindEdgeImages(FilterGlobals* g, FilterKernelTable* kernels) { InitImageBuffer(&g->workingCanvas, g, kernels); }
+void BindEdgeImages(FilterGlobals* g, FilterKernelTable* kernels) {
+    if (EdgeRun* run = EdgeRunOf(g)) InitImageBuffer(&run->canvas, g, kernels);
+}
 
 void FreeEdgeImages(FilterGlobals* g) {
-    FreeImageBuffer(&g->workingCanvas);
-    FreeBufferPair(g, &g->smoothingPair);
-    FreeBufferPair(g, &g->derivativePair);
+    if (EdgeRun* run = EdgeRunOf(g)) FreeImageBuffer(&run->canvas);
 }
 
 }  // namespace qf

@@ -1,5 +1,6 @@
-// The frame every edge-style kernel shares: the loop over the tile's output rectangle and the per-pixel
-// finish (flip, ramp, spill, glue, store). The format is chosen once per tile; the style step is inlined.
+// The frame every edge-style kernel shares: the loop over the tile's output rectangle and the finish of each
+// row (flip, ramp, spill, glue, store). The format is chosen once per tile and the glue and store once per
+// tile by the plan; the style step is inlined.
 // Private to the edge filter's kernel files.
 #pragma once
 
@@ -11,54 +12,106 @@
 
 namespace qf::edge_frame {
 
-inline GluePlace PlaceOf(const EdgeTilePlan& plan, int32_t x, int32_t y) {
-    GluePlace place;
-    place.output = plan.output ? plan.output + int64_t(y) * plan.outputRowBytes + int64_t(x) * plan.outputColumnBytes
-                               : nullptr;
-    place.maskX = x;
-    place.maskY = y;
-    place.captureX = x + plan.tileLeft;
-    place.captureY = y + plan.tileTop;
-    return place;
+// Pixels per span: a row is finished, glued and stored in spans of this many.
+constexpr int32_t kSpan = 256;
+
+// The finish of a span of edge values v (0..255) of tile pixels px (red, green, blue, alpha bytes): flip,
+// ramp and spill into e, the source into s, the pixel's own alpha into a.
+inline void Finish8(const EdgeTilePlan& plan, int32_t* v, const uint8_t* px, int32_t count, int32_t* e, int32_t* s,
+                    int32_t* a) {
+    if (plan.flip)
+        for (int32_t i = 0; i < count; ++i) v[i] = 255 - v[i];
+    const bool grey = plan.glue.greySource;
+    for (int32_t i = 0; i < count; ++i, px += 4, e += 3, s += 3) {
+        if (plan.colourSource) {
+            s[0] = px[0];
+            s[1] = px[1];
+            s[2] = px[2];
+        } else {
+            s[0] = s[1] = s[2] = px[0];
+        }
+        a[i] = px[3];
+        const uint8_t* entry = plan.ramp->entries[v[i]];
+        e[0] = entry[0];
+        e[1] = entry[1];
+        e[2] = entry[2];
+        SpillOverRange(&e[0], &e[1], &e[2], 255, grey);
+    }
 }
 
-// v is the edge value 0..255; px the tile pixel (red, green, blue, alpha bytes).
-inline void Finish8(const EdgeTilePlan& plan, int32_t x, int32_t y, int32_t v, const uint8_t* px) {
-    int32_t s[3];
-    if (plan.colourSource) {
+// The same for edge values 0..32768 of four 16-bit values a pixel. The pixel keeps its own transparency, as at
+// 8 bits: an opaque effect alpha would make a layer's transparent pixels opaque.
+inline void Finish16(const EdgeTilePlan& plan, int32_t* v, const uint8_t* pixels, int32_t count, int32_t* e,
+                     int32_t* s, int32_t* a) {
+    if (plan.flip)
+        for (int32_t i = 0; i < count; ++i) v[i] = 32768 - v[i];
+    const bool grey = plan.glue.greySource;
+    const uint16_t* px = reinterpret_cast<const uint16_t*>(pixels);
+    for (int32_t i = 0; i < count; ++i, px += 4, e += 3, s += 3) {
         s[0] = px[0];
         s[1] = px[1];
         s[2] = px[2];
-    } else {
-        s[0] = s[1] = s[2] = px[0];
+        a[i] = px[3];
+        e[0] = RampLookup16(plan.ramp, v[i], 0);
+        e[1] = RampLookup16(plan.ramp, v[i], 1);
+        e[2] = RampLookup16(plan.ramp, v[i], 2);
+        SpillOverRange(&e[0], &e[1], &e[2], 32768, grey);
     }
-    const int32_t alpha = px[3];
-    if (plan.flip) v = 255 - v;
-    const uint8_t* entry = plan.ramp->entries[v];
-    int32_t e[3] = {entry[0], entry[1], entry[2]};
-    SpillOverRange(&e[0], &e[1], &e[2], 255, plan.glue.greySource);
-    ApplyGlueMode8(plan.glue.glueMode, e, s, plan.glue.tentTable);
-    StoreGluedPixel(plan.glue, PlaceOf(plan, x, y), e, alpha);
-}
-
-// v is the edge value 0..32768; px the tile pixel as four 16-bit values. The pixel keeps its own
-// transparency, as at 8 bits: an opaque effect alpha would make a layer's transparent pixels opaque.
-inline void Finish16(const EdgeTilePlan& plan, int32_t x, int32_t y, int32_t v, const uint16_t* px) {
-    const int32_t s[3] = {px[0], px[1], px[2]};
-    if (plan.flip) v = 32768 - v;
-    int32_t e[3] = {RampLookup16(plan.ramp, v, 0), RampLookup16(plan.ramp, v, 1), RampLookup16(plan.ramp, v, 2)};
-    SpillOverRange(&e[0], &e[1], &e[2], 32768, plan.glue.greySource);
-    ApplyGlueMode16(plan.glue.glueMode, e, s);
-    StoreGluedPixel(plan.glue, PlaceOf(plan, x, y), e, px[3]);
 }
 
 // Float images: the effect is computed on the 16-bit scale and stored as 0..1 without glue.
-inline void FinishFloat(const EdgeTilePlan& plan, int32_t x, int32_t y, int32_t v, const float* px) {
-    if (plan.flip) v = 32768 - v;
-    float e[3];
-    for (int32_t k = 0; k < 3; ++k) e[k] = float(RampLookup16(plan.ramp, v, k)) / 32768.0f;
-    if (plan.glue.greySource) e[0] = float((77.0f * e[0] + 150.0f * e[1] + 28.0f * e[2]) * 0.003921568627451);
-    StoreFloatPixel(plan.glue, PlaceOf(plan, x, y), e, px[3]);
+inline void FinishFloat(const EdgeTilePlan& plan, int32_t* v, const uint8_t* pixels, int32_t count, float* e,
+                        float* a) {
+    if (plan.flip)
+        for (int32_t i = 0; i < count; ++i) v[i] = 32768 - v[i];
+    const float* px = reinterpret_cast<const float*>(pixels);
+    for (int32_t i = 0; i < count; ++i, px += 4, e += 3) {
+        for (int32_t k = 0; k < 3; ++k) e[k] = float(RampLookup16(plan.ramp, v[i], k)) / 32768.0f;
+        if (plan.glue.greySource) e[0] = float((77.0f * e[0] + 150.0f * e[1] + 28.0f * e[2]) * 0.003921568627451);
+        a[i] = px[3];
+    }
+}
+
+// Where the span that starts at output pixel (x0, y) goes.
+inline GluePlace SpanPlace(const EdgeTilePlan& plan, int32_t x0, int32_t y) {
+    GluePlace place;
+    place.output = plan.output ? plan.output + int64_t(y) * plan.outputRowBytes + int64_t(x0) * plan.outputColumnBytes
+                               : nullptr;
+    place.maskX = x0;
+    place.maskY = y;
+    place.captureX = x0 + plan.tileLeft;
+    place.captureY = y + plan.tileTop;
+    place.outputColumnBytes = plan.outputColumnBytes;
+    return place;
+}
+
+// The rows of the output rectangle at one pixel format: each row in spans, the step first for the whole span,
+// then the finish, the glue and the store the plan chose.
+template <int32_t kPixelBytes, typename Step>
+void RunRows(const EdgeTilePlan& plan, Step step) {
+    int32_t v[kSpan], e[3 * kSpan], s[3 * kSpan], a[kSpan];
+    float ef[3 * kSpan], af[kSpan];
+    const int32_t pixelBytes = plan.floatData ? plan.tilePixelBytes : kPixelBytes;
+    for (int32_t y = 0; y < plan.rows; ++y) {
+        const uint8_t* tileRow =
+            plan.tilePixels + int64_t(y + kEdgeApron) * plan.tileRowBytes + int64_t(kEdgeApron) * plan.tilePixelBytes;
+        const int64_t planeBase = int64_t(y + 1) * plan.planeRow + 1;
+        for (int32_t x0 = 0; x0 < plan.columns; x0 += kSpan) {
+            const int32_t n = plan.columns - x0 < kSpan ? plan.columns - x0 : kSpan;
+            const uint8_t* px = tileRow + int64_t(x0) * pixelBytes;
+            for (int32_t i = 0; i < n; ++i) v[i] = step(x0 + i, y, planeBase + x0 + i, px + int64_t(i) * pixelBytes);
+            const GluePlace place = SpanPlace(plan, x0, y);
+            if (plan.floatData) {
+                FinishFloat(plan, v, px, n, ef, af);
+                plan.storeFloat(plan.glue, place, ef, af, n);
+                continue;
+            }
+            if constexpr (kPixelBytes == 4) Finish8(plan, v, px, n, e, s, a);
+            else Finish16(plan, v, px, n, e, s, a);
+            if (plan.glueSpan) plan.glueSpan(e, s, n, plan.glue.tentTable);
+            plan.store(plan.glue, place, e, a, n);
+        }
+    }
 }
 
 // Runs step(x, y, p, pixel) -> v over every output pixel, p being the pixel's derivative-plane index and
@@ -66,26 +119,9 @@ inline void FinishFloat(const EdgeTilePlan& plan, int32_t x, int32_t y, int32_t 
 template <typename Step>
 void RunKernelFrame(const EdgeTilePlan& plan, Step step) {
     if (plan.rows < 1 || plan.columns < 1) return;
-    for (int32_t y = 0; y < plan.rows; ++y) {
-        const uint8_t* tileRow = plan.tilePixels + int64_t(y + 41) * plan.tileRowBytes + 41 * plan.tilePixelBytes;
-        const int64_t planeBase = int64_t(y + 1) * plan.planeRow + 1;
-        if (plan.eightBit) {
-            for (int32_t x = 0; x < plan.columns; ++x) {
-                const uint8_t* px = tileRow + int64_t(x) * 4;
-                Finish8(plan, x, y, step(x, y, planeBase + x, px), px);
-            }
-        } else if (!plan.floatData) {
-            for (int32_t x = 0; x < plan.columns; ++x) {
-                const uint8_t* px = tileRow + int64_t(x) * 8;
-                Finish16(plan, x, y, step(x, y, planeBase + x, px), reinterpret_cast<const uint16_t*>(px));
-            }
-        } else {
-            for (int32_t x = 0; x < plan.columns; ++x) {
-                const uint8_t* px = tileRow + int64_t(x) * plan.tilePixelBytes;
-                FinishFloat(plan, x, y, step(x, y, planeBase + x, px), reinterpret_cast<const float*>(px));
-            }
-        }
-    }
+    if (plan.eightBit) RunRows<4>(plan, step);
+    else if (!plan.floatData) RunRows<8>(plan, step);
+    else RunRows<16>(plan, step);
 }
 
 // Channels 0..2 of a tile pixel in the data's units (bytes, 16-bit values, or floats scaled to 32768).

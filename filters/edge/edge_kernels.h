@@ -7,15 +7,17 @@
 
 #include "blend/glue.h"
 #include "blend/ramps.h"
-#include "shell/records.h"
+#include "image/image_buffer.h"
 
 namespace qf {
 
-// Everything a kernel reads, fixed for one tile; the pixel loops test nothing that cannot change inside it.
+// The tile's input sits inside an apron of this many pixels on every side: the output pixel (x, y) of a tile
+// is its tile pixel (x + 41, y + 41), and its derivative entry ((y + 1) x planeRow + x + 1).
+constexpr int32_t kEdgeApron = 41;
+
+// Everything a kernel reads, fixed for one tile: values and pointers only. The pixel loops test nothing that
+// cannot change inside the tile; where the pixels go (glue and store) is chosen once, here.
 struct EdgeTilePlan {
-    FilterGlobals* globals;
-    HostFilterRecord* host;
-    GluePlan glue;
     const double* dx;     // horizontal derivative, null when not handed on
     const double* dy;     // vertical derivative, null when not handed on
     int64_t planeRow;     // S - 80 entries per derivative-plane row
@@ -29,14 +31,23 @@ struct EdgeTilePlan {
     bool floatData;
     bool colourSource;          // three or more host planes
     bool flip;
-    uint8_t* output;            // host output at the output rectangle's top-left (targets 0 and 1)
-    int64_t outputRowBytes, outputColumnBytes;
-    int32_t tileLeft, tileTop;  // tile origin within the filter rectangle
     const ColorRamp* ramp;
     int32_t gain;               // 0..200
     int32_t samplingFactor;     // at least 1
-    int32_t smoothing;          // effective smoothing [97], at least 1
+    int32_t smoothing;          // effective smoothing, at least 1
+    int32_t tileLeft, tileTop;  // tile origin within the filter rectangle
     ImageBuffer* canvas;        // the working canvas of the canvas styles
+    // The style's own values, the same for every tile of a render.
+    const uint8_t* chromeProfile;  // 361 entries (chrome)
+    bool removeNoise;              // chrome
+    int32_t rotation;              // scribble
+    // Where the finished pixels go.
+    GluePlan glue;
+    uint8_t* output;            // host output at the output rectangle's top-left (targets 0 and 1)
+    int64_t outputRowBytes, outputColumnBytes;
+    GlueSpanFunction glueSpan;  // null where the mode leaves the effect as it is
+    StoreSpanFunction store;
+    StoreFloatSpanFunction storeFloat;
 };
 
 // --- Values derived from the render settings. ---
@@ -198,9 +209,9 @@ void RenderBlurryEdges(const EdgeTilePlan& plan);
 void RenderHaloEdges(const EdgeTilePlan& plan);
 void RenderThinHardEdges(const EdgeTilePlan& plan);
 void RenderPatternEdges(const EdgeTilePlan& plan, int32_t variant);
-void RenderChromeEdges(const EdgeTilePlan& plan, const uint8_t profile[kChromeProfileSize], bool removeNoise);
+void RenderChromeEdges(const EdgeTilePlan& plan);
 void DrawThinSoftEdges(const EdgeTilePlan& plan);
-void DrawScribbleEdges(const EdgeTilePlan& plan, int32_t rotation);
+void DrawScribbleEdges(const EdgeTilePlan& plan);
 void CompositeCanvasTile(const EdgeTilePlan& plan);
 
 }  // namespace qf

@@ -28,28 +28,6 @@ enum EdgeWord : int16_t {
     kWordEdgeGlue = 52,
 };
 
-// EdgeRenderSettings: the render copy of the parameters, words [97] to [105] (bytes 412..417 are the four
-// bytes of [103] and the first two of [104]).
-enum EdgeRenderWord : int16_t {
-    kWordRenderSmoothing = 97,
-    kWordRenderSource = 98,
-    kWordRenderStyle = 99,
-    kWordRenderChrome = 100,
-    kWordRenderAngle = 101,
-    kWordRenderTweaker = 102,
-    kWordRenderFlags = 103,   // bytes 412 x wanted, 413 y wanted, 414 colorize, 415 reserved
-    kWordRenderFlags2 = 104,  // bytes 416 remove noise, 417 hidden word above 1
-    kWordRenderHidden = 105,
-};
-// The flag bytes of the render copy inside words [103] and [104], as byte offsets into the words.
-enum EdgeRenderByte : int32_t {
-    kByteRenderWantX = 412,
-    kByteRenderWantY = 413,
-    kByteRenderColorize = 414,
-    kByteRenderRemoveNoise = 416,
-    kByteRenderHidden = 417,
-};
-
 inline constexpr uint32_t kEdgeStyleType = FourCC("EDty");
 inline constexpr uint32_t kEdgeExtentType = FourCC("EEty");
 inline constexpr uint32_t kEdgeSourceType = FourCC("Esty");

@@ -1,5 +1,6 @@
 // The Sarnwick plug-in: the framework's constants and the edge filter's hooks.
 #include "filters/edge/edge_definition.h"
+#include "filters/edge/edge_tile.h"
 #include "shell/filter_definition.h"
 
 namespace qf {
@@ -33,6 +34,7 @@ const PluginConfiguration kPlugin = {
             .BindFilterImages = BindEdgeImages,
             .FreeFilterImages = FreeEdgeImages,
         },
+    .filterRunBytes = int32_t(sizeof(EdgeRun)),
 };
 
 }  // namespace

@@ -1,19 +1,18 @@
-// The edge filter's render driver: the whole selection in 256 x 256 output tiles with a 41-pixel apron for
-// the real run, one square pass for the preview and the export.
+// The edge filter's renders: the settings committed at the start, the plan made from them, and the
+// framework's pass the target asks for.
 #pragma once
 
+#include "filters/edge/edge_render_settings.h"
 #include "shell/records.h"
 
 namespace qf {
 
-// The whole pass when OutputTarget is the preview, else the tiled pass.
-void RunRenderPass(FilterGlobals* g);
-// One square pass of side max(width, height) over the host's current input rectangle.
-void RenderWholePass(FilterGlobals* g);
-// The filter rectangle in 256 x 256 output tiles; progress and an abort poll per tile.
-void RenderTiledPass(FilterGlobals* g);
-// The host request of one pass or tile: input = inputSource clipped to bounds, output = outputSource
-// clipped to bounds, the mask, planes, rates, edge fill and the row bounds.
-void SetupTileRects(FilterGlobals* g, const Rect16* bounds, const Rect16* inputSource, const Rect16* outputSource);
+// StartRender: the row buffer, the committed settings (written to the render words as well) and the run
+// flags. Failures go to the result code.
+EdgeRenderSettings StartEdgeRenderSettings(FilterGlobals* g);
+// Plans a render from committed settings and runs the whole pass for the preview target, else the tiled pass.
+void RenderEdgePass(FilterGlobals* g, const EdgeRenderSettings& settings);
+// Commits, plans and runs one square pass over the host's current input rectangle (the export's render).
+void RenderEdgeWholePass(FilterGlobals* g);
 
 }  // namespace qf

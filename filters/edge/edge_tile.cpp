@@ -1,159 +1,157 @@
-// The edge tile pipeline: render settings into working values, the derivative planes, the ramp and the
-// dispatch to the style kernel.
+// The edge tile pipeline: the render's shared plan, the derivative planes of a pass, and per tile the
+// derivative pass and the style kernel (or, in the second sweep, the canvas composite).
 #include "filters/edge/edge_tile.h"
 
 #include <algorithm>
 
-#include "blend/glue.h"
-#include "blend/ramps.h"
-#include "filters/edge/edge_kernels.h"
-#include "filters/edge/edge_parameters.h"
-#include "filters/edge/gaussian.h"
-#include "image/image_buffer.h"
+#include "image/operations.h"
 #include "shell/host_buffers.h"
-#include "shell/rects.h"
 
 namespace qf {
 
 namespace {
 
-enum StyleIndex : int32_t {
-    kBlurry = 0, kThinHard = 1, kThinSoft = 2, kChrome = 3, kScribble = 4, kHalo = 5, kFirstPattern = 6,
-    kLastPattern = 12,
+constexpr int32_t kEdgeTileSide = 256;
+
+template <int32_t kVariant>
+void RenderPatternVariant(const EdgeTilePlan& plan) {
+    RenderPatternEdges(plan, kVariant);
+}
+
+// By style, in the order of EdgeStyle.
+constexpr EdgeStyleKernel kStyleKernels[kEdgeStyleCount] = {
+    {RenderBlurryEdges, false},       {RenderThinHardEdges, false},     {DrawThinSoftEdges, true},
+    {RenderChromeEdges, false},       {DrawScribbleEdges, true},        {RenderHaloEdges, false},
+    {RenderPatternVariant<0>, false}, {RenderPatternVariant<1>, false}, {RenderPatternVariant<2>, false},
+    {RenderPatternVariant<3>, false}, {RenderPatternVariant<4>, false}, {RenderPatternVariant<5>, false},
+    {RenderPatternVariant<6>, false},
 };
 
-// A flag byte of the render copy.
-uint8_t SettingsByte(FilterGlobals* g, int32_t byteIndex) {
-    return reinterpret_cast<const uint8_t*>(Parameters(g)->words)[byteIndex];
+EdgeTilePlan MakeTilePlan(const EdgeRender& r, const TileUnit& unit, const double* dx, const double* dy) {
+    EdgeTilePlan plan;
+    plan.glue = unit.glue;
+    plan.eightBit = unit.glue.depth == kGlueDepth8;
+    plan.floatData = unit.glue.depth == kGlueDepthFloat;
+    plan.maximum = plan.eightBit ? 255 : 32768;
+    plan.depthFactor = plan.eightBit ? 1 : 128;
+    plan.colourSource = r.colourSource;
+    plan.flip = r.settings.flip;
+    plan.ramp = &r.ramp;
+    plan.dx = dx;
+    plan.dy = dy;
+    const int32_t side = unit.input->rowLength[0];
+    plan.planeRow = int64_t(side) - 80;
+    plan.tilePixels = static_cast<const uint8_t*>(unit.input->levelPixels[0]);
+    plan.tilePixelBytes = unit.input->bytesPerPixel;
+    plan.tileRowBytes = int64_t(side) * unit.input->bytesPerPixel;
+    plan.rows = unit.rows;
+    plan.columns = unit.columns;
+    plan.output = unit.output;
+    plan.outputRowBytes = unit.outputRowBytes;
+    plan.outputColumnBytes = unit.outputColumnBytes;
+    plan.tileLeft = unit.left;
+    plan.tileTop = unit.top;
+    plan.gain = r.gain;
+    plan.samplingFactor = r.samplingFactor;
+    plan.smoothing = r.settings.smoothing;
+    plan.canvas = r.canvas;
+    plan.chromeProfile = r.chromeProfile;
+    plan.removeNoise = r.settings.removeNoise;
+    plan.rotation = r.rotation;
+    plan.glueSpan = GlueSpanFor(unit.glue.depth, unit.glue.glueMode);
+    plan.store = StoreSpanFor(unit.glue);
+    plan.storeFloat = StoreFloatSpanFor(unit.glue);
+    return plan;
 }
 
-// The tile's working values and host-derived constants; dx and dy as the extent hands them on.
-void MakeTilePlan(FilterGlobals* g, ImageBuffer* tile, const ColorRamp* ramp, const double* dx, const double* dy,
-                  EdgeTilePlan* plan) {
-    HostFilterRecord* h = g->host;
-    PlanGlue(g, &plan->glue);
-    plan->globals = g;
-    plan->host = h;
-    plan->eightBit = plan->glue.depth == kGlueDepth8;
-    plan->floatData = plan->glue.depth == kGlueDepthFloat;
-    plan->maximum = plan->eightBit ? 255 : 32768;
-    plan->depthFactor = plan->eightBit ? 1 : 128;
-    plan->colourSource = h->planes >= 3;
-    plan->flip = Word(g, kWordFlip) != 0;
-    plan->ramp = ramp;
-    plan->dx = dx;
-    plan->dy = dy;
+void UnlockPlanes(EdgeRender* r) {
+    if (r->planes.dx) BufferUnlock(r->procs, r->derivativePair.bufferA);
+    if (r->planes.dy) BufferUnlock(r->procs, r->derivativePair.bufferB);
+    if (r->planes.verticalSmoothing) BufferUnlock(r->procs, r->smoothingPair.bufferA);
+    if (r->planes.horizontalSmoothing) BufferUnlock(r->procs, r->smoothingPair.bufferB);
+    r->planes = DerivativePlanes{};
+}
+
+ResultCode BeginTiles(FilterGlobals* g, void* render, int32_t side) {
+    auto* r = static_cast<EdgeRender*>(render);
+    // Plane sizes in 64 bits: a square too large for the host's 32-bit buffers is refused, never wrapped.
+    const int64_t smoothingBytes = (int64_t(side) - 40) * (int64_t(side) - 40) * 8;
+    const int64_t derivativeBytes = (int64_t(side) - 80) * (int64_t(side) - 80) * 8;
+    if (side < 83 || smoothingBytes > INT32_MAX) return kResultOutOfMemory;
+    ResultCode error = AllocBufferPair(g, uint32_t(smoothingBytes), &r->smoothingPair);
+    if (error == 0) error = AllocBufferPair(g, uint32_t(derivativeBytes), &r->derivativePair);
+    if (error != 0) return error;
+    r->planes.dx = static_cast<double*>(BufferLock(r->procs, r->derivativePair.bufferA, true));
+    r->planes.dy = static_cast<double*>(BufferLock(r->procs, r->derivativePair.bufferB, true));
+    r->planes.verticalSmoothing = static_cast<double*>(BufferLock(r->procs, r->smoothingPair.bufferA, true));
+    r->planes.horizontalSmoothing = static_cast<double*>(BufferLock(r->procs, r->smoothingPair.bufferB, true));
+    // A host that cannot lock its own buffer has no memory for this render.
+    if (!r->planes.dx || !r->planes.dy || !r->planes.verticalSmoothing || !r->planes.horizontalSmoothing)
+        return kResultOutOfMemory;
+    if (r->kernel->drawsOnCanvas) FillLevelGrey(r->canvas, 0, 0);
+    return kResultOk;
+}
+
+ResultCode RenderTile(void* render, const TileUnit& unit) {
+    const auto* r = static_cast<const EdgeRender*>(render);
+    const ImageBuffer* tile = unit.input;
     const int32_t side = tile->rowLength[0];
-    plan->planeRow = int64_t(side) - 80;
-    plan->tilePixels = static_cast<const uint8_t*>(tile->levelPixels[0]);
-    plan->tilePixelBytes = tile->bytesPerPixel;
-    plan->tileRowBytes = int64_t(side) * tile->bytesPerPixel;
-    // The output rectangle never reaches past the tile's own area, whatever the host was asked.
-    plan->rows = std::min(RectHeight(h->outRect), side - 82);
-    plan->columns = std::min(RectWidth(h->outRect), side - 82);
-    const int32_t sampleBytes = plan->eightBit ? 1 : (plan->floatData ? 4 : 2);
-    plan->output = plan->glue.target == kTargetCapture ? nullptr : static_cast<uint8_t*>(h->outData);
-    plan->outputRowBytes = h->outRowBytes;
-    plan->outputColumnBytes =
-        h->outColumnBytes > 0 ? h->outColumnBytes : int64_t(plan->glue.outputStride) * sampleBytes;
-    plan->tileLeft = g->tileLeft;
-    plan->tileTop = g->tileTop;
-    plan->gain = EdgeGain(Word(g, kWordRenderTweaker));
-    plan->samplingFactor = std::max(1, Word(g, kWordSamplingFactor));
-    plan->smoothing = std::max(1, Word(g, kWordRenderSmoothing));
-    plan->canvas = &g->workingCanvas;
+    if (tile->levelPixels[0] == nullptr || side < 83 || tile->levelHeight[0] != side) return kResultOk;
+    if (unit.sweep == 1) {
+        CompositeCanvasTile(MakeTilePlan(*r, unit, nullptr, nullptr));
+        return kResultOk;
+    }
+    ComputeDerivatives(r->channel, r->gaussian, r->planes, tile);
+    bool wantX = r->settings.wantX, wantY = r->settings.wantY;
+    if (!wantX && !wantY) wantX = wantY = true;  // every kernel needs a plane
+    r->kernel->render(MakeTilePlan(*r, unit, wantX ? r->planes.dx : nullptr, wantY ? r->planes.dy : nullptr));
+    return kResultOk;
 }
 
-void BuildTileRamp(FilterGlobals* g, ColorRamp* ramp) {
-    if (SettingsByte(g, kByteRenderColorize)) BuildColorRamp(g->host, ramp);
-    else BuildGrayRamp(ramp);
+void EndTiles(FilterGlobals* g, void* render) {
+    auto* r = static_cast<EdgeRender*>(render);
+    UnlockPlanes(r);
+    FreeBufferPair(g, &r->smoothingPair);
+    FreeBufferPair(g, &r->derivativePair);
 }
 
 }  // namespace
 
-bool IsCanvasStyleIndex(int32_t styleIndex) { return styleIndex == kThinSoft || styleIndex == kScribble; }
-
-void RenderEdgeTile(FilterGlobals* g, ImageBuffer* tile) {
-    HostFilterRecord* h = g->host;
-    const int32_t side = tile->rowLength[0];
-    if (tile->levelPixels[0] == nullptr || side < 83 || tile->levelHeight[0] != side) return;
-
-    const double sigma = EdgeSigma(Word(g, kWordRenderSmoothing));
-    const int32_t rotation = EdgeRotation(std::clamp(Word(g, kWordRenderAngle), 0, 359));
-    const int16_t styleIndex = int16_t(Word(g, kWordRenderStyle));
-    int32_t source = Word(g, kWordRenderSource);
-    uint16_t channel = kLuminanceChannel;
-    if (source >= 1 && source <= 3) channel = uint16_t(source - 1);
-    else if (h->imageMode == kModeGrayScale) channel = 0;
-
-    // Plane sizes in 64 bits: a square too large for the host's 32-bit buffers is refused, never wrapped.
-    const int64_t smoothingBytes = (int64_t(side) - 40) * (int64_t(side) - 40) * 8;
-    const int64_t derivativeBytes = (int64_t(side) - 80) * (int64_t(side) - 80) * 8;
-    if (smoothingBytes > INT32_MAX) {
-        Result(g) = kResultOutOfMemory;
-        return;
-    }
-    ResultCode error = AllocBufferPair(g, uint32_t(smoothingBytes), &g->smoothingPair);
-    if (error == 0) error = AllocBufferPair(g, uint32_t(derivativeBytes), &g->derivativePair);
-    if (error != 0) {
-        Result(g) = error;
-        return;
-    }
-
-    BufferProcs* procs = h->bufferProcs;
-    DerivativePlanes planes;
-    planes.dx = static_cast<double*>(BufferLock(procs, g->derivativePair.bufferA, true));
-    planes.dy = static_cast<double*>(BufferLock(procs, g->derivativePair.bufferB, true));
-    GaussianTables tables;
-    BuildGaussianTables(sigma, &tables);
-    planes.verticalSmoothing = static_cast<double*>(BufferLock(procs, g->smoothingPair.bufferA, true));
-    planes.horizontalSmoothing = static_cast<double*>(BufferLock(procs, g->smoothingPair.bufferB, true));
-
-    if (planes.dx && planes.dy && planes.verticalSmoothing && planes.horizontalSmoothing) {
-        ComputeDerivatives(channel, tables, planes, tile);
-        bool wantX = SettingsByte(g, kByteRenderWantX) != 0;
-        bool wantY = SettingsByte(g, kByteRenderWantY) != 0;
-        if (!wantX && !wantY) wantX = wantY = true;  // every kernel needs a plane
-
-        ColorRamp ramp;
-        BuildTileRamp(g, &ramp);
-        EdgeTilePlan plan;
-        MakeTilePlan(g, tile, &ramp, wantX ? planes.dx : nullptr, wantY ? planes.dy : nullptr, &plan);
-
-        if (styleIndex == kBlurry) RenderBlurryEdges(plan);
-        else if (styleIndex == kThinHard) RenderThinHardEdges(plan);
-        else if (styleIndex == kThinSoft) DrawThinSoftEdges(plan);
-        else if (styleIndex == kChrome) {
-            uint8_t profile[kChromeProfileSize];
-            BuildChromeProfile(Word(g, kWordRenderChrome), rotation, plan.gain, profile);
-            RenderChromeEdges(plan, profile, SettingsByte(g, kByteRenderRemoveNoise) != 0);
-        } else if (styleIndex == kScribble) DrawScribbleEdges(plan, rotation);
-        else if (styleIndex == kHalo) RenderHaloEdges(plan);
-        else if (styleIndex >= kFirstPattern && styleIndex <= kLastPattern)
-            RenderPatternEdges(plan, styleIndex - kFirstPattern);
-    } else {
-        // A host that cannot lock its own buffer has no memory for this tile.
-        Result(g) = kResultOutOfMemory;
-    }
-
-    if (planes.dx) BufferUnlock(procs, g->derivativePair.bufferA);
-    if (planes.dy) BufferUnlock(procs, g->derivativePair.bufferB);
-    if (planes.verticalSmoothing) BufferUnlock(procs, g->smoothingPair.bufferA);
-    if (planes.horizontalSmoothing) BufferUnlock(procs, g->smoothingPair.bufferB);
+const EdgeStyleKernel& EdgeStyleKernelOf(EdgeStyle style) {
+    const int32_t index = std::clamp(int32_t(style), 1, kEdgeStyleCount) - 1;
+    return kStyleKernels[index];
 }
 
-void RenderCanvasTile(FilterGlobals* g, ImageBuffer* tile) {
-    const int32_t side = tile->rowLength[0];
-    if (tile->levelPixels[0] == nullptr || side < 83 || tile->levelHeight[0] != side) return;
-    ColorRamp ramp;
-    BuildTileRamp(g, &ramp);
-    EdgeTilePlan plan;
-    MakeTilePlan(g, tile, &ramp, nullptr, nullptr, &plan);
-    CompositeCanvasTile(plan);
+void PlanEdgeRender(FilterGlobals* g, const EdgeRenderSettings& s, EdgeRender* r) {
+    const HostFilterRecord* h = g->host;
+    r->settings = s;
+    r->kernel = &EdgeStyleKernelOf(s.style);
+    BuildGaussianTables(EdgeSigma(s.smoothing), &r->gaussian);
+    r->channel = kLuminanceChannel;
+    if (s.source >= 1 && s.source <= 3) r->channel = uint16_t(s.source - 1);
+    else if (h->imageMode == kModeGrayScale) r->channel = 0;
+    r->gain = EdgeGain(s.tweaker);
+    r->rotation = EdgeRotation(s.angle);
+    r->samplingFactor = std::max(1, Word(g, kWordSamplingFactor));
+    r->colourSource = h->planes >= 3;
+    if (s.colorize) BuildColorRamp(h, &r->ramp);
+    else BuildGrayRamp(&r->ramp);
+    if (s.style == EdgeStyle::Chrome) BuildChromeProfile(s.chromeStyle, r->rotation, r->gain, r->chromeProfile);
+    r->canvas = EdgeRunOf(g) ? &EdgeRunOf(g)->canvas : nullptr;
+    r->procs = h->bufferProcs;
+    r->smoothingPair = BufferPair{};
+    r->derivativePair = BufferPair{};
+    r->planes = DerivativePlanes{};
+}
+
+TileRenderer EdgeTileRenderer(EdgeRender* render) {
+    return TileRenderer{kEdgeTileSide, kEdgeApron, render->kernel->drawsOnCanvas ? 2 : 1, render,
+                        BeginTiles, RenderTile, EndTiles};
 }
 
 bool AllocateWorkImages(int32_t width, int32_t height, FilterGlobals* g) {
-    return CreateImageBuffer(&g->workingCanvas, width, height, kPixelGrey8, 0, false);
+    EdgeRun* run = EdgeRunOf(g);
+    return run != nullptr && CreateImageBuffer(&run->canvas, width, height, kPixelGrey8, 0, false);
 }
 
 }  // namespace qf

@@ -1,21 +1,56 @@
-// The per-tile entries of the edge effect and the working canvas of the canvas styles.
+// The edge filter's render plan and its tiles: what a render shares (committed settings, Gaussian tables,
+// ramp, chrome profile, the style's kernel, the derivative planes) and the tile function the framework's
+// passes call with values and row pointers.
 #pragma once
 
 #include <cstdint>
 
-#include "shell/records.h"
+#include "blend/ramps.h"
+#include "filters/edge/edge_kernels.h"
+#include "filters/edge/edge_render_settings.h"
+#include "filters/edge/gaussian.h"
+#include "shell/render_run.h"
 
 namespace qf {
 
-// Renders the edge effect of one square tile (the host input of the tile grown by 41 pixels on every side)
-// into the host's output rectangle, the preview or the capture image. Failures go to the result code.
-void RenderEdgeTile(FilterGlobals* g, ImageBuffer* tile);
-// The second sweep of the canvas styles: colours the working canvas of the tile's output rectangle.
-void RenderCanvasTile(FilterGlobals* g, ImageBuffer* tile);
+// The filter's record for the run, kept by the framework (FilterRunRecord).
+struct EdgeRun {
+    ImageBuffer canvas;  // the working canvas of the canvas styles, the size of the filter rectangle
+};
+inline EdgeRun* EdgeRunOf(FilterGlobals* g) { return static_cast<EdgeRun*>(FilterRunRecord(g)); }
+
+// A style's kernel, picked once per render from the style.
+struct EdgeStyleKernel {
+    void (*render)(const EdgeTilePlan& plan);
+    bool drawsOnCanvas;  // thin/soft and scribble: a second sweep composites the canvas
+};
+const EdgeStyleKernel& EdgeStyleKernelOf(EdgeStyle style);
+
+// The plan of one render.
+struct EdgeRender {
+    EdgeRenderSettings settings;
+    const EdgeStyleKernel* kernel;
+    GaussianTables gaussian;
+    uint16_t channel;  // the derivative pass's source channel, or luminance
+    int32_t gain;
+    int32_t rotation;
+    int32_t samplingFactor;
+    bool colourSource;
+    ColorRamp ramp;
+    uint8_t chromeProfile[kChromeProfileSize];
+    ImageBuffer* canvas;
+    // The derivative planes, made for the side of the pass's squares and locked while the pass runs.
+    BufferProcs* procs;
+    BufferPair smoothingPair, derivativePair;
+    DerivativePlanes planes;
+};
+
+// Everything a render shares, from its committed settings and the host's image.
+void PlanEdgeRender(FilterGlobals* g, const EdgeRenderSettings& settings, EdgeRender* render);
+// The render as the framework's passes take it: 256-pixel tiles, a 41-pixel apron, one or two sweeps.
+TileRenderer EdgeTileRenderer(EdgeRender* render);
+
 // (Re)creates the working canvas, 8-bit grey, width x height; false when it cannot be made.
 bool AllocateWorkImages(int32_t width, int32_t height, FilterGlobals* g);
-
-// True for the styles that draw into the working canvas and need a second sweep (thin/soft, scribble).
-bool IsCanvasStyleIndex(int32_t styleIndex);
 
 }  // namespace qf

@@ -17,6 +17,14 @@ struct GaussianTables {
     double D[kMaxGaussianTaps];      // derivative weights; D[0] = 0 and is never read
 };
 
+// Two equally sized host buffers that hold the double-precision planes across the tiles of a render.
+struct BufferPair {
+    uint8_t valid;
+    uint32_t size;
+    BufferID bufferA;
+    BufferID bufferB;
+};
+
 // Tables for sigma (at least 0.2). Always 0.
 int32_t BuildGaussianTables(double sigma, GaussianTables* tables);
 

@@ -1,5 +1,8 @@
-// The Drellmoor plug-in: the framework's constants for it. Its filter's hooks join as they are built.
+// The Drellmoor plug-in: the framework's constants for it, its images in the tiled store and its render through
+// the row driver. Its filter's hooks join as they are built.
 #include "shell/filter_definition.h"
+#include "tiled/row_render.h"
+#include "tiled/tiled_store.h"
 
 namespace qf {
 
@@ -13,7 +16,9 @@ const PluginConfiguration kPlugin = {
     .memoryDotMapVersion = 190,
     .hasBandJobs = true,
     .bandJobBytes = 64,
-    .filter = {},
+    .filter = DriveRows({}),
+    .bindImage = InitTiledImageBuffer,
+    .rows = &kPassThroughRows,
 };
 }  // namespace
 

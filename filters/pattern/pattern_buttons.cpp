@@ -4,7 +4,8 @@
 
 #include "blend/glue_modes.h"
 #include "filters/pattern/pattern_parameters.h"
-#include "shell/random.h"
+#include "shell/records.h"
+#include "util/random.h"
 
 namespace qf {
 

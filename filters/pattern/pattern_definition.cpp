@@ -6,9 +6,9 @@
 #include "presets/metadata_blocks.h"
 #include "presets/settings_words.h"
 #include "presets/thumbnail.h"
-#include "shell/files.h"
 #include "shell/parameters.h"
-#include "shell/strings.h"
+#include "util/files.h"
+#include "util/strings.h"
 
 namespace qf {
 

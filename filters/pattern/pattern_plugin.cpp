@@ -1,6 +1,9 @@
-// The Quentrel plug-in: the framework's constants and the pattern filter's hooks.
+// The Quentrel plug-in: the framework's constants for it, the pattern filter's hooks, its images in the tiled
+// store and its render through the row driver.
 #include "filters/pattern/pattern_definition.h"
 #include "shell/filter_definition.h"
+#include "tiled/row_render.h"
+#include "tiled/tiled_store.h"
 
 namespace qf {
 
@@ -14,17 +17,18 @@ const PluginConfiguration kPlugin = {
     .memoryDotMapVersion = 190,
     .hasBandJobs = false,
     .bandJobBytes = 0,
-    .filter =
-        {
-            .SetDefaultParameters = SetPatternDefaultParameters,
-            .ReadParameters = ReadPatternParameters,
-            .WriteParameters = WritePatternParameters,
-            .ReadSettingsFile = ReadPatternSettingsFile,
-            .RandomizeParameters = RandomizePatternParameters,
-            .CopyParameterSnapshot = CopyPatternSnapshot,
-            .AppendEffectKeywords = AppendPatternKeywords,
-        },
+    .filter = DriveRows({
+        .SetDefaultParameters = SetPatternDefaultParameters,
+        .ReadParameters = ReadPatternParameters,
+        .WriteParameters = WritePatternParameters,
+        .ReadSettingsFile = ReadPatternSettingsFile,
+        .RandomizeParameters = RandomizePatternParameters,
+        .CopyParameterSnapshot = CopyPatternSnapshot,
+        .AppendEffectKeywords = AppendPatternKeywords,
+    }),
     .exifNamePadding = 1,
+    .bindImage = InitTiledImageBuffer,
+    .rows = &kPassThroughRows,
 };
 }  // namespace
 

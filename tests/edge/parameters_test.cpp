@@ -2,14 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "filters/edge/edge_definition.h"
 #include "filters/edge/edge_parameters.h"
+#include "host/host.h"
 #include "resources/sarnwick/sarnwick_resources.h"
+#include "shell/lifecycle.h"
 #include "shell/parameters.h"
-#include "shell/random.h"
+#include "tests/unit/host_probe.h"
+#include "tests/unit/shell_test_support.h"
+#include "util/random.h"
 
 namespace qf {
 namespace {
@@ -65,136 +70,84 @@ TEST(EdgeTerminology, ResourceDescriptionMatchesTheTable) {
     EXPECT_STREQ(kEdgeTable.enumerations[4].items[25].name, "harsh diff");
 }
 
-// An in-memory descriptor behind the host's read and write suites.
-struct Entry {
-    uint32_t key, type;
-    int32_t integer;
-    uint32_t code;
-};
-struct FakeScripting {
-    std::vector<Entry> read;
-    size_t next = 0;
-    OSErr closeError = 0;
-    uint32_t* keyList = nullptr;
-    std::vector<uint32_t> keysAtOpen;
-    std::vector<Entry> written;
-};
-FakeScripting* gFake = nullptr;
-
-void FillDummies(void* first, int count) {
-    auto** p = reinterpret_cast<void**>(first);
-    for (int i = 0; i < count; ++i)
-        if (!p[i]) p[i] = reinterpret_cast<void*>(+[] {});
-}
-
+// The reader and the writer through the test host's descriptor suites: the probe reads at Start and records at
+// Finish with the edge filter's hooks, as the framework's selectors call them.
 struct EdgeParametersFixture : ::testing::Test {
-    HostFilterRecord host{};
-    FilterParameters params{};
-    char* paramsPointer = reinterpret_cast<char*>(&params);
-    int16_t result = 0;
-    FilterGlobals g{};
-    HostScriptingRecord scripting{};
-    ReadDescriptorProcs readProcs{};
-    WriteDescriptorProcs writeProcs{};
-    FakeScripting fake;
-    char descriptorBlock = 0;
-    char* descriptorPointer = &descriptorBlock;
+    host::Host host;
+    test::Probe probe;
+    FilterParameters params{};   // the block handed to the next run
+    FilterParameters after{};    // the block as the probe's Start left it
+    uint8_t readAnswer = 77;
+    int16_t result = 0;          // the run's result
+    bool record = false;         // record a descriptor at Finish
+    bool descriptorLeft = false; // the host's descriptor was still there after the read
 
     void SetUp() override {
-        gFake = &fake;
-        host.parameters = &paramsPointer;
-        host.descriptorParameters = &scripting;
-        host.hostSig = FourCC("8BIM");
-        g.result = &result;
-        g.host = &host;
-        scripting.readDescriptorProcs = &readProcs;
-        scripting.writeDescriptorProcs = &writeProcs;
-        readProcs.numReadDescriptorProcs = 18;
-        writeProcs.numWriteDescriptorProcs = 16;
-        readProcs.openReadDescriptorProc = [](PIDescriptorHandle, uint32_t* keys) -> PIReadDescriptor {
-            gFake->keyList = keys;
-            gFake->keysAtOpen.assign(keys, keys + 12);
-            gFake->next = 0;
-            return gFake;
+        test::ShellFixture f;
+        SetEdgeDefaultParameters(&f.globals);
+        params = f.parameters;
+        probe.atStart = [this](FilterGlobals* g) {
+            readAnswer = ReadEdgeParameters(g);
+            descriptorLeft = g->host->descriptorParameters && g->host->descriptorParameters->descriptor;
+            after = *Parameters(g);
         };
-        readProcs.closeReadDescriptorProc = [](PIReadDescriptor) { return gFake->closeError; };
-        readProcs.getKeyProc = [](PIReadDescriptor, uint32_t* key, uint32_t* type, int32_t* flags) -> Boolean {
-            if (gFake->next >= gFake->read.size()) return 0;
-            const Entry& e = gFake->read[gFake->next++];
-            *key = e.key;
-            *type = e.type;
-            *flags = 0;
-            // Hosts may mark the keys they found in the plug-in's list.
-            for (uint32_t* k = gFake->keyList; *k; ++k)
-                if (*k == e.key) *k = FourCC("null");
-            return 1;
+        probe.atFinish = [this](FilterGlobals* g) {
+            if (record) OnFinishSelector(g);
         };
-        readProcs.getIntegerProc = [](PIReadDescriptor, int32_t* v) -> OSErr {
-            *v = gFake->read[gFake->next - 1].integer;
-            return 0;
-        };
-        readProcs.getBooleanProc = [](PIReadDescriptor, Boolean* v) -> OSErr {
-            *v = Boolean(gFake->read[gFake->next - 1].integer);
-            return 0;
-        };
-        readProcs.getEnumeratedProc = [](PIReadDescriptor, uint32_t* v) -> OSErr {
-            *v = gFake->read[gFake->next - 1].code;
-            return 0;
-        };
-        writeProcs.openWriteDescriptorProc = []() -> PIWriteDescriptor { return gFake; };
-        writeProcs.putIntegerProc = [](PIWriteDescriptor, uint32_t key, int32_t v) -> OSErr {
-            gFake->written.push_back({key, FourCC("long"), v, 0});
-            return 0;
-        };
-        writeProcs.putBooleanProc = [](PIWriteDescriptor, uint32_t key, Boolean v) -> OSErr {
-            gFake->written.push_back({key, FourCC("bool"), v, 0});
-            return 0;
-        };
-        writeProcs.putEnumeratedProc = [](PIWriteDescriptor, uint32_t key, uint32_t type, uint32_t v) -> OSErr {
-            gFake->written.push_back({key, type, 0, v});
-            return 0;
-        };
-        FillDummies(&readProcs.openReadDescriptorProc, 18);
-        FillDummies(&writeProcs.openWriteDescriptorProc, 16);
+        test::UseProbe(host, probe);
+        host.document = host::MakeDocument(4, 4, 3, 8);
+        host.options.playInfo = kPlayDialogDontDisplay;
     }
-    void HandOver(std::vector<Entry> entries) {
-        fake.read = std::move(entries);
-        scripting.descriptor = &descriptorPointer;
+    // One run with the descriptor (none for nullopt) over the parameter block params.
+    void Read(std::optional<host::Descriptor> d) {
+        host.inputDescriptor = std::move(d);
+        host::SetParameterBlock(host, &params, int32_t(sizeof params));
+        result = host::RunFilter(host).result;
     }
-    int32_t W(int i) const { return params.words[i]; }
+    host::Descriptor Write() {
+        record = true;
+        Read(std::nullopt);
+        record = false;
+        return host.recordedDescriptor.value_or(host::Descriptor{});
+    }
+    int32_t W(int i) const { return after.words[i]; }
 };
 
-Entry Int(const char (&key)[5], int32_t v) { return {FourCC(key), FourCC("long"), v, 0}; }
-Entry Bool(const char (&key)[5], int32_t v) { return {FourCC(key), FourCC("bool"), v, 0}; }
-Entry Enum(const char (&key)[5], const char (&type)[5], const char (&code)[5]) {
-    return {FourCC(key), FourCC(type), 0, FourCC(code)};
+host::DescriptorItem Int(const char (&key)[5], int32_t v) { return host::IntegerItem(FourCC(key), v); }
+host::DescriptorItem Bool(const char (&key)[5], int32_t v) {
+    host::DescriptorItem item = host::BooleanItem(FourCC(key), v != 0);
+    item.integer = v;  // a host may hand over any non-zero value
+    return item;
+}
+host::DescriptorItem Enum(const char (&key)[5], const char (&type)[5], const char (&code)[5]) {
+    return host::EnumeratedItem(FourCC(key), FourCC(type), FourCC(code));
 }
 
-TEST_F(EdgeParametersFixture, DefaultsFromTheTable) {
-    std::memset(&params, 0x5A, sizeof params);
-    SetEdgeDefaultParameters(&g);
+TEST(EdgeDefaults, DefaultsFromTheTable) {
+    test::ShellFixture f;
+    std::memset(&f.parameters, 0x5A, sizeof f.parameters);
+    SetEdgeDefaultParameters(&f.globals);
+    const int32_t* w = f.parameters.words;
     const int expected[][2] = {{116, 3}, {117, 20}, {118, 80}, {119, 3}, {120, 1}, {121, 0}, {122, 4},  {123, 1},
                                {124, 45}, {125, 1}, {126, 0}, {52, 1},  {75, 1},  {97, 10}, {98, 0},   {99, 0},
                                {100, 0}, {101, 45}, {102, 50}, {105, 0}, {106, 50}, {108, 10}, {110, 100}, {113, 100}};
-    for (auto e : expected) EXPECT_EQ(W(e[0]), e[1]) << "word " << e[0];
-    EXPECT_EQ(W(103), 0x0101);  // both derivative flags, colorize and the reserved byte clear
-    EXPECT_EQ(W(104) & 0xFFFF, 0);
+    for (auto e : expected) EXPECT_EQ(w[e[0]], e[1]) << "word " << e[0];
+    EXPECT_EQ(w[103], 0x0101);  // both derivative flags, colorize and the reserved byte clear
+    EXPECT_EQ(w[104] & 0xFFFF, 0);
 }
 
 TEST_F(EdgeParametersFixture, ReadingTakesEveryKeyOverTheDefaults) {
-    SetEdgeDefaultParameters(&g);
     params.words[116] = 9;  // a leftover of an earlier run
-    HandOver({Int("0003", 55)});
-    scripting.playInfo = kPlayDialogDontDisplay;
-    EXPECT_EQ(ReadEdgeParameters(&g), 0);
+    Read(host::Descriptor{Int("0003", 55)});
+    EXPECT_EQ(readAnswer, 0);
     EXPECT_EQ(W(118), 55);
     EXPECT_EQ(W(116), 3);
     EXPECT_EQ(W(0), 0);
-    EXPECT_EQ(scripting.descriptor, nullptr);
+    EXPECT_FALSE(descriptorLeft);  // the reader disposed of the host's descriptor
 
-    HandOver({Enum("EDky", "EDty", "ED13"), Enum("GLUE", "GLty", "GL62"), Bool("0006", 1), Int("0008", 359),
-              Enum("Esky", "Esty", "Es03"), Int("ZZZZ", 5), Bool("0011", 1), Enum("ECky", "ECty", "EC06")});
-    ReadEdgeParameters(&g);
+    Read(host::Descriptor{Enum("EDky", "EDty", "ED13"), Enum("GLUE", "GLty", "GL62"), Bool("0006", 1),
+                          Int("0008", 359), Enum("Esky", "Esty", "Es03"), Int("ZZZZ", 5), Bool("0011", 1),
+                          Enum("ECky", "ECty", "EC06")});
     EXPECT_EQ(W(116), 13);
     EXPECT_EQ(W(52), 62);
     EXPECT_EQ(W(121), 1);
@@ -204,17 +157,17 @@ TEST_F(EdgeParametersFixture, ReadingTakesEveryKeyOverTheDefaults) {
     EXPECT_EQ(W(123), 6);
     EXPECT_EQ(result, 0);
     // The host marked the keys it found in this read's list; the next read hands over the whole list again.
-    HandOver({});
-    ReadEdgeParameters(&g);
-    EXPECT_EQ(fake.keysAtOpen[0], FourCC("EDky"));
-    EXPECT_EQ(fake.keysAtOpen[9], FourCC("GLUE"));
+    Read(host::Descriptor{});
+    const std::vector<uint32_t>& keys = host.recording.keyLists.back();
+    ASSERT_EQ(keys.size(), 11u);
+    EXPECT_EQ(keys[0], FourCC("EDky"));
+    EXPECT_EQ(keys[9], FourCC("GLUE"));
 }
 
 TEST_F(EdgeParametersFixture, OutsideValuesAreBroughtIntoRange) {
     // Unknown codes keep the default (not 0); integers are limited; any non-zero Boolean is 1.
-    HandOver({Enum("EDky", "EDty", "ED14"), Enum("EEky", "EEty", "XX01"), Int("0002", 500), Int("0008", -400),
-              Int("0003", 2000000000), Bool("0009", 7), Enum("GLUE", "GLty", "GL00")});
-    ReadEdgeParameters(&g);
+    Read(host::Descriptor{Enum("EDky", "EDty", "ED14"), Enum("EEky", "EEty", "XX01"), Int("0002", 500),
+                          Int("0008", -400), Int("0003", 2000000000), Bool("0009", 7), Enum("GLUE", "GLty", "GL00")});
     EXPECT_EQ(W(116), 3);
     EXPECT_EQ(W(119), 3);
     EXPECT_EQ(W(117), 100);
@@ -225,70 +178,84 @@ TEST_F(EdgeParametersFixture, OutsideValuesAreBroughtIntoRange) {
 }
 
 TEST_F(EdgeParametersFixture, PlayModeCloseErrorsAndRefusingHosts) {
-    scripting.playInfo = kPlayDialogDisplay;
-    EXPECT_EQ(ReadEdgeParameters(&g), 1);  // no descriptor handed over
+    host.options.playInfo = kPlayDialogDisplay;
+    Read(std::nullopt);  // no descriptor handed over
+    EXPECT_EQ(readAnswer, 1);
     EXPECT_EQ(W(0), 1);
-    scripting.playInfo = kPlayDialogSilent;
-    ReadEdgeParameters(&g);
+    host.options.playInfo = kPlayDialogSilent;
+    Read(std::nullopt);
     EXPECT_EQ(W(0), 0);
 
-    HandOver({Int("0003", 30)});
-    fake.closeError = -1715;
-    ReadEdgeParameters(&g);
+    host.options.closeReaderAnswer = -1715;
+    Read(host::Descriptor{Int("0003", 30)});
     EXPECT_EQ(result, 0);
-    HandOver({Int("0003", 30)});
-    fake.closeError = -25;
-    ReadEdgeParameters(&g);
+    host.options.closeReaderAnswer = -25;
+    Read(host::Descriptor{Int("0003", 30)});
     EXPECT_EQ(result, -25);
     EXPECT_EQ(W(118), 30);
+    host.options.closeReaderAnswer = 0;
 
-    result = 0;
     params.words[0] = 7;
     params.words[118] = 12;
-    host.hostSig = FourCC("PSP8");
-    HandOver({Int("0003", 99)});
-    EXPECT_EQ(ReadEdgeParameters(&g), 0);
+    host.options.hostSig = FourCC("PSP8");
+    Read(host::Descriptor{Int("0003", 99)});
+    EXPECT_EQ(readAnswer, 0);
     EXPECT_EQ(W(0), 7);
     EXPECT_EQ(W(118), 12);
-    host.hostSig = FourCC("8BIM");
-    readProcs.getFloatProc = nullptr;  // an incomplete read suite
-    EXPECT_EQ(ReadEdgeParameters(&g), 1);
+    host.options.hostSig = FourCC("8BIM");
+    // An incomplete read suite.
+    probe.atStart = [this](FilterGlobals* g) {
+        ReadDescriptorProcs* procs = g->host->descriptorParameters->readDescriptorProcs;
+        const auto kept = procs->getFloatProc;
+        procs->getFloatProc = nullptr;
+        readAnswer = ReadEdgeParameters(g);
+        procs->getFloatProc = kept;
+        after = *Parameters(g);
+    };
+    Read(host::Descriptor{Int("0003", 99)});
+    EXPECT_EQ(readAnswer, 1);
     EXPECT_EQ(W(0), 7);
 }
 
 TEST_F(EdgeParametersFixture, WritingFollowsTheKeyListAndReplays) {
-    SetEdgeDefaultParameters(&g);
-    WriteEdgeParameters(&g, kInvalidFile, 0, &fake);
-    const Entry expected[] = {
+    const host::Descriptor written = Write();
+    const host::DescriptorItem expected[] = {
         Enum("EDky", "EDty", "ED03"), Int("0002", 20), Int("0003", 80),  Enum("EEky", "EEty", "EE03"),
         Enum("Esky", "Esty", "Es01"), Bool("0006", 0), Enum("ECky", "ECty", "EC01"), Int("0008", 45),
         Bool("0009", 1),              Enum("GLUE", "GLty", "GL01"), Bool("0011", 0),
     };
-    ASSERT_EQ(fake.written.size(), 11u);
+    ASSERT_EQ(written.size(), 11u);
     for (size_t i = 0; i < 11; ++i) {
-        EXPECT_EQ(fake.written[i].key, expected[i].key) << i;
-        EXPECT_EQ(fake.written[i].type, expected[i].type) << i;
-        EXPECT_EQ(fake.written[i].integer, expected[i].integer) << i;
-        EXPECT_EQ(fake.written[i].code, expected[i].code) << i;
+        EXPECT_EQ(written[i].key, expected[i].key) << i;
+        EXPECT_EQ(written[i].type, expected[i].type) << i;
+        EXPECT_EQ(written[i].integer, expected[i].integer) << i;
+        EXPECT_EQ(written[i].enumType, expected[i].enumType) << i;
+        EXPECT_EQ(written[i].enumValue, expected[i].enumValue) << i;
     }
     // Any set of values written is read back as it was.
     const int32_t words[] = {116, 117, 118, 119, 120, 121, 123, 124, 125, 52, 126};
     const int32_t values[] = {12, 63, 17, 2, 4, 1, 5, 301, 0, 44, 1};
     for (int i = 0; i < 11; ++i) params.words[words[i]] = values[i];
-    fake.written.clear();
-    WriteEdgeParameters(&g, kInvalidFile, 0, &fake);
-    SetEdgeDefaultParameters(&g);
-    HandOver(fake.written);
-    ReadEdgeParameters(&g);
+    const host::Descriptor changed = Write();
+    test::ShellFixture f;
+    SetEdgeDefaultParameters(&f.globals);
+    params = f.parameters;
+    Read(changed);
     for (int i = 0; i < 11; ++i) EXPECT_EQ(W(words[i]), values[i]) << "word " << words[i];
     // A value outside its list records "<NO>".
     params.words[116] = 0;
-    fake.written.clear();
-    WriteEdgeParameters(&g, kInvalidFile, 0, &fake);
-    EXPECT_EQ(fake.written[0].code, FourCC("<NO>"));
+    EXPECT_EQ(Write().front().enumValue, FourCC("<NO>"));
 }
 
-TEST_F(EdgeParametersFixture, RandomSettingsStayInTheirRanges) {
+// Settings drawn or limited on the parameter block alone.
+struct EdgeRandomSettings : ::testing::Test {
+    test::ShellFixture f;
+    FilterGlobals& g = f.globals;
+    FilterParameters& params = f.parameters;
+    int32_t W(int i) const { return f.parameters.words[i]; }
+};
+
+TEST_F(EdgeRandomSettings, RandomSettingsStayInTheirRanges) {
     bool sawFlippedThinSoft = false;
     for (uint32_t seed = 1; seed <= 4000; ++seed) {
         CrtSeed(seed);
@@ -312,7 +279,7 @@ TEST_F(EdgeParametersFixture, RandomSettingsStayInTheirRanges) {
     EXPECT_STREQ(params.settingsName, "random settings.q4t");
 }
 
-TEST_F(EdgeParametersFixture, RandomSettingsDrawInTheirOrder) {
+TEST_F(EdgeRandomSettings, RandomSettingsDrawInTheirOrder) {
     // Worked out apart from the code from the runtime sequence, one seed per branch: a plain draw, extent
     // kept (the second draw at most 8), plain glue, the final flipped thin/soft, a redrawn "splotchy" that
     // stays 8, colorize from four ones. "next" is the runtime's next value, so no draw is missing or extra.
@@ -335,7 +302,7 @@ TEST_F(EdgeParametersFixture, RandomSettingsDrawInTheirOrder) {
     }
 }
 
-TEST_F(EdgeParametersFixture, LimitingKeepsWordsInTheirRows) {
+TEST_F(EdgeRandomSettings, LimitingKeepsWordsInTheirRows) {
     SetEdgeDefaultParameters(&g);
     params.words[116] = 0;
     params.words[124] = 720;

@@ -1,4 +1,4 @@
-// Plane pairs across tiles and the refusal of squares too large for the host's buffers.
+// Plane pairs across tiles, the refusal of squares too large for the host's buffers, and the style table.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -76,20 +76,31 @@ TEST_F(PairFixture, AFailedSecondBufferGivesTheFirstBack) {
 
 TEST_F(PairFixture, ASquareTooLargeForTheHostIsRefusedWithoutAllocating) {
     // A whole-image square of 20000 pixels would need 3 GB per smoothing plane.
-    ImageBuffer tile{};
-    uint8_t dummy[16] = {};
-    tile.pixels = tile.levelPixels[0] = dummy;
-    tile.rowLength[0] = tile.levelHeight[0] = 20000;
-    tile.channels = 4;
-    tile.bytesPerPixel = 4;
-    tile.kind = kPixelRGBA8;
-    params.words[kWordRenderSmoothing] = 20;
-    params.words[kWordRenderStyle] = 0;
     host.imageMode = kModeRGB;
     host.depth = 8;
-    RenderEdgeTile(&g, &tile);
-    EXPECT_EQ(result, -108);
+    host.planes = 3;
+    params.words[kWordSamplingFactor] = 1;
+    EdgeRender render;
+    PlanEdgeRender(&g, CommitEdgeRenderSettings(params), &render);
+    const TileRenderer tiles = EdgeTileRenderer(&render);
+    EXPECT_EQ(tiles.begin(&g, tiles.render, 20000), -108);
     EXPECT_EQ(counts.allocations, 0);
+    tiles.end(&g, tiles.render);
+    EXPECT_EQ(counts.frees, 0);
+}
+
+TEST(EdgeStyles, EachStyleHasItsKernelAndCanvasStylesSweepTwice) {
+    for (int32_t style = 1; style <= kEdgeStyleCount; ++style) {
+        const EdgeStyleKernel& kernel = EdgeStyleKernelOf(EdgeStyle(style));
+        EXPECT_NE(kernel.render, nullptr);
+        EXPECT_EQ(kernel.drawsOnCanvas, style == 3 || style == 5) << style;
+        for (int32_t other = 1; other < style && style < 7; ++other) {
+            EXPECT_NE(EdgeStyleKernelOf(EdgeStyle(other)).render, kernel.render) << style << " " << other;
+        }
+    }
+    // Outside the thirteen: the nearest end, never past the table.
+    EXPECT_EQ(EdgeStyleKernelOf(EdgeStyle(0)).render, EdgeStyleKernelOf(EdgeStyle::Blurry).render);
+    EXPECT_EQ(EdgeStyleKernelOf(EdgeStyle(99)).render, EdgeStyleKernelOf(EdgeStyle::Thorny).render);
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include "presets/metadata_blocks.h"
 #include "presets/psd_writer.h"
 #include "presets/thumbnail.h"
-#include "shell/files.h"
-#include "shell/strings.h"
+#include "util/files.h"
+#include "util/strings.h"
 
 namespace qf {
 namespace {

@@ -11,8 +11,8 @@
 #include "host/host.h"
 #include "image/image_buffer.h"
 #include "image/import.h"
-#include "shell/rects.h"
 #include "shell/records.h"
+#include "shell/rects.h"
 
 namespace qf {
 namespace {
@@ -42,7 +42,7 @@ void CheckTile(FilterGlobals* g, const Rect16& grown) {
     const host::Document& doc = gHost->document;
     ImageBuffer b{};
     InitImageBuffer(&b, g, nullptr);
-    if (!CreatePlainImage(&b, RectWidth(grown), RectHeight(grown), ImportPixelKind(g), 0) ||
+    if (!CreatePlainImage(&b, RectWidth(grown), RectHeight(grown), HostPixelFormat(g), 0) ||
         !ImportHostRect(g, &b, &grown)) {
         ++gMismatches;
         gFirstMismatch = "tile not imported";

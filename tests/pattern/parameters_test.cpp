@@ -18,9 +18,9 @@
 #include "presets/metadata_blocks.h"
 #include "presets/thumbnail.h"
 #include "shell/dispatch.h"
-#include "shell/random.h"
 #include "tests/unit/shell_test_support.h"
 #include "tests/unit/temp_folder.h"
+#include "util/random.h"
 
 namespace qf {
 namespace {

@@ -17,15 +17,17 @@ namespace {
 struct PluginName {
     const char* name;
     const char* settingsName;
-    bool hostOnlyBuffers;  // the edge filter's plane buffers come from the host's buffer suite only
     int exportOptionWord, exportModeWord;
+    // Whether the plug-in has a WriteParameters that records a descriptor at Finish. A plug-in that gains one
+    // must say so here, and its tests hold it to it.
+    bool records;
 };
 
 const PluginName kPlugins[] = {
-    {"Sarnwick", "Sarnwick settings.q4t", true, 91, 132},
-    {"Drellmoor", "Drellmoor settings.q2t", false, 91, 134},
-    {"Quentrel", "Quentrel settings.q1r", false, 91, 138},
-    {"Lussomer", "Lussomer settings.q3t", false, 113, 124},
+    {"Sarnwick", "Sarnwick settings.q4t", 91, 132, true},
+    {"Drellmoor", "Drellmoor settings.q2t", 91, 134, false},
+    {"Quentrel", "Quentrel settings.q1r", 91, 138, true},
+    {"Lussomer", "Lussomer settings.q3t", 113, 124, false},
 };
 
 std::string PluginPath(const PluginName& p) { return std::string(QF_PLUGIN_DIR) + "/" + p.name + PluginSuffix(); }
@@ -81,7 +83,8 @@ class PluginProtocol : public ::testing::TestWithParam<PluginName> {
 protected:
     void SetUp() override {
         path = PluginPath(GetParam());
-        if (!FileExists(path)) GTEST_SKIP() << path << " is not built";
+        // The test depends on every plug-in's build: a missing one is a failure, never a skip.
+        ASSERT_TRUE(FileExists(path)) << path << " is not built";
         std::string error;
         ASSERT_TRUE(OpenPlugin(host, path, &error)) << error;
         host.options.watchDialogs = true;
@@ -251,7 +254,8 @@ TEST_P(PluginProtocol, HandleFailureAnswersOutOfMemoryFromEverySelectorButAbout)
 }
 
 TEST_P(PluginProtocol, BufferFailuresFallBackSilently) {
-    // The first allocation is a work buffer, which falls back on the global heap without a word.
+    // The first allocation is a work buffer, which falls back on the global heap without a word; a render's
+    // own buffers come from the host alone, so a host that grants none has no memory for the render.
     struct Case {
         const char* name;
         Fault allocate, lock;
@@ -268,11 +272,7 @@ TEST_P(PluginProtocol, BufferFailuresFallBackSilently) {
         host.options.offerBufferSuite = !c.noSuite;
         const RunResult run = RunFilter(host);
         const bool everyBuffer = c.allocate.always || c.noSuite;
-        if (everyBuffer && GetParam().hostOnlyBuffers) {
-            EXPECT_EQ(run.result, -108);
-        } else {
-            EXPECT_EQ(run.result, 0);
-        }
+        EXPECT_EQ(run.result, everyBuffer ? -108 : 0);
         EXPECT_EQ(host.recording.bufferAllocationFailures + host.recording.bufferLockFailures > 0, !c.noSuite);
         ExpectCleanRun();
     }
@@ -302,11 +302,17 @@ TEST_P(PluginProtocol, AbortEndsTheRunCleanly) {
     host.document = SmallImage(3, 8);
     host.options.abortAtPoll = 1;
     const RunResult run = RunFilter(host);
-    if (host.recording.abortPolls > 0) {
-        EXPECT_EQ(run.result, -128);
-    } else {
-        EXPECT_EQ(run.result, 0);  // a plug-in whose render never asks
-    }
+    EXPECT_GT(host.recording.abortPolls, 0);
+    EXPECT_EQ(run.result, -128);
+    EXPECT_EQ(Selectors(host.recording).back(), kSelectorFinish);
+    ExpectCleanRun();
+}
+
+TEST_P(PluginProtocol, AHostErrorMidRunEndsItCleanly) {
+    host.document = MakeDocument(64, 600, 3, 8);  // several units of every render
+    host.options.failAdvanceState = Fault{2, false};
+    const RunResult run = RunFilter(host);
+    EXPECT_EQ(run.result, -36);
     EXPECT_EQ(Selectors(host.recording).back(), kSelectorFinish);
     ExpectCleanRun();
 }
@@ -314,7 +320,13 @@ TEST_P(PluginProtocol, AbortEndsTheRunCleanly) {
 TEST_P(PluginProtocol, FinishRecordsADescriptorThatReplays) {
     host.inputDescriptor = Descriptor{};
     ASSERT_EQ(RunFilter(host).result, 0);
-    if (host.recording.writersOpened == 0) GTEST_SKIP() << "this filter's WriteParameters hook is not built yet";
+    if (!GetParam().records) {
+        // Without a WriteParameters hook Finish opens no writer and the host records nothing.
+        EXPECT_EQ(host.recording.writersOpened, 0);
+        EXPECT_FALSE(host.recordedDescriptor.has_value());
+        ExpectCleanRun();
+        return;
+    }
     ASSERT_TRUE(host.recordedDescriptor.has_value());
     EXPECT_EQ(host.recording.writersOpened, 1);
     EXPECT_EQ(host.recording.writersClosed, 1);
@@ -345,6 +357,24 @@ TEST_P(PluginProtocol, FinishRecordsADescriptorThatReplays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, PluginProtocol, ::testing::ValuesIn(kPlugins),
+                         [](const ::testing::TestParamInfo<PluginName>& info) { return std::string(info.param.name); });
+
+// The plug-ins whose render the row driver runs.
+class RowRendering : public PluginProtocol {};
+
+TEST_P(RowRendering, RunsWithinTheBufferSpaceItAskedFor) {
+    host.document = MakeDocument(300, 200, 3, 16);
+    ASSERT_EQ(CallSelector(host, kSelectorPrepare), 0);
+    const int32_t request = CurrentRecord(host)->bufferSpace;
+    host.options.maxSpace = request;
+    const RunResult run = RunFilter(host);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(host.recording.bufferAllocationFailures, 0);
+    EXPECT_LE(host.recording.peakBufferBytes, request);
+    ExpectCleanRun();
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, RowRendering, ::testing::Values(kPlugins[1], kPlugins[2], kPlugins[3]),
                          [](const ::testing::TestParamInfo<PluginName>& info) { return std::string(info.param.name); });
 
 }  // namespace

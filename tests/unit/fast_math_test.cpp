@@ -1,4 +1,4 @@
-#include "shell/fast_math.h"
+#include "util/fast_math.h"
 
 #include <gtest/gtest.h>
 

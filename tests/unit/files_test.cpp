@@ -1,4 +1,4 @@
-#include "shell/files.h"
+#include "util/files.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/streams.h"
 #include "temp_folder.h"
+#include "util/streams.h"
 
 namespace qf {
 namespace {

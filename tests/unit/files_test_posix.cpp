@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/files.h"
+#include "util/files.h"
 
 namespace qf {
 namespace {

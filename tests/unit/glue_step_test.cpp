@@ -406,6 +406,56 @@ TEST(GlueStep, CaptureImage) {
     FreeImageBuffer(&deep);
 }
 
+// A row stored as one span gives the bytes of the same row stored pixel by pixel: every mode at both integer
+// depths and on float data, for the host's output and the masked preview, grey and colour, with editable
+// transparency, and with spans that reach past the output (clamped pixel by pixel).
+TEST(GlueStep, SpansStoreWhatThePixelStepStores) {
+    struct Case {
+        Data data;
+        int32_t planes, target, filterCase, x0, count;
+    };
+    const Case cases[] = {
+        {Data::Byte, 3, kTargetHost, 1, 0, 37},    {Data::Byte, 1, kTargetHost, 1, 3, 30},
+        {Data::Byte, 4, kTargetPreview, 4, 0, 37}, {Data::Byte, 3, kTargetPreview, 1, 5, 20},
+        {Data::Word, 3, kTargetHost, 1, 0, 37},    {Data::Word, 2, kTargetPreview, 5, 0, 37},
+        {Data::Word, 1, kTargetPreview, 1, 2, 35}, {Data::Float, 3, kTargetPreview, 1, 0, 37},
+        {Data::Float, 4, kTargetHost, 4, 0, 37},   {Data::Byte, 3, kTargetHost, 1, 30, 12},
+    };
+    for (const Case& c : cases) {
+        for (int32_t mode = 0; mode <= 63; ++mode) {
+            SCOPED_TRACE(testing::Message() << "planes " << c.planes << " target " << c.target << " depth "
+                                            << int(c.data) << " mode " << mode << " x0 " << c.x0);
+            GlueHost a(c.data, c.planes, 37, 3, c.target, mode), b(c.data, c.planes, 37, 3, c.target, mode);
+            for (GlueHost* h : {&a, &b}) {
+                h->host.filterCase = int16_t(c.filterCase);
+                h->host.outLayerPlanes = int16_t(c.planes > 3 || c.planes == 2 ? c.planes - 1 : h->host.outLayerPlanes);
+                for (size_t i = 0; i < h->in.size(); ++i) h->in[i] = uint8_t((i * 37 + 11) % 251);
+                if (c.data == Data::Word)
+                    for (size_t i = 1; i < h->in.size(); i += 2) h->in[i] &= 0x7F;
+                if (c.data == Data::Float)
+                    for (size_t i = 0; i + 4 <= h->in.size(); i += 4) {
+                        const float v = float(i % 97) / 96.0f;
+                        std::memcpy(&h->in[i], &v, 4);
+                    }
+                h->SetMask([](int32_t x, int32_t y) { return uint8_t((x * 29 + y * 71) % 256); });
+            }
+            const int32_t y = c.target == kTargetPreview ? 1 : 0;
+            std::vector<EffectColor> effects(size_t(c.count)), copy;
+            for (int32_t i = 0; i < c.count; ++i) {
+                const float t = float(i) / float(c.count);
+                effects[size_t(i)] = EffectColor{t * 1.3f - 0.1f, 1.0f - t, 0.5f + 0.6f * t * t, 1.1f - t};
+            }
+            copy = effects;
+            GluePlan plan;
+            PlanGlue(&a.globals, &plan);
+            for (int32_t i = 0; i < c.count; ++i) GlueStorePlanned(plan, c.x0 + i, y, &effects[size_t(i)]);
+            PlanGlue(&b.globals, &plan);
+            GlueStoreSpan(plan, c.x0, y, copy.data(), c.count);
+            ASSERT_EQ(a.out, b.out);
+        }
+    }
+}
+
 TEST(GlueStep, StorePackedPixel) {
     uint32_t pixels[2 * 3] = {};
     StorePackedPixel(2, 1, pixels, 3 * 4, 0x1AB, 0x22, 0x33);

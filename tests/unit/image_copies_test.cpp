@@ -81,11 +81,30 @@ TEST(ImageCopies, KindsThatDoNotMatchCopyNothing) {
     OwnedImage floats(16, 16, kPixelGreyFloat, SincTable());
     CopyImageBuffer(source.get(), floats.get());
     EXPECT_EQ(GetPixelGreyFloat(5, 5, floats.get(), 0), 0.0f);
-    // Resampling writes packed RGBA 8-bit only: a smaller or wider target gets no packed words.
+}
+
+TEST(ImageCopies, ResamplingConvertsIntoTheTargetsKind) {
+    // A copy into a target of another size and kind converts each sample into the target's own pixels
+    // (grey from 77 r + 150 g + 28 b) instead of writing packed 4-byte words into smaller ones.
+    OwnedImage source(16, 16, kPixelRGBA8, SincTable());
+    Gradient(source.get());
+    RebuildPyramid(source.get());
     OwnedImage grey(8, 8, kPixelGrey8, SincTable());
-    std::memset(grey->pixels, 0, size_t(grey->totalBytes));
+    OwnedImage wide(8, 8, kPixelRGBA16, SincTable());
     CopyImageBuffer(source.get(), grey.get());
-    for (int64_t i = 0; i < grey->totalBytes; ++i) ASSERT_EQ(static_cast<uint8_t*>(grey->pixels)[i], 0);
+    CopyImageBuffer(source.get(), wide.get());
+    for (int32_t y = 0; y < 8; ++y) {
+        for (int32_t x = 0; x < 8; ++x) {
+            float c[4];
+            SampleNormalised(source.get(), 0, 0.5f, (2 * x + 1) / 16.0f, (2 * y + 1) / 16.0f, c);
+            const int32_t r = FloatToByte(c[0]), g = FloatToByte(c[1]), b = FloatToByte(c[2]);
+            ASSERT_EQ(GetPixelGrey8(x, y, grey.get(), 0), (77 * r + 150 * g + 28 * b) >> 8) << x << "," << y;
+            int32_t w[4];
+            GetPixelRGBA16(x, y, wide.get(), 0, &w[0], &w[1], &w[2], &w[3]);
+            ASSERT_EQ(w[0], int32_t(c[0] * 32768.0f));
+            ASSERT_EQ(w[3], 32768);
+        }
+    }
 }
 
 TEST(ImageCopies, SwapAndLayoutCopy) {

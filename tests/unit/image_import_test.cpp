@@ -8,6 +8,7 @@
 
 #include "image/accessors.h"
 #include "image/import.h"
+#include "image/pixel_address.h"
 #include "image_test_support.h"
 #include "shell/rects.h"
 #include "shell_test_support.h"
@@ -86,7 +87,7 @@ void Expected(const Document& doc, const Rect16& rect, int32_t x, int32_t y, dou
 }
 
 void Imported(const ImageBuffer* b, int32_t x, int32_t y, double out[4]) {
-    const uint8_t* p = static_cast<const uint8_t*>(b->levelPixels[0]) + (int64_t(b->rowLength[0]) * y + x) * b->bytesPerPixel;
+    const uint8_t* p = PixelBytes(b, 0, x, y);
     for (int c = 0; c < 4; ++c) {
         if (b->kind == kPixelRGBA8) {
             out[c] = p[c];
@@ -133,7 +134,7 @@ TEST(HostImport, EveryDepthColourAndEdgeRepeatsTheNearestPixel) {
                         Delivery d;
                         Deliver(doc, rect, 3, &f, &d);
                         OwnedImage img;
-                        ASSERT_TRUE(img.Create(RectWidth(rect), RectHeight(rect), ImportPixelKind(&f.globals)));
+                        ASSERT_TRUE(img.Create(RectWidth(rect), RectHeight(rect), HostPixelFormat(&f.globals)));
                         EXPECT_EQ(img->kind, depth == 8 ? kPixelRGBA8 : (depth == 16 ? kPixelRGBA16 : kPixelRGBAFloat));
                         ASSERT_TRUE(ImportHostRect(&f.globals, img.get(), &rect));
                         EXPECT_EQ(CountMismatches(doc, rect, img.get()), 0);
@@ -141,6 +142,23 @@ TEST(HostImport, EveryDepthColourAndEdgeRepeatsTheNearestPixel) {
                 }
             }
         }
+    }
+}
+
+TEST(HostImport, ATiledImageTakesTheInputAcrossItsTileEdges) {
+    // Rows and the repeated edges cross the tile columns at 512 and 1024.
+    for (int32_t depth : {8, 16, 32}) {
+        SCOPED_TRACE(depth);
+        const Document doc{1100, 5, 3, depth, true};
+        test::ShellFixture f;
+        Rect16 rect;
+        RectSet(&rect, -6, -3, 1106, 7);
+        Delivery d;
+        Deliver(doc, rect, 0, &f, &d);
+        OwnedImage img(nullptr, test::Store::Tiled);
+        ASSERT_TRUE(img.Create(RectWidth(rect), RectHeight(rect), HostPixelFormat(&f.globals)));
+        ASSERT_TRUE(ImportHostRect(&f.globals, img.get(), &rect));
+        EXPECT_EQ(CountMismatches(doc, rect, img.get()), 0);
     }
 }
 

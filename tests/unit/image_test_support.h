@@ -8,14 +8,25 @@
 #include "image/accessors.h"
 #include "image/image_buffer.h"
 #include "image/kernel_table.h"
+#include "tiled/tiled_store.h"
 
 namespace qf::test {
+
+// The two storage forms of a buffer.
+enum class Store { Flat, Tiled };
 
 // A buffer bound without a host (fallback blocks) and freed at the end of the test.
 struct OwnedImage {
     ImageBuffer b{};
-    explicit OwnedImage(FilterKernelTable* kernels = nullptr) { InitImageBuffer(&b, nullptr, kernels); }
-    OwnedImage(int32_t width, int32_t height, int32_t kind, FilterKernelTable* kernels = nullptr) : OwnedImage(kernels) {
+    explicit OwnedImage(FilterKernelTable* kernels = nullptr, Store store = Store::Flat) {
+        if (store == Store::Tiled)
+            InitTiledImageBuffer(&b, nullptr, kernels);
+        else
+            InitImageBuffer(&b, nullptr, kernels);
+    }
+    OwnedImage(int32_t width, int32_t height, int32_t kind, FilterKernelTable* kernels = nullptr,
+               Store store = Store::Flat)
+        : OwnedImage(kernels, store) {
         Create(width, height, kind);
     }
     ~OwnedImage() { FreeImageBuffer(&b); }

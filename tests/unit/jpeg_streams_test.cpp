@@ -2,6 +2,8 @@
 // through the library, and damaged streams that must leave the target image as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -240,6 +242,31 @@ TEST(JpegRoundTrip, DeepAndFloatImagesAreCodedFromTheirValues) {
         EXPECT_NEAR(rgb[3 * 40], 255, 3);
         EXPECT_NEAR(rgb[3 * 40 + 1], 127, 3);
         EXPECT_NEAR(rgb[3 * 40 + 2], 0, 3);
+    }
+}
+
+TEST(JpegRoundTrip, TiledImagesCodeAndDecodeAsFlatOnes) {
+    // Wider than a tile, so that rows cross tile edges.
+    using test::Store;
+    OwnedImage flat(600, 24, kPixelRGBA8), tiled(600, 24, kPixelRGBA8, nullptr, Store::Tiled);
+    Paint(flat.get());
+    Paint(tiled.get());
+    const std::vector<uint8_t> stream = Compress(flat.get(), 90);
+    EXPECT_EQ(Compress(tiled.get(), 90), stream);
+    for (int32_t kind : {kPixelRGBA8, kPixelGrey8}) {
+        SCOPED_TRACE(kind);
+        OwnedImage intoFlat(600, 24, kind), intoTiled(600, 24, kind, nullptr, Store::Tiled);
+        Rect16 rect;
+        RectSet(&rect, 0, 0, 600, 24);
+        ASSERT_EQ(ReadJpegImage(intoFlat.get(), &rect, stream.data(), int32_t(stream.size())), kResultOk);
+        ASSERT_EQ(ReadJpegImage(intoTiled.get(), &rect, stream.data(), int32_t(stream.size())), kResultOk);
+        for (int32_t y = 0; y < 24; ++y)
+            for (int32_t x = 0; x < 600; ++x) {
+                int32_t a[4], b[4];
+                GetPixelAnyKind(x, y, intoFlat.get(), 0, &a[0], &a[1], &a[2], &a[3]);
+                GetPixelAnyKind(x, y, intoTiled.get(), 0, &b[0], &b[1], &b[2], &b[3]);
+                ASSERT_TRUE(std::equal(a, a + 4, b)) << x << "," << y;
+            }
     }
 }
 

@@ -1,13 +1,12 @@
-// The selector dispatcher and the run lifecycle driven through a hand-filled host record: handle and
-// buffer suites that track every block, an advance-state callback that can fail, and filter hooks that
-// script an incremental render.
+// The selector dispatcher and the run lifecycle driven by the test host, which tracks every handle and buffer
+// and can fail its callbacks, with filter hooks that script an incremental render.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <vector>
 
+#include "host/host.h"
 #include "image/image_buffer.h"
 #include "shell/dispatch.h"
 #include "shell/filter_definition.h"
@@ -33,110 +32,7 @@ struct Script {
     int32_t steps = 0, finishes = 0, reads = 0;
 };
 
-struct FakeHost;
-FakeHost* gHost = nullptr;
 Script gScript;
-
-struct FakeHost {
-    struct Block {
-        char* data = nullptr;
-        std::vector<char> bytes;
-        int32_t locks = 0;
-    };
-
-    HostFilterRecord record{};
-    HandleProcs handles{};
-    BufferProcs buffers{};
-    intptr_t slot = 0;
-    int16_t result = 0;
-
-    std::map<Handle, std::unique_ptr<Block>> liveHandles;
-    std::map<BufferID, std::unique_ptr<Block>> liveBuffers;
-    int32_t handleNews = 0, failHandleNewAt = 0;
-    std::vector<int32_t> allocated, freed;  // buffer sizes in call order
-    int32_t advances = 0, failAdvanceAt = 0;
-    OSErr advanceAnswer = -128;
-    FakeHost* previous;
-
-    FakeHost() : previous(gHost) {
-        gHost = this;
-        handles = HandleProcs{1, 8, New, Dispose, GetSize, SetSize, Lock, Unlock, nullptr, nullptr};
-        buffers = BufferProcs{2, 5, Allocate, LockBuffer, UnlockBuffer, FreeBuffer, Space};
-        record.handleProcs = &handles;
-        record.bufferProcs = &buffers;
-        record.advanceState = Advance;
-        record.filterRect = Rect16{0, 0, 8, 16};
-        record.imageSize = Point16{8, 16};
-        record.planes = 3;
-        record.imageMode = kModeRGB;
-        record.depth = 8;
-        record.hostSig = FourCC("8BIM");
-    }
-    ~FakeHost() { gHost = previous; }
-
-    int16_t Call(int16_t selector) {
-        DispatchSelector(selector, &record, &slot, &result);
-        return result;
-    }
-    // Prepare, Start, then Continue while a rectangle is asked for; the first error ends it.
-    int16_t Run(int32_t* continues = nullptr) {
-        for (int16_t s : {kSelectorPrepare, kSelectorStart})
-            if (Call(s) != 0) return result;
-        for (int32_t n = 0; n < 100 && (record.inRect.right || record.outRect.right || record.maskRect.right); ++n) {
-            if (continues) ++*continues;
-            if (Call(kSelectorContinue) != 0) return result;
-        }
-        return result;
-    }
-    FilterGlobals* Globals() { return slot ? *reinterpret_cast<FilterGlobals**>(slot) : nullptr; }
-    FilterParameters* Params() {
-        return record.parameters ? reinterpret_cast<FilterParameters*>(*record.parameters) : nullptr;
-    }
-    int32_t GlobalsLocks() { return liveHandles.at(reinterpret_cast<Handle>(slot))->locks; }
-    bool RectsEmpty() {
-        const Rect16 zero{0, 0, 0, 0};
-        return RectEqual(&record.inRect, &zero) && RectEqual(&record.outRect, &zero) &&
-               RectEqual(&record.maskRect, &zero);
-    }
-
-    // A real host does not clear new memory.
-    static std::unique_ptr<Block> MakeBlock(int32_t size) {
-        auto b = std::make_unique<Block>();
-        b->bytes.assign(size_t(size) + 1, char(0xA5));
-        b->data = b->bytes.data();
-        return b;
-    }
-    static Handle New(int32_t size) {
-        if (++gHost->handleNews == gHost->failHandleNewAt || size < 0) return nullptr;
-        auto b = MakeBlock(size);
-        Handle h = &b->data;
-        gHost->liveHandles[h] = std::move(b);
-        return h;
-    }
-    static void Dispose(Handle h) { gHost->liveHandles.erase(h); }
-    static int32_t GetSize(Handle h) { return int32_t(gHost->liveHandles.at(h)->bytes.size() - 1); }
-    static OSErr SetSize(Handle, int32_t) { return -108; }
-    static Ptr Lock(Handle h, Boolean) {
-        ++gHost->liveHandles.at(h)->locks;
-        return *h;
-    }
-    static void Unlock(Handle h) { --gHost->liveHandles.at(h)->locks; }
-    static OSErr Allocate(int32_t size, BufferID* id) {
-        gHost->allocated.push_back(size);
-        auto b = MakeBlock(size);
-        *id = b.get();
-        gHost->liveBuffers[*id] = std::move(b);
-        return 0;
-    }
-    static Ptr LockBuffer(BufferID id, Boolean) { return gHost->liveBuffers.at(id)->data; }
-    static void UnlockBuffer(BufferID) {}
-    static void FreeBuffer(BufferID id) {
-        gHost->freed.push_back(int32_t(gHost->liveBuffers.at(id)->bytes.size() - 1));
-        gHost->liveBuffers.erase(id);
-    }
-    static int32_t Space() { return 1 << 30; }
-    static OSErr Advance() { return ++gHost->advances == gHost->failAdvanceAt ? gHost->advanceAnswer : OSErr(0); }
-};
 
 // The hooks: an incremental render of one row per step over the filter rectangle.
 void SetSizes(FilterGlobals* g) {
@@ -169,14 +65,19 @@ void StepRow(FilterGlobals* g) {
 }
 void FinishRows(FilterGlobals*) { ++gScript.finishes; }
 
+// The framework's own selectors, driven by the test host with the hooks above.
 class Lifecycle : public ::testing::Test {
 protected:
     void SetUp() override {
         saved = test::MutableTestPlugin();
         gScript = Script{};
         Install();
+        Attach(host);
     }
-    void TearDown() override { test::MutableTestPlugin() = saved; }
+    void TearDown() override {
+        host::ClosePlugin(host);
+        test::MutableTestPlugin() = saved;
+    }
     void Install() {
         FilterDefinition& f = test::MutableTestPlugin().filter;
         f.SetWorkBufferSizes = SetSizes;
@@ -185,24 +86,53 @@ protected:
         f.StepRender = StepRow;
         f.FinishRender = FinishRows;
     }
+    static void Attach(host::Host& h) {
+        host::UseEntryPoint(h, DispatchSelector);
+        h.document = host::MakeDocument(16, 8, 3, 8);
+    }
+
+    int16_t Call(int16_t selector) { return host::CallSelector(host, selector); }
+    int16_t Run(host::Host& h) { return host::RunFilter(h).result; }
+    int16_t Run() { return Run(host); }
+    static FilterGlobals* Globals(const host::Host& h) {
+        const intptr_t slot = host::DataSlot(h);
+        return slot ? *reinterpret_cast<FilterGlobals**>(slot) : nullptr;
+    }
+    FilterGlobals* Globals() { return Globals(host); }
+    static FilterParameters* Params(const host::Host& h) {
+        const Handle p = host::ParametersHandle(h);
+        return p ? reinterpret_cast<FilterParameters*>(*p) : nullptr;
+    }
+    FilterParameters* Params() { return Params(host); }
+    int32_t GlobalsLocks() { return host::HandleLockCount(host, reinterpret_cast<Handle>(host::DataSlot(host))); }
+    HostFilterRecord& Record() { return *host::CurrentRecord(host); }
+    bool RectsEmpty() {
+        const Rect16 zero{0, 0, 0, 0};
+        return RectEqual(&Record().inRect, &zero) && RectEqual(&Record().outRect, &zero) &&
+               RectEqual(&Record().maskRect, &zero);
+    }
+    // The advance-state calls the plug-in made (the host also serves a request before each Continue).
+    int32_t PluginAdvances() {
+        int32_t n = 0;
+        for (const host::AdvanceCall& a : host.recording.advances) n += a.byPlugin ? 1 : 0;
+        return n;
+    }
 
     PluginConfiguration saved;
-    FakeHost host;
+    host::Host host;
 };
 
 TEST_F(Lifecycle, AnySelectorButAboutMakesTheRecordsAndUnlocksTheGlobals) {
-    host.result = 77;
-    host.Call(kSelectorAbout);
-    EXPECT_EQ(host.result, 77);
-    EXPECT_EQ(host.slot, 0);
-    EXPECT_TRUE(host.liveHandles.empty());
+    EXPECT_EQ(host::CallAbout(host), 0);
+    EXPECT_EQ(host::DataSlot(host), 0);
+    EXPECT_EQ(host::LiveHandleCount(host), 0);
 
     for (int16_t selector : {int16_t(6), int16_t(-1), int16_t(INT16_MIN)}) {
-        EXPECT_EQ(host.Call(selector), -30100) << selector;
-        EXPECT_EQ(host.GlobalsLocks(), 0);
+        EXPECT_EQ(Call(selector), -30100) << selector;
+        EXPECT_EQ(GlobalsLocks(), 0);
     }
-    EXPECT_EQ(host.liveHandles.size(), 2u);
-    const FilterParameters* p = host.Params();
+    EXPECT_EQ(host::LiveHandleCount(host), 2);
+    const FilterParameters* p = Params();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->words[kWordShowDialog], 0);
     EXPECT_EQ(p->words[kWordGlueMode], 1);
@@ -215,61 +145,62 @@ TEST_F(Lifecycle, AnySelectorButAboutMakesTheRecordsAndUnlocksTheGlobals) {
 }
 
 TEST_F(Lifecycle, WithoutAParameterBlockNoHandlerRunsAndTheGlobalsStayLocked) {
-    host.failHandleNewAt = 2;  // the globals are made, the parameter block is not
-    host.record.bufferSpace = 1234;
-    EXPECT_EQ(host.Call(kSelectorPrepare), -108);
-    ASSERT_NE(host.slot, 0);
-    const Handle parameters = host.record.parameters;  // a packed field: no reference to it
-    EXPECT_EQ(parameters, nullptr);
-    EXPECT_EQ(host.record.bufferSpace, 1234);  // Prepare did not run
-    EXPECT_EQ(host.GlobalsLocks(), 1);
+    host.options.failHandleNew = host::Fault{2, false};  // the globals are made, the parameter block is not
+    EXPECT_EQ(Call(kSelectorPrepare), -108);
+    ASSERT_NE(host::DataSlot(host), 0);
+    EXPECT_EQ(host::ParametersHandle(host), nullptr);
+    EXPECT_EQ(Record().bufferSpace, 0);  // Prepare did not run
+    EXPECT_EQ(GlobalsLocks(), 1);
 
-    EXPECT_EQ(host.Call(kSelectorPrepare), 0);
-    EXPECT_EQ(host.record.bufferSpace, 4242);
-    EXPECT_EQ(host.GlobalsLocks(), 1);  // the next call locked and unlocked once more
+    EXPECT_EQ(Call(kSelectorPrepare), 0);
+    EXPECT_EQ(Record().bufferSpace, 4242);
+    EXPECT_EQ(GlobalsLocks(), 1);  // the next call locked and unlocked once more
 }
 
 TEST_F(Lifecycle, OnlyAParametersCallThatMadeTheGlobalsResetsTheExportOptions) {
-    auto exportWords = [&] { return std::vector<int32_t>(host.Params()->words + 91, host.Params()->words + 96); };
+    auto exportWords = [](const host::Host& h) {
+        return std::vector<int32_t>(Params(h)->words + 91, Params(h)->words + 96);
+    };
     const std::vector<int32_t> defaults{0, 0, 1, 100, 100}, kept(5, 7);
-    ASSERT_EQ(host.Call(kSelectorParameters), 0);
-    EXPECT_EQ(host.Globals()->firstCall, 1);
-    std::fill_n(host.Params()->words + 91, 5, 7);
-    ASSERT_EQ(host.Run(), 0);
-    EXPECT_EQ(exportWords(), defaults);
-    EXPECT_EQ(host.Params()->words[132], 3);  // export mode
-    EXPECT_EQ(host.Globals()->firstCall, 0);
+    ASSERT_EQ(Call(kSelectorParameters), 0);
+    EXPECT_EQ(Globals()->firstCall, 1);
+    std::fill_n(Params()->words + 91, 5, 7);
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(exportWords(host), defaults);
+    EXPECT_EQ(Params()->words[132], 3);  // export mode
+    EXPECT_EQ(Globals()->firstCall, 0);
 
-    std::fill_n(host.Params()->words + 91, 5, 7);
-    ASSERT_EQ(host.Call(kSelectorParameters), 0);
-    EXPECT_EQ(host.Globals()->firstCall, 0);
-    ASSERT_EQ(host.Run(), 0);
-    EXPECT_EQ(exportWords(), kept);
+    std::fill_n(Params()->words + 91, 5, 7);
+    ASSERT_EQ(Call(kSelectorParameters), 0);
+    EXPECT_EQ(Globals()->firstCall, 0);
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(exportWords(host), kept);
 
-    FakeHost scripted;  // a fresh instance run without Parameters
-    ASSERT_EQ(scripted.Call(kSelectorPrepare), 0);
-    std::fill_n(scripted.Params()->words + 91, 5, 7);
-    ASSERT_EQ(scripted.Run(), 0);
-    EXPECT_EQ(std::vector<int32_t>(scripted.Params()->words + 91, scripted.Params()->words + 96), kept);
+    host::Host scripted;  // a fresh instance run without Parameters
+    Attach(scripted);
+    ASSERT_EQ(host::CallSelector(scripted, kSelectorPrepare), 0);
+    std::fill_n(Params(scripted)->words + 91, 5, 7);
+    ASSERT_EQ(Run(scripted), 0);
+    EXPECT_EQ(exportWords(scripted), kept);
 }
 
 TEST_F(Lifecycle, RunMemoryIsTakenAndReleasedAsOneSetInItsOrder) {
     gScript.incremental = false;  // no render: Start ends the run itself
     Install();
-    ASSERT_EQ(host.Call(kSelectorPrepare), 0);
-    EXPECT_EQ(host.Globals()->rowBufferSize, 3 * 16 + 2184);
-    ASSERT_EQ(host.Call(kSelectorStart), 0);
+    ASSERT_EQ(Call(kSelectorPrepare), 0);
+    EXPECT_EQ(Globals()->rowBufferSize, 3 * 16 + 2184);
+    ASSERT_EQ(Call(kSelectorStart), 0);
     const int32_t work = int32_t(sizeof(WorkRecord));
-    ASSERT_EQ(host.allocated.size(), 10u);
-    const int32_t thumbnail = host.allocated[9];  // made by the run's start, after the work buffers
-    EXPECT_EQ(host.allocated, (std::vector<int32_t>{1050, 2 * 1040, 1010, 1030, 1060, 1070, work, 1080, 1090,
-                                                    thumbnail}));
-    EXPECT_EQ(host.freed, (std::vector<int32_t>{1050, 2 * 1040, 1010, thumbnail, 1030, 1060, 1070, work, 1080,
-                                                1090}));
+    const std::vector<int32_t>& allocated = host.recording.bufferSizes;
+    ASSERT_EQ(allocated.size(), 10u);
+    const int32_t thumbnail = allocated[9];  // made by the run's start, after the work buffers
+    EXPECT_EQ(allocated, (std::vector<int32_t>{1050, 2 * 1040, 1010, 1030, 1060, 1070, work, 1080, 1090, thumbnail}));
+    EXPECT_EQ(host.recording.freedBufferSizes,
+              (std::vector<int32_t>{1050, 2 * 1040, 1010, thumbnail, 1030, 1060, 1070, work, 1080, 1090}));
     EXPECT_EQ(gScript.reads, 1);
-    EXPECT_TRUE(host.liveBuffers.empty());
-    EXPECT_EQ(host.Globals()->work, nullptr);
-    EXPECT_TRUE(host.RectsEmpty());
+    EXPECT_EQ(host::LiveBufferCount(host), 0);
+    EXPECT_EQ(Globals()->work, nullptr);
+    EXPECT_TRUE(RectsEmpty());
 }
 
 TEST_F(Lifecycle, ARequiredWorkBufferMissingRefusesTheRunAndKeepsNothing) {
@@ -282,12 +213,11 @@ TEST_F(Lifecycle, ARequiredWorkBufferMissingRefusesTheRunAndKeepsNothing) {
         gScript.incremental = false;
         Install();
         gScript.sizes[c.slot] = -1;  // a size no allocation can serve
-        host.record.inRect = Rect16{0, 0, 1, 1};
-        EXPECT_EQ(host.Run(), c.result) << "slot " << c.slot;
+        EXPECT_EQ(Run(), c.result) << "slot " << c.slot;
         EXPECT_EQ(gScript.reads, c.result == 0 ? 1 : 0) << "slot " << c.slot;
-        EXPECT_TRUE(host.liveBuffers.empty()) << "slot " << c.slot;
-        EXPECT_TRUE(host.RectsEmpty()) << "slot " << c.slot;
-        EXPECT_EQ(host.Globals()->work, nullptr);
+        EXPECT_EQ(host::LiveBufferCount(host), 0) << "slot " << c.slot;
+        EXPECT_TRUE(RectsEmpty()) << "slot " << c.slot;
+        EXPECT_EQ(Globals()->work, nullptr);
     }
 }
 
@@ -296,16 +226,16 @@ TEST_F(Lifecycle, StartRefusesHostsItCannotServeAndEndsTheRun) {
         const char* name;
         bool advanceState;
         int16_t imageMode;
-    } cases[] = {{"no advance-state", false, kModeRGB}, {"multichannel", true, kModeMultichannel}};
+    } cases[] = {{"no advance-state", false, -1}, {"multichannel", true, kModeMultichannel}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        host.record.advanceState = c.advanceState ? FakeHost::Advance : nullptr;
-        host.record.imageMode = c.imageMode;
-        EXPECT_EQ(host.Run(), 1);
+        host.options.offerAdvanceState = c.advanceState;
+        host.options.imageMode = c.imageMode;
+        EXPECT_EQ(Run(), 1);
         EXPECT_EQ(gScript.reads, 0);
         EXPECT_EQ(gScript.steps, 0);
-        EXPECT_TRUE(host.liveBuffers.empty());
-        EXPECT_TRUE(host.RectsEmpty());
+        EXPECT_EQ(host::LiveBufferCount(host), 0);
+        EXPECT_TRUE(RectsEmpty());
     }
 }
 
@@ -317,13 +247,13 @@ TEST_F(Lifecycle, ContinueServesEveryRowAndEveryRunStartsClean) {
         ResultCode stepError;
         int32_t failAdvanceAt;
         int16_t result;
-        int32_t steps, advances, finishes;
+        int32_t steps, advances, finishes;  // advances: those the host served
     } cases[] = {
         {"rows", 1, 0, 0, 0, 0, 8, 8, 1},
         {"repeated steps need no new data", 2, 0, 0, 0, 0, 16, 8, 1},
         {"a step's error ends the run normally", 1, 3, 999, 0, 999, 3, 3, 1},
-        {"advance-state's error is returned at once", 1, 0, 0, 3, -128, 2, 3, 0},
-        {"advance-state's error at Start", 1, 0, 0, 1, -128, 0, 1, 0},
+        {"advance-state's error is returned at once, the render ended", 1, 0, 0, 3, -36, 2, 2, 1},
+        {"advance-state's error at Start", 1, 0, 0, 1, -36, 0, 0, 0},
         {"rows again", 1, 0, 0, 0, 0, 8, 8, 1},
     };
     for (const Case& c : cases) {
@@ -332,45 +262,49 @@ TEST_F(Lifecycle, ContinueServesEveryRowAndEveryRunStartsClean) {
         gScript.stepsPerRow = c.stepsPerRow;
         gScript.failAtStep = c.failAtStep;
         gScript.stepError = c.stepError;
-        host.advances = 0;
-        host.failAdvanceAt = c.failAdvanceAt;
-        EXPECT_EQ(host.Run(), c.result);
+        host.options.failAdvanceState = host::Fault{c.failAdvanceAt, false};
+        EXPECT_EQ(Run(), c.result);
         EXPECT_EQ(gScript.steps, c.steps);
-        EXPECT_EQ(host.advances, c.advances);
+        EXPECT_EQ(PluginAdvances(), c.advances);
         EXPECT_EQ(gScript.finishes, c.finishes);
-        EXPECT_TRUE(host.liveBuffers.empty());
-        EXPECT_EQ(host.liveHandles.size(), 2u);
-        EXPECT_EQ(host.Globals()->work, nullptr);
-        EXPECT_TRUE(host.RectsEmpty());
+        EXPECT_EQ(host::LiveBufferCount(host), 0);
+        EXPECT_EQ(host::LiveHandleCount(host), 2);
+        EXPECT_EQ(Globals()->work, nullptr);
+        EXPECT_TRUE(RectsEmpty());
     }
 }
 
 TEST_F(Lifecycle, WithoutAdvanceStateInContinueEachCallServesOneRow) {
-    host.record.haveMask = 1;
-    ASSERT_EQ(host.Call(kSelectorPrepare), 0);
-    ASSERT_EQ(host.Call(kSelectorStart), 0);
-    host.record.advanceState = nullptr;  // the host serves each request by calling Continue again
-    ASSERT_EQ(host.Call(kSelectorContinue), 0);
-    EXPECT_EQ(host.record.inRect.top, 1);
-    EXPECT_EQ(host.record.inRect.bottom, 2);
-    EXPECT_EQ(host.record.maskRect.top, 0);  // rows -1 .. 2 clipped to the filter rectangle
-    EXPECT_EQ(host.record.maskRect.bottom, 3);
+    host.document.selection.assign(16 * 8, 255);
+    ASSERT_EQ(Call(kSelectorPrepare), 0);
+    ASSERT_EQ(Call(kSelectorStart), 0);
+    Record().advanceState = nullptr;  // the host serves each request by calling Continue again
+    ASSERT_EQ(Call(kSelectorContinue), 0);
+    EXPECT_EQ(Record().inRect.top, 1);
+    EXPECT_EQ(Record().inRect.bottom, 2);
+    EXPECT_EQ(Record().maskRect.top, 0);  // rows -1 .. 2 clipped to the filter rectangle
+    EXPECT_EQ(Record().maskRect.bottom, 3);
     int32_t continues = 1;
-    while (!host.RectsEmpty() && continues < 100) {
-        ASSERT_EQ(host.Call(kSelectorContinue), 0);
+    while (!RectsEmpty() && continues < 100) {
+        ASSERT_EQ(Call(kSelectorContinue), 0);
         ++continues;
     }
     EXPECT_EQ(continues, 8);
     EXPECT_EQ(gScript.steps, 8);
     EXPECT_EQ(gScript.finishes, 1);
-    EXPECT_TRUE(host.liveBuffers.empty());
+    EXPECT_EQ(host::LiveBufferCount(host), 0);
 }
 
 TEST_F(Lifecycle, TheRowBufferGrowsOnlyForWiderRequests) {
-    ASSERT_EQ(host.Call(kSelectorPrepare), 0);
-    FilterGlobals* g = host.Globals();
-    g->bufferSizes[5] = 20;
-    g->buffers[5] = AllocHostBuffer(20, &g->bufferIds[5], &host.buffers);
+    ASSERT_EQ(Call(kSelectorPrepare), 0);
+    FilterGlobals* g = Globals();
+    int16_t result = 0;  // the globals' result pointer outlives no selector call
+    g->result = &result;
+    BufferProcs* procs = Record().bufferProcs;
+    host::RunAsPlugin(host, [&] {
+        g->bufferSizes[5] = 20;
+        g->buffers[5] = AllocHostBuffer(20, &g->bufferIds[5], procs);
+    });
     struct Case {
         int16_t width;
         int32_t factor, rowBufferSize, slot;
@@ -378,35 +312,33 @@ TEST_F(Lifecycle, TheRowBufferGrowsOnlyForWiderRequests) {
     } cases[] = {{100, 1, 104, 104, true}, {50, 1, 54, 104, false}, {100, 4, 104, 416, true}};
     for (const Case& c : cases) {
         test::MutableTestPlugin().rowBufferFactor = c.factor;
-        host.record.inRect = Rect16{0, 0, 1, c.width};
-        const size_t allocations = host.allocated.size();
-        GrowRowBuffer(g);
-        EXPECT_EQ(host.result, 0);
+        Record().inRect = Rect16{0, 0, 1, c.width};
+        const size_t allocations = host.recording.bufferSizes.size();
+        host::RunAsPlugin(host, [&] { GrowRowBuffer(g); });
+        EXPECT_EQ(result, 0);
         EXPECT_EQ(g->rowBufferSize, c.rowBufferSize);
         EXPECT_EQ(g->bufferSizes[5], c.slot);
-        EXPECT_EQ(host.allocated.size() - allocations, c.replaced ? 1u : 0u);
-        ASSERT_EQ(host.liveBuffers.size(), 1u);
-        EXPECT_EQ(host.allocated.back(), c.slot);
+        EXPECT_EQ(host.recording.bufferSizes.size() - allocations, c.replaced ? 1u : 0u);
+        ASSERT_EQ(host::LiveBufferCount(host), 1);
+        EXPECT_EQ(host.recording.bufferSizes.back(), c.slot);
     }
-    FreeHostBuffer(&g->buffers[5], &g->bufferIds[5], &host.buffers);
-    EXPECT_TRUE(host.liveBuffers.empty());
+    host::RunAsPlugin(host, [&] { FreeHostBuffer(&g->buffers[5], &g->bufferIds[5], procs); });
+    EXPECT_EQ(host::LiveBufferCount(host), 0);
 
     // A row buffer that cannot be had is a want of memory; an error stored before keeps its code.
-    test::MutableTestPlugin().rowBufferFactor = 1;
-    host.record.inRect = Rect16{0, 0, 1, 30000};
+    Record().inRect = Rect16{0, 0, 1, 30000};
     struct Failure {
         int16_t before, after;
     } failures[] = {{0, -108}, {999, 999}};
     for (const Failure& f : failures) {
         g->bufferSizes[5] = 0;
-        host.result = f.before;
+        result = f.before;
         // Beyond what either the host or the heap can give.
-        const int32_t factor = test::MutableTestPlugin().rowBufferFactor;
         test::MutableTestPlugin().rowBufferFactor = 1 << 20;
-        GrowRowBuffer(g);
-        test::MutableTestPlugin().rowBufferFactor = factor;
+        host::RunAsPlugin(host, [&] { GrowRowBuffer(g); });
+        test::MutableTestPlugin().rowBufferFactor = 1;
         EXPECT_EQ(g->buffers[5], nullptr);
-        EXPECT_EQ(host.result, f.after);
+        EXPECT_EQ(result, f.after);
     }
 }
 

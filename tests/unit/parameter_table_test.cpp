@@ -12,12 +12,13 @@
 #include "filters/pattern/pattern_parameters.h"
 #include "host/host.h"
 #include "presets/settings_words.h"
+#include "presets/thumbnail.h"
 #include "shell/dispatch.h"
 #include "shell/filter_definition.h"
 #include "shell/parameters.h"
-#include "shell/streams.h"
 #include "shell_test_support.h"
 #include "temp_folder.h"
+#include "util/streams.h"
 
 namespace qf {
 namespace test {
@@ -53,8 +54,10 @@ TEST(ParameterTables, DefaultsWriteEveryRowAndFixedWordAndNothingElse) {
             EXPECT_EQ(f.parameters.words[fixed.word], fixed.value) << fixed.word;
             set[size_t(fixed.word)] = true;
         }
-        for (int32_t w = 0; w < kParameterWords; ++w)
-            if (!set[size_t(w)]) EXPECT_EQ(f.parameters.words[w], 0x5A5A5A5A) << w;
+        for (int32_t w = 0; w < kParameterWords; ++w) {
+            if (set[size_t(w)]) continue;
+            EXPECT_EQ(f.parameters.words[w], 0x5A5A5A5A) << w;
+        }
     }
     // The defaults the filters' parameter descriptions give.
     const struct { const ParameterTable* table; int16_t word; int32_t value; } cases[] = {
@@ -122,11 +125,12 @@ protected:
         platform::CloseFile(file);
         return words;
     }
+    // The legacy group goes to the thumbnail layer's reader, as the settings readers hand it over.
     ResultCode Read(ShellFixture& f, const ParameterTable& table, const FileSpec& spec, int16_t mode, int32_t* version) {
         FileHandle file;
         EXPECT_EQ(OpenFileSpec(&spec, &file, 0), kResultOk);
         uint8_t thumbnail = 0;
-        const ResultCode r = ReadSettingsWords(&f.globals, file, table, mode, nullptr, &thumbnail, version);
+        const ResultCode r = ReadSettingsWords(&f.globals, file, table, mode, ReadLegacyThumbnail, &thumbnail, version);
         platform::CloseFile(file);
         return r;
     }
@@ -158,9 +162,10 @@ TEST_F(SettingsWords, EveryFilterReadsBackWhatItWrote) {
         EXPECT_EQ(std::memcmp(&back.parameters, &defaults, sizeof defaults), 0);
         EXPECT_EQ(Read(back, *t.table, In(t.name), 0, &version), kResultOk);
         EXPECT_EQ(version, t.table->settings.version);
-        for (const SettingsSlot& slot : t.table->settings.slots)
-            if (slot.kind == SettingsSlotKind::Word)
-                EXPECT_EQ(back.parameters.words[slot.word], f.parameters.words[slot.word]) << slot.word;
+        for (const SettingsSlot& slot : t.table->settings.slots) {
+            if (slot.kind != SettingsSlotKind::Word) continue;
+            EXPECT_EQ(back.parameters.words[slot.word], f.parameters.words[slot.word]) << slot.word;
+        }
     }
 }
 
@@ -313,7 +318,9 @@ TEST_F(DescriptorParameters, FinishRecordsEveryScriptedRowInRowOrder) {
                                   : row.script == ScriptKind::Boolean  ? FourCC("bool")
                                                                        : FourCC("long");
             EXPECT_EQ(item.type, type) << host::FourCCText(row.key);
-            if (row.script == ScriptKind::Integer) EXPECT_EQ(item.integer, row.factory);
+            if (row.script == ScriptKind::Integer) {
+                EXPECT_EQ(item.integer, row.factory);
+            }
         }
         // What was recorded replays to the same words.
         const host::Descriptor recorded = d;

@@ -229,6 +229,23 @@ TEST_F(PsdFiles, SixteenAndThirtyTwoBitDocuments) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b32[p32.compositeAt - 12]), 8), "8BIMPat3");
 }
 
+TEST_F(PsdFiles, TiledImagesWriteTheFilesOfFlatOnes) {
+    // Wider than a tile, so that rows cross tile edges.
+    using test::Store;
+    for (int32_t kind : {kPixelRGBA8, kPixelRGBA16, kPixelRGBAFloat}) {
+        SCOPED_TRACE(kind);
+        OwnedImage flat(600, 6, kind), tiled(600, 6, kind, nullptr, Store::Tiled);
+        for (ImageBuffer* b : {flat.get(), tiled.get()})
+            for (int32_t y = 0; y < 6; ++y)
+                for (int32_t x = 0; x < 600; ++x)
+                    SetPixel(x, y, b, 0, x & 255, y * 40, (x * 7) & 255, x < 300 ? 255 : 90);
+        const FileSpec one = In("flat.psd"), two = In("tiled.psd");
+        ASSERT_EQ(WritePsdImage(flat.get(), nullptr, &one), kResultOk);
+        ASSERT_EQ(WritePsdImage(tiled.get(), nullptr, &two), kResultOk);
+        EXPECT_EQ(ReadAll(two), ReadAll(one));
+    }
+}
+
 TEST_F(PsdFiles, RefusedDocumentsLeaveTheEarlierFile) {
     const char earlier[] = "earlier export";
     const FileSpec target = MakeFile("big.psd", earlier, int32_t(sizeof earlier));

@@ -1,4 +1,5 @@
-#include "shell/random.h"
+#include "shell/parameters.h"
+#include "util/random.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "image/accessors.h"
+#include "image/import.h"
 #include "image_test_support.h"
 #include "shell/rects.h"
 #include "shell/render_plumbing.h"

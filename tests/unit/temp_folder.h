@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "platform/platform.h"
-#include "shell/files.h"
+#include "util/files.h"
 
 namespace qf::test {
 

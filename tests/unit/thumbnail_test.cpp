@@ -12,7 +12,7 @@
 #include "presets/jpeg_streams.h"
 #include "presets/thumbnail.h"
 #include "shell/rects.h"
-#include "shell/streams.h"
+#include "util/streams.h"
 #include "shell_test_support.h"
 #include "temp_folder.h"
 

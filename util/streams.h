@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "shell/files.h"
-#include "shell/result_codes.h"
+#include "util/files.h"
+#include "util/result_codes.h"
 
 namespace qf {
 

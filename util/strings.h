@@ -6,9 +6,10 @@
 
 #include <cstdint>
 
-#include "shell/records.h"
-
 namespace qf {
+
+// Bytes of a path field, terminator included.
+constexpr int kPathCapacity = 260;
 
 constexpr int32_t kCountedCapacity = 256;  // a length byte and up to 255 characters
 

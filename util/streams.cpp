@@ -1,4 +1,4 @@
-#include "shell/streams.h"
+#include "util/streams.h"
 
 #include <bit>
 #include <cmath>

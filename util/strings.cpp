@@ -1,4 +1,4 @@
-#include "shell/strings.h"
+#include "util/strings.h"
 
 #include <cstdio>
 #include <cstring>

@@ -5,10 +5,16 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "shell/records.h"
-#include "shell/result_codes.h"
+#include "util/result_codes.h"
+#include "util/strings.h"
 
 namespace qf {
+
+// A file or folder by its path; the header is the host's and is never touched.
+struct FileSpec {
+    uint8_t header[8];
+    char path[kPathCapacity];
+};
 
 using FileHandle = platform::FileHandle;
 

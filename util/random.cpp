@@ -1,8 +1,7 @@
-#include "shell/random.h"
+#include "util/random.h"
 
 #include "platform/platform.h"
-#include "shell/filter_definition.h"
-#include "shell/strings.h"
+#include "util/strings.h"
 
 namespace qf {
 
@@ -128,10 +127,5 @@ int32_t JitterColor(float* triple, float amount0, float amount1, float amount2) 
     return JitterScaledThird(triple, amount2);
 }
 
-void NameRandomSettings(FilterGlobals* g) {
-    char* name = Parameters(g)->settingsName;
-    StrCopy(name, "random settings", kPathCapacity);
-    StrAppend(name, ThisPlugin().settingsExtension, kPathCapacity);
-}
 
 }  // namespace qf

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "shell/records.h"
-
 namespace qf {
 
 constexpr int32_t kCrtRandMax = 32767;
@@ -52,7 +50,5 @@ int32_t JitterScaledThird(float* triple, float amount);
 // Component 0 wraps (a hue), components 1 and 2 scale; returns the last draw.
 int32_t JitterColor(float* triple, float amount0, float amount1, float amount2);
 
-// The settings name shown after random settings: "random settings" and the plug-in's settings extension.
-void NameRandomSettings(FilterGlobals* g);
 
 }  // namespace qf

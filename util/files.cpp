@@ -1,10 +1,10 @@
-#include "shell/files.h"
+#include "util/files.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "shell/streams.h"
-#include "shell/strings.h"
+#include "util/streams.h"
+#include "util/strings.h"
 
 namespace qf {
 

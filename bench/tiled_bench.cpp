@@ -1,0 +1,177 @@
+// The tiled image store on a 12-megapixel photograph: its pyramid beside OpenCV's pyrDown, its disc
+// medians beside OpenCV's medianBlur with the nearest square window, and its pixel access, samples and
+// pyramid beside the flat store's. Both sides of a row run in one process, in turn, one thread each.
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "bench_support.h"
+#include "image/accessors.h"
+#include "image/copies.h"
+#include "image/image_buffer.h"
+#include "image/kernel_table.h"
+#include "image/pixel_address.h"
+#include "image/pyramid.h"
+#include "shell/rects.h"
+#include "tiled/median.h"
+#include "tiled/tiled_store.h"
+
+namespace {
+
+using qf::bench::PrintRow;
+using qf::bench::TimeInTurn;
+
+constexpr int kRuns = 5;
+constexpr int32_t kWidth = qf::bench::kPhotoWidth, kHeight = qf::bench::kPhotoHeight;
+
+// A buffer of either form, freed at the end of its scope.
+struct Image {
+    qf::ImageBuffer b{};
+    Image(bool tiled, int32_t width, int32_t height, int32_t kind, qf::FilterKernelTable* kernels) {
+        if (tiled)
+            qf::InitTiledImageBuffer(&b, nullptr, kernels);
+        else
+            qf::InitImageBuffer(&b, nullptr, kernels);
+        if (!qf::CreateImage(&b, width, height, kind, 0)) {
+            std::fprintf(stderr, "not enough memory for a %d x %d image\n", width, height);
+            std::exit(1);
+        }
+    }
+    ~Image() { qf::FreeImageBuffer(&b); }
+    qf::ImageBuffer* operator->() { return &b; }
+};
+
+// Level 0 from an OpenCV picture of the same pixel layout (memory order of each pixel).
+void FillLevel0(qf::ImageBuffer* b, const cv::Mat& m) {
+    for (int32_t y = 0; y < b->levelHeight[0]; ++y) {
+        for (int32_t x = 0; x < b->rowLength[0];) {
+            int32_t run;
+            uint8_t* to = qf::RunBytes(b, 0, x, y, &run);
+            std::memcpy(to, m.ptr(y) + size_t(x) * size_t(b->bytesPerPixel), size_t(run) * size_t(b->bytesPerPixel));
+            x += run;
+        }
+    }
+}
+
+void PyramidAgainstPyrDown(const char* what, int32_t kind, const cv::Mat& picture) {
+    Image tiled(true, kWidth, kHeight, kind, nullptr);
+    FillLevel0(&tiled.b, picture);
+    const int32_t levels = tiled->lastLevel;
+    cv::Mat level, next;
+    const auto timing = TimeInTurn(
+        kRuns, [&] { qf::RebuildPyramid(&tiled.b); },
+        [&] {
+            level = picture;
+            for (int32_t l = 0; l < levels; ++l) {
+                cv::pyrDown(level, next, cv::Size((level.cols + 1) / 2, (level.rows + 1) / 2), cv::BORDER_REPLICATE);
+                level = next;
+            }
+        });
+    PrintRow(what, timing);
+}
+
+// Every row of the photograph's grey (channel 3 of the tiled source) into a 16-bit plane, beside
+// medianBlur of the same grey with the square window of side 2 r + 1.
+void MedianAgainstMedianBlur(const char* what, int32_t radius, int32_t kind, const cv::Mat& source4,
+                             const cv::Mat& grey) {
+    Image source(true, kWidth, kHeight, kind, nullptr);
+    Image plane(true, kWidth, kHeight, qf::kPixelChannel16, nullptr);
+    FillLevel0(&source.b, source4);
+    cv::Mat out;
+    const auto timing = TimeInTurn(
+        kRuns,
+        [&] {
+            for (int32_t y = 0; y < kHeight; ++y) qf::MedianFilterRow(&source.b, &plane.b, 0, y, radius, 0, kWidth);
+        },
+        [&] { cv::medianBlur(grey, out, 2 * radius + 1); });
+    PrintRow(what, timing);
+}
+
+// Reads every pixel of level 0 and writes it back changed, through the single-pixel accessors.
+void TouchEveryPixel(qf::ImageBuffer* b) {
+    for (int32_t y = 0; y < kHeight; ++y) {
+        for (int32_t x = 0; x < kWidth; ++x) {
+            int32_t c[4];
+            qf::GetPixel(x, y, b, 0, &c[0], &c[1], &c[2], &c[3]);
+            qf::SetPixel(x, y, b, 0, c[3], c[2], c[1], c[0]);
+        }
+    }
+}
+
+void TouchRGBA8(qf::ImageBuffer* b) {
+    for (int32_t y = 0; y < kHeight; ++y) {
+        for (int32_t x = 0; x < kWidth; ++x) {
+            int32_t c[4];
+            qf::GetPixelRGBA8(x, y, b, 0, &c[0], &c[1], &c[2], &c[3]);
+            qf::SetPixelRGBA8(x, y, b, 0, 255 - c[0], c[1], c[2], c[3]);
+        }
+    }
+}
+
+template <typename Work>
+void TiledAgainstFlat(const char* what, int32_t kind, const cv::Mat& picture, qf::FilterKernelTable* kernels,
+                      Work work) {
+    Image tiled(true, kWidth, kHeight, kind, kernels);
+    Image flat(false, kWidth, kHeight, kind, kernels);
+    FillLevel0(&tiled.b, picture);
+    FillLevel0(&flat.b, picture);
+    qf::RebuildPyramid(&tiled.b);
+    qf::RebuildPyramid(&flat.b);
+    const auto timing = TimeInTurn(kRuns, [&] { work(&tiled.b); }, [&] { work(&flat.b); });
+    PrintRow(what, timing);
+}
+
+void ResampleThird(qf::ImageBuffer* source) {
+    static Image target(false, 1333, 1000, qf::kPixelRGBA8, source->kernelTable);
+    qf::Rect16 from, to;
+    qf::LevelRect(source, 0, &from);
+    qf::LevelRect(&target.b, 0, &to);
+    qf::ResampleImageBuffer(source, &target.b, &from, &to, 0.5f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string path = argc > 1 ? argv[1] : std::string(QF_TEST_DATA_DIR) + "/sample.png";
+    cv::Mat rgba8;
+    if (!qf::bench::LoadPhotograph(path, &rgba8)) return 1;
+    cv::setNumThreads(1);  // the plug-ins run on the host's one calling thread
+    cv::Mat rgba16, rgbaFloat, grey8, grey16;
+    rgba8.convertTo(rgba16, CV_16UC4, 32768.0 / 255.0);
+    rgba8.convertTo(rgbaFloat, CV_32FC4, 1.0 / 255.0);
+    cv::cvtColor(rgba8, grey8, cv::COLOR_RGBA2GRAY);
+    grey8.convertTo(grey16, CV_16UC1, 128.0);
+    // The median's source: the grey in channel 3 of each pixel (the first byte of a packed RGBA 8-bit word,
+    // the fourth value of RGBA 16-bit).
+    cv::Mat withGrey8(kHeight, kWidth, CV_8UC4, cv::Scalar(0, 0, 0, 0)), withGrey16(kHeight, kWidth, CV_16UC4);
+    cv::mixChannels(&grey8, 1, &withGrey8, 1, std::vector<int>{0, 0}.data(), 1);
+    cv::mixChannels(&grey16, 1, &withGrey16, 1, std::vector<int>{0, 3}.data(), 1);
+    static qf::FilterKernelTable kernels;
+    qf::InitFilterKernelTable(&kernels);
+
+    std::printf("%s enlarged to %d x %d; %d runs of each side in turn after a warm-up; one thread each\n\n",
+                path.c_str(), kWidth, kHeight, kRuns);
+    std::printf("The tiled store beside OpenCV (the same element type on both sides)\n");
+    qf::bench::PrintHeader("tiled", "OpenCV");
+    PyramidAgainstPyrDown("pyramid, RGBA 8-bit (pyrDown per level)", qf::kPixelRGBA8, rgba8);
+    PyramidAgainstPyrDown("pyramid, RGBA 16-bit (pyrDown per level)", qf::kPixelRGBA16, rgba16);
+    PyramidAgainstPyrDown("pyramid, RGBA float (pyrDown per level)", qf::kPixelRGBAFloat, rgbaFloat);
+    MedianAgainstMedianBlur("median r 1, 8-bit (medianBlur 3 x 3)", 1, qf::kPixelRGBA8, withGrey8, grey8);
+    MedianAgainstMedianBlur("median r 5, 8-bit (medianBlur 11 x 11)", 5, qf::kPixelRGBA8, withGrey8, grey8);
+    MedianAgainstMedianBlur("median r 20, 8-bit (medianBlur 41 x 41)", 20, qf::kPixelRGBA8, withGrey8, grey8);
+    MedianAgainstMedianBlur("median r 1, 16-bit (medianBlur 3 x 3)", 1, qf::kPixelRGBA16, withGrey16, grey16);
+
+    std::printf("\nThe tiled store beside the flat store (the same work on the same pixels)\n");
+    qf::bench::PrintHeader("tiled", "flat");
+    TiledAgainstFlat("pixel access, RGBA 8-bit (Get/SetPixelRGBA8)", qf::kPixelRGBA8, rgba8, &kernels, TouchRGBA8);
+    TiledAgainstFlat("pixel access, RGBA 16-bit (Get/SetPixel)", qf::kPixelRGBA16, rgba16, &kernels, TouchEveryPixel);
+    TiledAgainstFlat("pyramid, RGBA 8-bit", qf::kPixelRGBA8, rgba8, &kernels, qf::RebuildPyramid);
+    TiledAgainstFlat("filtered resample to 1333 x 1000, RGBA 8-bit", qf::kPixelRGBA8, rgba8, &kernels, ResampleThird);
+    std::printf(
+        "\nratio = ours / theirs (below 1: ours is faster). The medians write 16-bit values interpolated\n"
+        "within their bin over a disc window; medianBlur writes the 8- or 16-bit median of a square.\n");
+    return 0;
+}

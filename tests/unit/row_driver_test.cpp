@@ -1,0 +1,553 @@
+// The row driver of the tiled-store plug-ins, driven by the test host through the framework's own selectors
+// with a row renderer that copies its rows and records what the driver handed it: the host's render, the
+// dialog's preview and the export into the capture image, aborts, host errors and the memory a run takes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "host/host.h"
+#include "image/accessors.h"
+#include "image/import.h"
+#include "shell/dispatch.h"
+#include "shell/filter_definition.h"
+#include "shell/rects.h"
+#include "shell/render_plumbing.h"
+#include "tiled/row_render.h"
+#include "tiled/tiled_store.h"
+
+namespace qf {
+namespace test {
+PluginConfiguration& MutableTestPlugin();
+}  // namespace test
+
+namespace {
+
+// What the row renderer saw.
+struct RowLog {
+    int32_t begins = 0, ends = 0, prepared = 0;
+    RowArea area{};
+    std::vector<int32_t> rows;
+};
+
+// How it behaves.
+struct RowScript {
+    int32_t preparatorySteps = 0;
+    ResultCode beginError = 0;
+    ResultCode imageNeed = 0;  // what imageBytes answers
+    int64_t imageBytes = 0;
+    bool withImages = false;
+};
+
+RowLog gLog;
+RowScript gScript;
+std::function<void(FilterGlobals*)> gDialog;  // runs where the dialog would, inside Start
+
+ResultCode BeginRows(FilterGlobals*, void*, const RowArea& area, int32_t* preparatorySteps) {
+    ++gLog.begins;
+    gLog.area = area;
+    *preparatorySteps = gScript.preparatorySteps;
+    return gScript.beginError;
+}
+void PrepareRow(void*, int32_t step) { gLog.prepared = step + 1; }
+void RenderRow(void* run, const RowUnit& unit) {
+    gLog.rows.push_back(unit.row);
+    kPassThroughRows.renderRow(run, unit);
+}
+void EndRows(FilterGlobals*, void*) { ++gLog.ends; }
+ResultCode ImageBytes(int32_t, int32_t, int32_t, int64_t* bytes) {
+    *bytes = gScript.imageBytes;
+    return gScript.imageNeed;
+}
+uint8_t ReadInTheDialogsPlace(FilterGlobals* g) {
+    if (gDialog) gDialog(g);
+    return 0;
+}
+
+RowRenderer gRows;
+
+// A document whose samples all differ from their neighbours: 8-bit v = (7 x + 3 y + 50 p) mod 256, scaled.
+host::Document Gradient(int32_t w, int32_t h, int32_t colorPlanes, int32_t depth, bool alpha = false) {
+    host::Document doc = host::MakeDocument(w, h, colorPlanes, depth, alpha);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            for (int32_t p = 0; p < host::DocumentPlanes(doc); ++p) {
+                const int32_t v = (7 * x + 3 * y + 50 * p) % 256;
+                host::SetSample(doc, x, y, p, depth == 8 ? v : depth == 16 ? v * 128 : v / 255.0);
+            }
+    return doc;
+}
+
+class RowDriver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = test::MutableTestPlugin();
+        gLog = RowLog{};
+        gScript = RowScript{};
+        gDialog = nullptr;
+        gRows = RowRenderer{BeginRows, PrepareRow, RenderRow, EndRows, nullptr};
+        PluginConfiguration& plugin = test::MutableTestPlugin();
+        plugin.filter = DriveRows(FilterDefinition{});
+        plugin.filter.ReadParameters = ReadInTheDialogsPlace;
+        plugin.bindImage = InitTiledImageBuffer;
+        plugin.rows = &gRows;
+        host::UseEntryPoint(host, DispatchSelector);
+        host.document = Gradient(40, 70, 3, 8);
+    }
+    void TearDown() override {
+        host::ClosePlugin(host);
+        test::MutableTestPlugin() = saved;
+        gDialog = nullptr;
+    }
+
+    void Reset() {
+        gLog = RowLog{};
+        gRows.imageBytes = gScript.withImages ? ImageBytes : nullptr;
+    }
+    host::RunResult Run() {
+        Reset();
+        return host::RunFilter(host);
+    }
+    int32_t PluginAdvances() const {
+        int32_t n = 0;
+        for (const host::AdvanceCall& a : host.recording.advances) n += a.byPlugin ? 1 : 0;
+        return n;
+    }
+    bool RectsEmpty() {
+        const HostFilterRecord& r = *host::CurrentRecord(host);
+        const Rect16 zero{0, 0, 0, 0};
+        return RectEqual(&r.inRect, &zero) && RectEqual(&r.outRect, &zero) && RectEqual(&r.maskRect, &zero);
+    }
+    // Nothing of the run is left and the host saw no protocol fault.
+    void ExpectEverythingFreed() {
+        EXPECT_TRUE(host.recording.violations.empty()) << host.recording.violations.front();
+        EXPECT_EQ(host::LiveBufferCount(host), 0);
+        EXPECT_EQ(host::StrayHandleCount(host), 0);
+        EXPECT_EQ(gLog.ends, gLog.begins);
+        EXPECT_TRUE(RectsEmpty());
+        EXPECT_TRUE(host::ProgressMonotonic(host.recording));
+    }
+
+    PluginConfiguration saved;
+    host::Host host;
+};
+
+TEST_F(RowDriver, EachRowIsOneRequestOneAdvanceStateAndOneStep) {
+    struct Case {
+        const char* name;
+        int32_t planes, depth;
+        bool alpha, selection;
+        Rect16 filter;  // top, left, bottom, right; empty: the whole image
+        int32_t preparatorySteps;
+    };
+    const Case cases[] = {
+        {"rgb8", 3, 8, false, false, {}, 0},
+        {"grey16 inside a selection, part of the image", 1, 16, false, true, {5, 3, 61, 30}, 0},
+        {"rgba16", 3, 16, true, false, {}, 0},
+        {"rgb float", 3, 32, false, false, {}, 0},
+        {"steps without host data first", 3, 8, false, false, {}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.document = Gradient(40, 70, c.planes, c.depth, c.alpha);
+        if (c.selection) host.document.selection.assign(40 * 70, 255);
+        const Rect16 whole{0, 0, 70, 40};
+        const Rect16 filter = RectIsEmpty(&c.filter) ? whole : c.filter;
+        host.options.filterRect = filter;
+        gScript.preparatorySteps = c.preparatorySteps;
+        const host::Document before = host.document;
+        const host::RunResult run = Run();
+        const int32_t height = RectHeight(filter);
+        EXPECT_EQ(run.result, 0);
+        EXPECT_EQ(gLog.begins, 1);
+        EXPECT_EQ(gLog.prepared, c.preparatorySteps);
+        EXPECT_EQ(gLog.area.width, RectWidth(filter));
+        EXPECT_EQ(gLog.area.height, height);
+        EXPECT_EQ(gLog.area.target, kTargetHost);
+        std::vector<int32_t> rows(size_t(height), 0);
+        for (int32_t r = 0; r < height; ++r) rows[size_t(r)] = r;
+        EXPECT_EQ(gLog.rows, rows);
+        // Start asks for row 0; every row after it is asked for once, in order, after the step before it. Steps
+        // without host data ask for nothing, but the first row is asked for again after them.
+        std::vector<int32_t> requested;
+        for (const host::AdvanceCall& a : host.recording.advances) {
+            if (!a.byPlugin) continue;
+            EXPECT_EQ(RectHeight(a.inRect), 1);
+            EXPECT_EQ(a.inRect.left, filter.left);
+            EXPECT_EQ(a.inRect.right, filter.right);
+            EXPECT_TRUE(RectEqual(&a.inRect, &a.outRect));
+            requested.push_back(a.inRect.top - filter.top);
+        }
+        if (c.preparatorySteps > 0) rows.insert(rows.begin(), 0);
+        EXPECT_EQ(requested, rows);
+        // The host's abort callback every 32nd step; progress over the steps and rows, never backwards.
+        EXPECT_EQ(host.recording.abortPolls, (height + c.preparatorySteps) / 32);
+        ASSERT_FALSE(host.recording.progress.empty());
+        for (const host::ProgressCall& p : host.recording.progress) EXPECT_EQ(p.total, height + c.preparatorySteps);
+        EXPECT_EQ(host.recording.progress.front().done, 0);
+        EXPECT_EQ(host.document.pixels, before.pixels);
+        ExpectEverythingFreed();
+    }
+}
+
+TEST_F(RowDriver, AnEmptyOrOneRowAreaEndsTheRunAtOnce) {
+    struct Case {
+        const char* name;
+        Rect16 filter;
+        int32_t continues, rows;
+    };
+    const Case cases[] = {{"no rows", {10, 5, 10, 30}, 0, 0},
+                          {"no columns", {10, 5, 20, 5}, 0, 0},
+                          {"one row", {10, 5, 11, 30}, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.options.filterRect = c.filter;
+        const host::RunResult run = Run();
+        EXPECT_EQ(run.result, 0);
+        EXPECT_EQ(run.continueCalls, c.continues);
+        EXPECT_EQ(int32_t(gLog.rows.size()), c.rows);
+        ExpectEverythingFreed();
+    }
+}
+
+TEST_F(RowDriver, AnAbortAtAnyRowEndsWithCancelAndFreesEverything) {
+    // The host answers true from its Nth poll on; it is asked on every 32nd step, so the render stops after
+    // row 32 N - 1, the last row included.
+    host.document = Gradient(20, 100, 3, 8);
+    for (int32_t poll : {1, 2, 3}) {
+        SCOPED_TRACE(poll);
+        host.options.abortAtPoll = poll;
+        const host::RunResult run = Run();
+        EXPECT_EQ(run.result, -128);
+        EXPECT_EQ(run.failedSelector, kSelectorContinue);
+        EXPECT_EQ(int32_t(gLog.rows.size()), 32 * poll);
+        EXPECT_EQ(gLog.begins, 1);
+        ExpectEverythingFreed();
+    }
+    host.document = Gradient(20, 64, 3, 8);
+    host.options.abortAtPoll = 2;
+    EXPECT_EQ(Run().result, -128);
+    EXPECT_EQ(gLog.rows.size(), 64u);
+    ExpectEverythingFreed();
+}
+
+TEST_F(RowDriver, AHostErrorAtAnyRequestEndsTheRenderAndFreesEverything) {
+    struct Case {
+        int32_t failAt;  // the plug-in's Nth advance-state call answers -36
+        int16_t selector;
+        int32_t rows;
+    };
+    const Case cases[] = {{1, kSelectorStart, 0}, {2, kSelectorContinue, 1}, {40, kSelectorContinue, 39},
+                          {70, kSelectorContinue, 69}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failAt);
+        host.options.failAdvanceState = host::Fault{c.failAt, false};
+        const host::RunResult run = Run();
+        EXPECT_EQ(run.result, -36);
+        EXPECT_EQ(run.failedSelector, c.selector);
+        EXPECT_EQ(int32_t(gLog.rows.size()), c.rows);
+        EXPECT_EQ(gLog.begins, 1);
+        ExpectEverythingFreed();
+    }
+}
+
+TEST_F(RowDriver, NothingIsPreparedAfterAFailureBeforeTheFirstRow) {
+    struct Case {
+        const char* name;
+        bool workImagesFail;
+        ResultCode beginError;
+        bool noBuffers;
+        int16_t result;
+        int32_t begins;
+    };
+    const Case cases[] = {{"work images not made", true, 0, false, 999, 0},
+                          {"the filter's plan fails", false, -108, false, -108, 1},
+                          {"the host grants no buffer", false, 0, true, -108, 0}};
+    void (*failToMakeImages)(FilterGlobals*) = [](FilterGlobals* g) { Result(g) = kResultNoWorkImage; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::MutableTestPlugin().filter.EnsureWorkImages = c.workImagesFail ? failToMakeImages : nullptr;
+        gScript.beginError = c.beginError;
+        host.options.failBufferAllocate = host::Fault{0, c.noBuffers};
+        const host::RunResult run = Run();
+        EXPECT_EQ(run.result, c.result);
+        EXPECT_EQ(run.failedSelector, kSelectorStart);
+        EXPECT_EQ(gLog.begins, c.begins);
+        EXPECT_TRUE(gLog.rows.empty());
+        EXPECT_EQ(gLog.ends, 0);
+        EXPECT_EQ(host::LiveBufferCount(host), 0);
+        EXPECT_TRUE(RectsEmpty());
+    }
+}
+
+TEST_F(RowDriver, TheBufferSpaceRequestIsWhatTheRunTakes) {
+    struct Case {
+        const char* name;
+        bool withImages;
+        ResultCode need;
+        int64_t bytes;
+        int16_t prepared;
+    };
+    const Case cases[] = {
+        {"rows only", false, 0, 0, 0},
+        {"with the filter's images", true, 0, 5000, 0},
+        {"an image the store cannot hold", true, kResultOutOfMemory, 0, -108},
+        {"more than a request can name", true, 0, int64_t(3) << 30, -108},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gScript.withImages = c.withImages;
+        gScript.imageNeed = c.need;
+        gScript.imageBytes = c.bytes;
+        Reset();
+        host.options.maxSpace = 256 << 20;
+        ASSERT_EQ(host::CallSelector(host, kSelectorPrepare), c.prepared);
+        if (c.prepared != 0) {
+            EXPECT_EQ(host::RunFilter(host).result, c.prepared);
+            EXPECT_EQ(host::LiveBufferCount(host), 0);
+            continue;
+        }
+        const int32_t request = host::CurrentRecord(host)->bufferSpace;
+        // Granted exactly that, a run without the filter's images takes all of it and no more.
+        host.options.maxSpace = request - int32_t(c.bytes);
+        const host::RunResult run = Run();
+        EXPECT_EQ(run.result, 0);
+        EXPECT_EQ(host.recording.bufferAllocationFailures, 0);
+        EXPECT_EQ(host.recording.selectors.front().bufferSpace, request);
+        EXPECT_EQ(host.recording.peakBufferBytes + c.bytes, request);
+        ExpectEverythingFreed();
+    }
+}
+
+TEST_F(RowDriver, ALargeSixteenBitImageRendersWithinTheHostsGrant) {
+    constexpr int32_t kWidth = 10000, kHeight = 8000;
+    host.document = host::MakeDocument(kWidth, kHeight, 1, 16);
+    for (int32_t y = 0; y < kHeight; y += 997) host::SetSample(host.document, y % kWidth, y, 0, 12345);
+    host.options.maxSpace = 1 << 20;  // a hundredth of the image
+    const host::RunResult run = Run();
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(int32_t(gLog.rows.size()), kHeight);
+    EXPECT_EQ(host.recording.bufferAllocationFailures, 0);
+    EXPECT_LE(host.recording.peakBufferBytes, host.recording.selectors.front().bufferSpace);
+    EXPECT_LE(host.recording.selectors.front().bufferSpace, host.options.maxSpace);
+    for (int32_t y = 0; y < kHeight; y += 997) EXPECT_EQ(host::GetSample(host.document, y % kWidth, y, 0), 12345);
+    ExpectEverythingFreed();
+}
+
+// The dialog's renders, from inside Start where the dialog runs.
+class RowDriverInTheDialog : public RowDriver {
+protected:
+    static constexpr int32_t kZoom = 2;
+
+    // What the dialog does before it renders: a preview request at its zoom.
+    static void ShowPreview(FilterGlobals* g) {
+        g->previewBox = Rect16{0, 0, 1000, 1000};
+        Word(g, kWordOutputTarget) = kTargetPreview;
+        RequestPreviewImage(g, kZoom);
+    }
+};
+
+TEST_F(RowDriverInTheDialog, ThePreviewRendersItsAreaInOnePassWithoutAbortPollsOrProgress) {
+    int32_t pollsBefore = -1, advancesBefore = -1;
+    bool sameRows = false;
+    int16_t result = -1;
+    gDialog = [&](FilterGlobals* g) {
+        ShowPreview(g);
+        pollsBefore = host.recording.abortPolls;
+        advancesBefore = int32_t(host.recording.advances.size());
+        RenderPreview(g);
+        result = Result(g);
+        const HostFilterRecord* h = g->host;
+        const int32_t rowBytes = RectWidth(h->inRect) * h->planes;
+        sameRows = true;
+        for (int32_t y = 0; y < RectHeight(h->inRect); ++y)
+            sameRows = sameRows && std::memcmp(static_cast<const uint8_t*>(h->outData) + int64_t(y) * h->outRowBytes,
+                                               static_cast<const uint8_t*>(h->inData) + int64_t(y) * h->inRowBytes,
+                                               size_t(rowBytes)) == 0;
+        EXPECT_EQ(host.recording.abortPolls, pollsBefore);
+        EXPECT_EQ(int32_t(host.recording.advances.size()), advancesBefore);
+        EXPECT_TRUE(host.recording.progress.empty());
+        EXPECT_EQ(gLog.area.target, kTargetPreview);
+        EXPECT_EQ(gLog.area.samplingFactor, kZoom);
+        EXPECT_EQ(gLog.area.width, 20);
+        EXPECT_EQ(gLog.area.height, 35);
+        EXPECT_EQ(gLog.rows.size(), 35u);
+        EXPECT_EQ(gLog.ends, 1);
+        gLog.rows.clear();
+        gLog.area = RowArea{};
+    };
+    host.document = Gradient(40, 70, 3, 8);
+    ASSERT_EQ(Run().result, 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(sameRows);
+    EXPECT_EQ(gLog.begins, 2);  // the preview's render, then the host's
+    ExpectEverythingFreed();
+}
+
+TEST_F(RowDriverInTheDialog, TheExportRendersTheWholeCaptureImageAtFactorOne) {
+    RowLog exported;
+    bool importedWhole = false, viewBack = false;
+    int16_t result = -1;
+    gDialog = [&](FilterGlobals* g) {
+        ImageBuffer* capture = &g->work->exportImage;
+        ASSERT_TRUE(CreateImageBuffer(capture, 40, 70, HostPixelFormat(g), 0, false));
+        ShowPreview(g);
+        const HostFilterRecord before = *g->host;
+        Filter().RenderForExport(g, capture, nullptr);
+        result = Result(g);
+        exported = gLog;
+        importedWhole = true;
+        for (int32_t y = 0; y < 70; ++y)
+            for (int32_t x = 0; x < 40; ++x) {
+                int32_t c[4];
+                GetPixel(x, y, capture, 0, &c[0], &c[1], &c[2], &c[3]);
+                for (int32_t p = 0; p < 3; ++p) importedWhole = importedWhole && c[p] == (7 * x + 3 * y + 50 * p) % 256;
+            }
+        const HostFilterRecord& h = *g->host;
+        viewBack = RectEqual(&h.filterRect, &before.filterRect) && RectEqual(&h.inRect, &before.inRect) &&
+                   RectEqual(&h.outRect, &before.outRect) && Word(g, kWordSamplingFactor) == kZoom &&
+                   Word(g, kWordOutputTarget) == kTargetPreview && g->work->exportRequest.stop == 0 &&
+                   g->work->captureImage == nullptr;
+    };
+    ASSERT_EQ(Run().result, 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(exported.area.target, kTargetCapture);
+    EXPECT_EQ(exported.area.samplingFactor, 1);
+    EXPECT_EQ(exported.area.width, 40);
+    EXPECT_EQ(exported.area.height, 70);
+    EXPECT_EQ(exported.rows.size(), 70u);
+    EXPECT_EQ(exported.ends, 1);
+    EXPECT_TRUE(importedWhole);
+    EXPECT_TRUE(viewBack);
+    ExpectEverythingFreed();
+}
+
+// Rows as a filter writes them: each colour channel below half scale becomes full, the others nothing, through
+// the glue step.
+void ThresholdRow(void*, const RowUnit& u) {
+    gLog.rows.push_back(u.row);
+    const bool wide = u.glue.depth == kGlueDepth16;
+    for (int32_t x = 0; x < u.columns; ++x) {
+        float c[3];
+        for (int32_t p = 0; p < 3; ++p) {
+            const int64_t at = int64_t(x) * u.glue.inputStride + p;
+            const int32_t v = wide ? reinterpret_cast<const uint16_t*>(u.input)[at] : u.input[at];
+            c[p] = v < (wide ? 16384 : 128) ? 1.0f : 0.0f;
+        }
+        u.effects[x] = EffectColor{c[0], c[1], c[2], 1.0f};
+    }
+    GlueStoreSpan(u.glue, 0, u.row, u.effects, u.columns);
+}
+
+TEST_F(RowDriverInTheDialog, AFiltersRowsReachEveryTargetThroughTheGlueStep) {
+    gRows.renderRow = ThresholdRow;
+    for (int32_t depth : {8, 16}) {
+        SCOPED_TRACE(depth);
+        const int32_t top = depth == 8 ? 255 : 32768, half = depth == 8 ? 128 : 16384;
+        auto expected = [&](double v) { return v < half ? top : 0; };
+        // The preview weighs a full selection out of 255 at 16 bits: full scale shows as 32640.
+        const int32_t shownTop = depth == 8 ? 255 : 32640;
+        host.document = Gradient(40, 70, 3, depth);
+        const host::Document source = host.document;
+        int32_t previewWrong = -1, captureWrong = -1;
+        gDialog = [&](FilterGlobals* g) {
+            ShowPreview(g);
+            RenderPreview(g);
+            const HostFilterRecord* h = g->host;
+            previewWrong = 0;
+            for (int32_t y = 0; y < RectHeight(h->inRect); ++y)
+                for (int32_t i = 0; i < RectWidth(h->inRect) * 3; ++i) {
+                    auto at = [&](const void* base, int32_t rowBytes) {
+                        const uint8_t* row = static_cast<const uint8_t*>(base) + int64_t(y) * rowBytes;
+                        return depth == 8 ? int32_t(row[i]) : int32_t(reinterpret_cast<const uint16_t*>(row)[i]);
+                    };
+                    const int32_t shown = at(h->inData, h->inRowBytes) < half ? shownTop : 0;
+                    previewWrong += at(h->outData, h->outRowBytes) != shown;
+                }
+            ImageBuffer* capture = &g->work->exportImage;
+            ASSERT_TRUE(CreateImageBuffer(capture, 40, 70, HostPixelFormat(g), 0, false));
+            Filter().RenderForExport(g, capture, nullptr);
+            captureWrong = 0;
+            for (int32_t y = 0; y < 70; ++y)
+                for (int32_t x = 0; x < 40; ++x) {
+                    int32_t c[4];
+                    GetPixel(x, y, capture, 0, &c[0], &c[1], &c[2], &c[3]);
+                    for (int32_t p = 0; p < 3; ++p) captureWrong += c[p] != expected(host::GetSample(source, x, y, p));
+                }
+        };
+        ASSERT_EQ(Run().result, 0);
+        EXPECT_EQ(previewWrong, 0);
+        EXPECT_EQ(captureWrong, 0);
+        int32_t hostWrong = 0;
+        for (int32_t y = 0; y < 70; ++y)
+            for (int32_t x = 0; x < 40; ++x)
+                for (int32_t p = 0; p < 3; ++p)
+                    hostWrong += host::GetSample(host.document, x, y, p) != expected(host::GetSample(source, x, y, p));
+        EXPECT_EQ(hostWrong, 0);
+        ExpectEverythingFreed();
+    }
+}
+
+TEST_F(RowDriverInTheDialog, EveryExportPassStopsOnItsErrorAndNoLaterPassClearsIt) {
+    struct Case {
+        const char* name;
+        int32_t failAt;  // the Nth advance-state call after the preview request answers -36 (0: none)
+        int32_t abortAt;
+        uint8_t cancelBefore, stopFlag;
+        ResultCode earlier;
+        int16_t result;
+        uint8_t cancelAfter;
+        int32_t begins, rows;
+    };
+    const Case cases[] = {
+        {"the import's third row fails", 3, 0, 0, 0, 0, -36, 0, 0, 0},
+        // The import's 70 rows and the preview's request made again come first.
+        {"the fifth render pass fails", 70 + 1 + 5, 0, 0, 0, 0, -36, 0, 1, 4},
+        // The 32nd abort poll asks the host: the steps of passes 0 to 17 and the loop's polls of passes 1 to 7
+        // and 9 to 15.
+        {"the host aborts", 0, 1, 0, 0, 0, -128, 1, 1, 18},
+        {"the progress window's stop", 0, 0, 0, 1, 0, -128, 1, 1, 2},
+        {"cancelled before", 0, 0, 1, 0, 0, 0, 1, 1, 0},
+        {"an earlier error", 0, 0, 0, 0, -36, -36, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RowLog exported;
+        int16_t result = 1;
+        uint8_t cancel = 0;
+        bool previewAskedAgain = false;
+        gDialog = [&](FilterGlobals* g) {
+            ImageBuffer* capture = &g->work->exportImage;
+            ASSERT_TRUE(CreateImageBuffer(capture, 40, 70, HostPixelFormat(g), 0, false));
+            ShowPreview(g);
+            const int32_t advances = PluginAdvances();
+            if (c.failAt > 0) host.options.failAdvanceState = host::Fault{advances + c.failAt, false};
+            host.options.abortAtPoll = c.abortAt;
+            g->work->exportRequest.stop = c.stopFlag;
+            cancel = c.cancelBefore;
+            Result(g) = c.earlier;
+            RenderTiledForExport(g, capture, &cancel);
+            result = Result(g);
+            exported = gLog;
+            // The preview's request is made again after the export, and succeeds (the host records no
+            // failed call).
+            previewAskedAgain = c.earlier != 0 || PluginAdvances() >= advances + c.failAt;
+            host.options.failAdvanceState = host::Fault{};
+            host.options.abortAtPoll = 0;
+            g->work->exportRequest.stop = 0;
+            Result(g) = 0;
+        };
+        ASSERT_EQ(Run().result, 0);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(cancel, c.cancelAfter);
+        EXPECT_EQ(exported.begins, c.begins);
+        EXPECT_EQ(exported.ends, c.begins);
+        EXPECT_EQ(int32_t(exported.rows.size()), c.rows);
+        EXPECT_TRUE(previewAskedAgain);
+        ExpectEverythingFreed();
+    }
+}
+
+}  // namespace
+}  // namespace qf

@@ -1,0 +1,587 @@
+// Disc-window medians and quartiles of one row through a sliding histogram.
+#include "tiled/median.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "image/accessors.h"
+#include "image/pixel_address.h"
+
+namespace qf {
+
+void PlanDiscWindow(int32_t radius, DiscWindow* w) {
+    if (radius < 1) radius = 1;
+    if (radius > kMaxMedianRadius) radius = kMaxMedianRadius;
+    w->radius = radius;
+    w->count = 0;
+    const double reach = double(radius) + 0.4;
+    for (int32_t dy = -radius; dy <= radius; ++dy) {
+        const int32_t h = int32_t(std::sqrt(reach * reach - double(dy) * double(dy)));
+        w->half[dy + radius] = h;
+        w->count += 2 * h + 1;
+    }
+}
+
+namespace {
+
+// --- Reading the source ---
+
+// The histogram bin of one source pixel, from the pixel's bytes.
+struct LowByteBin {  // kind 0: the byte; kind 3: channel 3, the low byte of the little-endian word
+    int32_t operator()(const uint8_t* p) const { return p[0]; }
+};
+// The 16-bit path: the value V of the value channel, and its bin min(V >> 7, 255).
+template <int32_t Offset>
+struct Value16 {
+    int32_t operator()(const uint8_t* p) const {
+        uint16_t v;
+        std::memcpy(&v, p + Offset, sizeof v);
+        return v;
+    }
+};
+template <int32_t Offset>
+struct FloatValue {
+    int32_t operator()(const uint8_t* p) const {
+        float f;
+        std::memcpy(&f, p + Offset, sizeof f);
+        const float v = f * 32768.0f;
+        return !(v > 0.0f) ? 0 : (v >= 65535.0f ? 65535 : int32_t(v));
+    }
+};
+template <typename Value>
+struct Bin16 {
+    Value value;
+    int32_t operator()(const uint8_t* p) const { return value(p) >> 7 > 255 ? 255 : value(p) >> 7; }
+};
+struct Value10Bin {
+    int32_t operator()(const uint8_t* p) const {
+        uint16_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v > 1023 ? 1023 : v;
+    }
+};
+
+// Walks one source row a column at a time; outside the level it stays on the edge pixel, so the window
+// repeats the edge columns. Tiles are found once per run of the row, not per pixel.
+struct RowCursor {
+    const uint8_t* pixel;
+    int32_t step;  // bytes to the next column: the pixel size, or 0 while held at an edge
+    int32_t left;  // columns before the cursor must be placed again
+    int32_t column;
+    int32_t row;
+};
+
+void PlaceCursor(RowCursor* c, const ImageBuffer* b, int32_t level) {
+    const int32_t last = b->lastX[level];
+    if (c->column < 0) {
+        c->pixel = PixelBytes(b, level, 0, c->row);
+        c->step = 0;
+        c->left = -c->column;
+    } else if (c->column > last) {
+        c->pixel = PixelBytes(b, level, last, c->row);
+        c->step = 0;
+        c->left = INT32_MAX;
+    } else {
+        int32_t run;
+        c->pixel = RunBytes(b, level, c->column, c->row, &run);
+        c->step = b->bytesPerPixel;
+        c->left = run < last - c->column + 1 ? run : last - c->column + 1;
+    }
+}
+
+inline void AdvanceCursor(RowCursor* c, const ImageBuffer* b, int32_t level) {
+    c->pixel += c->step;
+    ++c->column;
+    if (--c->left == 0) PlaceCursor(c, b, level);
+}
+
+// --- Statistics of the window ---
+
+// The bin in which a rank falls: the first bin whose running count reaches it, and the count below it.
+struct RankPlace {
+    int32_t bin;
+    int32_t below;
+};
+
+// The median tracked from pixel to pixel: b moves only as far as the window's change moves the rank, which
+// finds the same bin as a search from the bottom.
+template <int32_t Bins>
+struct RunningMedian {
+    static constexpr bool kPlusSorted = Bins == 256;  // radius 1 may sort its five bins instead
+    uint32_t histogram[Bins];
+    int32_t count = 0, rank = 0, bin = 0, below = 0;
+
+    RunningMedian() { std::memset(histogram, 0, sizeof histogram); }
+    void Add(int32_t v) {
+        ++histogram[v];
+        below += v < bin;
+    }
+    void Move(int32_t out, int32_t in) {
+        --histogram[out];
+        ++histogram[in];
+        below += ((out - bin) >> 31) - ((in - bin) >> 31);  // + (in < bin) - (out < bin)
+    }
+    void Begin(int32_t n) {
+        count = n;
+        rank = n / 2;
+    }
+    int32_t Value() {
+        while (below >= rank && bin > 0) {
+            --bin;
+            below -= int32_t(histogram[bin]);
+        }
+        while (below + int32_t(histogram[bin]) < rank) {
+            below += int32_t(histogram[bin]);
+            ++bin;
+        }
+        // trunc(256 f) with f = (n - 2 below) / (2 m): in single precision the quotient rounds to the same
+        // integer part as this exact division for every window of at most 65535 values.
+        const int32_t m = int32_t(histogram[bin]);
+        return 256 * bin + (m > 0 ? 128 * (count - 2 * below) / m : 0);
+    }
+};
+
+// The 8-bit histogram with 16 coarse bins, searched from scratch for each pixel.
+struct SearchedHistogram {
+    static constexpr bool kPlusSorted = false;
+    uint32_t fine[256];
+    uint32_t coarse[16];
+    int32_t count = 0;
+
+    SearchedHistogram() {
+        std::memset(fine, 0, sizeof fine);
+        std::memset(coarse, 0, sizeof coarse);
+    }
+    void Add(int32_t v) {
+        ++fine[v];
+        ++coarse[v >> 4];
+    }
+    void Move(int32_t out, int32_t in) {
+        --fine[out];
+        --coarse[out >> 4];
+        ++fine[in];
+        ++coarse[in >> 4];
+    }
+    void Begin(int32_t n) { count = n; }
+    // The first bin from the bottom at which the running count reaches rank.
+    RankPlace FromBottom(int32_t rank) const {
+        int32_t c = 0, s = 0;
+        while (c < 15 && s + int32_t(coarse[c]) < rank) s += int32_t(coarse[c++]);
+        int32_t b = 16 * c;
+        while (b < 255 && s + int32_t(fine[b]) < rank) s += int32_t(fine[b++]);
+        return RankPlace{b, s};
+    }
+    // The same counted down from the top bin; below holds the count above the bin.
+    RankPlace FromTop(int32_t rank) const {
+        int32_t c = 15, s = 0;
+        while (c > 0 && s + int32_t(coarse[c]) < rank) s += int32_t(coarse[c--]);
+        int32_t b = 16 * c + 15;
+        while (b > 0 && s + int32_t(fine[b]) < rank) s += int32_t(fine[b--]);
+        return RankPlace{b, s};
+    }
+};
+
+struct QuartileRange : SearchedHistogram {
+    int32_t Value() const {
+        const int32_t quarter = count / 4;
+        const RankPlace low = FromBottom(quarter);
+        const RankPlace high = FromTop(quarter);
+        // Each quartile's place within its bin: (n / 4 - values beyond the bin) / values in the bin.
+        const auto Within = [this](const RankPlace& p) {
+            const int32_t m = int32_t(fine[p.bin]);
+            return m > 0 ? int32_t(float(count - 4 * p.below) / float(4 * m) * 256.0f) : 0;
+        };
+        const int32_t value = (256 * (high.bin + 1) - Within(high)) - (256 * low.bin + Within(low));
+        return value < 0 ? 0 : (value > 65535 ? 65535 : value);
+    }
+};
+
+struct QuartileDensity : SearchedHistogram {
+    int32_t Value() const {
+        const int32_t b1 = FromBottom(count / 4).bin;
+        const int32_t b3 = FromBottom(3 * count / 4).bin;
+        int64_t sum = 0;
+        for (int32_t b = b1; b <= b3; ++b) sum += fine[b];
+        int32_t value = int32_t((sum * 512 / (b3 - b1 + 1)) & 0x1FFFF);
+        return value > 65535 ? 131071 - value : value;
+    }
+};
+
+// --- The sliding window ---
+
+template <int32_t Step, typename Bin, typename Reader>
+inline void ReadRun(const uint8_t* __restrict p, int32_t count, Reader read, Bin* __restrict out) {
+    for (int32_t j = 0; j < count; ++j) out[j] = Bin(read(p + int64_t(j) * Step));
+}
+
+// Bins of columns c0 .. c0 + count - 1 of a source row into out, edge pixels repeated outside the level;
+// the row is read run by run.
+template <typename Bin, typename Reader>
+void GatherBins(const ImageBuffer* b, int32_t level, int32_t row, int32_t c0, int32_t count, Reader read, Bin* out) {
+    const int32_t last = b->lastX[level];
+    const int32_t step = b->bytesPerPixel;
+    int32_t k = 0;
+    if (c0 < 0) {
+        const Bin edge = Bin(read(PixelBytes(b, level, 0, row)));
+        for (; k < count && c0 + k < 0; ++k) out[k] = edge;
+    }
+    while (k < count && c0 + k <= last) {
+        int32_t run;
+        const uint8_t* p = RunBytes(b, level, c0 + k, row, &run);
+        if (run > last - (c0 + k) + 1) run = last - (c0 + k) + 1;
+        if (run > count - k) run = count - k;
+        // A pixel size known to the compiler lets it read the run with vector instructions.
+        switch (step) {
+            case 1:
+                ReadRun<1>(p, run, read, out + k);
+                break;
+            case 2:
+                ReadRun<2>(p, run, read, out + k);
+                break;
+            case 4:
+                ReadRun<4>(p, run, read, out + k);
+                break;
+            case 8:
+                ReadRun<8>(p, run, read, out + k);
+                break;
+            default:
+                ReadRun<16>(p, run, read, out + k);
+                break;
+        }
+        k += run;
+    }
+    if (k < count) {
+        const Bin edge = Bin(read(PixelBytes(b, level, last, row)));
+        for (; k < count; ++k) out[k] = edge;
+    }
+}
+
+// Stack for the bins one pass of the window gathers: every window row's columns for a run of target pixels.
+constexpr int32_t kGatherBytes = 32768;
+// Below this many target pixels per pass, the window's rows are walked pixel by pixel instead.
+constexpr int32_t kMinGatherColumns = 48;
+
+// The row of the source level that window row i reads, the level's edge rows repeated.
+inline int32_t WindowRow(const ImageBuffer* source, int32_t level, int32_t y, const DiscWindow& w, int32_t i) {
+    const int32_t row = y + i - w.radius;
+    return row < 0 ? 0 : (row > source->lastY[level] ? source->lastY[level] : row);
+}
+
+// Writes value() into target(x, y) for x0 <= x < x1 through the target row's runs, calling slide(x)
+// between pixels.
+template <typename T, typename Value, typename Slide>
+inline void WriteRow(ImageBuffer* target, int32_t level, int32_t y, int32_t x0, int32_t x1, int32_t end, Value value,
+                     Slide slide) {
+    for (int32_t x = x0; x < x1;) {
+        int32_t run;
+        T* out = RunAt<T>(target, level, x, y, &run);
+        if (run > x1 - x) run = x1 - x;
+        for (int32_t i = 0; i < run; ++i) {
+            out[i] = T(value());
+            if (x + i + 1 < end) slide(x + i);
+        }
+        x += run;
+    }
+}
+
+// The window's rows gathered pass by pass: moving the window is two loads and two bin updates per row.
+template <typename T, typename Bin, typename Reader, typename Stat>
+void SlideGathered(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, const DiscWindow& w,
+                   int32_t x0, int32_t x1, int32_t pass, Reader read, Stat& stat) {
+    Bin bins[kGatherBytes / sizeof(Bin)];
+    const Bin* leaving[2 * kMaxMedianRadius + 1];
+    const Bin* entering[2 * kMaxMedianRadius + 1];
+    const int32_t rows = 2 * w.radius + 1;
+    for (int32_t xa = x0; xa < x1; xa += pass) {
+        const int32_t xb = xa + pass < x1 ? xa + pass : x1;
+        Bin* at = bins;
+        for (int32_t i = 0; i < rows; ++i) {
+            const int32_t h = w.half[i];
+            GatherBins(source, level, WindowRow(source, level, y, w, i), xa - h, xb - xa + 2 * h + 1, read, at);
+            leaving[i] = at;
+            entering[i] = at + 2 * h + 1;
+            at += xb - xa + 2 * h + 1;
+        }
+        if (xa == x0) {
+            for (int32_t i = 0; i < rows; ++i)
+                for (int32_t k = 0; k < 2 * w.half[i] + 1; ++k) stat.Add(leaving[i][k]);
+            stat.Begin(w.count);
+        }
+        WriteRow<T>(
+            target, level, y, xa, xb, x1, [&] { return stat.Value(); },
+            [&](int32_t x) {
+                const int32_t t = x - xa;
+                for (int32_t i = 0; i < rows; ++i) stat.Move(leaving[i][t], entering[i][t]);
+            });
+    }
+}
+
+// The window's rows walked pixel by pixel, for windows too large to gather.
+template <typename T, typename Reader, typename Stat>
+void SlideCursors(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, const DiscWindow& w,
+                  int32_t x0, int32_t x1, Reader read, Stat& stat) {
+    const int32_t rows = 2 * w.radius + 1;
+    RowCursor leaving[2 * kMaxMedianRadius + 1];
+    RowCursor entering[2 * kMaxMedianRadius + 1];
+    for (int32_t i = 0; i < rows; ++i) {
+        const int32_t h = w.half[i];
+        leaving[i] = RowCursor{nullptr, 0, 0, x0 - h, WindowRow(source, level, y, w, i)};
+        PlaceCursor(&leaving[i], source, level);
+        entering[i] = leaving[i];
+        for (int32_t k = 0; k < 2 * h + 1; ++k) {
+            stat.Add(read(entering[i].pixel));
+            AdvanceCursor(&entering[i], source, level);
+        }
+    }
+    stat.Begin(w.count);
+    WriteRow<T>(
+        target, level, y, x0, x1, x1, [&] { return stat.Value(); },
+        [&](int32_t) {
+            for (int32_t r = 0; r < rows; ++r) {
+                stat.Move(read(leaving[r].pixel), read(entering[r].pixel));
+                AdvanceCursor(&leaving[r], source, level);
+                AdvanceCursor(&entering[r], source, level);
+            }
+        });
+}
+
+// target(x, y) = stat.Value() for x0 <= x < x1, the window moving one column per pixel: each window row
+// drops the pixel left of its span and takes the one right of it. Target elements are T (the 16-bit plane
+// or 32-bit texel words), bins are Bin; the caller has checked both levels.
+template <typename T, typename Bin, typename Reader, typename Stat>
+void SlideWindow(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, const DiscWindow& w,
+                 int32_t x0, int32_t x1, Reader read, Stat& stat) {
+    if (x0 < 0) x0 = 0;
+    if (x1 > target->rowLength[level]) x1 = target->rowLength[level];
+    if (x0 >= x1 || y < 0 || y > target->lastY[level]) return;
+    // Each pass gathers rows * pass + count bins.
+    const int32_t rows = 2 * w.radius + 1;
+    int32_t pass = (int32_t(kGatherBytes / sizeof(Bin)) - w.count) / rows;
+    if (pass > x1 - x0) pass = x1 - x0;
+    if (pass >= kMinGatherColumns || pass == x1 - x0)
+        SlideGathered<T, Bin>(source, target, level, y, w, x0, x1, pass, read, stat);
+    else
+        SlideCursors<T>(source, target, level, y, w, x0, x1, read, stat);
+}
+
+// The median of radius 1, whose window is the pixel and its four neighbours (n = 5, rank 2): the five
+// bins sorted, b is the second; below is 1 when the first is smaller, m counts the bins equal to b. The
+// sorting runs without branches, so that the compiler sorts many pixels at once with vector instructions;
+// 128 (5 - 2 below) / m then comes from a table indexed by 6 below + m.
+struct PlusWithinTable {
+    uint16_t within[12];
+    constexpr PlusWithinTable() : within() {
+        for (int32_t below = 0; below < 2; ++below)
+            for (int32_t m = 1; m <= 5; ++m) within[6 * below + m] = uint16_t(128 * (5 - 2 * below) / m);
+    }
+};
+constexpr PlusWithinTable kPlusWithin;
+
+inline void SortPair(uint8_t& a, uint8_t& b) {
+    const uint8_t low = a < b ? a : b;
+    b = a < b ? b : a;
+    a = low;
+}
+
+template <typename Reader>
+void SlidePlus(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t x0, int32_t x1,
+               Reader read) {
+    constexpr int32_t kPass = 1024;
+    uint8_t up[kPass + 2], mid[kPass + 2], down[kPass + 2], second[kPass], place[kPass];
+    uint16_t values[kPass];
+    const int32_t lastY = source->lastY[level];
+    const int32_t rows[3] = {y - 1 < 0 ? 0 : (y - 1 > lastY ? lastY : y - 1), y > lastY ? lastY : y,
+                             y + 1 > lastY ? lastY : y + 1};
+    for (int32_t xa = x0; xa < x1; xa += kPass) {
+        const int32_t n = x1 - xa < kPass ? x1 - xa : kPass;
+        GatherBins(source, level, rows[0], xa - 1, n + 2, read, up);
+        GatherBins(source, level, rows[1], xa - 1, n + 2, read, mid);
+        GatherBins(source, level, rows[2], xa - 1, n + 2, read, down);
+        for (int32_t i = 0; i < n; ++i) {
+            uint8_t v0 = up[i + 1], v1 = mid[i], v2 = mid[i + 1], v3 = mid[i + 2], v4 = down[i + 1];
+            SortPair(v0, v1);
+            SortPair(v3, v4);
+            SortPair(v2, v4);
+            SortPair(v2, v3);
+            SortPair(v0, v3);
+            SortPair(v0, v2);
+            SortPair(v1, v4);
+            SortPair(v1, v3);
+            SortPair(v1, v2);
+            second[i] = v1;
+            place[i] = uint8_t(6 * (v0 < v1) + (v0 == v1) + 1 + (v2 == v1) + (v3 == v1) + (v4 == v1));
+        }
+        for (int32_t i = 0; i < n; ++i) values[i] = uint16_t(256 * second[i] + kPlusWithin.within[place[i]]);
+        ForEachRun<uint16_t>(target, level, y, xa, xa + n, [&](uint16_t* out, int32_t x, int32_t count) {
+            std::memcpy(out, values + (x - xa), size_t(count) * sizeof(uint16_t));
+        });
+    }
+}
+
+// Both images hold the level, the source's pixels carry the reader's value and the target's are T.
+bool RowUsable(const ImageBuffer* source, const ImageBuffer* target, int32_t level, int32_t sourceBytes,
+               int32_t targetBytes) {
+    return HasPixels(source) && HasPixels(target) && level >= 0 && level <= source->lastLevel &&
+           level <= target->lastLevel && source->bytesPerPixel == sourceBytes && target->bytesPerPixel == targetBytes;
+}
+
+// Calls use(value, pixel bytes) with the value reader of the 16-bit path for the source's kind.
+template <typename Use>
+void WithValue16(const ImageBuffer* source, Use use) {
+    switch (source->kind) {
+        case kPixelRGBA16:
+            return use(Value16<6>{}, 8);
+        case kPixelGrey16:
+        case kPixelChannel16:
+            return use(Value16<0>{}, 2);
+        case kPixelRGBAFloat:
+            return use(FloatValue<12>{}, 16);
+        case kPixelGreyFloat:
+            return use(FloatValue<0>{}, 4);
+        default:
+            return;
+    }
+}
+
+template <typename Stat, typename Reader>
+void StatRow8(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t radius, int32_t x0,
+              int32_t x1, Reader read, int32_t sourceBytes) {
+    if (!RowUsable(source, target, level, sourceBytes, 2)) return;
+    if constexpr (Stat::kPlusSorted) {
+        if (radius == 1) {
+            if (x0 < 0) x0 = 0;
+            if (x1 > target->rowLength[level]) x1 = target->rowLength[level];
+            if (x0 < x1 && y >= 0 && y <= target->lastY[level]) SlidePlus(source, target, level, y, x0, x1, read);
+            return;
+        }
+    }
+    DiscWindow w;
+    PlanDiscWindow(radius, &w);
+    Stat stat;
+    SlideWindow<uint16_t, uint8_t>(source, target, level, y, w, x0, x1, read, stat);
+}
+
+int32_t Bytes8(const ImageBuffer* source) { return source->kind == kPixelGrey8 ? 1 : 4; }
+bool Reads8(const ImageBuffer* source) {
+    return source != nullptr && (source->kind == kPixelGrey8 || source->kind == kPixelRGBA8);
+}
+
+// Level min(level, both last levels), or -1 when either image holds no pixels.
+int32_t CommonLevel(const ImageBuffer* source, const ImageBuffer* target, int32_t level) {
+    if (level < 0 || !HasPixels(source) || !HasPixels(target)) return -1;
+    int32_t l = level;
+    if (l > source->lastLevel) l = source->lastLevel;
+    if (l > target->lastLevel) l = target->lastLevel;
+    return l;
+}
+
+// target(x, y) = value(bin of source(x, y)) for the whole source row; reads clamp, writes outside skip.
+template <typename T, typename Reader, typename Value>
+void CopyRow(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, Reader read, Value value) {
+    const int32_t sy = y < 0 ? 0 : (y > source->lastY[level] ? source->lastY[level] : y);
+    if (y < 0 || y > target->lastY[level]) return;
+    const int32_t width =
+        source->rowLength[level] < target->rowLength[level] ? source->rowLength[level] : target->rowLength[level];
+    for (int32_t x = 0; x < width; ++x)
+        *PixelAt<T>(target, level, x, y) = T(value(read(PixelBytes(source, level, x, sy))));
+}
+
+}  // namespace
+
+void MedianRow8(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t radius, int32_t x0,
+                int32_t x1) {
+    if (!Reads8(source)) return;
+    StatRow8<RunningMedian<256>>(source, target, level, y, radius, x0, x1, LowByteBin{}, Bytes8(source));
+}
+
+void MedianRow16(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t radius, int32_t x0,
+                 int32_t x1) {
+    if (source == nullptr) return;
+    WithValue16(source, [&](auto value, int32_t bytes) {
+        StatRow8<RunningMedian<256>>(source, target, level, y, radius, x0, x1, Bin16<decltype(value)>{value}, bytes);
+    });
+}
+
+void CopyRowToPlane8(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y) {
+    const int32_t l = CommonLevel(source, target, level);
+    if (l < 0 || !Reads8(source) || source->bytesPerPixel != Bytes8(source) || target->bytesPerPixel != 2) return;
+    CopyRow<uint16_t>(source, target, l, y, LowByteBin{}, [](int32_t v) { return 256 * v; });
+}
+
+void CopyRowToPlane16(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y) {
+    const int32_t l = CommonLevel(source, target, level);
+    if (l < 0 || target->bytesPerPixel != 2) return;
+    // The copy keeps the value itself, not its bin: 2 V, and full scale from 32767 on.
+    WithValue16(source, [&](auto value, int32_t bytes) {
+        if (source->bytesPerPixel == bytes)
+            CopyRow<uint16_t>(source, target, l, y, value, [](int32_t v) { return v >= 32767 ? 65535 : 2 * v; });
+    });
+}
+
+namespace {
+
+using MedianRowFunction = void (*)(const ImageBuffer*, ImageBuffer*, int32_t, int32_t, int32_t, int32_t, int32_t);
+using CopyRowFunction = void (*)(const ImageBuffer*, ImageBuffer*, int32_t, int32_t);
+
+// Radii above 100 act as 100; below 1 the row is copied.
+void FilterRow(MedianRowFunction median, CopyRowFunction copy, const ImageBuffer* source, ImageBuffer* target,
+               int32_t level, int32_t y, int32_t radius, int32_t x0, int32_t x1) {
+    if (radius < 1) return copy(source, target, level, y);
+    median(source, target, level, y, radius > kMaxMedianRadius ? kMaxMedianRadius : radius, x0, x1);
+}
+
+}  // namespace
+
+void MedianFilterRow8(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t radius,
+                      int32_t x0, int32_t x1) {
+    FilterRow(MedianRow8, CopyRowToPlane8, source, target, level, y, radius, x0, x1);
+}
+
+void MedianFilterRow16(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t radius,
+                       int32_t x0, int32_t x1) {
+    FilterRow(MedianRow16, CopyRowToPlane16, source, target, level, y, radius, x0, x1);
+}
+
+void MedianFilterRow(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t radius,
+                     int32_t x0, int32_t x1) {
+    if (source == nullptr) return;
+    if (Reads8(source))
+        MedianFilterRow8(source, target, level, y, radius, x0, x1);
+    else
+        MedianFilterRow16(source, target, level, y, radius, x0, x1);
+}
+
+void MedianRow10(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t radius, int32_t x0,
+                 int32_t x1) {
+    if (!RowUsable(source, target, level, 2, 4)) return;
+    DiscWindow w;
+    PlanDiscWindow(radius, &w);
+    RunningMedian<1024> median;
+    SlideWindow<uint32_t, uint16_t>(source, target, level, y, w, x0, x1, Value10Bin{}, median);
+}
+
+void CopyRow10ToTexel(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y) {
+    const int32_t l = CommonLevel(source, target, level);
+    if (l < 0 || source->bytesPerPixel != 2 || target->bytesPerPixel != 4) return;
+    CopyRow<uint32_t>(source, target, l, y, Value16<0>{},
+                      [](int32_t v) { return ((v & 1023) * 256) | ((v & 1023) / 4); });
+}
+
+void MedianFilterRow10(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t radius,
+                       int32_t x0, int32_t x1) {
+    FilterRow(MedianRow10, CopyRow10ToTexel, source, target, level, y, radius, x0, x1);
+}
+
+void QuartileRangeRow(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t radius,
+                      int32_t x0, int32_t x1) {
+    if (!Reads8(source)) return;
+    StatRow8<QuartileRange>(source, target, level, y, radius, x0, x1, LowByteBin{}, Bytes8(source));
+}
+
+void QuartileDensityRow(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t radius,
+                        int32_t x0, int32_t x1) {
+    if (!Reads8(source)) return;
+    StatRow8<QuartileDensity>(source, target, level, y, radius, x0, x1, LowByteBin{}, Bytes8(source));
+}
+
+}  // namespace qf
