@@ -48,8 +48,9 @@ struct Ours {
     void Run() {
         qf::ClearPositionRow(slots.data(), kWidth + 2);
         for (int32_t y = 0; y < kHeight; ++y) {
-            qf::PatternPositions(plan, y, kWidth, positions.data());
-            qf::PatternColours(plan, *palette, strip, positions.data(), slots.data(), kWidth, rgb.data());
+            qf::PatternPositions(plan, y, 0, kWidth, positions.data());
+            float left = qf::NoPosition();
+            qf::PatternColours(plan, *palette, strip, positions.data(), slots.data(), kWidth, rgb.data(), &left);
             checksum += rgb[size_t(y % kWidth) * 3];
         }
     }

@@ -2,18 +2,22 @@
 # The main job: sets up the machine, builds the plug-ins for both targets and applies each filter with
 # its defaults to the bundled sample image through the test host, writing out/<Plugin>.png (native)
 # and out/win64/<Plugin>.png (the .8bf under wine); Sarnwick also once per edge style,
-# out/Sarnwick-ED01.png to out/Sarnwick-ED13.png.
+# out/Sarnwick-ED01.png to out/Sarnwick-ED13.png, and Quentrel once per symmetry, out/Quentrel-SY01.png to
+# out/Quentrel-SY04.png.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
 plugins=(Sarnwick Drellmoor Quentrel Lussomer)
 sample=tests/data/sample.png
-edge_styles=(ED01 ED02 ED03 ED04 ED05 ED06 ED07 ED08 ED09 ED10 ED11 ED12 ED13)
+# The scripting key each plug-in's variants set, and its values.
+declare -A variant_key=([Sarnwick]=EDky [Quentrel]=SYky)
+declare -A variants=([Sarnwick]="ED01 ED02 ED03 ED04 ED05 ED06 ED07 ED08 ED09 ED10 ED11 ED12 ED13"
+                     [Quentrel]="SY01 SY02 SY03 SY04")
 
-# apply_all RUNNER MODULE_DIR SUFFIX OUT_DIR: every plug-in with its defaults, then every edge style.
+# apply_all RUNNER MODULE_DIR SUFFIX OUT_DIR: every plug-in with its defaults, then each of its variants.
 apply_all() {
-  local runner=$1 dir=$2 suffix=$3 outdir=$4 plugin module style
+  local runner=$1 dir=$2 suffix=$3 outdir=$4 plugin module variant
   mkdir -p "$outdir"
   for plugin in "${plugins[@]}"; do
     module=$dir/$plugin$suffix
@@ -28,13 +32,13 @@ apply_all() {
       echo "main: $module failed" >&2
       failed+=("$module")
     fi
-    [ "$plugin" = Sarnwick ] || continue
-    for style in "${edge_styles[@]}"; do
-      if $runner apply "$module" "$sample" "$outdir/$plugin-$style.png" "EDky=$style" </dev/null; then
-        echo "main: $outdir/$plugin-$style.png"
+    for variant in ${variants[$plugin]:-}; do
+      if $runner apply "$module" "$sample" "$outdir/$plugin-$variant.png" "${variant_key[$plugin]}=$variant" \
+          </dev/null; then
+        echo "main: $outdir/$plugin-$variant.png"
       else
-        echo "main: $module failed for edge style $style" >&2
-        failed+=("$module:$style")
+        echo "main: $module failed for ${variant_key[$plugin]}=$variant" >&2
+        failed+=("$module:$variant")
       fi
     done
   done

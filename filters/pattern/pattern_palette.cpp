@@ -4,6 +4,7 @@
 #include "filters/pattern/pattern_parameters.h"
 #include "image/accessors.h"
 #include "image/pyramid.h"
+#include "tiled/tiled_store.h"
 
 namespace qf {
 
@@ -24,7 +25,7 @@ void BuildPatternPalette(const int32_t* w, PaletteTables* palette) {
 }
 
 bool CreatePaletteStrip(ImageBuffer* strip, FilterGlobals* g, FilterKernelTable* kernels) {
-    InitImageBuffer(strip, g, kernels);
+    InitTiledImageBuffer(strip, g, kernels);
     return CreateImageForHostMode(strip, kPaletteEntries, 1, kHostKindRGBA8, 0);
 }
 

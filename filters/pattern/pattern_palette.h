@@ -16,7 +16,7 @@ inline constexpr int32_t kPaletteStripLastLevel = 8;  // widths 256, 128, ..., 1
 // shift and amplitude in hundredths); the built flag becomes 1.
 void BuildPatternPalette(const int32_t* words, PaletteTables* palette);
 
-// A 256 x 1 RGBA 8-bit image, bound to the run's kernel table; false (no pixels) when it cannot be made.
+// A 256 x 1 RGBA 8-bit image in the tiled store, bound to the run's kernel table; false (no pixels) when it cannot be made.
 bool CreatePaletteStrip(ImageBuffer* strip, FilterGlobals* g, FilterKernelTable* kernels);
 // Pixel i of level 0 := (red[i], green[i], blue[i], 255), then the pyramid; nothing without pixels.
 void FillPaletteStrip(const PaletteTables& palette, ImageBuffer* strip);

@@ -1,6 +1,7 @@
 // The Quentrel plug-in: the framework's constants for it, the pattern filter's hooks, its images in the tiled
 // store and its render through the row driver.
 #include "filters/pattern/pattern_definition.h"
+#include "filters/pattern/pattern_render.h"
 #include "shell/filter_definition.h"
 #include "tiled/row_render.h"
 #include "tiled/tiled_store.h"
@@ -26,9 +27,10 @@ const PluginConfiguration kPlugin = {
         .CopyParameterSnapshot = CopyPatternSnapshot,
         .AppendEffectKeywords = AppendPatternKeywords,
     }),
+    .filterRunBytes = sizeof(PatternRun),
     .exifNamePadding = 1,
     .bindImage = InitTiledImageBuffer,
-    .rows = &kPassThroughRows,
+    .rows = &kPatternRows,
 };
 }  // namespace
 

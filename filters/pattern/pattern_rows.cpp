@@ -110,12 +110,16 @@ float PatternPositionAt(const PatternPlan& plan, float u, float v) {
     return std::isfinite(p) ? p : 0.0f;
 }
 
-void PatternPositions(const PatternPlan& plan, int32_t y, int32_t count, float* positions) {
+void PatternPositions(const PatternPlan& plan, int32_t y, int32_t x0, int32_t count, float* positions) {
     float v = UnitCentre(int64_t(plan.factor) * y + plan.offsetY, plan.fullHeight);
     if (plan.aspect) v = v * plan.aspectScale;
-    for (int32_t x = 0; x < count; ++x)
-        positions[x] = PatternPositionAt(plan, UnitCentre(int64_t(plan.factor) * x + plan.offsetX, plan.fullWidth), v);
+    for (int32_t i = 0; i < count; ++i) {
+        const int64_t x = int64_t(x0) + i;
+        positions[i] = PatternPositionAt(plan, UnitCentre(int64_t(plan.factor) * x + plan.offsetX, plan.fullWidth), v);
+    }
 }
+
+float NoPosition() { return kNoPosition; }
 
 bool HoldsPosition(float slot) { return slot == slot; }
 
@@ -124,7 +128,7 @@ void ClearPositionRow(float* positionRow, int32_t count) {
 }
 
 void PatternColours(const PatternPlan& plan, const PaletteTables& palette, const ImageBuffer* strip,
-                    const float* positions, float* positionRow, int32_t count, uint8_t* rgb) {
+                    const float* positions, float* positionRow, int32_t count, uint8_t* rgb, float* pieceLeft) {
     if (!plan.smooth || !HasPixels(strip)) {
         for (int32_t x = 0; x < count; ++x) {
             const uint8_t n = PaletteIndex(positions[x]);
@@ -132,7 +136,7 @@ void PatternColours(const PatternPlan& plan, const PaletteTables& palette, const
         }
         return;
     }
-    float left = kNoPosition;
+    float left = *pieceLeft;
     for (int32_t x = 0; x < count; ++x) {
         const float p = positions[x];
         const float dl = HoldsPosition(left) ? std::fabs(p - left) * 255.0f : 0.0f;
@@ -150,6 +154,7 @@ void PatternColours(const PatternPlan& plan, const PaletteTables& palette, const
         positionRow[x] = left;
         left = p;
     }
+    *pieceLeft = left;
 }
 
 }  // namespace qf

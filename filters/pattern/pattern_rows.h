@@ -48,10 +48,11 @@ uint8_t PaletteIndex(float position);
 
 // The palette position of the point (u, v) of the unit square's [-1, 1] coordinates after aspect.
 float PatternPositionAt(const PatternPlan& plan, float u, float v);
-// The positions of columns 0 .. count - 1 of render row y.
-void PatternPositions(const PatternPlan& plan, int32_t y, int32_t count, float* positions);
+// The positions of columns x0 .. x0 + count - 1 of render row y.
+void PatternPositions(const PatternPlan& plan, int32_t y, int32_t x0, int32_t count, float* positions);
 
-// A positionRow slot that holds no position.
+// The mark of a positionRow slot that holds no position: not a number, which no position is.
+float NoPosition();
 bool HoldsPosition(float slot);
 // Empties slots 0 .. count - 1.
 void ClearPositionRow(float* positionRow, int32_t count);
@@ -59,8 +60,10 @@ void ClearPositionRow(float* positionRow, int32_t count);
 // Red, green and blue of each position: the tables' entries at its index, or with the smooth option (and a
 // strip with pixels) the strip sampled at the position, from a level that grows with the largest change to
 // the left neighbour or to the slot of positionRow (the position of the pixel up and to the left). The
-// positionRow slots then hold this row's positions moved one column right, column 0 empty.
+// positionRow slots then hold these positions moved one column right. *left is the position of the pixel
+// before the first (NoPosition at the start of a row) and becomes the last one, so that a row may be coloured
+// in pieces.
 void PatternColours(const PatternPlan& plan, const PaletteTables& palette, const ImageBuffer* strip,
-                    const float* positions, float* positionRow, int32_t count, uint8_t* rgb);
+                    const float* positions, float* positionRow, int32_t count, uint8_t* rgb, float* left);
 
 }  // namespace qf

@@ -107,6 +107,11 @@ TEST_F(PatternScripting, FinishRecordsEveryKeyInOrderWithItsKindAndReplays) {
             }
         }
     }
+    // Every render takes its colour cycles from the density.
+    int32_t density = 0;
+    for (auto [word, v] : values) density = word == kWordPatternDensity ? v : density;
+    for (auto& [word, v] : values)
+        if (word == PatternCyclesWord(0) || word == PatternCyclesWord(1) || word == PatternCyclesWord(2)) v = density;
     const std::vector<int32_t> w = Run(chosen);
     for (auto [word, v] : values) EXPECT_EQ(w[size_t(word)], v) << word;
     ASSERT_TRUE(host.recordedDescriptor.has_value());

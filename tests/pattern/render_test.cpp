@@ -35,7 +35,7 @@ std::vector<float> Positions(const std::vector<int32_t>& w, int32_t width, int32
     PatternPlan plan;
     PlanPattern(w.data(), fullWidth ? fullWidth : width, fullHeight ? fullHeight : height, factor, ox, oy, &plan);
     std::vector<float> p(size_t(width) * size_t(height));
-    for (int32_t y = 0; y < height; ++y) PatternPositions(plan, y, width, &p[size_t(y) * size_t(width)]);
+    for (int32_t y = 0; y < height; ++y) PatternPositions(plan, y, 0, width, &p[size_t(y) * size_t(width)]);
     return p;
 }
 
@@ -189,14 +189,15 @@ TEST(PatternColours, PlainLookupAndTheSmoothedStrip) {
 
     const int32_t width = 64;
     std::vector<float> row0(width), row1(width), slots(width + 2);
-    PatternPositions(plan, 20, width, row0.data());
-    PatternPositions(plan, 21, width, row1.data());
+    PatternPositions(plan, 20, 0, width, row0.data());
+    PatternPositions(plan, 21, 0, width, row1.data());
     std::vector<uint8_t> plain(3 * width), smooth(3 * width);
+    float left;  // the position before a row's first pixel
 
     // Without smoothing: the tables' entries; the position row is not touched.
     plan.smooth = false;
     ClearPositionRow(slots.data(), width + 2);
-    PatternColours(plan, palette, &strip, row0.data(), slots.data(), width, plain.data());
+    PatternColours(plan, palette, &strip, row0.data(), slots.data(), width, plain.data(), &(left = NoPosition()));
     for (int32_t x = 0; x < width; ++x) {
         const uint8_t n = PaletteIndex(row0[size_t(x)]);
         for (int32_t c = 0; c < 3; ++c) ASSERT_EQ(plain[size_t(3 * x + c)], palette.tables[c][n]);
@@ -206,7 +207,7 @@ TEST(PatternColours, PlainLookupAndTheSmoothedStrip) {
     // Smoothing: the first pixel of the first row samples level 0 at 256 p - 0.5; afterwards every slot holds
     // the position of the pixel to its left, slot 0 none.
     plan.smooth = true;
-    PatternColours(plan, palette, &strip, row0.data(), slots.data(), width, smooth.data());
+    PatternColours(plan, palette, &strip, row0.data(), slots.data(), width, smooth.data(), &(left = NoPosition()));
     int32_t r, g, b, a;
     SampleMipBilinear(&strip, 0, 0.0f, row0[0], 0.0f, &r, &g, &b, &a);
     EXPECT_EQ(smooth[0], r);
@@ -220,10 +221,22 @@ TEST(PatternColours, PlainLookupAndTheSmoothedStrip) {
     std::vector<float> marked(slots);
     marked[10] = -1.0f;
     std::vector<uint8_t> withMark(3 * width), withSlots(3 * width);
-    PatternColours(plan, palette, &strip, row1.data(), marked.data(), width, withMark.data());
-    PatternColours(plan, palette, &strip, row1.data(), slots.data(), width, withSlots.data());
+    PatternColours(plan, palette, &strip, row1.data(), marked.data(), width, withMark.data(), &(left = NoPosition()));
+    PatternColours(plan, palette, &strip, row1.data(), slots.data(), width, withSlots.data(), &(left = NoPosition()));
     EXPECT_NE(std::memcmp(withMark.data() + 30, withSlots.data() + 30, 3), 0);
     EXPECT_EQ(std::memcmp(withMark.data(), withSlots.data(), 30), 0);
+
+    // A row coloured in pieces, the last position handed on, is the row coloured at once, slots included.
+    std::vector<float> pieceSlots(slots), wholeSlots(slots);
+    std::vector<uint8_t> pieces(3 * width), whole(3 * width);
+    PatternColours(plan, palette, &strip, row1.data(), wholeSlots.data(), width, whole.data(), &(left = NoPosition()));
+    left = NoPosition();
+    for (int32_t first = 0, n = 13; first < width; first += n, n = std::min(n + 14, width - first))
+        PatternColours(plan, palette, &strip, row1.data() + first, pieceSlots.data() + first, n,
+                       pieces.data() + 3 * first, &left);
+    EXPECT_EQ(pieces, whole);
+    EXPECT_EQ(std::memcmp(pieceSlots.data(), wholeSlots.data(), sizeof(float) * width), 0);
+    EXPECT_EQ(left, row1[size_t(width - 1)]);
     FreeImageBuffer(&strip);
 }
 

@@ -11,12 +11,11 @@
 #include "host/cli_support.h"
 #include "host/host.h"
 #include "shell/records.h"
+#include "tests/protocol/host_test_support.h"
 #include "tests/protocol/regression_lock.h"
 
 namespace qf::host {
 namespace {
-
-std::string SarnwickPath() { return std::string(QF_PLUGIN_DIR) + "/Sarnwick" + PluginSuffix(); }
 
 // The photograph at the asked depth and colour planes.
 Document Photograph(int32_t planes, int32_t depth) {
@@ -88,27 +87,9 @@ void KeepResult(const std::string& name, const Document& doc) {
     }
 }
 
-class SarnwickRun : public ::testing::Test {
+class SarnwickRun : public PluginRun {
 protected:
-    Host host;
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(OpenPlugin(host, SarnwickPath(), &error)) << error;
-    }
-    void TearDown() override { ClosePlugin(host); }
-
-    RunResult Render(const Document& doc, const Descriptor& descriptor) {
-        host.document = doc;
-        host.inputDescriptor = descriptor;
-        host.recording = Recording{};
-        return RunFilter(host);
-    }
-    void ExpectCleanRun() {
-        EXPECT_TRUE(host.recording.violations.empty()) << host.recording.violations.front();
-        EXPECT_EQ(LiveBufferCount(host), 0);
-        EXPECT_EQ(StrayHandleCount(host), 0);
-        EXPECT_TRUE(ProgressMonotonic(host.recording));
-    }
+    SarnwickRun() : PluginRun("Sarnwick") {}
 };
 
 TEST_F(SarnwickRun, EveryStyleRendersThePhotograph) {
@@ -155,7 +136,7 @@ TEST_F(SarnwickRun, RecordedRunReplaysTheSameImage) {
     // A fresh plug-in instance replays the recording.
     ClosePlugin(host);
     std::string error;
-    ASSERT_TRUE(OpenPlugin(host, SarnwickPath(), &error)) << error;
+    ASSERT_TRUE(OpenPlugin(host, path, &error)) << error;
     ASSERT_EQ(Render(source, recorded).result, 0);
     EXPECT_EQ(host.document.pixels, first);
     ExpectCleanRun();

@@ -1,6 +1,7 @@
 // The regression lock over what users and hosts see: every picture of the main job (the command line's
-// apply of each plug-in with its defaults to the sample image, and of every edge style), the descriptor
-// each of those runs records, and the generated PiPL and aete of every plug-in. See regression_lock.h.
+// apply of each plug-in with its defaults to the sample image, of every edge style and of every symmetry of
+// the pattern), the descriptor each of those runs records, and the generated PiPL and aete of every plug-in.
+// See regression_lock.h.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -21,21 +22,24 @@ namespace {
 
 struct MainJobRun {
     const char* plugin;
-    const char* style;  // "EDky" code, or null for the plug-in's defaults
+    const char* key;      // the scripting key of a variant ("EDky", "SYky"), or null for the plug-in's defaults
+    const char* variant;  // its enumeration code
 };
 
 std::vector<MainJobRun> MainJobRuns() {
     static const char* const kStyles[] = {"ED01", "ED02", "ED03", "ED04", "ED05", "ED06", "ED07",
                                           "ED08", "ED09", "ED10", "ED11", "ED12", "ED13"};
-    std::vector<MainJobRun> runs = {{"Sarnwick", nullptr}, {"Drellmoor", nullptr}, {"Quentrel", nullptr},
-                                    {"Lussomer", nullptr}};
-    for (const char* style : kStyles) runs.push_back({"Sarnwick", style});
+    static const char* const kSymmetries[] = {"SY01", "SY02", "SY03", "SY04"};
+    std::vector<MainJobRun> runs = {{"Sarnwick", nullptr, nullptr}, {"Drellmoor", nullptr, nullptr},
+                                    {"Quentrel", nullptr, nullptr}, {"Lussomer", nullptr, nullptr}};
+    for (const char* style : kStyles) runs.push_back({"Sarnwick", "EDky", style});
+    for (const char* symmetry : kSymmetries) runs.push_back({"Quentrel", "SYky", symmetry});
     return runs;
 }
 
-// The main job's picture name: out/<Plugin>.png or out/<Plugin>-<style>.png.
+// The main job's picture name: out/<Plugin>.png or out/<Plugin>-<variant>.png.
 std::string PictureName(const MainJobRun& run) {
-    return std::string(run.plugin) + (run.style ? std::string("-") + run.style : std::string());
+    return std::string(run.plugin) + (run.key ? std::string("-") + run.variant : std::string());
 }
 
 TEST(RegressionLock, MainJobPicturesAndTheirRecordedDescriptors) {
@@ -49,7 +53,7 @@ TEST(RegressionLock, MainJobPicturesAndTheirRecordedDescriptors) {
         std::remove(picture.c_str());
         std::remove(recorded.c_str());
         std::vector<std::string> args = {"qfhost", "apply", plugin, sample, picture, "--out-descriptor", recorded};
-        if (run.style) args.push_back(std::string("EDky=") + run.style);
+        if (run.key) args.push_back(std::string(run.key) + "=" + run.variant);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         ASSERT_EQ(QfhostMain(int(argv.size()), argv.data()), 0);
