@@ -1,54 +1,48 @@
-// The pattern render on a 12-megapixel canvas beside the same formula evaluated with OpenCV's vectorised
-// array functions (cartToPolar, polarToCart, pow, and polarToCart again for the twelve mixer sines), and
-// beside a plain loop of the same count of scalar sinf calls. All single-threaded, single precision, one
-// row at a time with every buffer made before the timing; rounds alternate between the three, after a
-// warm-up round; the minimum and the median of the rounds are printed, and their ratios.
+// The pattern render on a 12-megapixel canvas (the defaults: 3-fold, three mixers, their sharpening) beside
+// the same formula evaluated with OpenCV's vectorised array functions (cartToPolar, polarToCart, pow, and
+// polarToCart again for the twelve mixer sines), and beside a plain loop of the same count of scalar sinf
+// calls. Everything runs on one thread in single precision (our lanes compute each function in double and
+// round it, as the pattern defines it; OpenCV's functions are its own single-precision approximations), one
+// row at a time into rows made before the timing. Each line times ours and the peer in turn after a warm-up
+// of both and prints the minimum and the median of the runs and their ratios.
 #include <opencv2/core.hpp>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "filters/pattern/pattern_definition.h"
+#include "filters/pattern/pattern_kernels.h"
 #include "filters/pattern/pattern_palette.h"
 #include "filters/pattern/pattern_parameters.h"
 #include "filters/pattern/pattern_rows.h"
 #include "image/kernel_table.h"
+#include "platform/processor.h"
 #include "tests/unit/shell_test_support.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr int32_t kWidth = 4000, kHeight = 3000;
-constexpr int kRounds = 7;
+constexpr int32_t kWidth = qf::bench::kPhotoWidth, kHeight = qf::bench::kPhotoHeight;
+constexpr int kRuns = 7;
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+using PositionsKernel = void (*)(const qf::PatternPlan&, int32_t, int32_t, int32_t, float*);
 
-struct Timings {
-    std::vector<double> runs;
-    double Min() const { return *std::min_element(runs.begin(), runs.end()); }
-    double Median() const {
-        std::vector<double> s = runs;
-        std::sort(s.begin(), s.end());
-        return s[s.size() / 2];
-    }
-};
-
-// Our render: positions, then the palette colours (smoothed through the strip when the words ask for it).
+// Our render: positions, then the palette colours (smoothed through the strip when the plan asks for it).
 struct Ours {
     qf::PatternPlan plan;
+    PositionsKernel positionsOf;
     const qf::PaletteTables* palette;
-    const qf::ImageBuffer* strip;
+    const qf::PaletteStripLevels* strip;
     std::vector<float> positions, slots;
     std::vector<uint8_t> rgb;
     uint64_t checksum = 0;
 
-    void Run() {
+    void operator()() {
         qf::ClearPositionRow(slots.data(), kWidth + 2);
         for (int32_t y = 0; y < kHeight; ++y) {
-            qf::PatternPositions(plan, y, 0, kWidth, positions.data());
+            positionsOf(plan, y, 0, kWidth, positions.data());
             float left = qf::NoPosition();
             qf::PatternColours(plan, *palette, strip, positions.data(), slots.data(), kWidth, rgb.data(), &left);
             checksum += rgb[size_t(y % kWidth) * 3];
@@ -92,7 +86,7 @@ struct ThroughOpenCV {
         cv::multiply(x, pw, x);
     }
 
-    void Run() {
+    void operator()() {
         const double fold = plan.symmetry == 2 ? 1.5 : plan.symmetry == 3 ? 2.0 : plan.symmetry == 4 ? 2.5 : 1.0;
         const double pi = plan.weave ? 3.141592653 * 0.5 : 3.141592653;
         for (int32_t y = 0; y < kHeight; ++y) {
@@ -144,11 +138,11 @@ struct ThroughOpenCV {
     }
 };
 
-// Twelve scalar sinf calls per pixel on arguments of the same kind.
+// Twelve scalar sinf calls of the C runtime per pixel on arguments of the same kind.
 struct ScalarSines {
     std::vector<float> args;
     float sum = 0.0f;
-    void Run() {
+    void operator()() {
         for (int32_t y = 0; y < kHeight; ++y) {
             const float b = float(y) * 0.001f;
             for (int32_t x = 0; x < kWidth; ++x) {
@@ -163,6 +157,7 @@ struct ScalarSines {
 }  // namespace
 
 int main() {
+    namespace bench = qf::bench;
     cv::setNumThreads(1);
     qf::test::ShellFixture f;
     qf::SetPatternDefaultParameters(&f.globals);
@@ -170,19 +165,23 @@ int main() {
     qf::BuildSincKernel(&f.work->kernelTable);
     qf::PaletteTables palette{};
     qf::BuildPatternPalette(w, &palette);
-    qf::ImageBuffer strip{};
-    if (!qf::CreatePaletteStrip(&strip, &f.globals, &f.work->kernelTable)) return 1;
-    qf::FillPaletteStrip(palette, &strip);
+    qf::PaletteStripLevels levels;
+    qf::MakeStripLevels(palette, &f.globals, &f.work->kernelTable, &levels);
+    if (levels.lastLevel < 0) return 1;
 
-    Ours ours;
-    qf::PlanPattern(w, kWidth, kHeight, 1, 0, 0, &ours.plan);
-    ours.palette = &palette;
-    ours.strip = &strip;
-    ours.positions.resize(kWidth);
-    ours.slots.resize(kWidth + 2);
-    ours.rgb.resize(size_t(kWidth) * 3);
-    Ours plain = ours;
+    const bool avx2 = qf::platform::ProcessorHasAvx2();
+    Ours smoothed;
+    qf::PlanPattern(w, kWidth, kHeight, 1, 0, 0, &smoothed.plan);
+    smoothed.positionsOf = qf::PatternPositions;
+    smoothed.palette = &palette;
+    smoothed.strip = &levels;
+    smoothed.positions.resize(kWidth);
+    smoothed.slots.resize(kWidth + 2);
+    smoothed.rgb.resize(size_t(kWidth) * 3);
+    Ours plain = smoothed;
     plain.plan.smooth = false;
+    Ours baseline = plain;
+    baseline.positionsOf = qf::PatternPositionsSse2;
 
     ThroughOpenCV opencv;
     opencv.plan = plain.plan;
@@ -193,34 +192,17 @@ int main() {
     sines.args.resize(kWidth);
     for (int32_t x = 0; x < kWidth; ++x) sines.args[size_t(x)] = float(x) * 0.0007f - 1.4f;
 
-    Timings tOurs, tPlain, tOpenCV, tSines;
-    for (int round = 0; round <= kRounds; ++round) {
-        auto time = [&](auto& work, Timings& into) {
-            const Clock::time_point start = Clock::now();
-            work.Run();
-            const double s = Seconds(start, Clock::now());
-            if (round > 0) into.runs.push_back(s);  // round 0 warms up
-        };
-        time(ours, tOurs);
-        time(plain, tPlain);
-        time(opencv, tOpenCV);
-        time(sines, tSines);
-    }
-    std::printf("pattern render, %d x %d, defaults (3-fold), one thread, single precision, %d rounds\n", kWidth,
-                kHeight, kRounds);
-    std::printf("%-40s %10s %10s\n", "", "min ms", "median ms");
-    auto line = [](const char* what, const Timings& t) {
-        std::printf("%-40s %10.1f %10.1f\n", what, t.Min() * 1000, t.Median() * 1000);
-    };
-    line("ours, smoothed (the defaults)", tOurs);
-    line("ours, plain palette", tPlain);
-    line("OpenCV array functions, plain palette", tOpenCV);
-    line("scalar sinf, 12 calls per pixel", tSines);
-    std::printf("ratios (ours plain / peer, below 1 is faster): OpenCV %.2f (median %.2f), scalar sinf %.2f (median %.2f)\n",
-                tPlain.Min() / tOpenCV.Min(), tPlain.Median() / tOpenCV.Median(), tPlain.Min() / tSines.Min(),
-                tPlain.Median() / tSines.Median());
-    std::printf("(checksums %llu %llu %llu %g)\n", (unsigned long long)ours.checksum,
-                (unsigned long long)plain.checksum, (unsigned long long)opencv.checksum, double(sines.sum));
-    qf::FreeImageBuffer(&strip);
+    std::printf("pattern render, %d x %d, defaults (3-fold), one thread, single-precision results, %d runs; our "
+                "lanes: %s\n",
+                kWidth, kHeight, kRuns, avx2 ? "AVX2" : "SSE2");
+    bench::PrintHeader("ours", "peer");
+    const auto inTurn = [](auto& ours, auto& peer) { return bench::TimeInTurn(kRuns, std::ref(ours), std::ref(peer)); };
+    bench::PrintRow("smoothed (the defaults) / OpenCV, plain", inTurn(smoothed, opencv));
+    bench::PrintRow("plain palette / OpenCV, plain", inTurn(plain, opencv));
+    bench::PrintRow("plain, positions on SSE2 / OpenCV, plain", inTurn(baseline, opencv));
+    bench::PrintRow("plain palette / scalar sinf, 12 per pixel", inTurn(plain, sines));
+    std::printf("(checksums %llu %llu %llu %llu %g)\n", (unsigned long long)smoothed.checksum,
+                (unsigned long long)plain.checksum, (unsigned long long)baseline.checksum,
+                (unsigned long long)opencv.checksum, double(sines.sum));
     return 0;
 }

@@ -1,9 +1,11 @@
 #include "filters/pattern/pattern_palette.h"
 
 #include "blend/ramps.h"
+#include "filters/pattern/pattern_kernels.h"
 #include "filters/pattern/pattern_parameters.h"
 #include "image/accessors.h"
 #include "image/pyramid.h"
+#include "platform/processor.h"
 #include "tiled/tiled_store.h"
 
 namespace qf {
@@ -34,6 +36,39 @@ void FillPaletteStrip(const PaletteTables& palette, ImageBuffer* strip) {
     for (int32_t i = 0; i < kPaletteEntries; ++i)
         SetPixelRGBA8(i, 0, strip, 0, palette.tables[0][i], palette.tables[1][i], palette.tables[2][i], 255);
     RebuildPyramid(strip);
+}
+
+void CopyStripLevels(const ImageBuffer* strip, PaletteStripLevels* s) {
+    s->lastLevel = -1;
+    if (!HasPixels(strip) || strip->lastLevel > kPaletteStripLastLevel || strip->rowLength[0] > kPaletteEntries)
+        return;
+    int32_t first = 0;
+    for (int32_t l = 0; l <= strip->lastLevel; ++l) {
+        s->width[l] = strip->rowLength[l];
+        s->scale[l] = float(strip->scaleWidth[l]);
+        s->first[l] = first;
+        for (int32_t x = 0; x < s->width[l]; ++x) {
+            int32_t c[4];
+            GetPixelRGBA8(x, 0, strip, l, &c[0], &c[1], &c[2], &c[3]);
+            for (int32_t i = 0; i < 3; ++i) s->texels[first + x][i] = uint8_t(c[i]);
+        }
+        first += s->width[l];
+    }
+    s->lastLevel = strip->lastLevel;
+}
+
+void MakeStripLevels(const PaletteTables& palette, FilterGlobals* g, FilterKernelTable* kernels,
+                     PaletteStripLevels* levels) {
+    ImageBuffer strip{};
+    if (CreatePaletteStrip(&strip, g, kernels)) FillPaletteStrip(palette, &strip);
+    CopyStripLevels(&strip, levels);
+    FreeImageBuffer(&strip);
+}
+
+void SampleStripLevels(const PaletteStripLevels& levels, const float* u, const float* level, int32_t count,
+                       uint8_t* rgb) {
+    static const auto kernel = platform::ProcessorHasAvx2() ? SampleStripAvx2 : SampleStripSse2;
+    kernel(levels, u, level, count, rgb);
 }
 
 }  // namespace qf

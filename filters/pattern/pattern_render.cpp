@@ -37,8 +37,8 @@ ResultCode BeginPattern(FilterGlobals* g, void* record, const RowArea& area, int
     work->palette.built = 0;
     BuildPatternPalette(w, &work->palette);
     run->palette = &work->palette;
-    // Without a strip the smooth option falls back on the tables.
-    if (CreatePaletteStrip(&run->strip, g, &work->kernelTable)) FillPaletteStrip(work->palette, &run->strip);
+    // The strip's pyramid is kept in the run record; without a strip the smooth option falls back on the tables.
+    MakeStripLevels(work->palette, g, &work->kernelTable, &run->strip);
 
     // Float documents take the colour on their 0..1 scale, as 8-bit ones do.
     run->scale = area.depth == kGlueDepth16 ? float(128.0 / 32768.0) : float(1.0 / 255.0);
@@ -62,10 +62,6 @@ void PatternRow(void* record, const RowUnit& unit) {
     GlueStoreSpan(unit.glue, 0, unit.row, unit.effects, unit.columns);
 }
 
-void EndPattern(FilterGlobals*, void* record) {
-    if (record != nullptr) FreeImageBuffer(&static_cast<PatternRun*>(record)->strip);
-}
-
 ResultCode PatternImageBytes(int32_t, int32_t, int32_t, int64_t* bytes) {
     return TiledImageByteNeed(kPaletteEntries, 1, kPixelRGBA8, bytes);
 }
@@ -81,6 +77,6 @@ void PlanPatternArea(const int32_t* words, const RowArea& area, PatternPlan* pla
     }
 }
 
-const RowRenderer kPatternRows = {BeginPattern, nullptr, PatternRow, EndPattern, PatternImageBytes};
+const RowRenderer kPatternRows = {BeginPattern, nullptr, PatternRow, nullptr, PatternImageBytes};
 
 }  // namespace qf

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "filters/pattern/pattern_palette.h"
 #include "filters/pattern/pattern_rows.h"
-#include "image/image_buffer.h"
 #include "tiled/row_render.h"
 
 namespace qf {
@@ -14,7 +14,7 @@ namespace qf {
 struct PatternRun {
     PatternPlan plan;
     const PaletteTables* palette;  // the WorkRecord's tables, built at the start of the render
-    ImageBuffer strip;             // the palette strip; it holds no pixels when it could not be made
+    PaletteStripLevels strip;      // the palette strip's pyramid; none when the strip could not be made
     float* positionRow;            // the run's row buffer: a slot for every column and two more
     float scale;                   // a palette byte to the effect colour's 0..1
     float alpha;

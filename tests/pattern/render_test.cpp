@@ -44,11 +44,21 @@ TEST(PatternScales, ZoomAndFoldFactors) {
     const float kZoomScales[] = {0x1.0000000000000p+2, 0x1.0000000000000p-1, 0x1.9fdf8c0000000p-2, 0x1.0000000000000p-4};
     const int32_t zooms[] = {0, 50, 55, 100};
     for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(PatternZoomScale(zooms[i]), kZoomScales[i]) << zooms[i];
+    // Every zoom word's scale is 2^(2 - q) rounded to single precision, in both builds alike.
+    for (int32_t zoom = 0; zoom <= 100; ++zoom) {
+        const float q = float(double(zoom * 6) * 0.01);
+        EXPECT_EQ(PatternZoomScale(zoom), float(double(std::exp2(2.0L - (long double)q)))) << zoom;
+    }
+    // The angle's factor: doubled first where weave asks it, then the symmetry's factor.
     const struct { int32_t symmetry; bool weave; float factor; } folds[] = {
         {1, false, 1.0f}, {1, true, 1.0f}, {2, false, 1.5f}, {2, true, 3.0f}, {3, false, 2.0f},
         {3, true, 2.0f},  {4, false, 2.5f}, {4, true, 5.0f}, {0, false, 1.0f}, {5, true, 1.0f},
     };
-    for (const auto& c : folds) EXPECT_EQ(PatternFoldAngle(c.symmetry, c.weave, 1.0f), c.factor) << c.symmetry << c.weave;
+    for (const auto& c : folds) {
+        const PatternFold fold = FoldOf(c.symmetry, c.weave);
+        EXPECT_EQ(fold.folds, c.factor != 1.0f) << c.symmetry << c.weave;
+        EXPECT_EQ(float((fold.doubled ? 2.0 : 1.0) * fold.factor), c.factor) << c.symmetry << c.weave;
+    }
 }
 
 TEST(PatternScales, PaletteIndexWrapsAndRefusesWhatIsNotANumber) {
@@ -172,6 +182,31 @@ TEST(PatternPalette, TablesAndStrip) {
         EXPECT_EQ(b, palette.tables[2][i]);
         EXPECT_EQ(a, 255);
     }
+    // Its pyramid copied out of the store samples as the store samples it: every level (and past the last),
+    // blends towards the next, positions at and beyond the ends.
+    PaletteStripLevels levels;
+    CopyStripLevels(&strip, &levels);
+    ASSERT_EQ(levels.lastLevel, kPaletteStripLastLevel);
+    std::vector<float> us, at;
+    for (int32_t level = 0; level <= kPaletteStripLastLevel + 1; ++level)
+        for (float t : {0.0f, 0.25f, 0.7f, 0.999f})
+            for (int32_t k = 0; k <= 1024; ++k) {
+                us.push_back(float(k) / 1024.0f + (k % 3 == 0 || k == 1024 ? 0.0f : 1.0f / 7168.0f));
+                at.push_back(float(level) + t);
+            }
+    std::vector<uint8_t> rgb(3 * us.size());
+    SampleStripLevels(levels, us.data(), at.data(), int32_t(us.size()), rgb.data());
+    int32_t wrong = 0;
+    for (size_t i = 0; i < us.size(); ++i) {
+        const int32_t whole = int32_t(at[i]);
+        int32_t c[4];
+        SampleMipBilinear(&strip, whole, at[i] - float(whole), us[i], 0.0f, &c[0], &c[1], &c[2], &c[3]);
+        for (int32_t k = 0; k < 3; ++k) wrong += rgb[3 * i + size_t(k)] != c[k];
+    }
+    EXPECT_EQ(wrong, 0);
+    ImageBuffer empty{};
+    CopyStripLevels(&empty, &levels);
+    EXPECT_EQ(levels.lastLevel, -1);
     FreeImageBuffer(&strip);
 }
 
@@ -184,6 +219,9 @@ TEST(PatternColours, PlainLookupAndTheSmoothedStrip) {
     ImageBuffer strip{};
     ASSERT_TRUE(CreatePaletteStrip(&strip, &f.globals, &f.work->kernelTable));
     FillPaletteStrip(palette, &strip);
+    PaletteStripLevels levels;
+    CopyStripLevels(&strip, &levels);
+    ASSERT_EQ(levels.lastLevel, kPaletteStripLastLevel);
     PatternPlan plan;
     PlanPattern(w.data(), 64, 48, 1, 0, 0, &plan);
 
@@ -197,7 +235,7 @@ TEST(PatternColours, PlainLookupAndTheSmoothedStrip) {
     // Without smoothing: the tables' entries; the position row is not touched.
     plan.smooth = false;
     ClearPositionRow(slots.data(), width + 2);
-    PatternColours(plan, palette, &strip, row0.data(), slots.data(), width, plain.data(), &(left = NoPosition()));
+    PatternColours(plan, palette, &levels, row0.data(), slots.data(), width, plain.data(), &(left = NoPosition()));
     for (int32_t x = 0; x < width; ++x) {
         const uint8_t n = PaletteIndex(row0[size_t(x)]);
         for (int32_t c = 0; c < 3; ++c) ASSERT_EQ(plain[size_t(3 * x + c)], palette.tables[c][n]);
@@ -207,7 +245,7 @@ TEST(PatternColours, PlainLookupAndTheSmoothedStrip) {
     // Smoothing: the first pixel of the first row samples level 0 at 256 p - 0.5; afterwards every slot holds
     // the position of the pixel to its left, slot 0 none.
     plan.smooth = true;
-    PatternColours(plan, palette, &strip, row0.data(), slots.data(), width, smooth.data(), &(left = NoPosition()));
+    PatternColours(plan, palette, &levels, row0.data(), slots.data(), width, smooth.data(), &(left = NoPosition()));
     int32_t r, g, b, a;
     SampleMipBilinear(&strip, 0, 0.0f, row0[0], 0.0f, &r, &g, &b, &a);
     EXPECT_EQ(smooth[0], r);
@@ -221,18 +259,18 @@ TEST(PatternColours, PlainLookupAndTheSmoothedStrip) {
     std::vector<float> marked(slots);
     marked[10] = -1.0f;
     std::vector<uint8_t> withMark(3 * width), withSlots(3 * width);
-    PatternColours(plan, palette, &strip, row1.data(), marked.data(), width, withMark.data(), &(left = NoPosition()));
-    PatternColours(plan, palette, &strip, row1.data(), slots.data(), width, withSlots.data(), &(left = NoPosition()));
+    PatternColours(plan, palette, &levels, row1.data(), marked.data(), width, withMark.data(), &(left = NoPosition()));
+    PatternColours(plan, palette, &levels, row1.data(), slots.data(), width, withSlots.data(), &(left = NoPosition()));
     EXPECT_NE(std::memcmp(withMark.data() + 30, withSlots.data() + 30, 3), 0);
     EXPECT_EQ(std::memcmp(withMark.data(), withSlots.data(), 30), 0);
 
     // A row coloured in pieces, the last position handed on, is the row coloured at once, slots included.
     std::vector<float> pieceSlots(slots), wholeSlots(slots);
     std::vector<uint8_t> pieces(3 * width), whole(3 * width);
-    PatternColours(plan, palette, &strip, row1.data(), wholeSlots.data(), width, whole.data(), &(left = NoPosition()));
+    PatternColours(plan, palette, &levels, row1.data(), wholeSlots.data(), width, whole.data(), &(left = NoPosition()));
     left = NoPosition();
     for (int32_t first = 0, n = 13; first < width; first += n, n = std::min(n + 14, width - first))
-        PatternColours(plan, palette, &strip, row1.data() + first, pieceSlots.data() + first, n,
+        PatternColours(plan, palette, &levels, row1.data() + first, pieceSlots.data() + first, n,
                        pieces.data() + 3 * first, &left);
     EXPECT_EQ(pieces, whole);
     EXPECT_EQ(std::memcmp(pieceSlots.data(), wholeSlots.data(), sizeof(float) * width), 0);

@@ -1,8 +1,7 @@
 // The two builds render the same patterns: compares what QuentrelRun.EverySymmetryAndSwitchInEveryFormat kept
 // from a native run and from a win64 run (QF_PATTERN_RESULTS_NATIVE, QF_PATTERN_RESULTS_WIN64), one file per
-// format holding every option's picture. The C runtimes' sine, power and arc tangent may differ in the last
-// bit, which moves a palette position across an entry now and then; the difference is measured and printed,
-// and it must stay that rare.
+// format holding every option's picture. The pattern's per-pixel arithmetic calls no C runtime routine, so the
+// builds must agree to the bit; the difference is measured and printed all the same.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -34,10 +33,7 @@ TEST(PatternBuildsAgree, EveryOptionInEveryFormat) {
                     samples, largest);
         allSamples += samples;
         allDiffering += differing;
-        // At most one sample in ten thousand, by a step of a palette entry or two (measured: about one in
-        // 40000, by at most 3 of 255).
-        EXPECT_LE(differing * 10000, samples) << name;
-        EXPECT_LE(largest, 8) << name;
+        EXPECT_EQ(differing, 0u) << name << ", by at most " << largest << " of 255";
     }
     std::printf("all formats: %zu of %zu samples differ (%.4f %%)\n", allDiffering, allSamples,
                 100.0 * double(allDiffering) / double(allSamples));
