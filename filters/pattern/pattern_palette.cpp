@@ -19,8 +19,10 @@ constexpr int32_t kHostKindRGBA8 = 4;  // the host-mode code that makes an RGBA 
 void BuildPatternPalette(const int32_t* w, PaletteTables* palette) {
     for (int32_t c = 0; c < kPatternChannels; ++c) {
         SineTable table;
-        BuildSineTable(double(float(w[PatternCyclesWord(c)])), double(w[PatternPhaseWord(c)]) * 0.01 * kPatternPi,
-                       double(w[PatternShiftWord(c)]) * 0.01, double(w[PatternAmplitudeWord(c)]) * 0.01, &table);
+        BuildSineTable(double(float(LimitedPatternWord(w, PatternCyclesWord(c)))),
+                       double(LimitedPatternWord(w, PatternPhaseWord(c))) * 0.01 * kPatternPi,
+                       double(LimitedPatternWord(w, PatternShiftWord(c))) * 0.01,
+                       double(LimitedPatternWord(w, PatternAmplitudeWord(c))) * 0.01, &table);
         for (int32_t i = 0; i < kPaletteEntries; ++i) palette->tables[c][i] = table.entries[i];
     }
     palette->built = 1;

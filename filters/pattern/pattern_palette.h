@@ -12,8 +12,8 @@ namespace qf {
 inline constexpr int32_t kPaletteEntries = 256;
 inline constexpr int32_t kPaletteStripLastLevel = 8;  // widths 256, 128, ..., 1
 
-// The three tables from words [115] to [126] (cycles as they are, phase in hundredths of 3.141592653,
-// shift and amplitude in hundredths); the built flag becomes 1.
+// The three tables from words [115] to [126], each inside its row (cycles as they are, phase in hundredths of
+// 3.141592653, shift and amplitude in hundredths); the built flag becomes 1.
 void BuildPatternPalette(const int32_t* words, PaletteTables* palette);
 
 // A 256 x 1 RGBA 8-bit image in the tiled store, bound to the run's kernel table; false (no pixels) when it

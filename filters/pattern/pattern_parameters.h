@@ -120,6 +120,11 @@ inline constexpr ParameterTable kPatternTable = {
                     .eventDescription = "Creates symmetrical patterns", .eventCode = FourCC("ZKMC")},
     .readPolicy = ReadPolicy::LimitToRanges,
 };
+// A word inside its row, whatever the parameter block holds: what every render reads.
+inline int32_t LimitedPatternWord(const int32_t* words, int16_t word) {
+    return LimitedToRow(*FindRow(kPatternParameters, word), words[word]);
+}
+
 static_assert(std::size(kPatternParameters) == 36 && ScriptedCount(kPatternParameters) == 36,
               "34 words, the glue and the smooth word");
 static_assert(std::size(pattern_table::kPatternSettingsOrder) == 38, "38 words follow the version");

@@ -14,8 +14,6 @@ namespace {
 // Columns coloured at a time: the positions and colours of a piece stay on the stack.
 constexpr int32_t kPiece = 256;
 
-int32_t Limited(const int32_t* w, int16_t word) { return LimitedToRow(*FindRow(kPatternParameters, word), w[word]); }
-
 ResultCode BeginPattern(FilterGlobals* g, void* record, const RowArea& area, int32_t*) {
     PatternRun* run = static_cast<PatternRun*>(record);
     WorkRecord* work = g->work;
@@ -29,7 +27,7 @@ ResultCode BeginPattern(FilterGlobals* g, void* record, const RowArea& area, int
 
     int32_t* w = Parameters(g)->words;
     // Every render takes its colour cycles from the density.
-    const int32_t density = Limited(w, kWordPatternDensity);
+    const int32_t density = LimitedPatternWord(w, kWordPatternDensity);
     for (int32_t c = kPatternChannels - 1; c >= 0; --c) w[PatternCyclesWord(c)] = density;
     PlanPatternArea(w, area, &run->plan);
 

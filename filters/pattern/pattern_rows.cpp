@@ -14,8 +14,6 @@ namespace {
 
 constexpr float kNoPosition = std::numeric_limits<float>::quiet_NaN();
 
-int32_t Limited(const int32_t* w, int16_t word) { return LimitedToRow(*FindRow(kPatternParameters, word), w[word]); }
-
 }  // namespace
 
 float PatternZoomScale(int32_t zoom) {
@@ -36,24 +34,24 @@ void PlanPattern(const int32_t* w, int32_t fullWidth, int32_t fullHeight, int32_
     plan->factor = factor;
     plan->offsetX = offsetX;
     plan->offsetY = offsetY;
-    plan->zoom = PatternZoomScale(Limited(w, kWordPatternZoom));
-    plan->aspect = Limited(w, kWordPatternAspect) != 0;
+    plan->zoom = PatternZoomScale(LimitedPatternWord(w, kWordPatternZoom));
+    plan->aspect = LimitedPatternWord(w, kWordPatternAspect) != 0;
     plan->aspectScale = float(plan->fullHeight) / float(plan->fullWidth);
-    plan->symmetry = Limited(w, kWordPatternSymmetry);
-    plan->mirror = (Limited(w, kWordPatternMirror) & 0xFF) != 0;
-    plan->weave = (Limited(w, kWordPatternWeave) & 0xFF) != 0;
-    plan->smooth = Limited(w, kWordPatternSmooth) != 0;
+    plan->symmetry = LimitedPatternWord(w, kWordPatternSymmetry);
+    plan->mirror = (LimitedPatternWord(w, kWordPatternMirror) & 0xFF) != 0;
+    plan->weave = (LimitedPatternWord(w, kWordPatternWeave) & 0xFF) != 0;
+    plan->smooth = LimitedPatternWord(w, kWordPatternSmooth) != 0;
     for (int32_t i = 0; i < kPatternMixers; ++i) {
         PatternMixer& m = plan->mixers[i];
-        const int32_t mixer = Limited(w, int16_t(kWordPatternFirstMixer + i));
+        const int32_t mixer = LimitedPatternWord(w, int16_t(kWordPatternFirstMixer + i));
         m.active = mixer > 0;
         m.weight = float(double(mixer) * 0.01);
-        if (Limited(w, int16_t(kWordPatternFirstInvert + i)) != 0) m.weight = -m.weight;
-        m.exponent = float(double(-Limited(w, int16_t(kWordPatternFirstSharpness + i))) * 0.01);
-        m.c = float(double(Limited(w, int16_t(kWordPatternFirstAmountC + i))) * 0.1);
-        m.d = float(double(Limited(w, int16_t(kWordPatternFirstAmountD + i))) * 0.1);
+        if (LimitedPatternWord(w, int16_t(kWordPatternFirstInvert + i)) != 0) m.weight = -m.weight;
+        m.exponent = float(double(-LimitedPatternWord(w, int16_t(kWordPatternFirstSharpness + i))) * 0.01);
+        m.c = float(double(LimitedPatternWord(w, int16_t(kWordPatternFirstAmountC + i))) * 0.1);
+        m.d = float(double(LimitedPatternWord(w, int16_t(kWordPatternFirstAmountD + i))) * 0.1);
     }
-    plan->exponent = float(double(-Limited(w, kWordPatternSharpness)) * 0.01);
+    plan->exponent = float(double(-LimitedPatternWord(w, kWordPatternSharpness)) * 0.01);
     if (plan->exponent > 0.99f) plan->exponent = 0.99f;
 }
 
