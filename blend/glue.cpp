@@ -1,6 +1,8 @@
 // The per-pixel glue-and-store step and the glue tables.
 #include "blend/glue.h"
 
+#include <cstring>
+
 #include "blend/ramps.h"
 #include "image/accessors.h"
 #include "shell/rects.h"
@@ -55,11 +57,24 @@ void StoreCaptureFloat(const GluePlan& plan, const GluePlace& place, const float
     }
 }
 
+// Host rows may start at any byte (a host pads them as it likes): samples go in and out by a copy of their
+// bytes, which the compiler makes one move, aligned or not.
+template <typename Sample>
+inline void PutSample(uint8_t* pixel, int32_t index, Sample value) {
+    std::memcpy(pixel + int64_t(index) * int64_t(sizeof(Sample)), &value, sizeof value);
+}
+template <typename Sample>
+inline int32_t GetSample(const uint8_t* pixel, int64_t index) {
+    Sample value;
+    std::memcpy(&value, pixel + index * int64_t(sizeof(Sample)), sizeof value);
+    return int32_t(value);
+}
+
 // One glued integer pixel into the host's output or the preview; m is its selection value (preview only).
 // Sixteen-bit previews weigh the selection out of 255, eight-bit ones out of 256 (a full selection shows the
 // glued value exactly).
 template <typename Sample, bool kPreview, bool kThree, bool kTransparency>
-inline void StoreInteger(const GluePlan& plan, Sample* out, int32_t m, int32_t x, int32_t y, const int32_t* e,
+inline void StoreInteger(const GluePlan& plan, uint8_t* out, int32_t m, int32_t x, int32_t y, const int32_t* e,
                          int32_t alpha) {
     constexpr int32_t kChannels = kThree ? 3 : 1;
     if constexpr (kPreview) {
@@ -67,38 +82,39 @@ inline void StoreInteger(const GluePlan& plan, Sample* out, int32_t m, int32_t x
             if (m > 127) m += 1;
             if constexpr (kTransparency) {
                 m = (m * alpha) >> 8;
-                out[plan.alphaIndex] = 255;
+                PutSample<Sample>(out, plan.alphaIndex, 255);
             }
             const int32_t c = PreviewCheckerboard8(x, y);
-            for (int k = 0; k < kChannels; ++k) out[k] = uint8_t((m * e[k] + (256 - m) * c) >> 8);
+            for (int k = 0; k < kChannels; ++k) PutSample(out, k, Sample((m * e[k] + (256 - m) * c) >> 8));
         } else {
             if constexpr (kTransparency) {
                 m = (m * alpha) >> 15;
-                out[plan.alphaIndex] = 32768;
+                PutSample<Sample>(out, plan.alphaIndex, 32768);
             }
             const int32_t c = PreviewCheckerboard16(x, y);
-            for (int k = 0; k < kChannels; ++k) out[k] = uint16_t((m * e[k] + (255 - m) * c) >> 8);
+            for (int k = 0; k < kChannels; ++k) PutSample(out, k, Sample((m * e[k] + (255 - m) * c) >> 8));
         }
     } else {
-        for (int k = 0; k < kChannels; ++k) out[k] = Sample(e[k]);
-        if constexpr (kTransparency) out[plan.alphaIndex] = Sample(alpha);
+        for (int k = 0; k < kChannels; ++k) PutSample(out, k, Sample(e[k]));
+        if constexpr (kTransparency) PutSample(out, plan.alphaIndex, Sample(alpha));
     }
 }
 
 template <bool kPreview, bool kThree, bool kTransparency>
-inline void StoreFloat(const GluePlan& plan, float* out, int32_t m, int32_t x, int32_t y, const float* e, float alpha) {
+inline void StoreFloat(const GluePlan& plan, uint8_t* out, int32_t m, int32_t x, int32_t y, const float* e,
+                       float alpha) {
     constexpr int32_t kChannels = kThree ? 3 : 1;
     if constexpr (kPreview) {
         float w = float(m * 0.003921568627451);
         if constexpr (kTransparency) {
             w = w * alpha;
-            out[plan.alphaIndex] = w;
+            PutSample(out, plan.alphaIndex, w);
         }
         const float c = PreviewCheckerboardFloat(x, y);
-        for (int k = 0; k < kChannels; ++k) out[k] = w * e[k] + (1.0f - w) * c;
+        for (int k = 0; k < kChannels; ++k) PutSample(out, k, w * e[k] + (1.0f - w) * c);
     } else {
-        for (int k = 0; k < kChannels; ++k) out[k] = e[k];
-        if constexpr (kTransparency) out[plan.alphaIndex] = alpha;
+        for (int k = 0; k < kChannels; ++k) PutSample(out, k, e[k]);
+        if constexpr (kTransparency) PutSample(out, plan.alphaIndex, alpha);
     }
 }
 
@@ -110,8 +126,7 @@ void StoreSpan(const GluePlan& plan, const GluePlace& place, const int32_t* e, c
     for (int32_t i = 0; i < count; ++i, out += place.outputColumnBytes, e += 3) {
         const int32_t x = place.maskX + i;
         const int32_t m = kPreview && x >= 0 ? MaskRowValue(row, x) : 0;
-        StoreInteger<Sample, kPreview, kThree, kTransparency>(plan, reinterpret_cast<Sample*>(out), m, x, place.maskY, e,
-                                                              alpha[i]);
+        StoreInteger<Sample, kPreview, kThree, kTransparency>(plan, out, m, x, place.maskY, e, alpha[i]);
     }
 }
 
@@ -123,7 +138,7 @@ void StoreFloatSpan(const GluePlan& plan, const GluePlace& place, const float* e
     for (int32_t i = 0; i < count; ++i, out += place.outputColumnBytes, e += 3) {
         const int32_t x = place.maskX + i;
         const int32_t m = kPreview && x >= 0 ? MaskRowValue(row, x) : 0;
-        StoreFloat<kPreview, kThree, kTransparency>(plan, reinterpret_cast<float*>(out), m, x, place.maskY, e, alpha[i]);
+        StoreFloat<kPreview, kThree, kTransparency>(plan, out, m, x, place.maskY, e, alpha[i]);
     }
 }
 
@@ -175,10 +190,10 @@ inline void LoadSource(const GluePlan& plan, int32_t x, int32_t y, int32_t s[3])
         s[1] = plan.greySource ? in[0] : in[1];
         s[2] = plan.greySource ? in[0] : in[2];
     } else {
-        const uint16_t* in = reinterpret_cast<const uint16_t*>(plan.input + row) + int64_t(x) * plan.inputStride;
-        s[0] = in[0];
-        s[1] = plan.greySource ? in[0] : in[1];
-        s[2] = plan.greySource ? in[0] : in[2];
+        const uint8_t* in = plan.input + row + int64_t(x) * plan.inputStride * 2;
+        s[0] = GetSample<uint16_t>(in, 0);
+        s[1] = plan.greySource ? s[0] : GetSample<uint16_t>(in, 1);
+        s[2] = plan.greySource ? s[0] : GetSample<uint16_t>(in, 2);
     }
 }
 
@@ -320,7 +335,13 @@ void StoreFloatPixel(const GluePlan& plan, const GluePlace& place, const float e
     StoreFloatSpanFor(plan)(plan, place, e, &alpha, 1);
 }
 
+// An output that holds no pixel takes none: the host delivered no output, or an empty one.
+inline bool NothingToStore(const GluePlan& plan) {
+    return plan.outputWidth < 1 || plan.outputHeight < 1 || (plan.target != kTargetCapture && plan.output == nullptr);
+}
+
 void GlueStorePlanned(const GluePlan& plan, int32_t x, int32_t y, EffectColor* effect) {
+    if (NothingToStore(plan)) return;
     // Clamp the coordinates to the output.
     if (x > plan.outputWidth - 1) x = plan.outputWidth - 1;
     if (x < 0) x = 0;
@@ -344,7 +365,7 @@ void GlueStorePlanned(const GluePlan& plan, int32_t x, int32_t y, EffectColor* e
 
 void GlueStoreSpan(const GluePlan& plan, int32_t x0, int32_t y, EffectColor* effects, int32_t count) {
     // A span that reaches past the output is stored pixel by pixel, each clamped as the step clamps it.
-    if (count < 1) return;
+    if (count < 1 || NothingToStore(plan)) return;
     if (x0 < 0 || int64_t(x0) + count > plan.outputWidth) {
         for (int32_t i = 0; i < count; ++i) GlueStorePlanned(plan, x0 + i, y, &effects[i]);
         return;

@@ -3,49 +3,25 @@
 
 #include <cstring>
 
-#include "dialog/dialog_windows.h"
+#include "dialog/file_dialogs.h"
+#include "dialog/main_dialog.h"
 #include "image/image_buffer.h"
 #include "shell/filter_definition.h"
 
 namespace qf {
 
 namespace {
-bool gAboutBoxOpen = false;
-bool gFileDialogBusy = false;
 bool gLongCommandBusy = false;
 void* gOpenDialogRecord = nullptr;
 }  // namespace
 
-void ClearAboutBoxOpenFlag() { gAboutBoxOpen = false; }
-
-void ShowAboutBox() {
-    if (gAboutBoxOpen) return;
-    gAboutBoxOpen = true;
-    RunModalTemplate("ABOUTBOX", nullptr);
-    gAboutBoxOpen = false;
-}
-
-void ShowRefusal2() { RunModalTemplate("REFUSAL2", nullptr); }
-
 bool RunMainDialog(FilterGlobals* g) {
-    // The interactive dialog is not built yet: the run goes on as if OK had been pressed on the
-    // parameters the dialog was opened with.
     g->dialogShown = 1;
-    Result(g) = 0;
-    g->dialogExitCode = 1;
-    gFileDialogBusy = false;
+    const bool confirmed = RunMainDialogWindow(g);
+    SetFileDialogBusy(false);
     gOpenDialogRecord = nullptr;
     g->dialogWindow = nullptr;
-    return true;
-}
-
-void StoreUndoSlot(FilterGlobals* g, bool writeFile) {
-    if (!g->work) return;
-    g->undoSlot = g->undoSlot == 0 ? 1 : 0;
-    ParameterSnapshot& slot = g->work->undo[g->undoSlot];
-    std::memcpy(&slot.parameters, Parameters(g), sizeof(FilterParameters));
-    slot.filled = 1;
-    (void)writeFile;  // the undo file is written by the settings layer once it exists
+    return confirmed;
 }
 
 void ResetSpareIndex(FilterGlobals* g) {
@@ -60,13 +36,8 @@ void ClearMemoryDotThumbnail(FilterGlobals* g, void* dialog) {
     (void)dialog;  // the large dot (control 119) is repainted once the dialog paints its controls
 }
 
-void SetProgressPercent(FilterGlobals* g, int32_t done, int32_t total, int32_t layerCount) {
-    (void)g, (void)done, (void)total, (void)layerCount;  // no export progress window yet
-}
-
 void ClearDialogModuleGuards() {
-    gAboutBoxOpen = false;
-    gFileDialogBusy = false;
+    ClearSmallWindowGuards();
     gLongCommandBusy = false;
     gOpenDialogRecord = nullptr;
 }

@@ -3,22 +3,28 @@
 
 #include <cstdint>
 
+#include "dialog/alerts.h"
+#include "dialog/progress_window.h"
+#include "dialog/small_windows.h"
+#include "shell/filter_definition.h"
 #include "shell/records.h"
 
 namespace qf {
 
-void ShowAboutBox();
-void ClearAboutBoxOpenFlag();
-void ShowRefusal2();
 // Runs the main dialog; true when OK ended it. Cancel restores the parameters and stores -128.
 bool RunMainDialog(FilterGlobals* g);
 void StoreUndoSlot(FilterGlobals* g, bool writeFile);
 void ResetSpareIndex(FilterGlobals* g);
 void ClearMemoryDotThumbnail(FilterGlobals* g, void* dialog);
-void SetProgressPercent(FilterGlobals* g, int32_t done, int32_t total, int32_t layerCount);
 // The module guards against re-entering long commands, the about box and the file dialogs.
 void ClearDialogModuleGuards();
 // The module record of the open dialog window.
 void ClearOpenDialogRecord();
+
+// The main dialog's window while it is open, else null: the owner of the windows it opens.
+WindowRef MainDialogWindow();
+// The system's wait cursor, and the arrow again once the wait is over.
+void ShowWaitCursor();
+void RestoreArrowCursor();
 
 }  // namespace qf

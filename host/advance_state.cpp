@@ -61,15 +61,17 @@ void FillValue(uint8_t* p, int32_t bytesPerSample, int16_t padding) {
     }
 }
 
-// Copies the request out of src into a buffer of rowBytes stride that already holds the fill pattern.
+// Copies the request out of src into a buffer of rowBytes stride that already holds the fill pattern; a row
+// gets the whole pixels it holds.
 void Deliver(const Request& q, const Plane& src, uint8_t* out, int32_t rowBytes) {
     const int32_t n = q.hi - q.lo + 1;
     const int32_t bps = src.bytesPerSample;
     const int32_t sampledW = SampledSize(src.width, q.rate);
     const int32_t sampledH = SampledSize(src.height, q.rate);
+    const int32_t right = int32_t(std::min<int64_t>(q.rect.right, q.rect.left + rowBytes / (int64_t(n) * bps)));
     for (int32_t y = q.rect.top; y < q.rect.bottom; ++y) {
         uint8_t* row = out + int64_t(y - q.rect.top) * rowBytes;
-        for (int32_t x = q.rect.left; x < q.rect.right; ++x) {
+        for (int32_t x = q.rect.left; x < right; ++x) {
             uint8_t* pixel = row + int64_t(x - q.rect.left) * n * bps;
             int32_t sx = x, sy = y;
             const bool inside = x >= 0 && y >= 0 && x < sampledW && y < sampledH;
@@ -215,7 +217,10 @@ OSErr DisplayPixelsProc(const PSPixelMap* source, const VRect* srcRect, int32_t 
     } else {
         const auto* base = static_cast<const uint8_t*>(source->baseAddr);
         const bool rgb = source->imageMode == kModeRGB;
-        GrowCapture(host->display, dstCol + (srcRect->right - srcRect->left), dstRow + (srcRect->bottom - srcRect->top));
+        const int32_t width = srcRect->right - srcRect->left, height = srcRect->bottom - srcRect->top;
+        GrowCapture(host->display, dstCol + width, dstRow + height);
+        // What the plug-in shows also reaches the window it names, as a real host draws it.
+        std::vector<uint8_t> shown(platformContext ? size_t(width) * size_t(height) * 3 : 0);
         for (int32_t y = srcRect->top; y < srcRect->bottom; ++y) {
             for (int32_t x = srcRect->left; x < srcRect->right; ++x) {
                 const uint8_t* p = base + int64_t(y - source->bounds.top) * source->rowBytes +
@@ -224,8 +229,15 @@ OSErr DisplayPixelsProc(const PSPixelMap* source, const VRect* srcRect, int32_t 
                 const uint8_t g = rgb ? p[source->planeBytes] : r;
                 const uint8_t b = rgb ? p[2 * source->planeBytes] : r;
                 Capture(host->display, dstCol + (x - srcRect->left), dstRow + (y - srcRect->top), r, g, b);
+                if (!shown.empty()) {
+                    uint8_t* q = &shown[(size_t(y - srcRect->top) * size_t(width) + size_t(x - srcRect->left)) * 3];
+                    q[0] = r;
+                    q[1] = g;
+                    q[2] = b;
+                }
             }
         }
+        if (!shown.empty()) DrawToContext(platformContext, dstCol, dstRow, width, height, shown.data());
     }
     call.result = result;
     host->recording.displayCalls.push_back(call);
@@ -273,7 +285,8 @@ void WriteBackOutput(Host& host) {
     const int32_t top = std::max<int32_t>({d.rect.top, 0, f.top});
     const int32_t bottom = std::min<int32_t>({d.rect.bottom, doc.height, f.bottom});
     const int32_t left = std::max<int32_t>({d.rect.left, 0, f.left});
-    const int32_t right = std::min<int32_t>({d.rect.right, doc.width, f.right});
+    const int32_t held = int32_t(std::min<int64_t>(INT16_MAX, d.rect.left + d.rowBytes / (int64_t(n) * bps)));
+    const int32_t right = std::min<int32_t>({d.rect.right, doc.width, f.right, held});
     for (int32_t y = top; y < bottom; ++y) {
         const uint8_t* row = s.outBuffer.get() + int64_t(y - d.rect.top) * d.rowBytes;
         for (int32_t x = left; x < right; ++x) {
@@ -327,16 +340,24 @@ OSErr ServeRequest(Host& host, bool byPlugin) {
     const Plane image = ImagePlane(src);
     const Plane dest = ImagePlane(host.document);
     const Plane mask{src.selection.data(), src.width, src.height, 1, 1};
-    const Request in{r.inRect, r.inLoPlane, r.inHiPlane, inRate, r.inputPadding};
-    const Request out{r.outRect, r.outLoPlane, r.outHiPlane, 1, r.outputPadding};
+    Request in{r.inRect, r.inLoPlane, r.inHiPlane, inRate, r.inputPadding};
+    Request out{r.outRect, r.outLoPlane, r.outHiPlane, 1, r.outputPadding};
     const Request msk{r.maskRect, 0, 0, maskRate, r.maskPadding};
     if (!err && wantIn) err = CheckRequest(host, "input", in, image, planes);
     if (!err && wantOut) err = CheckRequest(host, "output", out, dest, planes);
     if (!err && wantMask) err = CheckRequest(host, "mask", msk, mask, 1);
 
+    if (!err && host.options.dropLastPlane) {
+        in.hi = std::max(in.lo, in.hi - 1);
+        out.hi = std::max(out.lo, out.hi - 1);
+    }
     const int32_t pad = std::max(0, host.options.rowPadding);
-    const int64_t inRowBytes = wantIn ? int64_t(Width(r.inRect)) * (in.hi - in.lo + 1) * bps + pad : 0;
-    const int64_t outRowBytes = wantOut ? int64_t(Width(r.outRect)) * (out.hi - out.lo + 1) * bps + pad : 0;
+    const int32_t shortfall = std::max(0, host.options.rowBytesShortfall);
+    auto rowBytesOf = [&](const Rect16& rect, const Request& q) {
+        return std::max<int64_t>(0, int64_t(Width(rect)) * (q.hi - q.lo + 1) * bps + pad - shortfall);
+    };
+    const int64_t inRowBytes = wantIn ? rowBytesOf(r.inRect, in) : 0;
+    const int64_t outRowBytes = wantOut ? rowBytesOf(r.outRect, out) : 0;
     const int64_t maskRowBytes = wantMask ? int64_t(Width(r.maskRect)) + pad : 0;
     const int64_t inBytes = inRowBytes * (wantIn ? Height(r.inRect) : 0);
     const int64_t outBytes = outRowBytes * (wantOut ? Height(r.outRect) : 0);
@@ -360,11 +381,13 @@ OSErr ServeRequest(Host& host, bool byPlugin) {
         s.inBuffer = buffer(inBytes);
         Deliver(in, image, s.inBuffer.get(), int32_t(inRowBytes));
         r.inData = s.inBuffer.get();
+        r.inHiPlane = int16_t(in.hi);
         r.inRowBytes = int32_t(inRowBytes);
         r.inColumnBytes = (in.hi - in.lo + 1) * bps;
         r.inPlaneBytes = bps;
         if (host.options.captureDelivered) {
-            call.input = Packed(s.inBuffer.get(), Height(r.inRect), r.inRowBytes, int32_t(inRowBytes - pad));
+            const int64_t packedRowBytes = std::max<int64_t>(0, inRowBytes - pad);
+            call.input = Packed(s.inBuffer.get(), Height(r.inRect), r.inRowBytes, int32_t(packedRowBytes));
         }
     } else {
         r.inRowBytes = 0;
@@ -373,6 +396,7 @@ OSErr ServeRequest(Host& host, bool byPlugin) {
         s.outBuffer = buffer(outBytes);
         Deliver(out, dest, s.outBuffer.get(), int32_t(outRowBytes));
         r.outData = s.outBuffer.get();
+        r.outHiPlane = int16_t(out.hi);
         r.outRowBytes = int32_t(outRowBytes);
         r.outColumnBytes = (out.hi - out.lo + 1) * bps;
         r.outPlaneBytes = bps;

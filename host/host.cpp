@@ -31,6 +31,12 @@ void EnsureWindow(Host& host) {
     HostState& s = *host.state;
     if (host.options.realWindow && !s.window) s.window = CreateHostWindow();
     s.platform.hwnd = reinterpret_cast<intptr_t>(s.window);
+    if (host.options.staleWindow) {
+        // A window that existed once: its handle is no longer any window's.
+        void* gone = CreateHostWindow();
+        if (gone) DestroyHostWindow(gone);
+        s.platform.hwnd = reinterpret_cast<intptr_t>(gone);
+    }
 }
 
 uint8_t Byte(uint16_t v) { return uint8_t(v >> 8); }
@@ -59,7 +65,7 @@ void FillRecord(Host& host) {
     if (!o.offerDisplayPixels) r.displayPixels = nullptr;
     r.parameters = s.parameters;
     r.imageSize = {int16_t(doc.height), int16_t(doc.width)};
-    r.planes = int16_t(DocumentPlanes(doc));
+    r.planes = o.planes >= 0 ? o.planes : int16_t(DocumentPlanes(doc));
     r.filterRect = o.filterRect ? *o.filterRect : Rect16{0, 0, int16_t(doc.height), int16_t(doc.width)};
     r.background = o.background;
     r.foreground = o.foreground;
@@ -91,6 +97,7 @@ void FillRecord(Host& host) {
     } else {
         r.inNonLayerPlanes = r.outNonLayerPlanes = r.absNonLayerPlanes = colour;
     }
+    if (o.layerPlanes >= 0) r.inLayerPlanes = r.outLayerPlanes = o.layerPlanes;
     r.inTileHeight = r.outTileHeight = r.absTileHeight = r.maskTileHeight = int16_t(doc.height);
     r.inTileWidth = r.outTileWidth = r.absTileWidth = r.maskTileWidth = int16_t(doc.width);
     s.scripting = HostScriptingRecord{};
@@ -101,7 +108,7 @@ void FillRecord(Host& host) {
     r.descriptorParameters = o.offerScripting ? &s.scripting : nullptr;
     std::memset(s.errorString, 0, sizeof s.errorString);
     r.errorString = &s.errorString;
-    r.depth = doc.depth;
+    r.depth = o.depth >= 0 ? o.depth : doc.depth;
     s.bigDocument = BigDocumentStruct{};
     s.bigDocument.imageSize32 = {doc.height, doc.width};
     s.bigDocument.filterRect32 = {r.filterRect.top, r.filterRect.left, r.filterRect.bottom, r.filterRect.right};
@@ -147,11 +154,13 @@ void BeginRun(Host& host) {
     }
     s.recordReady = true;
     WatchDialogs(host, true);
+    StartDialogDriver(host);
 }
 
 // Takes back what the plug-in left: the recorded descriptor, the input descriptor, open readers.
 void EndRun(Host& host) {
     HostState& s = *host.state;
+    StopDialogDriver(host);
     WatchDialogs(host, false);
     DropDelivered(host);
     Handle d = s.scripting.descriptor;
@@ -278,6 +287,9 @@ RunResult RunFilter(Host& host) {
     } else {
         run.result = result;
         run.failedSelector = last;
+        // A failed or cancelled run leaves the image as it was, as a paint program's does; what previews
+        // wrote meanwhile goes with it.
+        host.document = s.source;
     }
     DropDelivered(host);
     if (result == 0 || host.options.finishAfterError) {

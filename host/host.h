@@ -95,10 +95,23 @@ struct HostOptions {
     uint8_t newMemoryFill = 0xA5;   // real hosts do not zero new handles and buffers
     bool captureDelivered = false;  // keep a copy of each delivered input and mask in the recording
     bool realWindow = false;        // win64: a hidden window as the platform data's hwnd
+    bool staleWindow = false;       // win64: the platform data names a window that no longer exists
     bool watchDialogs = false;      // win64: record the plug-in's dialogs and dismiss them
+    // win64: a script run inside the plug-in's own message loop while one of its dialogs is open, every
+    // dialogDriverInterval ms, with the dialog window and the number of earlier calls; it answers false
+    // once it has nothing more to do. Its window calls reach the dialog at once, on the dialog's thread.
+    std::function<bool(void* dialog, int32_t tick)> dialogDriver;
+    int32_t dialogDriverInterval = 100;
     // As a paint program does for a filter that does not write outside the selection: what the
     // plug-in writes reaches the document in proportion to the selection.
     bool applySelection = true;
+
+    // Record tampering: a record at odds with the document the host delivers (the image mode above, too).
+    int32_t depth = -1;             // the depth field; -1: the document's
+    int16_t planes = -1;            // the plane count; -1: the document's
+    int16_t layerPlanes = -1;       // the transparency index (input and output layer planes); -1: the document's
+    bool dropLastPlane = false;     // each delivery holds one plane fewer than asked for (and its record says so)
+    int32_t rowBytesShortfall = 0;  // each delivered row holds this many bytes fewer than its rectangle needs
 
     bool offerAdvanceState = true;
     bool offerBufferSuite = true;
@@ -251,10 +264,17 @@ int64_t LiveBufferBytes(const Host& host);
 // Every pass (a run of reports that starts at done 0) non-decreasing, 0 <= done <= total.
 bool ProgressMonotonic(const Recording& recording);
 
+// The pixels of a window's client area, or with withFrame of the whole window, as the screen shows them
+// (win64); false natively, for a window not wholly on the screen, or when the screen cannot be read.
+bool CaptureWindow(void* window, CapturedImage* out, bool withFrame = false);
+// Presses a dialog's default button, as the Enter key does (win64).
+void PressDefaultButton(void* dialog);
+
 // Platform facts: the module suffix (".so" or ".8bf") and whether plug-ins show real dialogs.
 const char* PluginSuffix();
 bool PlatformHasDialogs();
-// The raw aete resource (id 16000) of a plug-in module; empty when it has none (native modules).
+// The raw aete of a plug-in module: its aete resource (id 16000) in a .8bf, the bytes its PluginTerminology
+// export hands out in a native module; empty when it has none.
 std::vector<uint8_t> ReadAeteResource(const std::string& pluginPath);
 
 }  // namespace qf::host

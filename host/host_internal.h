@@ -121,5 +121,10 @@ void* CreateHostWindow();
 void DestroyHostWindow(void* window);
 DialogWatcher* StartDialogWatcher(void* hostWindow);
 std::vector<SeenDialog> StopDialogWatcher(DialogWatcher* watcher);
+// The run's dialog driver, on the calling thread (display_*.cpp).
+void StartDialogDriver(Host& host);
+void StopDialogDriver(Host& host);
+// Draws packed 8-bit RGB rows into the device context a display-pixels call names (win64).
+void DrawToContext(void* context, int32_t left, int32_t top, int32_t width, int32_t height, const uint8_t* rgb);
 
 }  // namespace qf::host

@@ -1,4 +1,5 @@
-// Loading plug-ins natively: shared objects through the dynamic loader. No dialogs, no resources.
+// Loading plug-ins natively: shared objects through the dynamic loader. No dialogs; the terminology comes from
+// the module's own export.
 #include <dlfcn.h>
 
 #include "host/host_internal.h"
@@ -26,6 +27,18 @@ std::vector<SeenDialog> StopDialogWatcher(DialogWatcher*) { return {}; }
 
 const char* PluginSuffix() { return ".so"; }
 bool PlatformHasDialogs() { return false; }
-std::vector<uint8_t> ReadAeteResource(const std::string&) { return {}; }
+// A shared object has no resources: a plug-in module hands its aete bytes out through PluginTerminology.
+std::vector<uint8_t> ReadAeteResource(const std::string& pluginPath) {
+    std::vector<uint8_t> bytes;
+    void* module = dlopen(pluginPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) return bytes;
+    using TerminologyProc = const uint8_t* (*)(uint32_t* size);
+    auto terminology = reinterpret_cast<TerminologyProc>(dlsym(module, "PluginTerminology"));
+    uint32_t size = 0;
+    const uint8_t* data = terminology ? terminology(&size) : nullptr;
+    if (data && size > 0) bytes.assign(data, data + size);
+    dlclose(module);
+    return bytes;
+}
 
 }  // namespace qf::host

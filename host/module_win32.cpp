@@ -34,8 +34,11 @@ void* CreateHostWindow() {
         wc.lpszClassName = kClass;
         registered = RegisterClassA(&wc) != 0;
     }
-    return CreateWindowExA(0, kClass, "qfhost", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr, instance,
-                           nullptr);
+    // As large as a paint program's maximised main window: the plug-in's dialogs centre on it.
+    RECT area{0, 0, 640, 480};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    return CreateWindowExA(0, kClass, "qfhost", WS_OVERLAPPEDWINDOW, area.left, area.top, area.right - area.left,
+                           area.bottom - area.top, nullptr, nullptr, instance, nullptr);
 }
 
 void DestroyHostWindow(void* window) { DestroyWindow(static_cast<HWND>(window)); }

@@ -1,6 +1,7 @@
 // The qfhost command line: applies a filter plug-in to an image file the way a recorded action replays it.
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,12 @@ const char* SelectorName(int16_t selector) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: qfhost apply PLUGIN IN OUT [KEY=VALUE ...] [--descriptor FILE] [--out-descriptor FILE]\n"
-                 "                    [--aete FILE] [--dialog]\n"
+                 "                    [--aete FILE] [--dialog [--screenshot PNG]]\n"
                  "  IN, OUT: PNG (8 or 16 bits) or PFM (32-bit float); grey or RGB by the file\n"
                  "  KEY=VALUE: a four-character scripting key and an integer, a real, true/false or an enumeration\n"
-                 "             code, checked against the plug-in's terminology (its aete resource, or --aete FILE)\n");
+                 "             code, checked against the plug-in's terminology (its aete resource, or --aete FILE)\n"
+                 "  --dialog: the plug-in's dialog opens (win64); --screenshot writes a picture of it once it has\n"
+                 "            drawn its preview, then presses its default button\n");
     return kExitUsage;
 }
 
@@ -50,9 +53,29 @@ void Merge(Descriptor& d, const DescriptorItem& item) {
     d.push_back(item);
 }
 
+// Waits until the dialog has opened and drawn its preview, writes its picture and presses its default
+// button; a picture that cannot be taken or written is reported.
+std::function<bool(void*, int32_t)> ScreenshotDriver(const std::string& path) {
+    constexpr int32_t kSettleTicks = 8;
+    return [path](void* dialog, int32_t tick) {
+        if (tick < kSettleTicks) return true;
+        CapturedImage picture;
+        std::string error;
+        if (!CaptureWindow(dialog, &picture)) {
+            Say("the dialog's picture cannot be taken");
+        } else {
+            Document doc = MakeDocument(picture.width, picture.height, 3, 8);
+            doc.pixels = picture.rgb;
+            if (!WriteImageFile(path, doc, &error)) Say(error);
+        }
+        PressDefaultButton(dialog);
+        return false;
+    };
+}
+
 int Apply(int argc, char** argv) {
     std::vector<std::string> positional, pairs;
-    std::string descriptorIn, descriptorOut, aetePath;
+    std::string descriptorIn, descriptorOut, aetePath, screenshotPath;
     bool dialog = false;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -69,6 +92,8 @@ int Apply(int argc, char** argv) {
             if (!value(&descriptorOut)) return Usage();
         } else if (arg == "--aete") {
             if (!value(&aetePath)) return Usage();
+        } else if (arg == "--screenshot") {
+            if (!value(&screenshotPath)) return Usage();
         } else if (arg.rfind("--", 0) == 0) {
             return Usage();
         } else if (positional.size() < 3) {
@@ -77,7 +102,7 @@ int Apply(int argc, char** argv) {
             pairs.push_back(arg);
         }
     }
-    if (positional.size() != 3) return Usage();
+    if (positional.size() != 3 || (!screenshotPath.empty() && !dialog)) return Usage();
     const std::string& pluginPath = positional[0];
     std::string error;
 
@@ -125,6 +150,7 @@ int Apply(int argc, char** argv) {
         host.options.callParameters = true;
         host.options.playInfo = kPlayDialogDisplay;
         if (!descriptor.empty() || !descriptorIn.empty()) host.inputDescriptor = descriptor;
+        if (!screenshotPath.empty()) host.options.dialogDriver = ScreenshotDriver(screenshotPath);
     } else {
         // Unattended: an alert the plug-in raises is recorded and dismissed rather than waited for.
         host.options.watchDialogs = true;

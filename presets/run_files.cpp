@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "image/copies.h"
+#include "presets/settings_files.h"
+#include "presets/thumbnail.h"
 #include "shell/filter_definition.h"
 #include "util/files.h"
 #include "util/streams.h"
@@ -12,6 +15,7 @@ namespace qf {
 namespace {
 
 constexpr const char* kMapSuffix = "memdot map 3";
+constexpr const char* kCachedSuffix = "cached settings C";
 
 // "<product> <suffix>" in the temporary folder.
 ResultCode RunFileSpec(const char* suffix, FileSpec* spec) {
@@ -23,12 +27,16 @@ ResultCode RunFileSpec(const char* suffix, FileSpec* spec) {
 
 }  // namespace
 
-void LoadCachedSettings(FilterGlobals* g) {
-    (void)g;  // settings files arrive with the settings layer
+ResultCode LoadCachedSettings(FilterGlobals* g) {
+    FileSpec spec;
+    const ResultCode r = RunFileSpec(kCachedSuffix, &spec);
+    return r != kResultOk ? r : LoadSettingsFile(g, &spec);
 }
 
-void SaveCachedSettings(FilterGlobals* g) {
-    (void)g;  // settings files arrive with the settings layer
+ResultCode SaveCachedSettings(FilterGlobals* g) {
+    FileSpec spec;
+    const ResultCode r = RunFileSpec(kCachedSuffix, &spec);
+    return r != kResultOk ? r : SaveSettingsFile(g, &spec);
 }
 
 void LoadMemoryDotMap(FilterGlobals* g) {
@@ -46,19 +54,61 @@ void LoadMemoryDotMap(FilterGlobals* g) {
     for (int i = 0; i < kMemoryDotCount; ++i) g->work->memoryDots.inUse[i] = uint32_t(flags[i]);
 }
 
-void SaveMemoryDotMap(FilterGlobals* g) {
-    if (!g->work) return;
+bool SaveMemoryDotMap(FilterGlobals* g) {
+    if (!g->work) return false;
     FileSpec spec;
-    FileHandle f;
-    if (RunFileSpec(kMapSuffix, &spec) != kResultOk || OpenFileSpec(&spec, &f, 1) != kResultOk) return;
-    ResultCode r = SeekFilePosition(f, 0, platform::SeekFrom::Start);
-    if (r == kResultOk) r = WriteInt32BE(ThisPlugin().memoryDotMapVersion, f);
+    ReplacementFile out;
+    if (RunFileSpec(kMapSuffix, &spec) != kResultOk || BeginReplacementFile(&spec, &out) != kResultOk) return false;
+    ResultCode r = WriteInt32BE(ThisPlugin().memoryDotMapVersion, out.file);
     for (int i = 0; i < kMemoryDotCount && r == kResultOk; ++i) {
-        r = WriteInt32BE(int32_t(g->work->memoryDots.inUse[i]), f);
+        r = WriteInt32BE(int32_t(g->work->memoryDots.inUse[i]), out.file);
     }
-    // Ended only once the whole map is written, as OpenFileSpec asks of writers.
-    if (r == kResultOk) TruncateFile(f);
-    platform::CloseFile(f);
+    return FinishReplacementFile(&out, r) == kResultOk;
+}
+
+ResultCode MemoryDotFileSpec(FileSpec* spec, int32_t slot) {
+    if (slot < 0 || slot > kScratchMemoryDot) return kResultFileNotOpened;
+    char name[kPathCapacity];
+    const int n = std::snprintf(name, sizeof name, "%s memory dot %d%s", ThisPlugin().productName, int(slot),
+                                ThisPlugin().settingsExtension);
+    if (n < 0 || n >= int(sizeof name)) return kResultFileNotOpened;
+    return TempFileSpec(spec, name);
+}
+
+ResultCode UndoFileSpec(FileSpec* spec, int32_t index) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "undo %d", int(index != 0 ? 1 : 0));
+    return RunFileSpec(suffix, spec);
+}
+
+ResultCode SaveMemoryDotFile(FilterGlobals* g, int32_t slot) {
+    FileSpec spec;
+    const ResultCode r = MemoryDotFileSpec(&spec, slot);
+    return r != kResultOk ? r : SaveSettingsFile(g, &spec);
+}
+
+ResultCode LoadMemoryDotFile(FilterGlobals* g, int32_t slot) {
+    FileSpec spec;
+    const ResultCode r = MemoryDotFileSpec(&spec, slot);
+    return r != kResultOk ? r : ReadSettingsParameters(g, &spec);
+}
+
+bool LoadSettingsThumbnail(const FileSpec* spec, ImageBuffer* image, FilterGlobals* g, int32_t size) {
+    // The settings thumbnail lends its image for the read and gets its own picture back afterwards: a
+    // picture only looked at never becomes the one saved with the settings.
+    ThumbnailKeep keep;
+    if (!KeepThumbnail(g, &keep)) return false;
+    PaintThumbnailPlaceholder(g);
+    uint8_t took = 0;
+    const bool read = ReadSettingsFileMode(g, spec, 1, &took) == kResultOk && took != 0;
+    bool shown = false;
+    if (read && size > 0 && CreateImageBuffer(image, size, size, kPixelRGBA8, 0, false)) {
+        CopyThumbnailOut(g, image);
+        shown = true;
+    }
+    RestoreThumbnail(g, &keep);
+    ReleaseThumbnailKeep(&keep);
+    return shown;
 }
 
 }  // namespace qf

@@ -1,6 +1,10 @@
 #include "presets/settings_words.h"
 
+#include <cmath>
+#include <cstring>
+
 #include "util/streams.h"
+#include "util/strings.h"
 
 namespace qf {
 
@@ -28,6 +32,15 @@ ResultCode WriteSettingsWords(FilterGlobals* g, FileHandle file, const Parameter
     return r;
 }
 
+int32_t StoredWordValue(const ParameterTable& table, int32_t word, int32_t value) {
+    const ParameterRow* row = FindRow(table.rows, word);
+    if (row == nullptr) return value;
+    if (row->script == ScriptKind::Boolean) return value != 0 ? 1 : 0;
+    if (table.readPolicy == ReadPolicy::LimitToRanges) return LimitedToRow(*row, value);
+    if (row->script == ScriptKind::Enumerated && (value < row->minimum || value > row->maximum)) return 0;
+    return value;
+}
+
 ResultCode ReadSettingsWords(FilterGlobals* g, FileHandle file, const ParameterTable& table, int16_t mode,
                              LegacyThumbnailReader legacy, uint8_t* thumbnailRead, int32_t* version) {
     int32_t* w = Parameters(g)->words;
@@ -48,10 +61,32 @@ ResultCode ReadSettingsWords(FilterGlobals* g, FileHandle file, const ParameterT
         const ResultCode r = ReadInt32BE(&value, file);
         note(r);
         if (r != kResultOk || mode != 0 || slot.kind != SettingsSlotKind::Word) continue;
-        const ParameterRow* row = FindRow(table.rows, slot.word);
-        w[slot.word] = row != nullptr && table.readPolicy == ReadPolicy::LimitToRanges ? LimitedToRow(*row, value) : value;
+        w[slot.word] = StoredWordValue(table, slot.word, value);
     }
     return first;
+}
+
+int32_t RescaleQuadraticValue(int32_t value) {
+    // The earlier scale starts at t = -50 (v = -25); sqrt of the float value never sees a negative argument.
+    float x = float(value) * 0.01f + 0.25f;
+    if (!(x > 0.0f)) x = 0.0f;
+    return int32_t(std::trunc((std::sqrt(x) - 0.5f) * 100.0f));
+}
+
+void RescaleOldSettingsWord(FilterGlobals* g, const SettingsLayout& layout, int32_t version) {
+    if (layout.quadraticWord < 0 || version >= layout.quadraticBefore) return;
+    int32_t& word = Word(g, layout.quadraticWord);
+    word = RescaleQuadraticValue(word);
+}
+
+void CopySettingsWords(FilterParameters* snapshot, FilterGlobals* g, int32_t direction, const ParameterTable& table) {
+    FilterParameters* p = Parameters(g);
+    FilterParameters* from = direction == 0 ? p : snapshot;
+    FilterParameters* to = direction == 0 ? snapshot : p;
+    if (from == to) return;
+    StrCopy(to->settingsName, from->settingsName, kPathCapacity);
+    for (const SettingsSlot& slot : table.settings.slots)
+        if (slot.kind == SettingsSlotKind::Word) to->words[slot.word] = from->words[slot.word];
 }
 
 }  // namespace qf

@@ -328,4 +328,31 @@ void CopyThumbnailIn(FilterGlobals* g, const ImageBuffer* image) {
     if (g != nullptr && HasPixels(image)) CopyImageBuffer(image, &g->settingsThumbnail);
 }
 
+bool KeepThumbnail(FilterGlobals* g, ThumbnailKeep* keep) {
+    std::memset(keep, 0, sizeof *keep);
+    keep->width = g->thumbnailWidth;
+    keep->height = g->thumbnailHeight;
+    const ImageBuffer* t = Thumbnail(g);
+    if (t == nullptr) return true;
+    // The copy is laid out as the thumbnail is, so its pixel block (every level) is the same size.
+    InitImageBufferLike(&keep->pixels, t);
+    if (!CreateImageBuffer(&keep->pixels, t->rowLength[0], t->levelHeight[0], t->kind, t->periodicMode, t->bordered != 0) ||
+        keep->pixels.totalBytes != t->totalBytes) {
+        FreeImageBuffer(&keep->pixels);
+        return false;
+    }
+    std::memcpy(keep->pixels.pixels, t->pixels, size_t(t->totalBytes));
+    return true;
+}
+
+void RestoreThumbnail(FilterGlobals* g, const ThumbnailKeep* keep) {
+    g->thumbnailWidth = keep->width;
+    g->thumbnailHeight = keep->height;
+    ImageBuffer* t = Thumbnail(g);
+    if (t != nullptr && HasPixels(&keep->pixels) && keep->pixels.totalBytes == t->totalBytes)
+        std::memcpy(t->pixels, keep->pixels.pixels, size_t(t->totalBytes));
+}
+
+void ReleaseThumbnailKeep(ThumbnailKeep* keep) { FreeImageBuffer(&keep->pixels); }
+
 }  // namespace qf

@@ -67,4 +67,15 @@ bool ThumbnailPixels(FilterGlobals* g, int32_t width, int32_t height, uint8_t* r
 void CopyThumbnailOut(FilterGlobals* g, ImageBuffer* image);
 void CopyThumbnailIn(FilterGlobals* g, const ImageBuffer* image);
 
+// The thumbnail's pixels and size pair, set aside so that a read which fails part-way can put them back.
+struct ThumbnailKeep {
+    ImageBuffer pixels;  // no pixels when there was no thumbnail to keep
+    int32_t width, height;
+};
+// False (nothing kept) when the copy cannot be allocated; without a thumbnail only the size pair is kept.
+bool KeepThumbnail(FilterGlobals* g, ThumbnailKeep* keep);
+// Puts the kept pixels and size pair back.
+void RestoreThumbnail(FilterGlobals* g, const ThumbnailKeep* keep);
+void ReleaseThumbnailKeep(ThumbnailKeep* keep);
+
 }  // namespace qf

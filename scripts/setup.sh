@@ -8,6 +8,7 @@ packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools   # the win64 cross toolchain and windres
   nasm dpkg-dev                                # cross-building libjpeg-turbo, zlib and libpng from Debian's sources
   wine64 wine xvfb xauth                       # running the win64 tests, dialogs on a virtual display
+  fonts-liberation2                            # the dialogs' Arial labels under wine
   libjpeg62-turbo-dev libpng-dev               # image files natively and in the test host
   libgtest-dev googletest libbenchmark-dev     # tests (googletest's sources build the win64 gtest) and benchmarks
   clang-14 libclang-rt-14-dev                  # the fuzz target of the test host's descriptor reader (libFuzzer)

@@ -9,14 +9,24 @@
 
 namespace qf {
 
+namespace {
+
+// The host's data slot holds no globals yet: it is 0, or (without a handle suite) a value this module did not
+// make since it was loaded.
+bool SlotEmpty(HandleProcs* procs, intptr_t data) {
+    return data == 0 || !GlobalsHandleKnown(procs, reinterpret_cast<Handle>(data));
+}
+
+}  // namespace
+
 FilterGlobals* AcquireInstanceGlobals(int16_t* result, HostFilterRecord* record, HandleProcs* procs, int32_t size,
                                       intptr_t* data) {
-    bool isNew = *data == 0;
-    Handle h = isNew ? HandleNew(procs, size) : reinterpret_cast<Handle>(*data);
+    const bool isNew = SlotEmpty(procs, *data);
+    Handle h = isNew ? NewGlobalsHandle(procs, size) : reinterpret_cast<Handle>(*data);
     if (!h) return nullptr;
     auto* g = reinterpret_cast<FilterGlobals*>(HandleLock(procs, h, true));
     if (!g) {
-        if (isNew) HandleDispose(procs, h);
+        if (isNew) DisposeGlobalsHandle(procs, h);
         return nullptr;
     }
     if (isNew) std::memset(g, 0, size_t(size));
@@ -36,7 +46,7 @@ void DispatchSelector(int16_t selector, void* record, intptr_t* data, int16_t* r
     }
     if (!record || !data || !result) return;
     auto* host = static_cast<HostFilterRecord*>(record);
-    bool firstCall = *data == 0;
+    const bool firstCall = SlotEmpty(host->handleProcs, *data);
     FilterGlobals* g =
         AcquireInstanceGlobals(result, host, host->handleProcs, int32_t(sizeof(FilterGlobals)), data);
     if (!g) {

@@ -67,6 +67,15 @@ struct FilterDefinition {
     void (*FreeFilterImages)(FilterGlobals*) = nullptr;
 };
 
+// Control ids of the framework's own dialog controls, which differ between plug-ins; none = 65535.
+struct DialogControlIds {
+    uint16_t zoomIn = 12, zoomOut = 13, zoomToFull = 14;
+    uint16_t undo = 25, settingsName = 26, nextGlue = 42, random = 24;
+    uint16_t saveSettings = 9, loadSettings = 15;
+    uint16_t about = 8, info = 39;
+    uint16_t glueList = 37;
+};
+
 struct PluginConfiguration {
     const char* productName;        // "Sarnwick"
     const char* settingsExtension;  // ".q4t"
@@ -86,6 +95,7 @@ struct PluginConfiguration {
     void (*bindImage)(ImageBuffer* image, FilterGlobals* g, FilterKernelTable* kernels) = InitImageBuffer;
     // The filter's rows, for the plug-ins whose render the row driver runs (null in the others).
     const RowRenderer* rows = nullptr;
+    DialogControlIds dialogIds = {};
 };
 
 // Defined once per plug-in (and by the unit tests' own configuration).

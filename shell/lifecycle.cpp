@@ -8,9 +8,11 @@
 #include "dialog/dialog_services.h"
 #include "image/image_buffer.h"
 #include "presets/run_files.h"
+#include "presets/thumbnail.h"
 #include "shell/descriptor.h"
 #include "shell/filter_definition.h"
 #include "shell/host_buffers.h"
+#include "shell/host_record_check.h"
 #include "shell/rects.h"
 #include "shell/sdk_kit.h"
 #include "util/random.h"
@@ -199,6 +201,8 @@ void BeginRun(FilterGlobals* g) {
     const auto bind = ThisPlugin().bindImage;
     bind(&g->settingsThumbnail, g, &w->kernelTable);
     CreateImageBuffer(&g->settingsThumbnail, kSettingsThumbnailSide, kSettingsThumbnailSide, kPixelRGBA8, 0, false);
+    // A settings file saved before any preview was taken carries the placeholder, never leftover memory.
+    PaintThumbnailPlaceholder(g);
     bind(&w->memoryDotImage, g, &w->kernelTable);
     bind(&w->exportImage, g, &w->kernelTable);
     g->rightButton = 0;
@@ -244,7 +248,9 @@ void OnStartSelector(FilterGlobals* g) {
         ShowRefusal2();
         Result(g) = kResultCannotRun;
     }
-    if (h->imageMode == kModeMultichannel) Result(g) = kResultCannotRun;
+    // An image the framework does not render (multichannel, say), or a record at odds with itself: refused
+    // without a message, before any render reads the host's buffers.
+    if (CheckHostRecord(h) != kResultOk) Result(g) = kResultCannotRun;
     if (Result(g) != 0) {
         EndRun(g);
         ClearImageRects(g);
@@ -281,6 +287,14 @@ void OnContinueSelector(FilterGlobals* g) {
         return;
     }
     for (;;) {
+        // What the host delivered for this step (before the call, or to advance-state) is read and written
+        // only when it fits the record.
+        const ResultCode delivered = CheckHostDelivery(h);
+        if (delivered != kResultOk) {
+            Result(g) = delivered;
+            g->moreRows = 0;
+            break;
+        }
         if (Filter().StepRender) Filter().StepRender(g);
         else g->moreRows = 0;
         if (Result(g) != 0) g->moreRows = 0;

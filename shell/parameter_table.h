@@ -72,6 +72,10 @@ struct SettingsLayout {
     int32_t version;         // the version a file is written with
     int32_t thumbnailSince;  // files of this version and later end with a thumbnail block
     std::span<const SettingsSlot> slots;
+    // A word that files older than quadraticBefore hold on the earlier scale t + t x t / 100; reading such a
+    // file takes it back to trunc((sqrt(v x 0.01 + 0.25) - 0.5) x 100). -1: no such word.
+    int16_t quadraticWord = -1;
+    int32_t quadraticBefore = 0;
 };
 
 // The terminology's one suite and event: the event is named for the product; one code serves as suite id,
@@ -218,9 +222,18 @@ constexpr bool EnumerationsWellFormed(std::span<const EnumerationList> lists) {
     return true;
 }
 
+// The rescaled word, when there is one, is a word the settings file stores.
+constexpr bool QuadraticWordIsStored(const SettingsLayout& layout) {
+    if (layout.quadraticWord < 0) return true;
+    for (const SettingsSlot& slot : layout.slots)
+        if (slot.kind == SettingsSlotKind::Word && slot.word == layout.quadraticWord) return true;
+    return false;
+}
+
 constexpr bool TableIsSound(const ParameterTable& t) {
     return DefaultsInRange(t.rows) && ScriptedKeysUnique(t.rows) && EnumeratedRowsRangeOverTheirLists(t) &&
-           EnumerationsWellFormed(t.enumerations) && t.settings.version > 0 && !t.settings.slots.empty();
+           EnumerationsWellFormed(t.enumerations) && t.settings.version > 0 && !t.settings.slots.empty() &&
+           QuadraticWordIsStored(t.settings);
 }
 
 }  // namespace qf

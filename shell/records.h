@@ -50,6 +50,7 @@ struct FilterParameters {
 struct ParameterSnapshot {
     FilterParameters parameters;
     uint8_t filled;
+    uint8_t fileWritten;  // this run wrote the slot's undo file whole
 };
 
 struct MemoryDotTable {

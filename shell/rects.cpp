@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/host_abi.h"
+#include "shell/host_record_check.h"
 #include "shell/lifecycle.h"
 
 namespace qf {
@@ -242,6 +243,8 @@ void RequestPreviewImage(FilterGlobals* g, int32_t s) {
     h->inputPadding = h->outputPadding = h->maskPadding = -1;
     SetRowBounds(g);
     if (h->advanceState) Result(g) = CallHostProc(h->advanceState);
+    // The preview renders what the host delivered only when it fits the record.
+    if (Result(g) == 0 && h->advanceState) Result(g) = CheckHostDelivery(h);
     if (Result(g) == 0) SetWorkingRect(g, &h->inRect, s);
 }
 

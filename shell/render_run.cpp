@@ -6,6 +6,7 @@
 
 #include "image/import.h"
 #include "shell/host_buffers.h"
+#include "shell/host_record_check.h"
 #include "shell/lifecycle.h"
 #include "shell/rects.h"
 #include "shell/render_plumbing.h"
@@ -49,8 +50,8 @@ TileUnit MakeUnit(FilterGlobals* g, const ImageBuffer* square, int32_t apron, in
 }
 
 // One grown square: asks the host for it, imports it and hands it to the filter. False when the host answered
-// advance-state with an error or the filter failed (either stored as the result), or the square could not be
-// made.
+// advance-state with an error or delivered what its record does not describe, or the filter failed (each
+// stored as the result), or the square could not be made.
 bool RenderSquare(FilterGlobals* g, const TileRenderer& r, ImageBuffer* square, const Rect16& bounds,
                   const Rect16& grown, const Rect16& output, int32_t side, int32_t sweep, int32_t left, int32_t top) {
     if (!HasPixels(square) || square->rowLength[0] != side) {
@@ -63,6 +64,11 @@ bool RenderSquare(FilterGlobals* g, const TileRenderer& r, ImageBuffer* square, 
     const OSErr answer = CallHostProc(g->host->advanceState);
     Result(g) = answer;
     if (answer != 0) return false;
+    const ResultCode delivered = CheckHostDelivery(g->host);
+    if (delivered != kResultOk) {
+        Result(g) = delivered;
+        return false;
+    }
     if (!ImportHostRect(g, square, &grown)) return true;
     const ResultCode rendered = r.renderTile(r.render, MakeUnit(g, square, r.apron, sweep, left, top));
     if (rendered != kResultOk) Result(g) = rendered;

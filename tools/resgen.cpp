@@ -1,5 +1,6 @@
-// Writes one plug-in's binary PiPL and aete resources from its description:
-//   qf_resgen <plug-in folder name> <output folder>   ->   <output folder>/pipl.bin, aete.bin
+// Writes one plug-in's binary PiPL and aete resources from its description, and draws its pictures:
+//   qf_resgen <plug-in folder name> <output folder>   ->   <output folder>/pipl.bin, aete.bin, *.bmp, icon.ico,
+//   and aete.inc (the aete bytes as C array elements, which native modules carry as data)
 // Built for the build machine in both builds; the cross build compiles it with the host compiler.
 #include <cstdint>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/plugin_art.h"
 #include "tools/plugin_descriptions.h"
 #include "tools/resource_description.h"
 
@@ -197,6 +199,19 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     return written && closed;
 }
 
+// The bytes as the elements of a C array, for modules that carry them as data instead of a resource.
+std::vector<uint8_t> ArrayElements(const std::vector<uint8_t>& bytes) {
+    std::string text;
+    char element[8];
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        std::snprintf(element, sizeof element, "0x%02X,", bytes[i]);
+        text += element;
+        text += (i % 16 == 15) ? '\n' : ' ';
+    }
+    text += '\n';
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -217,7 +232,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string folder = argv[2];
-    if (!WriteFile(folder + "/pipl.bin", pipl) || !WriteFile(folder + "/aete.bin", aete)) {
+    if (!WriteFile(folder + "/pipl.bin", pipl) || !WriteFile(folder + "/aete.bin", aete) ||
+        !WriteFile(folder + "/aete.inc", ArrayElements(aete)) || !qf::art::WritePluginArt(argv[1], folder)) {
         std::fprintf(stderr, "qf_resgen: cannot write into '%s'\n", folder.c_str());
         return 1;
     }

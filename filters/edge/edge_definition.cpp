@@ -8,6 +8,8 @@
 #include "filters/edge/edge_parameters.h"
 #include "filters/edge/edge_render_driver.h"
 #include "filters/edge/edge_tile.h"
+#include "presets/settings_files.h"
+#include "presets/settings_words.h"
 #include "shell/lifecycle.h"
 #include "shell/parameters.h"
 #include "shell/rects.h"
@@ -24,8 +26,17 @@ void SetEdgeDefaultParameters(FilterGlobals* g) {
 uint8_t ReadEdgeParameters(FilterGlobals* g) { return ReadDescriptorParameters(g, kEdgeTable); }
 
 int16_t WriteEdgeParameters(FilterGlobals* g, FileRef file, uint16_t mode, PIWriteDescriptor token) {
+    if (mode == 1) return WriteSettingsStream(g, file, kEdgeTable);
     if (mode == 0) WriteDescriptorParameters(g, kEdgeTable, token);
     return 0;
+}
+
+int16_t ReadEdgeSettingsFile(FilterGlobals* g, const FileSpec* spec, int32_t, int16_t mode, uint8_t* thumbnailRead) {
+    return ReadSettingsStream(g, spec, mode, thumbnailRead, kEdgeTable);
+}
+
+void CopyEdgeParameterSnapshot(FilterParameters* snapshot, FilterGlobals* g, int32_t direction) {
+    CopySettingsWords(snapshot, g, direction, kEdgeTable);
 }
 
 void RandomizeEdgeParameters(FilterGlobals* g, WindowRef dialog) {

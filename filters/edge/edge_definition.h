@@ -10,6 +10,8 @@ namespace qf {
 void SetEdgeDefaultParameters(FilterGlobals* g);
 uint8_t ReadEdgeParameters(FilterGlobals* g);
 int16_t WriteEdgeParameters(FilterGlobals* g, FileRef file, uint16_t mode, PIWriteDescriptor token);
+int16_t ReadEdgeSettingsFile(FilterGlobals* g, const FileSpec* spec, int32_t spare, int16_t mode, uint8_t* thumbnailRead);
+void CopyEdgeParameterSnapshot(FilterParameters* snapshot, FilterGlobals* g, int32_t direction);
 void RandomizeEdgeParameters(FilterGlobals* g, WindowRef dialog);
 
 void SetEdgeWorkBufferSizes(FilterGlobals* g);

@@ -1,5 +1,6 @@
 // The Sarnwick plug-in: the framework's constants and the edge filter's hooks.
 #include "filters/edge/edge_definition.h"
+#include "filters/edge/edge_dialog.h"
 #include "filters/edge/edge_tile.h"
 #include "shell/filter_definition.h"
 
@@ -21,9 +22,17 @@ const PluginConfiguration kPlugin = {
             .SetDefaultParameters = SetEdgeDefaultParameters,
             .ReadParameters = ReadEdgeParameters,
             .WriteParameters = WriteEdgeParameters,
+            .ReadSettingsFile = ReadEdgeSettingsFile,
             .RandomizeParameters = RandomizeEdgeParameters,
+            .CopyParameterSnapshot = CopyEdgeParameterSnapshot,
+            .LayoutDialogControls = LayoutEdgeDialogControls,
+            .ControlTable = EdgeControlTable,
             .DialogString = EdgeDialogString,
+            .FillParameterLists = FillEdgeParameterLists,
+            .SyncControlsAndParameters = SyncEdgeControlsAndParameters,
             .IsLinkedControl = IsEdgeLinkedControl,
+            .UpdateLinkedControls = UpdateEdgeLinkedControls,
+            .DisableDeepImageControls = DisableEdgeDeepImageControls,
             .SetWorkBufferSizes = SetEdgeWorkBufferSizes,
             .StartRender = StartEdgeRender,
             .StepRender = StepEdgeRender,

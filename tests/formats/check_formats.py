@@ -80,6 +80,20 @@ def check_jpeg(folder):
         r = subprocess.run([djpeg, "-ppm", stream], capture_output=True)
         check(r.returncode == 0 and r.stdout.startswith(b"P6\n128 128\n255\n"), "djpeg thumbnail")
 
+    # Settings files: the version and the filter's words, then the thumbnail block, whose stream opens.
+    for name, words, version in (("edge.qtt", 15, 190), ("emboss.qtt", 15, 190), ("pattern.qtt", 39, 190),
+                                 ("colorwave.qtt", 16, 200)):
+        data = open(os.path.join(folder, name), "rb").read()
+        head = struct.unpack(f">{words}i", data[:4 * words])
+        check(head[0] == version, f"{name} version {head[0]}")
+        check(5 in head[1:], f"{name} holds the glue word")
+        v, w, h, n = struct.unpack(">iiii", data[4 * words:4 * words + 16])
+        check((v, w, h, 4 * words + 16 + n) == (1, 128, 128, len(data)), f"{name} block {v} {w} {h} {n} of {len(data)}")
+        stream = os.path.join(folder, name + ".jpg")
+        open(stream, "wb").write(data[4 * words + 16:])
+        r = run(identify, "-regard-warnings", "-format", "%m %w %h", stream)
+        check(r.returncode == 0 and r.stdout.strip() == "JPEG 128 128", f"identify the thumbnail of {name}: {r.stdout}{r.stderr}")
+
     photo = os.path.join(folder, "photo.jpg")
     r = run(exiftool, "-s", "-s", "-s", "-m", "-Software", "-Comment", "-Keywords", "-Source", "-Caption-Abstract",
             "-DateCreated", "-ApplicationRecordVersion", "-sep", "|", photo)

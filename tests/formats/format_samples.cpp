@@ -1,22 +1,34 @@
 // Writes one of each file the export layers make, for the independent readers of tests/formats to open:
 //   format_samples FOLDER
-// JPEG files with EXIF, IPTC and a multi-segment ICC profile; a thumbnail block; PSD files at 8, 16 and 32
-// bits with the source pixels beside each as raw little-endian samples; HTML pages of presets and dots.
+// JPEG files with EXIF, IPTC and a multi-segment ICC profile; a thumbnail block; a settings file of each
+// filter's layout; PSD files at 8, 16 and 32 bits with the source pixels beside each as raw little-endian
+// samples; HTML pages of presets and dots.
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "filters/colorwave/colorwave_parameters.h"
+#include "filters/edge/edge_parameters.h"
+#include "filters/emboss/emboss_parameters.h"
+#include "filters/pattern/pattern_parameters.h"
 #include "image/accessors.h"
 #include "image/image_buffer.h"
+#include "image/kernel_table.h"
 #include "presets/html_writer.h"
 #include "presets/jpeg_streams.h"
 #include "presets/metadata_blocks.h"
 #include "presets/psd_writer.h"
+#include "presets/settings_files.h"
 #include "presets/thumbnail.h"
+#include "shell/parameters.h"
 #include "util/files.h"
 #include "util/strings.h"
 
 namespace qf {
+namespace test {
+PluginConfiguration& MutableTestPlugin();
+}  // namespace test
+
 namespace {
 
 bool Check(bool ok, const char* what) {
@@ -110,6 +122,44 @@ bool Jpegs(const FileSpec& folder) {
     return ok;
 }
 
+// The settings file of each filter's layout, its words set to their defaults, glue 5.
+const ParameterTable* gSettingsTable = nullptr;
+int16_t WriteTableSettings(FilterGlobals* g, FileRef file, uint16_t mode, PIWriteDescriptor) {
+    return mode == 1 ? WriteSettingsStream(g, file, *gSettingsTable) : int16_t(0);
+}
+
+bool SettingsFiles(const FileSpec& folder) {
+    bool ok = true;
+    HostFilterRecord host{};
+    FilterParameters parameters{};
+    char* block = reinterpret_cast<char*>(&parameters);
+    host.parameters = &block;
+    int16_t result = 0;
+    FilterGlobals g{};
+    g.host = &host;
+    g.result = &result;
+    static FilterKernelTable kernels;
+    BuildSincKernel(&kernels);
+    InitImageBuffer(&g.settingsThumbnail, nullptr, &kernels);
+    ok &= Check(CreateImageBuffer(&g.settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false), "thumbnail");
+    PaintSource(&g.settingsThumbnail);
+    test::MutableTestPlugin().filter.WriteParameters = WriteTableSettings;
+    const struct { const ParameterTable* table; const char* name; } files[] = {
+        {&kEdgeTable, "edge.qtt"}, {&kEmbossTable, "emboss.qtt"}, {&kPatternTable, "pattern.qtt"},
+        {&kColorWaveTable, "colorwave.qtt"},
+    };
+    for (const auto& f : files) {
+        gSettingsTable = f.table;
+        WriteDefaultParameters(&g, *f.table);
+        parameters.words[kWordGlueMode] = 5;
+        const FileSpec spec = In(folder, f.name);
+        ok &= Check(SaveSettingsFile(&g, &spec) == kResultOk, f.name);
+    }
+    test::MutableTestPlugin().filter.WriteParameters = nullptr;
+    FreeImageBuffer(&g.settingsThumbnail);
+    return ok;
+}
+
 bool Psds(const FileSpec& folder) {
     bool ok = true;
     const struct {
@@ -179,6 +229,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "format_samples: no folder %s\n", argv[1]);
         return 2;
     }
-    const bool ok = qf::Jpegs(folder) & qf::Psds(folder) & qf::Pages(folder);
+    const bool ok = qf::Jpegs(folder) & qf::SettingsFiles(folder) & qf::Psds(folder) & qf::Pages(folder);
     return ok ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 // The qfhost command line with files from outside: readers that refuse what is not a bounded regular
 // file, descriptor text taken only as whole well-formed lines, the decoder's reason for a broken image,
 // outputs that replace their target only when complete, and keys checked against the plug-in's
-// terminology wherever the host has it.
+// terminology, which every module carries.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -399,8 +399,8 @@ TEST_F(CommandLineFiles, OutputsReplaceTheirTargetOnlyWhenComplete) {
     }
 }
 
-// The plug-in's terminology types every key whenever the host has it: from --aete, or from the module
-// itself (the .8bf's aete resource).
+// The plug-in's terminology types every key: from --aete, or from the module itself (the .8bf's aete
+// resource, the native module's terminology export), in both builds.
 TEST_F(CommandLineFiles, KeysAreCheckedAgainstThePluginsTerminology) {
     const std::string plugin = std::string(QF_PLUGIN_DIR) + "/Sarnwick" + PluginSuffix();
     const std::string aeteFile = std::string(QF_RESOURCE_DIR) + "/sarnwick/aete.bin";
@@ -409,8 +409,8 @@ TEST_F(CommandLineFiles, KeysAreCheckedAgainstThePluginsTerminology) {
     Put("bad.txt", "EDky=ED05\nEDkz=1\n");
     Put("good.txt", "EDky=ED05\n0003=50\n");
 
-    std::vector<std::vector<std::string>> sources = {{"--aete", aeteFile}};
-    if (!ReadAeteResource(plugin).empty()) sources.push_back({});
+    ASSERT_FALSE(ReadAeteResource(plugin).empty()) << plugin << " carries no terminology";
+    const std::vector<std::vector<std::string>> sources = {{"--aete", aeteFile}, {}};
     struct Case {
         std::vector<std::string> args;
         int exit;
@@ -437,6 +437,14 @@ TEST_F(CommandLineFiles, KeysAreCheckedAgainstThePluginsTerminology) {
             EXPECT_EQ(fs::exists(In("out.png")), c.exit == 0);
             fs::remove(In("out.png"));
         }
+    }
+
+    // Every plug-in's module types its keys.
+    for (const char* name : {"Sarnwick", "Drellmoor", "Quentrel", "Lussomer"}) {
+        SCOPED_TRACE(name);
+        const std::string module = std::string(QF_PLUGIN_DIR) + "/" + name + PluginSuffix();
+        EXPECT_EQ(RunQfhost({"apply", module, In("in.png"), In("out.png"), "Zzzz=1"}), 2);
+        EXPECT_FALSE(fs::exists(In("out.png")));
     }
 }
 

@@ -11,6 +11,11 @@
 #include "host/host.h"
 #include "shell/records.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define QF_LEAK_CHECK 1
+#endif
+
 namespace qf::host {
 namespace {
 
@@ -21,14 +26,20 @@ struct PluginName {
     // Whether the plug-in has a WriteParameters that records a descriptor at Finish. A plug-in that gains one
     // must say so here, and its tests hold it to it.
     bool records;
+    // Whether the plug-in reads the host's play mode. One that does not asks for its dialog after every
+    // Parameters call, and a dialog that cannot be shown ends the run with 1.
+    bool readsPlayMode;
 };
 
 const PluginName kPlugins[] = {
-    {"Sarnwick", "Sarnwick settings.q4t", 91, 132, true},
-    {"Drellmoor", "Drellmoor settings.q2t", 91, 134, false},
-    {"Quentrel", "Quentrel settings.q1r", 91, 138, true},
-    {"Lussomer", "Lussomer settings.q3t", 113, 124, false},
+    {"Sarnwick", "Sarnwick settings.q4t", 91, 132, true, true},
+    {"Drellmoor", "Drellmoor settings.q2t", 91, 134, false, false},
+    {"Quentrel", "Quentrel settings.q1r", 91, 138, true, true},
+    {"Lussomer", "Lussomer settings.q3t", 113, 124, false, false},
 };
+
+// The result of a replayed run after a Parameters call (play mode: no dialog).
+int16_t ReplayAfterParametersResult(const PluginName& p) { return p.readsPlayMode ? 0 : 1; }
 
 std::string PluginPath(const PluginName& p) { return std::string(QF_PLUGIN_DIR) + "/" + p.name + PluginSuffix(); }
 
@@ -99,6 +110,14 @@ protected:
         EXPECT_TRUE(ProgressMonotonic(host.recording));
     }
 
+    // Refused at Start with result 1, without a message, and nothing of the run left.
+    void ExpectQuietRefusal(const RunResult& run) {
+        EXPECT_EQ(run.result, 1);
+        EXPECT_EQ(run.failedSelector, kSelectorStart);
+        EXPECT_TRUE(host.recording.dialogs.empty());
+        ExpectCleanRun();
+    }
+
     std::string path;
     Host host;
 };
@@ -136,7 +155,7 @@ TEST_P(PluginProtocol, SelectorsRunInHostOrderOnEveryDocumentKind) {
 
 TEST_P(PluginProtocol, KeepsItsRecordsInTheHostsHandlesAcrossRuns) {
     host.options.callParameters = true;  // with play mode 0 the descriptor read still turns the dialog off
-    ASSERT_EQ(RunFilter(host).result, 0);
+    ASSERT_EQ(RunFilter(host).result, ReplayAfterParametersResult(GetParam()));
     EXPECT_EQ(Selectors(host.recording).front(), kSelectorParameters);
     const intptr_t slot = DataSlot(host);
     const Handle parameters = ParametersHandle(host);
@@ -175,7 +194,7 @@ TEST_P(PluginProtocol, OutOfRangeSelectorMakesTheParameterBlockOnce) {
 TEST_P(PluginProtocol, OnlyTheParametersCallThatMadeTheGlobalsResetsTheExportOptions) {
     const int w = GetParam().exportOptionWord;
     host.options.callParameters = true;
-    ASSERT_EQ(RunFilter(host).result, 0);
+    ASSERT_EQ(RunFilter(host).result, ReplayAfterParametersResult(GetParam()));
     FilterParameters p = ReadParameters(host);
     EXPECT_EQ(std::vector<int32_t>(p.words + w, p.words + w + 5), (std::vector<int32_t>{0, 0, 1, 100, 100}));
     EXPECT_EQ(p.words[GetParam().exportModeWord], 3);
@@ -185,7 +204,7 @@ TEST_P(PluginProtocol, OnlyTheParametersCallThatMadeTheGlobalsResetsTheExportOpt
         std::fill(p.words + w, p.words + w + 5, 7);
         SetParameterBlock(host, &p, int32_t(sizeof p));
         host.options.callParameters = parameters;
-        ASSERT_EQ(RunFilter(host).result, 0);
+        ASSERT_EQ(RunFilter(host).result, parameters ? ReplayAfterParametersResult(GetParam()) : 0);
         p = ReadParameters(host);
         EXPECT_EQ(std::vector<int32_t>(p.words + w, p.words + w + 5), std::vector<int32_t>(5, 7)) << parameters;
         ExpectCleanRun();
@@ -223,11 +242,113 @@ TEST_P(PluginProtocol, RefusesAHostWithoutAdvanceState) {
 
 TEST_P(PluginProtocol, RefusesMultichannelWithoutAMessage) {
     host.options.imageMode = kModeMultichannel;
-    const RunResult run = RunFilter(host);
-    EXPECT_EQ(run.result, 1);
-    EXPECT_EQ(run.failedSelector, kSelectorStart);
-    EXPECT_TRUE(host.recording.dialogs.empty());
-    ExpectCleanRun();
+    ExpectQuietRefusal(RunFilter(host));
+}
+
+// A record at odds with itself, or with the rows the host delivers, is refused with result 1 and no message
+// before a byte of the host's buffers is read or written: at Start for the record, at the first delivery for
+// what the host hands over (inside Start for the edge filter's tiles, at Continue for the rows).
+TEST_P(PluginProtocol, RefusesRecordsAtOddsWithTheirImage) {
+    struct Case {
+        const char* name;
+        int32_t planes = 3, depth = 8;  // the document
+        bool alpha = false;
+        int16_t imageMode = -1;  // the record, where it differs from the document
+        int32_t recordDepth = -1;
+        int16_t recordPlanes = -1, filterCase = -1, layerPlanes = -1;
+        bool dropLastPlane = false;
+        int32_t rowBytesShortfall = 0;
+        bool atDelivery = false;  // refused once the host delivered, not at Start
+    };
+    const Case cases[] = {
+        {.name = "mode 3 with 16-bit rows", .depth = 16, .imageMode = 3},
+        {.name = "mode 11 with 8-bit rows", .imageMode = 11},
+        {.name = "mode 10 with 8-bit rows", .planes = 1, .imageMode = 10},
+        {.name = "mode 16 with 8-bit rows", .imageMode = 16},
+        {.name = "mode 17 with 16-bit rows", .planes = 1, .depth = 16, .imageMode = 17},
+        {.name = "mode 3 with one plane", .planes = 1, .imageMode = 3},
+        {.name = "two planes for an RGB image", .recordPlanes = 2},
+        {.name = "editable transparency without its plane", .filterCase = 4},
+        {.name = "transparency index past the pixel", .alpha = true, .layerPlanes = 4},
+        {.name = "mode 11 at depth 16 with 8-bit rows", .imageMode = 11, .recordDepth = 16, .atDelivery = true},
+        {.name = "mode 16 at depth 32 with 16-bit rows", .depth = 16, .imageMode = 16, .recordDepth = 32,
+         .atDelivery = true},
+        {.name = "one plane fewer than asked for", .dropLastPlane = true, .atDelivery = true},
+        {.name = "rows a byte short", .depth = 16, .rowBytesShortfall = 1, .atDelivery = true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h;
+        std::string error;
+        ASSERT_TRUE(OpenPlugin(h, path, &error)) << error;
+        h.options.watchDialogs = true;
+        h.document = SmallImage(c.planes, c.depth, c.alpha);
+        h.options.imageMode = c.imageMode;
+        h.options.depth = c.recordDepth;
+        h.options.planes = c.recordPlanes;
+        h.options.filterCase = c.filterCase;
+        h.options.layerPlanes = c.layerPlanes;
+        h.options.dropLastPlane = c.dropLastPlane;
+        h.options.rowBytesShortfall = c.rowBytesShortfall;
+        const std::vector<uint8_t> before = h.document.pixels;
+        const RunResult run = RunFilter(h);
+        EXPECT_EQ(run.result, 1);
+        if (c.atDelivery) {
+            EXPECT_TRUE(run.failedSelector == kSelectorStart || run.failedSelector == kSelectorContinue);
+            EXPECT_FALSE(h.recording.advances.empty());
+        } else {
+            EXPECT_EQ(run.failedSelector, kSelectorStart);
+            EXPECT_TRUE(h.recording.advances.empty());
+        }
+        EXPECT_EQ(h.document.pixels, before);
+        EXPECT_TRUE(h.recording.dialogs.empty());
+        EXPECT_TRUE(h.recording.violations.empty()) << h.recording.violations.front();
+        EXPECT_EQ(LiveBufferCount(h), 0);
+        EXPECT_EQ(StrayHandleCount(h), 0);
+    }
+}
+
+TEST_P(PluginProtocol, RendersEveryFormatItSupportsAndRefusesEveryOther) {
+    // A host older than the depth field leaves it 0: the image mode decides.
+    struct Format {
+        int32_t planes, depth;
+    };
+    for (const Format f : {Format{3, 8}, Format{1, 16}, Format{3, 32}}) {
+        SCOPED_TRACE(testing::Message() << "depth 0, document of depth " << f.depth);
+        host.document = SmallImage(f.planes, f.depth);
+        host.options.depth = 0;
+        EXPECT_EQ(RunFilter(host).result, 0);
+        ExpectCleanRun();
+    }
+    host.options.depth = -1;
+    host.document = SmallImage(3, 8);
+    for (int16_t mode : {0, 2, 4, 5, 6, 8, 9, 12, 13, 14, 15, 18, 99, INT16_MAX}) {
+        SCOPED_TRACE(testing::Message() << "image mode " << mode);
+        host.options.imageMode = mode;
+        ExpectQuietRefusal(RunFilter(host));
+    }
+}
+
+// Rows padded by an odd count of bytes start 16-bit and float samples at odd addresses; the picture is the
+// one unpadded rows give.
+TEST_P(PluginProtocol, OddRowPaddingGivesTheSamePicture) {
+    struct Format {
+        int32_t planes, depth;
+        bool alpha;
+    };
+    for (const Format f : {Format{3, 16, false}, Format{1, 16, false}, Format{3, 16, true}, Format{3, 32, false},
+                           Format{1, 32, false}}) {
+        SCOPED_TRACE(testing::Message() << f.planes << " planes, depth " << f.depth << (f.alpha ? ", alpha" : ""));
+        std::vector<uint8_t> pictures[2];
+        for (int32_t padding : {0, 1}) {
+            host.document = SmallImage(f.planes, f.depth, f.alpha);
+            host.options.rowPadding = padding;
+            ASSERT_EQ(RunFilter(host).result, 0);
+            ExpectCleanRun();
+            pictures[padding] = host.document.pixels;
+        }
+        EXPECT_EQ(pictures[0], pictures[1]);
+    }
 }
 
 TEST_P(PluginProtocol, HandleFailureAnswersOutOfMemoryFromEverySelectorButAbout) {
@@ -251,6 +372,29 @@ TEST_P(PluginProtocol, HandleFailureAnswersOutOfMemoryFromEverySelectorButAbout)
     EXPECT_EQ(ParametersHandle(second), nullptr);
     EXPECT_EQ(LiveHandleCount(second), 1);
     EXPECT_EQ(LiveBufferCount(second), 0);
+}
+
+// Without a handle suite the plug-in makes its globals from the global heap, which no host can free: the
+// module frees them when it is unloaded. (The parameter block is the host's to keep; here one the host made.)
+TEST_P(PluginProtocol, WithoutAHandleSuiteAnInstanceLeavesNothingBehind) {
+    ASSERT_EQ(RunFilter(host).result, 0);
+    const std::vector<uint8_t> block = ParameterBlock(host);
+    ClosePlugin(host);
+
+    std::string error;
+    ASSERT_TRUE(OpenPlugin(host, path, &error)) << error;
+    host.options.offerHandleSuite = false;
+    SetParameterBlock(host, block.data(), int32_t(block.size()));
+    ASSERT_EQ(RunFilter(host).result, 0);
+    const intptr_t slot = DataSlot(host);
+    EXPECT_NE(slot, 0);
+    ASSERT_EQ(RunFilter(host).result, 0);
+    EXPECT_EQ(DataSlot(host), slot);  // kept between runs
+    ExpectCleanRun();
+    ClosePlugin(host);
+#ifdef QF_LEAK_CHECK
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
 }
 
 TEST_P(PluginProtocol, BufferFailuresFallBackSilently) {

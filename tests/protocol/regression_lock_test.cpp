@@ -80,9 +80,11 @@ TEST(RegressionLock, GeneratedResources) {
             ASSERT_FALSE(bytes.empty()) << folder << "/" << file;
             lock::ExpectRecorded("resource/" + folder + "/" + file, lock::BytesHash(bytes));
         }
-        // The win64 module carries the same aete the generator wrote.
+        // The module carries the same aete the generator wrote: a .8bf as its resource, a native module through
+        // its terminology export.
         const std::vector<uint8_t> linked = ReadAeteResource(std::string(QF_PLUGIN_DIR) + "/" + plugin + PluginSuffix());
-        if (!linked.empty()) lock::ExpectRecorded("resource/" + folder + "/aete.bin", lock::BytesHash(linked));
+        ASSERT_FALSE(linked.empty()) << plugin << " carries no terminology";
+        lock::ExpectRecorded("resource/" + folder + "/aete.bin", lock::BytesHash(linked));
     }
 }
 

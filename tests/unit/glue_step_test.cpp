@@ -256,6 +256,29 @@ TEST(GlueStep, CoordinatesClampToTheOutput) {
     EXPECT_EQ(m.Out(5, 0, 2), (255 * 120) >> 8);
 }
 
+// A host that delivered no output, or an output of no pixel, gets none stored: the step neither clamps a pixel
+// into it nor writes through its null data.
+TEST(GlueStep, AnOutputOfNoPixelTakesNone) {
+    const Rect16 empties[] = {Rect16{0, 0, 0, 6}, Rect16{0, 0, 3, 0}, Rect16{2, 2, 1, 1}};
+    for (int32_t target : {kTargetHost, kTargetPreview}) {
+        for (const Rect16& r : empties) {
+            SCOPED_TRACE(testing::Message() << "target " << target << " rectangle " << r.top << " " << r.left << " "
+                                            << r.bottom << " " << r.right);
+            GlueHost h(Data::Word, 3, 6, 3, target);
+            h.host.outRect = r;
+            h.host.outData = nullptr;
+            h.host.outRowBytes = 0;
+            GluePlan plan;
+            PlanGlue(&h.globals, &plan);
+            EffectColor effects[4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
+            GlueStorePlanned(plan, 0, 0, &effects[0]);
+            GlueStorePlanned(plan, 7, 5, &effects[1]);
+            GlueStoreSpan(plan, 0, 0, effects, 4);
+            h.Store(1, 1, 1.0f, 1.0f, 1.0f);
+        }
+    }
+}
+
 // Only selected pixels change, in proportion to the mask, over the checkerboard.
 TEST(GlueStep, EightBitPreviewWeighsByTheMask) {
     GlueHost h(Data::Byte, 3, 24, 16, kTargetPreview);

@@ -13,6 +13,7 @@
 #include "shell/host_buffers.h"
 #include "shell/lifecycle.h"
 #include "shell/rects.h"
+#include "shell/sdk_kit.h"
 #include "shell_test_support.h"
 
 namespace qf {
@@ -165,6 +166,8 @@ TEST_F(Lifecycle, OnlyAParametersCallThatMadeTheGlobalsResetsTheExportOptions) {
     ASSERT_EQ(Call(kSelectorParameters), 0);
     EXPECT_EQ(Globals()->firstCall, 1);
     std::fill_n(Params()->words + 91, 5, 7);
+    // This plug-in reads no play mode; the run replays without its dialog, as a recorded step does.
+    Params()->words[kWordShowDialog] = 0;
     ASSERT_EQ(Run(), 0);
     EXPECT_EQ(exportWords(host), defaults);
     EXPECT_EQ(Params()->words[132], 3);  // export mode
@@ -173,6 +176,7 @@ TEST_F(Lifecycle, OnlyAParametersCallThatMadeTheGlobalsResetsTheExportOptions) {
     std::fill_n(Params()->words + 91, 5, 7);
     ASSERT_EQ(Call(kSelectorParameters), 0);
     EXPECT_EQ(Globals()->firstCall, 0);
+    Params()->words[kWordShowDialog] = 0;
     ASSERT_EQ(Run(), 0);
     EXPECT_EQ(exportWords(host), kept);
 
@@ -272,6 +276,69 @@ TEST_F(Lifecycle, ContinueServesEveryRowAndEveryRunStartsClean) {
         EXPECT_EQ(Globals()->work, nullptr);
         EXPECT_TRUE(RectsEmpty());
     }
+}
+
+TEST_F(Lifecycle, ContinueStepsOnlyOverDeliveriesThatFitTheRecord) {
+    struct Case {
+        const char* name;
+        int32_t depth;  // the record's; the rows are the document's 8 bits
+        int16_t imageMode;
+        bool dropLastPlane;
+        int32_t shortfall;
+        int16_t result;
+        int32_t steps;
+    } cases[] = {
+        {"rows that fit", -1, -1, false, 0, 0, 8},
+        {"16-bit record over 8-bit rows", 16, kModeRGB48, false, 0, 1, 0},
+        {"a plane fewer than asked for", -1, -1, true, 0, 1, 0},
+        {"rows a byte short", -1, -1, false, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gScript = Script{};
+        host.options.depth = c.depth;
+        host.options.imageMode = c.imageMode;
+        host.options.dropLastPlane = c.dropLastPlane;
+        host.options.rowBytesShortfall = c.shortfall;
+        EXPECT_EQ(Run(), c.result);
+        EXPECT_EQ(gScript.steps, c.steps);
+        EXPECT_EQ(gScript.finishes, 1);  // the run ends as after a step's error
+        EXPECT_EQ(host::LiveBufferCount(host), 0);
+        EXPECT_TRUE(RectsEmpty());
+    }
+}
+
+// Without a handle suite the globals come from the global heap, which no host can free: the module holds them
+// for the instance and frees them when it is unloaded. The parameter block stays the host's (here one it made).
+TEST_F(Lifecycle, WithoutAHandleSuiteTheModuleHoldsTheGlobals) {
+    const FilterParameters block{};
+    auto attach = [&](host::Host& h) {
+        h.options.offerHandleSuite = false;
+        host::SetParameterBlock(h, &block, int32_t(sizeof block));
+    };
+    attach(host);
+    FreeModuleGlobals();
+    ASSERT_EQ(Call(kSelectorParameters), 0);
+    Params()->words[kWordShowDialog] = 0;  // no dialog: a replayed step
+    const intptr_t slot = host::DataSlot(host);
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(host::DataSlot(host), slot);
+    EXPECT_EQ(Globals()->firstCall, 0);
+    EXPECT_EQ(ModuleGlobalsCount(), 1);
+
+    host::Host second;  // another instance of the module
+    Attach(second);
+    attach(second);
+    ASSERT_EQ(Run(second), 0);
+    EXPECT_EQ(ModuleGlobalsCount(), 2);
+
+    // As when the module is unloaded: the hosts still hold the slot values, which are no longer read.
+    FreeModuleGlobals();
+    EXPECT_EQ(ModuleGlobalsCount(), 0);
+    ASSERT_EQ(Call(kSelectorParameters), 0);
+    EXPECT_EQ(Globals()->firstCall, 1);  // a new instance of the module
+    EXPECT_EQ(ModuleGlobalsCount(), 1);
+    FreeModuleGlobals();
 }
 
 TEST_F(Lifecycle, WithoutAdvanceStateInContinueEachCallServesOneRow) {

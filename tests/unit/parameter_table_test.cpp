@@ -6,10 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "filters/colorwave/colorwave_parameters.h"
-#include "filters/edge/edge_parameters.h"
-#include "filters/emboss/emboss_parameters.h"
-#include "filters/pattern/pattern_parameters.h"
+#include "filter_tables.h"
 #include "host/host.h"
 #include "presets/settings_words.h"
 #include "presets/thumbnail.h"
@@ -29,15 +26,8 @@ namespace {
 
 using test::ShellFixture;
 
-struct NamedTable {
-    const char* name;
-    const ParameterTable* table;
-    int32_t wordsBeforeThumbnail;  // the version and every slot
-};
-const NamedTable kTables[] = {
-    {"edge", &kEdgeTable, 15}, {"emboss", &kEmbossTable, 15}, {"pattern", &kPatternTable, 39},
-    {"colorwave", &kColorWaveTable, 16},
-};
+using test::kTables;
+using test::NamedTable;
 
 TEST(ParameterTables, DefaultsWriteEveryRowAndFixedWordAndNothingElse) {
     for (const NamedTable& t : kTables) {
@@ -204,7 +194,11 @@ TEST_F(SettingsWords, VersionsAndShortFiles) {
     EXPECT_EQ(version, 25);
     EXPECT_EQ(f.parameters.words[97], 1);
     EXPECT_EQ(f.parameters.words[99], 3);
-    EXPECT_EQ(f.parameters.words[132], 2) << "7 lies outside the symmetry list: the default";
+    // Kept inside the rows, as the pattern's reader keeps every value: a number within its range, a Boolean
+    // as 0 or 1, an enumeration outside its list not taken (the default stays).
+    EXPECT_EQ(f.parameters.words[130], 7);
+    EXPECT_EQ(f.parameters.words[131], 1);
+    EXPECT_EQ(f.parameters.words[132], 2);
     EXPECT_EQ(f.parameters.words[50], 9);
 
     // A file that ends early: the words it holds are taken, the rest stay, the read error is reported.

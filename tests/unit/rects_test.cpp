@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "shell/rects.h"
 #include "shell_test_support.h"
 
@@ -132,6 +134,11 @@ TEST(HostRequests, PreviewRequestIsSampledCappedAndPlacesThePsp8Mask) {
         SCOPED_TRACE(c.name);
         test::ShellFixture f;  // filter rectangle: top 10, left 20, bottom 110, right 220
         f.host.advanceState = [] { return gPreviewAnswer; };
+        // What the host delivers: rows of RGB bytes as wide as any request here.
+        std::vector<uint8_t> delivered(size_t(100) * 200 * 3);
+        f.host.imageMode = kModeRGB;
+        f.host.inData = f.host.outData = delivered.data();
+        f.host.inRowBytes = f.host.outRowBytes = 200 * 3;
         f.host.displayPixels = [](const PSPixelMap*, const VRect*, int32_t, int32_t, void*) { return OSErr(0); };
         f.host.samplingSupport = c.samplingSupport;
         f.host.hostSig = c.sig;
@@ -158,6 +165,15 @@ TEST(HostRequests, PreviewRequestIsSampledCappedAndPlacesThePsp8Mask) {
         f.globals.previewBox = Rect16{0, 0, 10, 10};
         RequestPreviewImage(&f.globals, 2);
         EXPECT_EQ(f.result, -108);
+        EXPECT_EQ(f.globals.workingWidth, 60);
+        EXPECT_EQ(f.globals.workingHeight, 30);
+
+        // So is a delivery whose rows are shorter than the rectangle the host says they hold.
+        gPreviewAnswer = 0;
+        f.result = 0;
+        f.host.inRowBytes = 3;
+        RequestPreviewImage(&f.globals, 2);
+        EXPECT_EQ(f.result, 1);
         EXPECT_EQ(f.globals.workingWidth, 60);
         EXPECT_EQ(f.globals.workingHeight, 30);
     }

@@ -1,0 +1,134 @@
+// The edge filter's control table, its lists, and the synchronisation and enabling of its controls.
+#include <array>
+
+#include "dialog/controls.h"
+#include "dialog/dialog_items.h"
+#include "dialog/parameter_controls.h"
+#include "filters/edge/edge_dialog.h"
+#include "filters/edge/edge_parameters.h"
+#include "shell/rects.h"
+
+namespace qf {
+
+namespace {
+
+constexpr int32_t kEdgeStyleList = FindRow(kEdgeParameters, kWordEdgeStyle)->control;
+constexpr int32_t kChromeStyleList = FindRow(kEdgeParameters, kWordChromeStyle)->control;
+constexpr int32_t kChromeStyleLabel = FindRow(kEdgeParameters, kWordChromeStyle)->labelControl;
+constexpr int32_t kAngleDial = FindRow(kEdgeParameters, kWordAngle)->control;
+constexpr int32_t kAngleLabel = FindRow(kEdgeParameters, kWordAngle)->labelControl;
+constexpr int32_t kGlueList = FindRow(kEdgeParameters, kWordEdgeGlue)->control;
+constexpr int32_t kGlueLabel = FindRow(kEdgeParameters, kWordEdgeGlue)->labelControl;
+constexpr int32_t kEdgeStyleChrome = 4;
+constexpr int32_t kEdgeStyleScribble = 5;
+constexpr int32_t kSliderTrackBitmap = 102;
+
+// Controls the parameter table does not describe by itself: the kinds of the value controls, buttons and
+// their icons, the logo, the settings name. Labels and sliders come from the parameter rows.
+struct EdgeControlRow {
+    int16_t id;
+    int32_t kind;
+    std::array<int32_t, 4> bitmaps;
+    int32_t label;
+};
+
+constexpr std::array<int32_t, 4> kNone = {-1, -1, -1, -1};
+constexpr std::array<int32_t, 4> kCheckBoxArt = {148, 149, 150, 151};
+constexpr std::array<int32_t, 4> Icon(int32_t resource) { return {-1, -1, -1, resource}; }
+
+constexpr EdgeControlRow kEdgeControlRows[] = {
+    {2, kKindPushButton, kNone, 0},          // Cancel
+    {3, kKindPushButton, kNone, 0},          // OK
+    {6, kKindCheckBox, kCheckBoxArt, 0},     // colorize
+    {8, kKindClickBitmap, kNone, 0},         // logo: opens the about box
+    {9, kKindIconButton, Icon(241), 0},      // save settings
+    {12, kKindIconButton, Icon(5), 0},       // zoom in
+    {13, kKindIconButton, Icon(169), 0},     // zoom out
+    {15, kKindIconButton, Icon(240), 0},     // load settings
+    {24, kKindIconButton, Icon(237), 0},     // random settings
+    {25, kKindIconButton, Icon(242), 0},     // undo
+    {26, kKindLabel, kNone, -1},             // current settings name
+    {29, kKindAngleDial, kNone, 0},          // angle
+    {31, kKindCheckBox, kCheckBoxArt, 0},    // remove noise
+    {33, kKindPopup, kNone, 0},              // edge style
+    {34, kKindPopup, kNone, 0},              // edge extent
+    {35, kKindPopup, kNone, 0},              // source
+    {36, kKindPopup, kNone, 0},              // chrome style
+    {37, kKindPopup, kNone, 0},              // glue
+    {39, kKindIconButton, Icon(235), 0},     // info window
+    {41, kKindCheckBox, kCheckBoxArt, 0},    // flip
+    {42, kKindIconButton, Icon(231), 0},     // next glue mode
+    {115, kKindIconButton, Icon(225), 0},    // reset to defaults
+    {117, kKindIconButton, Icon(232), 0},    // PSD export
+    {119, kKindBigDot, kNone, 0},            // memory-dot thumbnail
+    {150, kKindIconButton, Icon(236), 0},    // HTML page of a preset folder
+};
+
+constexpr int32_t kFirstDot = 121, kLastDot = 145;
+
+// The lists in the order they are filled, each by the word its list shows.
+constexpr int16_t kListFillOrder[] = {kWordEdgeGlue, kWordChromeStyle, kWordEdgeStyle, kWordExtent, kWordSource};
+
+bool IsFloatImage(FilterGlobals* g) { return HostSampleBits(g->host) == 32; }
+
+}  // namespace
+
+void EdgeControlTable(int16_t id, ControlTableEntry* out) {
+    *out = DefaultControlEntry();
+    if (id < 0) return;
+    if (ControlEntryFromRows(kEdgeParameters, id, kSliderTrackBitmap, out)) return;
+    for (const EdgeControlRow& row : kEdgeControlRows) {
+        if (row.id != id) continue;
+        out->kind = row.kind;
+        if (row.kind != kKindLabel) out->mainId = uint16_t(id);
+        for (int32_t i = 0; i < 4; ++i) out->bitmaps[i] = row.bitmaps[size_t(i)];
+        out->label = row.label;
+        return;
+    }
+    if (id >= kFirstDot && id <= kLastDot) {
+        out->kind = kKindMemoryDot;
+        out->mainId = uint16_t(id);
+    }
+}
+
+void FillEdgeParameterLists(WindowRef dialog, FilterGlobals*) {
+    RestartPopupItems();
+    for (int16_t word : kListFillOrder) FillRowList(dialog, *FindRow(kEdgeParameters, word), kEdgeEnumerations);
+}
+
+void SyncEdgeControlsAndParameters(WindowRef dialog, FilterGlobals* g, int32_t, int32_t direction) {
+    SyncRowsAndControls(dialog, g, kEdgeParameters, direction);
+    if (direction == 0) UpdateEdgeControlEnabling(dialog, g);
+}
+
+void UpdateEdgeLinkedControls(WindowRef dialog, FilterGlobals* g, uint16_t id) {
+    ControlsToParameters(dialog, g);
+    if (id != kEdgeStyleList) return;
+    UpdateEdgeControlEnabling(dialog, g);
+    ParametersToControls(g, dialog);
+}
+
+void UpdateEdgeControlEnabling(WindowRef dialog, FilterGlobals* g) {
+    const int32_t style = GetControlInteger(dialog, kEdgeStyleList);
+    Word(g, kWordEdgeStyle) = style;
+    const bool chrome = style == kEdgeStyleChrome;
+    const bool dial = chrome || style == kEdgeStyleScribble;
+    SetControlEnabled(g, kChromeStyleList, chrome);
+    SetControlEnabled(g, kChromeStyleLabel, chrome);
+    SetControlEnabled(g, kAngleDial, dial);
+    SetControlEnabled(g, kAngleLabel, dial);
+    EnableControlByKind(kChromeStyleList, dialog, g);
+    EnableControlByKind(kAngleDial, dialog, g);
+    for (int32_t id : {kChromeStyleList, kAngleDial, kChromeStyleLabel, kAngleLabel}) RedrawControl(dialog, id);
+}
+
+void DisableEdgeDeepImageControls(WindowRef dialog, FilterGlobals* g) {
+    if (!IsFloatImage(g)) return;
+    // The glue step is skipped on float data, so its controls have nothing to change.
+    for (int32_t id : {kGlueList, kGlueLabel, int32_t(ThisPlugin().dialogIds.nextGlue)}) {
+        SetControlEnabled(g, id, false);
+        EnableControlByKind(id, dialog, g);
+    }
+}
+
+}  // namespace qf

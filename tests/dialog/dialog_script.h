@@ -1,0 +1,130 @@
+// Driving a plug-in's dialog through the test host under wine: a script of steps run inside the dialog's own
+// message loop, and the window messages a user's mouse and keys would send.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "shell/records.h"
+
+namespace qf::host::dialog_test {
+
+// A script that never finishes presses Cancel after this many ticks, so a failing test cannot hang.
+inline constexpr int32_t kTickBudget = 600;
+inline constexpr int32_t kOk = 3, kCancel = 2;
+
+inline std::string PluginPath() { return std::string(QF_PLUGIN_DIR) + "/Sarnwick.8bf"; }
+
+// A picture with edges everywhere: rings and bars over a gradient, larger than the preview well.
+inline Document Picture(int32_t width, int32_t height) {
+    Document doc = MakeDocument(width, height, 3, 8);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const int32_t ring = ((x - width / 2) * (x - width / 2) + (y - height / 2) * (y - height / 2)) / 900;
+            SetSample(doc, x, y, 0, (ring % 2) * 180 + 40);
+            SetSample(doc, x, y, 1, (x * 255) / width);
+            SetSample(doc, x, y, 2, ((x / 37 + y / 29) % 2) * 200 + 20);
+        }
+    return doc;
+}
+
+inline POINT ItemCentre(HWND dialog, int32_t id) {
+    RECT r;
+    GetWindowRect(GetDlgItem(dialog, id), &r);
+    MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&r), 2);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+inline LPARAM At(int32_t x, int32_t y) { return MAKELPARAM(x, y); }
+
+inline void Drag(HWND dialog, POINT from, POINT to) {
+    SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, At(from.x, from.y));
+    SendMessageA(dialog, WM_MOUSEMOVE, MK_LBUTTON, At((from.x + to.x) / 2, (from.y + to.y) / 2));
+    SendMessageA(dialog, WM_MOUSEMOVE, MK_LBUTTON, At(to.x, to.y));
+    SendMessageA(dialog, WM_LBUTTONUP, 0, At(to.x, to.y));
+}
+
+inline void Pick(HWND dialog, int32_t list, int32_t value) {
+    HWND combo = GetDlgItem(dialog, list);
+    SendMessageA(combo, CB_SETCURSEL, WPARAM(value - 1), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(list, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+inline void Click(HWND dialog, int32_t id) { SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+inline std::string Text(HWND dialog, int32_t id) {
+    char text[64];
+    GetDlgItemTextA(dialog, id, text, int(sizeof text));
+    return text;
+}
+
+// One step of a script: answers true when done, false to be asked again at the next tick.
+using Step = std::function<bool(HWND dialog)>;
+
+class SarnwickDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!PlatformHasDialogs()) GTEST_SKIP() << "no display";
+        std::string error;
+        ASSERT_TRUE(OpenPlugin(host, PluginPath(), &error)) << error;
+        host.document = Picture(1000, 700);
+        host.options.realWindow = true;
+        host.options.callParameters = true;
+        host.options.playInfo = kPlayDialogDisplay;
+        // A replayed step that shows its dialog starts from its descriptor: an empty one gives the defaults.
+        host.inputDescriptor = Descriptor{};
+    }
+
+    // Runs the filter with the script driving its dialog; each step runs at a tick of its own.
+    RunResult RunWith(std::vector<Step> steps) {
+        size_t next = 0;
+        host.options.dialogDriver = [&, steps](void* window, int32_t tick) {
+            HWND dialog = static_cast<HWND>(window);
+            if (tick >= kTickBudget) {
+                ADD_FAILURE() << "the script stopped at step " << next;
+                Click(dialog, kCancel);
+                return false;
+            }
+            if (next < steps.size() && steps[next](dialog)) ++next;
+            return next < steps.size();
+        };
+        const RunResult run = RunFilter(host);
+        EXPECT_EQ(next, steps.size()) << "the dialog ended before its script";
+        return run;
+    }
+
+    size_t Shown() const { return host.recording.displayCalls.size(); }
+
+    FilterParameters Parameters() const {
+        FilterParameters p{};
+        const std::vector<uint8_t> block = ParameterBlock(host);
+        if (block.size() >= sizeof p) std::memcpy(&p, block.data(), sizeof p);
+        return p;
+    }
+
+    // A step that does something and expects the preview to be drawn again through display-pixels.
+    Step Change(const char* what, std::function<void(HWND)> act) {
+        return [this, what, act](HWND dialog) {
+            const size_t before = Shown();
+            act(dialog);
+            EXPECT_GT(Shown(), before) << what << ": the preview was not drawn";
+            return true;
+        };
+    }
+
+    // Waits until the dialog has painted its first preview.
+    Step Opened() {
+        return [this](HWND) { return Shown() > 0; };
+    }
+
+    Host host;
+};
+
+}  // namespace qf::host::dialog_test

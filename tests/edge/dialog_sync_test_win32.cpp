@@ -1,0 +1,120 @@
+// The edge filter's controls on real windows: edit fields, lists and check boxes made as the dialog's
+// template makes them, so the values travel through the window system as they do in the dialog.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "dialog/controls.h"
+#include "filters/edge/edge_definition.h"
+#include "filters/edge/edge_dialog.h"
+#include "filters/edge/edge_parameters.h"
+#include "tests/unit/shell_test_support.h"
+
+namespace qf {
+namespace {
+
+class EdgeDialogWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HINSTANCE module = GetModuleHandleA(nullptr);
+        dialog = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 400, nullptr, nullptr, module, nullptr);
+        ASSERT_NE(dialog, nullptr);
+        auto child = [&](const char* cls, int32_t id, DWORD style) {
+            CreateWindowExA(0, cls, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 60, 200, dialog,
+                            reinterpret_cast<HMENU>(intptr_t(id)), module, nullptr);
+        };
+        for (int32_t id : {27, 28}) child("EDIT", id, WS_BORDER | ES_AUTOHSCROLL);
+        for (int32_t id : {33, 34, 35, 36, 37}) child("COMBOBOX", id, WS_VSCROLL | CBS_DROPDOWNLIST);
+        for (int32_t id : {6, 31, 41}) child("BUTTON", id, BS_AUTOCHECKBOX);
+        ClearControlTables();
+        InitControlEnableFlags(&f.globals);
+        SetEdgeDefaultParameters(&f.globals);
+        FillEdgeParameterLists(dialog, &f.globals);
+        RecordSliderRanges(dialog, &f.globals);
+    }
+    void TearDown() override {
+        if (dialog) DestroyWindow(dialog);
+    }
+    int32_t& W(int32_t word) { return f.parameters.words[word]; }
+    std::string Text(int32_t id) {
+        char text[64];
+        GetDlgItemTextA(dialog, id, text, int(sizeof text));
+        return text;
+    }
+    HWND dialog = nullptr;
+    test::ShellFixture f;
+};
+
+TEST_F(EdgeDialogWindows, WordsInRangeComeBackUnchanged) {
+    W(kWordEdgeStyle) = 4;
+    W(kWordSmoothing) = 37;
+    W(kWordTweaker) = 0;
+    W(kWordExtent) = 2;
+    W(kWordSource) = 4;
+    W(kWordColorize) = 1;
+    W(kWordChromeStyle) = 5;
+    W(kWordAngle) = 359;
+    W(kWordRemoveNoise) = 0;
+    W(kWordEdgeGlue) = 61;
+    W(kWordFlip) = 1;
+    W(kWordHidden) = 6;
+    const FilterParameters before = f.parameters;
+    ParametersToControls(&f.globals, dialog);
+    EXPECT_EQ(Text(28), "37");
+    EXPECT_EQ(SendDlgItemMessageA(dialog, 37, CB_GETCURSEL, 0, 0), 60);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 6), BST_CHECKED);
+    ControlsToParameters(dialog, &f.globals);
+    EXPECT_EQ(std::memcmp(&before, &f.parameters, sizeof before), 0);
+}
+
+TEST_F(EdgeDialogWindows, SlidersReadTheirEditFieldsLimitedToTheirRange) {
+    W(kWordSmoothing) = 150;  // from a script
+    ParametersToControls(&f.globals, dialog);
+    EXPECT_EQ(GetCachedValue(dialog, 17), 150);
+    ControlsToParameters(dialog, &f.globals);
+    EXPECT_EQ(W(kWordSmoothing), 100);
+    EXPECT_EQ(Text(28), "100");  // the text is corrected when it is read
+
+    struct Case {
+        const char* typed;
+        int32_t word;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"250", 100, "100"}, Case{"12.7", 12, "12.7"}, Case{"-4", 0, "0"},
+                          Case{"abc", 0, "abc"}, Case{"", 0, ""}}) {
+        SCOPED_TRACE(c.typed);
+        SetDlgItemTextA(dialog, 27, c.typed);
+        ControlsToParameters(dialog, &f.globals);
+        EXPECT_EQ(W(kWordTweaker), c.word);
+        EXPECT_EQ(Text(27), c.shown);
+    }
+}
+
+TEST_F(EdgeDialogWindows, ChangingTheStyleEnablesAndReallyDisablesTheChromeList) {
+    W(kWordEdgeStyle) = 1;
+    ParametersToControls(&f.globals, dialog);
+    HWND chromeList = GetDlgItem(dialog, 36);
+    EXPECT_FALSE(IsWindowEnabled(chromeList));
+    SendDlgItemMessageA(dialog, 33, CB_SETCURSEL, 4 - 1, 0);  // chrome
+    UpdateEdgeLinkedControls(dialog, &f.globals, 33);
+    EXPECT_EQ(W(kWordEdgeStyle), 4);
+    EXPECT_TRUE(IsWindowEnabled(chromeList));
+    EXPECT_TRUE(ControlEnabled(&f.globals, 29));
+    SendDlgItemMessageA(dialog, 33, CB_SETCURSEL, 5 - 1, 0);  // scribble
+    UpdateEdgeLinkedControls(dialog, &f.globals, 33);
+    EXPECT_FALSE(IsWindowEnabled(chromeList));
+    EXPECT_TRUE(ControlEnabled(&f.globals, 29));
+    EXPECT_TRUE(ControlEnabled(&f.globals, 38));
+    EXPECT_FALSE(ControlEnabled(&f.globals, 22));
+
+    // On a float image the glue list is disabled as a window, so it cannot be changed.
+    f.host.depth = 32;
+    DisableEdgeDeepImageControls(dialog, &f.globals);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 37)));
+}
+
+}  // namespace
+}  // namespace qf

@@ -1,0 +1,20 @@
+// Natively the temporary folder is TMPDIR.
+#include <cstdlib>
+
+#include "temp_env.h"
+
+namespace qf::test {
+
+TemporaryFolderSetting PointTemporaryFolderAt(const char* folder) {
+    TemporaryFolderSetting previous;
+    if (const char* v = std::getenv("TMPDIR")) previous = {true, v};
+    setenv("TMPDIR", folder, 1);
+    return previous;
+}
+
+void RestoreTemporaryFolder(const TemporaryFolderSetting& previous) {
+    if (previous.had) setenv("TMPDIR", previous.value.c_str(), 1);
+    else unsetenv("TMPDIR");
+}
+
+}  // namespace qf::test
