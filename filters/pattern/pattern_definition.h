@@ -11,10 +11,10 @@ namespace qf {
 void SetPatternDefaultParameters(FilterGlobals* g);
 uint8_t ReadPatternParameters(FilterGlobals* g);
 // Mode 0 puts every key into the descriptor writer, mode 1 writes the settings stream and its thumbnail to
-// the open file. Without a file nothing goes to a stream and the answer is success.
+// the open file (the settings layer's WriteSettingsStream).
 int16_t WritePatternParameters(FilterGlobals* g, FileRef file, uint16_t mode, PIWriteDescriptor token);
-// Mode 0 the words and the thumbnail, 1 the thumbnail only, 2 a pass without reads. 99 when the file cannot
-// be opened (nothing changed); else the first read error, or the answer of closing the file.
+// The settings layer's ReadSettingsStream with the pattern's table: mode 0 the words and the thumbnail, 1 the
+// thumbnail only, 2 a pass without reads; a damaged file changes nothing.
 int16_t ReadPatternSettingsFile(FilterGlobals* g, const FileSpec* spec, int32_t spare, int16_t mode,
                                 uint8_t* thumbnailRead);
 // The random-settings button draws nothing in this filter: its dice are buttons of their own.
