@@ -31,6 +31,23 @@ bool ControlEntryFromRows(std::span<const ParameterRow> rows, int32_t id, int32_
     return false;
 }
 
+bool ControlEntryFromFilterRows(std::span<const FilterControlRow> rows, int32_t id, ControlTableEntry* out) {
+    for (const FilterControlRow& row : rows) {
+        if (row.id != id) continue;
+        *out = DefaultControlEntry();
+        out->kind = row.kind;
+        if (row.kind != kKindLabel) out->mainId = uint16_t(id);
+        for (int32_t i = 0; i < 4; ++i) out->bitmaps[i] = row.bitmaps[size_t(i)];
+        out->label = row.label;
+        return true;
+    }
+    if (id < kFirstMemoryDotControl || id >= kFirstMemoryDotControl + kMemoryDotCount) return false;
+    *out = DefaultControlEntry();
+    out->kind = kKindMemoryDot;
+    out->mainId = uint16_t(id);
+    return true;
+}
+
 void SyncRowsAndControls(WindowRef dialog, FilterGlobals* g, std::span<const ParameterRow> rows, int32_t direction) {
     int32_t* w = Parameters(g)->words;
     for (const ParameterRow& row : rows) {

@@ -341,7 +341,8 @@ bool KeepThumbnail(FilterGlobals* g, ThumbnailKeep* keep) {
         FreeImageBuffer(&keep->pixels);
         return false;
     }
-    std::memcpy(keep->pixels.pixels, t->pixels, size_t(t->totalBytes));
+    // Through the pixel-addressing layer: a thumbnail in the tiled store holds its pixels in tiles.
+    CopySameLayout(t, &keep->pixels);
     return true;
 }
 
@@ -350,7 +351,7 @@ void RestoreThumbnail(FilterGlobals* g, const ThumbnailKeep* keep) {
     g->thumbnailHeight = keep->height;
     ImageBuffer* t = Thumbnail(g);
     if (t != nullptr && HasPixels(&keep->pixels) && keep->pixels.totalBytes == t->totalBytes)
-        std::memcpy(t->pixels, keep->pixels.pixels, size_t(t->totalBytes));
+        CopySameLayout(&keep->pixels, t);
 }
 
 void ReleaseThumbnailKeep(ThumbnailKeep* keep) { FreeImageBuffer(&keep->pixels); }

@@ -2,13 +2,16 @@
 # The main job: sets up the machine, builds the plug-ins for both targets and applies each filter with
 # its defaults to the bundled sample image through the test host, writing out/<Plugin>.png (native)
 # and out/win64/<Plugin>.png (the .8bf under wine); Sarnwick also once per edge style,
-# out/Sarnwick-ED01.png to out/Sarnwick-ED13.png, and a picture of its open dialog with its preview,
-# out/win64/Sarnwick-dialog.png; Quentrel once per symmetry, out/Quentrel-SY01.png to out/Quentrel-SY04.png.
+# out/Sarnwick-ED01.png to out/Sarnwick-ED13.png, and Quentrel once per symmetry, out/Quentrel-SY01.png to
+# out/Quentrel-SY04.png; and a picture of Sarnwick's and Quentrel's open dialogs with their previews,
+# out/win64/<Plugin>-dialog.png.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
 plugins=(Sarnwick Drellmoor Quentrel Lussomer)
+# The plug-ins whose dialog is pictured.
+dialog_plugins=(Sarnwick Quentrel)
 sample=tests/data/sample.png
 # The scripting key each plug-in's variants set, and its values.
 declare -A variant_key=([Sarnwick]=EDky [Quentrel]=SYky)
@@ -66,20 +69,22 @@ if [ -f "$winhost" ]; then
   trap qf_wine_stop EXIT
   # Relative paths: wine maps the current folder, so they need no translation.
   apply_all "wine $winhost" build/win64 .8bf out/win64
-  # Sarnwick's dialog on a virtual display, pictured once its preview is drawn; then its OK button.
+  # The dialogs on a virtual display, each pictured once its preview is drawn; then its OK button.
   # A wine server of its own, started on that display, draws the windows.
   qf_wine_stop
   dialog_result=$(mktemp -d)
-  if xvfb-run -a -s "-screen 0 1280x1024x24" wine "$winhost" apply build/win64/Sarnwick.8bf "$sample" \
-       "$dialog_result/result.png" --dialog --screenshot out/win64/Sarnwick-dialog.png </dev/null &&
-     [ -s out/win64/Sarnwick-dialog.png ]; then
-    echo "main: out/win64/Sarnwick-dialog.png"
-  else
-    echo "main: Sarnwick's dialog could not be pictured" >&2
-    failed+=(Sarnwick-dialog)
-  fi
+  for plugin in "${dialog_plugins[@]}"; do
+    if xvfb-run -a -s "-screen 0 1280x1024x24" wine "$winhost" apply "build/win64/$plugin.8bf" "$sample" \
+         "$dialog_result/result.png" --dialog --screenshot "out/win64/$plugin-dialog.png" </dev/null &&
+       [ -s "out/win64/$plugin-dialog.png" ]; then
+      echo "main: out/win64/$plugin-dialog.png"
+    else
+      echo "main: $plugin's dialog could not be pictured" >&2
+      failed+=("$plugin-dialog")
+    fi
+    qf_wine_stop
+  done
   rm -rf "$dialog_result"
-  qf_wine_stop
 else
   echo "main: $winhost was not built; the .8bf files were not applied" >&2
   failed+=(qfhost.exe)

@@ -1,13 +1,14 @@
 // Draws the dialog art every plug-in's dialog uses (slider track and thumbs, the angle dial, the memory dots
 // and the big dot's frame, the icons of the icon buttons, the hand cursors) and each plug-in's own pieces
 // (its background, laid out around its dialog's controls, and its emblem):
-//   qf_artgen <output folder>   ->   <output folder>/common/art/*, <output folder>/sarnwick/art/*
+//   qf_artgen <output folder>   ->   <output folder>/common/art/*, <output folder>/{sarnwick,quentrel}/art/*
 // Built for the build machine in both builds, like the PiPL generator.
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
 
 #include "filters/edge/edge_layout.h"
+#include "filters/pattern/pattern_layout.h"
 #include "tools/art_canvas.h"
 
 namespace {
@@ -39,17 +40,21 @@ void MakeFolder(const std::string& path) { mkdir(path.c_str(), 0755); }
 
 // --- Controls ---
 
-// The groove the slider's thumb runs in, on the panel's colour (it also erases the thumb's last place).
-Canvas SliderTrack() {
+// The groove the slider's thumb runs in, on the panel's colour (it also erases the thumb's last place), with
+// its rim, its face from top to bottom and its ticks.
+Canvas SliderTrack(Colour rim, Colour top, Colour bottom, Colour tick) {
     Canvas c(135, 12, kPanel);
-    c.Fill(RoundBox(1, 4, 134, 9, 2.5f), Solid(Rgb(0xB9B4AA)));
-    c.Fill(RoundBox(2, 5, 133, 9, 2.0f), Vertical(Rgb(0xCFCAC1), Rgb(0xE4E0D9), 5, 9));
+    c.Fill(RoundBox(1, 4, 134, 9, 2.5f), Solid(rim));
+    c.Fill(RoundBox(2, 5, 133, 9, 2.0f), Vertical(top, bottom, 5, 9));
     for (int32_t i = 0; i <= 10; ++i) {
         const float x = 8.0f + float(i) * (133.0f - 16.0f) / 10.0f;
-        c.Fill(Box(x - 0.5f, 10.2f, x + 0.5f, 12), Solid(Rgb(0xB0AAA0)));
+        c.Fill(Box(x - 0.5f, 10.2f, x + 0.5f, 12), Solid(tick));
     }
     return c;
 }
+// The plain groove, and the one tinted with the accent that Quentrel runs the sliders of mixers 1 and 3 on.
+Canvas SliderTrack() { return SliderTrack(Rgb(0xB9B4AA), Rgb(0xCFCAC1), Rgb(0xE4E0D9), Rgb(0xB0AAA0)); }
+Canvas SliderTrackTinted() { return SliderTrack(Rgb(0x9FB2C9), Rgb(0xBCCBDD), Rgb(0xDCE4EE), Rgb(0xA0ACBB)); }
 
 Canvas SliderThumb(int32_t w, int32_t h) {
     Canvas c(w, h);
@@ -243,6 +248,15 @@ void Panel(Canvas& c, float x0, float y0, float x1, float y1) {
     c.Fill(RoundBox(x0 + 1, y0 + 1, x1 - 1, y1 - 1, 5), Solid(kPanel));
 }
 
+// The preview well's frame and the white field of the settings name, at their places in a layout.
+void WellAndNameField(Canvas& c, const qf::LayoutRow& well, const qf::LayoutRow& name) {
+    c.Fill(Box(well.left - 3.0f, well.top - 1.0f, well.right + 4.0f, well.bottom + 4.0f), Solid(kPanelShadow));
+    c.Fill(Box(well.left - 2.0f, well.top, well.right + 2.0f, well.bottom + 2.0f), Solid(Rgb(0x8F8A80)));
+    c.Fill(Box(float(well.left), well.top + 1.0f, float(well.right), float(well.bottom)), Solid(kWhite));
+    c.Fill(RoundBox(name.left - 2.0f, name.top - 2.0f, name.right + 2.0f, name.bottom + 2.0f, 3), Solid(kPanelEdge));
+    c.Fill(RoundBox(name.left - 1.0f, name.top - 1.0f, name.right + 1.0f, name.bottom + 1.0f, 2), Solid(kWhite));
+}
+
 // The background laid around the dialog's controls: panels for the parameters, the settings buttons, the
 // memory dots and the preview's controls, a frame around the preview well and a field for the settings name.
 Canvas SarnwickBackground() {
@@ -253,13 +267,7 @@ Canvas SarnwickBackground() {
     Panel(c, 4, 360, 300, 544);  // settings buttons and emblem
     Panel(c, 304, 360, 474, 544);  // memory dots
     Panel(c, 478, 390, 862, 544);  // preview controls, settings name, OK and Cancel
-    const qf::LayoutRow& well = *qf::EdgeLayoutRow(5);
-    c.Fill(Box(well.left - 3.0f, well.top - 1.0f, well.right + 4.0f, well.bottom + 4.0f), Solid(kPanelShadow));
-    c.Fill(Box(well.left - 2.0f, well.top, well.right + 2.0f, well.bottom + 2.0f), Solid(Rgb(0x8F8A80)));
-    c.Fill(Box(float(well.left), well.top + 1.0f, float(well.right), float(well.bottom)), Solid(kWhite));
-    const qf::LayoutRow& name = *qf::EdgeLayoutRow(26);
-    c.Fill(RoundBox(name.left - 2.0f, name.top - 2.0f, name.right + 2.0f, name.bottom + 2.0f, 3), Solid(kPanelEdge));
-    c.Fill(RoundBox(name.left - 1.0f, name.top - 1.0f, name.right + 1.0f, name.bottom + 1.0f, 2), Solid(kWhite));
+    WellAndNameField(c, *qf::EdgeLayoutRow(5), *qf::EdgeLayoutRow(26));
     // Hairlines between the parameter groups: the style, how edges are found, colour, chrome, the rest.
     for (float y : {37.0f, 155.0f, 186.0f, 283.0f})
         c.Fill(Box(12, y, 292, y + 1), Solid(Rgb(0xE2DFD9)));
@@ -275,6 +283,43 @@ Canvas SarnwickEmblem() {
     for (int i = 0; i + 3 < 12; i += 2)
         c.Fill(Stroke(points[i], points[i + 1], points[i + 2], points[i + 3], 2.6f), Solid(kWhite));
     c.Fill(Stroke(5, 26, 27, 26, 1.2f), Solid(Colour{1, 1, 1, 0.5f}));
+    return c;
+}
+
+// --- Quentrel's own pieces ---
+
+// The background laid around the pattern dialog's controls: a panel for the three mixers, one for the
+// colour buttons, switches, lists and settings buttons, one for the memory dots and one for the preview's
+// controls, the right-hand sliders and OK and Cancel.
+Canvas QuentrelBackground() {
+    const qf::LayoutRow& client = qf::kPatternDialogClient;
+    Canvas c(client.right, client.bottom, kWindow);
+    c.Fill(Box(0, 0, float(client.right), float(client.bottom)),
+           Vertical(Rgb(0xEAE7E2), Rgb(0xDFDBD4), 0, float(client.bottom)));
+    Panel(c, 4, 4, 302, 402);      // the mixers
+    Panel(c, 4, 406, 298, 736);    // colours, switches, lists, settings buttons and emblem
+    Panel(c, 296, 494, 460, 650);  // memory dots
+    Panel(c, 462, 494, 830, 736);  // preview controls, the right-hand sliders, settings name, OK and Cancel
+    WellAndNameField(c, *qf::FindLayoutRow(qf::kPatternLayout, 5), *qf::FindLayoutRow(qf::kPatternLayout, 13));
+    // Hairlines between the mixers, between the colour rows and the lists, and above the settings buttons.
+    for (float y : {147.0f, 271.0f}) c.Fill(Box(12, y, 294, y + 1), Solid(Rgb(0xE2DFD9)));
+    for (float y : {515.0f, 590.0f}) c.Fill(Box(12, y, 290, y + 1), Solid(Rgb(0xE2DFD9)));
+    c.Fill(Box(470, 569, 822, 570), Solid(Rgb(0xE2DFD9)));
+    return c;
+}
+
+// The product emblem: a six-petalled rosette in white on a blue tile.
+Canvas QuentrelEmblem() {
+    Canvas c(32, 32, kPanel);
+    c.Fill(RoundBox(1, 1, 31, 31, 6), Solid(kAccentDark));
+    c.Fill(RoundBox(2, 2, 30, 30, 5), Vertical(Rgb(0x5B8ED0), kAccentDark, 2, 30));
+    const float cx = 16.0f, cy = 16.0f;
+    for (int32_t i = 0; i < 6; ++i) {
+        const float a = float(i) * 60.0f / 57.29578f;
+        c.Fill(Circle(cx + std::sin(a) * 6.5f, cy - std::cos(a) * 6.5f, 4.6f), Solid(Colour{1, 1, 1, 0.55f}));
+    }
+    c.Fill(Circle(cx, cy, 4.2f), Solid(kWhite));
+    c.Fill(Circle(cx, cy, 1.8f), Solid(kAmber));
     return c;
 }
 
@@ -328,5 +373,13 @@ int main(int argc, char** argv) {
     const std::string background = sarnwick + "/background.bmp";
     Check(WriteBmp8(background, SarnwickBackground(), kWindow), background);
     bitmap(sarnwick + "/emblem.bmp", SarnwickEmblem());
+
+    const std::string quentrel = out + "/quentrel/art";
+    MakeFolder(out + "/quentrel");
+    MakeFolder(quentrel);
+    const std::string quentrelBackground = quentrel + "/background.bmp";
+    Check(WriteBmp8(quentrelBackground, QuentrelBackground(), kWindow), quentrelBackground);
+    bitmap(quentrel + "/emblem.bmp", QuentrelEmblem());
+    bitmap(quentrel + "/slider_track_first.bmp", SliderTrackTinted());
     return gFailed ? 1 : 0;
 }

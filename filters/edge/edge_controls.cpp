@@ -1,6 +1,4 @@
 // The edge filter's control table, its lists, and the synchronisation and enabling of its controls.
-#include <array>
-
 #include "dialog/controls.h"
 #include "dialog/dialog_items.h"
 #include "dialog/parameter_controls.h"
@@ -25,18 +23,10 @@ constexpr int32_t kSliderTrackBitmap = 102;
 
 // Controls the parameter table does not describe by itself: the kinds of the value controls, buttons and
 // their icons, the logo, the settings name. Labels and sliders come from the parameter rows.
-struct EdgeControlRow {
-    int16_t id;
-    int32_t kind;
-    std::array<int32_t, 4> bitmaps;
-    int32_t label;
-};
+constexpr auto kNone = kNoControlArt;
+constexpr auto Icon = IconArt;
 
-constexpr std::array<int32_t, 4> kNone = {-1, -1, -1, -1};
-constexpr std::array<int32_t, 4> kCheckBoxArt = {148, 149, 150, 151};
-constexpr std::array<int32_t, 4> Icon(int32_t resource) { return {-1, -1, -1, resource}; }
-
-constexpr EdgeControlRow kEdgeControlRows[] = {
+constexpr FilterControlRow kEdgeControlRows[] = {
     {2, kKindPushButton, kNone, 0},          // Cancel
     {3, kKindPushButton, kNone, 0},          // OK
     {6, kKindCheckBox, kCheckBoxArt, 0},     // colorize
@@ -64,7 +54,6 @@ constexpr EdgeControlRow kEdgeControlRows[] = {
     {150, kKindIconButton, Icon(236), 0},    // HTML page of a preset folder
 };
 
-constexpr int32_t kFirstDot = 121, kLastDot = 145;
 
 // The lists in the order they are filled, each by the word its list shows.
 constexpr int16_t kListFillOrder[] = {kWordEdgeGlue, kWordChromeStyle, kWordEdgeStyle, kWordExtent, kWordSource};
@@ -77,18 +66,7 @@ void EdgeControlTable(int16_t id, ControlTableEntry* out) {
     *out = DefaultControlEntry();
     if (id < 0) return;
     if (ControlEntryFromRows(kEdgeParameters, id, kSliderTrackBitmap, out)) return;
-    for (const EdgeControlRow& row : kEdgeControlRows) {
-        if (row.id != id) continue;
-        out->kind = row.kind;
-        if (row.kind != kKindLabel) out->mainId = uint16_t(id);
-        for (int32_t i = 0; i < 4; ++i) out->bitmaps[i] = row.bitmaps[size_t(i)];
-        out->label = row.label;
-        return;
-    }
-    if (id >= kFirstDot && id <= kLastDot) {
-        out->kind = kKindMemoryDot;
-        out->mainId = uint16_t(id);
-    }
+    ControlEntryFromFilterRows(kEdgeControlRows, id, out);
 }
 
 void FillEdgeParameterLists(WindowRef dialog, FilterGlobals*) {

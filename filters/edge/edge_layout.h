@@ -1,16 +1,13 @@
 // Where every item of the edge filter's dialog sits, in client pixels (right and bottom exclusive). The hook
 // reads it, and so does the resource generator, which draws the dialog's background around these places.
-// Self-contained (only <cstdint>) so the native generator can include it.
+// Self-contained (<cstdint> and the layout row) so the native generator can include it.
 #pragma once
 
 #include <cstdint>
 
-namespace qf {
+#include "dialog/layout_row.h"
 
-struct LayoutRow {
-    int16_t id;
-    int16_t left, top, right, bottom;
-};
+namespace qf {
 
 inline constexpr LayoutRow kEdgeDialogClient = {0, 0, 0, 866, 548};
 

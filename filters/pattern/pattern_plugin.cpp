@@ -1,6 +1,7 @@
 // The Quentrel plug-in: the framework's constants for it, the pattern filter's hooks, its images in the tiled
 // store and its render through the row driver.
 #include "filters/pattern/pattern_definition.h"
+#include "filters/pattern/pattern_dialog.h"
 #include "filters/pattern/pattern_render.h"
 #include "shell/filter_definition.h"
 #include "tiled/row_render.h"
@@ -26,11 +27,19 @@ const PluginConfiguration kPlugin = {
         .RandomizeParameters = RandomizePatternParameters,
         .CopyParameterSnapshot = CopyPatternSnapshot,
         .AppendEffectKeywords = AppendPatternKeywords,
+        .LayoutDialogControls = LayoutPatternDialogControls,
+        .ControlTable = PatternControlTable,
+        .DialogString = PatternDialogString,
+        .FillParameterLists = FillPatternParameterLists,
+        .SyncControlsAndParameters = SyncPatternControlsAndParameters,
+        .DisableDeepImageControls = DisablePatternDeepImageControls,
+        .HandleFilterButtons = HandlePatternButtons,
     }),
     .filterRunBytes = sizeof(PatternRun),
     .exifNamePadding = 1,
     .bindImage = InitTiledImageBuffer,
     .rows = &kPatternRows,
+    .dialogIds = kPatternDialogIds,
 };
 }  // namespace
 

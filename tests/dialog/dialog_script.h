@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog/layout_row.h"
 #include "host/host.h"
 #include "shell/records.h"
 
@@ -20,7 +21,7 @@ namespace qf::host::dialog_test {
 inline constexpr int32_t kTickBudget = 600;
 inline constexpr int32_t kOk = 3, kCancel = 2;
 
-inline std::string PluginPath() { return std::string(QF_PLUGIN_DIR) + "/Sarnwick.8bf"; }
+inline std::string PluginPath(const char* name) { return std::string(QF_PLUGIN_DIR) + "/" + name + ".8bf"; }
 
 // A picture with edges everywhere: rings and bars over a gradient, larger than the preview well.
 inline Document Picture(int32_t width, int32_t height) {
@@ -65,15 +66,47 @@ inline std::string Text(HWND dialog, int32_t id) {
     return text;
 }
 
+// Every item of a dialog's layout table in its place: the statics other than the picture are placeholders,
+// hidden, the rest shown; each item has the rectangle `expected` gives for its row and window class (a list's
+// drop-down height aside).
+template <size_t N>
+void ExpectItemsInPlace(HWND dialog, const LayoutRow (&rows)[N], int32_t picture,
+                        const std::function<RECT(const LayoutRow&, const std::string&)>& expected) {
+    for (const LayoutRow& row : rows) {
+        SCOPED_TRACE(row.id);
+        HWND item = GetDlgItem(dialog, row.id);
+        if (item == nullptr) {
+            ADD_FAILURE() << "no item";
+            continue;
+        }
+        char name[16];
+        GetClassNameA(item, name, int(sizeof name));
+        const bool placeholder = std::string(name) == "Static" && row.id != picture;
+        EXPECT_EQ(IsWindowVisible(item) != 0, !placeholder);
+        RECT r;
+        GetClientRect(item, &r);
+        MapWindowPoints(item, dialog, reinterpret_cast<POINT*>(&r), 2);
+        const RECT want = expected(row, name);
+        EXPECT_EQ(r.left, want.left);
+        EXPECT_EQ(r.top, want.top);
+        EXPECT_EQ(r.right, want.right);
+        if (std::string(name) != "ComboBox") {
+            EXPECT_EQ(r.bottom, want.bottom);
+        }
+    }
+}
+
 // One step of a script: answers true when done, false to be asked again at the next tick.
 using Step = std::function<bool(HWND dialog)>;
 
-class SarnwickDialog : public ::testing::Test {
+// A plug-in's dialog, opened by each run on a large picture.
+class PluginDialog : public ::testing::Test {
 protected:
+    explicit PluginDialog(const char* name) : plugin(name) {}
     void SetUp() override {
         if (!PlatformHasDialogs()) GTEST_SKIP() << "no display";
         std::string error;
-        ASSERT_TRUE(OpenPlugin(host, PluginPath(), &error)) << error;
+        ASSERT_TRUE(OpenPlugin(host, PluginPath(plugin), &error)) << error;
         host.document = Picture(1000, 700);
         host.options.realWindow = true;
         host.options.callParameters = true;
@@ -109,6 +142,16 @@ protected:
         return p;
     }
 
+    // The parameters a run starts from: those a run whose dialog is cancelled at once leaves.
+    FilterParameters StartingParameters() {
+        host.options.dialogDriver = [](void* window, int32_t) {
+            Click(static_cast<HWND>(window), kCancel);
+            return false;
+        };
+        EXPECT_EQ(RunFilter(host).result, -128);
+        return Parameters();
+    }
+
     // A step that does something and expects the preview to be drawn again through display-pixels.
     Step Change(const char* what, std::function<void(HWND)> act) {
         return [this, what, act](HWND dialog) {
@@ -124,7 +167,13 @@ protected:
         return [this](HWND) { return Shown() > 0; };
     }
 
+    const char* plugin;
     Host host;
+};
+
+class SarnwickDialog : public PluginDialog {
+protected:
+    SarnwickDialog() : PluginDialog("Sarnwick") {}
 };
 
 }  // namespace qf::host::dialog_test

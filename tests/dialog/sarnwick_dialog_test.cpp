@@ -30,28 +30,12 @@ TEST_F(SarnwickDialog, OpensWithEveryControlOfItsTableInItsPlace) {
         GetClientRect(dialog, &client);
         EXPECT_EQ(client.right, 866);
         EXPECT_EQ(client.bottom, 548);
-        for (const LayoutRow& row : kEdgeLayout) {
-            SCOPED_TRACE(row.id);
-            HWND item = GetDlgItem(dialog, row.id);
-            if (item == nullptr) {
-                ADD_FAILURE() << "no item";
-                continue;
-            }
-            char name[16];
-            GetClassNameA(item, name, int(sizeof name));
-            // The statics that are not pictures are placeholders: painted over, never shown.
-            const bool placeholder = std::string(name) == "Static" && row.id != 8;
-            EXPECT_EQ(IsWindowVisible(item) != 0, !placeholder);
-            RECT r;
-            GetClientRect(item, &r);
-            MapWindowPoints(item, dialog, reinterpret_cast<POINT*>(&r), 2);
-            const bool button = std::string(name) == "Button" && row.id != 6 && row.id != 31 && row.id != 41;
-            const int32_t grow = button && row.id != 14 ? 2 : 0;
-            EXPECT_EQ(r.left, row.left - grow);
-            EXPECT_EQ(r.top, row.top - (button ? 2 : 0));
-            EXPECT_EQ(r.right, row.right);
-            if (std::string(name) != "ComboBox") EXPECT_EQ(r.bottom, row.bottom);
-        }
+        // Buttons grow by two pixels to the left and upward, the zoom caption only upward.
+        ExpectItemsInPlace(dialog, kEdgeLayout, 8, [](const LayoutRow& row, const std::string& name) {
+            const bool button = name == "Button" && row.id != 6 && row.id != 31 && row.id != 41;
+            const LONG grow = button && row.id != 14 ? 2 : 0;
+            return RECT{row.left - grow, row.top - (button ? 2 : 0), row.right, row.bottom};
+        });
         // Icon buttons carry their icons instead of their template captions.
         EXPECT_EQ(Text(dialog, 9), "");
         EXPECT_NE(SendDlgItemMessageA(dialog, 9, BM_GETIMAGE, IMAGE_ICON, 0), 0);
@@ -144,13 +128,7 @@ TEST_F(SarnwickDialog, ChangesReachTheParametersAfterOK) {
 }
 
 TEST_F(SarnwickDialog, CancelRestoresTheParametersAndLeavesTheImage) {
-    // The parameters a replay without the dialog starts from.
-    host.options.dialogDriver = [](void* window, int32_t) {
-        Click(static_cast<HWND>(window), kCancel);
-        return false;
-    };
-    ASSERT_EQ(RunFilter(host).result, -128);
-    const FilterParameters start = Parameters();
+    const FilterParameters start = StartingParameters();
 
     const Document source = host.document;
     std::vector<Step> steps = {

@@ -14,6 +14,7 @@
 #include "filters/edge/edge_dialog.h"
 #include "filters/edge/edge_layout.h"
 #include "filters/edge/edge_parameters.h"
+#include "tests/unit/dialog_table_checks.h"
 #include "tests/unit/shell_test_support.h"
 
 namespace qf {
@@ -21,12 +22,7 @@ namespace {
 
 constexpr uint16_t N = kNoControlId;
 
-struct Row {
-    int32_t kind;
-    uint16_t main, edit;
-    std::array<int32_t, 4> bitmaps;
-    int32_t label, minimum, maximum;
-};
+using Row = test::ExpectedControl;
 
 // Every id of the edge filter's dialog that has a row, as the dialog's design lists them.
 std::map<int32_t, Row> ExpectedRows() {
@@ -59,23 +55,7 @@ std::map<int32_t, Row> ExpectedRows() {
 }
 
 TEST(EdgeControlTable, AnswersEveryRowAndTheDefaultsElsewhere) {
-    const std::map<int32_t, Row> rows = ExpectedRows();
-    const Row defaults{-1, N, N, {-1, -1, -1, -1}, 0, 0, 100};
-    for (int32_t id = -3; id < 260; ++id) {
-        SCOPED_TRACE(id);
-        ControlTableEntry e;
-        std::memset(&e, 0x5A, sizeof e);
-        EdgeControlTable(int16_t(id), &e);
-        const auto found = rows.find(id);
-        const Row& want = found != rows.end() ? found->second : defaults;
-        EXPECT_EQ(e.kind, want.kind);
-        EXPECT_EQ(e.mainId, want.main);
-        EXPECT_EQ(e.editId, want.edit);
-        for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(e.bitmaps[i], want.bitmaps[size_t(i)]) << "bitmap " << i + 1;
-        EXPECT_EQ(e.label, want.label);
-        EXPECT_EQ(e.minimum, want.minimum);
-        EXPECT_EQ(e.maximum, want.maximum);
-    }
+    test::ExpectControlTable(EdgeControlTable, ExpectedRows());
     // The framework sees the smoothing field as the slider's partner.
     EXPECT_EQ(GetControlKind(28), kKindEditPartner);
     EXPECT_EQ(GetControlKind(17), kKindSlider);
@@ -101,43 +81,8 @@ TEST(EdgeLayout, PlacesEveryItemAndGrowsButtons) {
     }
 }
 
-// Every painted control of the table has room for what is drawn in it, every slider a range, so no
-// drawing or drag divides by zero or leaves its item.
 TEST(EdgeLayout, EveryPaintedControlFitsItsItem) {
-    for (int32_t id = 0; id < kControlCount; ++id) {
-        ControlTableEntry e;
-        EdgeControlTable(int16_t(id), &e);
-        if (e.kind == kKindNone) continue;
-        SCOPED_TRACE(id);
-        ClientRect r;
-        LayoutEdgeDialogControls(id, &r);
-        EXPECT_GT(r.right, r.left);
-        EXPECT_GT(r.bottom, r.top);
-        ASSERT_TRUE(r.right <= 866 && r.bottom <= 548 && r.left >= 0 && r.top >= 0);
-        switch (GetControlKind(id)) {
-            case kKindSlider: {
-                EXPECT_GT(e.maximum, e.minimum);
-                EXPECT_GE(r.right - r.left, 15);  // a 14-pixel thumb and its travel
-                EXPECT_GE(r.bottom - r.top, 11);
-                const ClientPoint end = SliderThumbOrigin(r, e.maximum, e.minimum, e.maximum);
-                EXPECT_LE(end.x + 14, r.right);
-                break;
-            }
-            case kKindAngleDial:
-                EXPECT_GE(r.right - r.left, 54);
-                EXPECT_GE(r.bottom - r.top, 54);
-                break;
-            case kKindMemoryDot:
-                EXPECT_GE(r.right - r.left, 12);
-                EXPECT_GE(r.bottom - r.top, 12);
-                break;
-            case kKindBigDot:
-                EXPECT_GE(r.right - r.left, 96);
-                EXPECT_GE(r.bottom - r.top, 96);
-                break;
-            default: break;
-        }
-    }
+    test::ExpectEveryControlFits(EdgeControlTable, LayoutEdgeDialogControls, 866, 548);
 }
 
 class EdgeDialogHooks : public ::testing::Test {
