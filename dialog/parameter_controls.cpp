@@ -3,6 +3,7 @@
 #include "blend/glue.h"
 #include "blend/glue_modes.h"
 #include "dialog/controls.h"
+#include "shell/rects.h"
 
 namespace qf {
 
@@ -31,21 +32,40 @@ bool ControlEntryFromRows(std::span<const ParameterRow> rows, int32_t id, int32_
     return false;
 }
 
-bool ControlEntryFromFilterRows(std::span<const FilterControlRow> rows, int32_t id, ControlTableEntry* out) {
-    for (const FilterControlRow& row : rows) {
+void ControlEntryFromTables(std::span<const ParameterRow> rows, std::span<const ControlRow> controls,
+                            int32_t sliderTrackBitmap, int16_t id, ControlTableEntry* out) {
+    *out = DefaultControlEntry();
+    if (id < 0) return;
+    if (ControlEntryFromRows(rows, id, sliderTrackBitmap, out)) return;
+    for (const ControlRow& row : controls) {
         if (row.id != id) continue;
-        *out = DefaultControlEntry();
         out->kind = row.kind;
         if (row.kind != kKindLabel) out->mainId = uint16_t(id);
         for (int32_t i = 0; i < 4; ++i) out->bitmaps[i] = row.bitmaps[size_t(i)];
         out->label = row.label;
-        return true;
+        return;
     }
-    if (id < kFirstMemoryDotControl || id >= kFirstMemoryDotControl + kMemoryDotCount) return false;
-    *out = DefaultControlEntry();
-    out->kind = kKindMemoryDot;
-    out->mainId = uint16_t(id);
-    return true;
+    if (id >= kFirstMemoryDotControl && id < kFirstMemoryDotControl + kMemoryDotCount) {
+        out->kind = kKindMemoryDot;
+        out->mainId = uint16_t(id);
+    }
+}
+
+void LayoutFromRows(std::span<const LayoutRow> rows, const LayoutRow& client, int32_t id, ClientRect* out) {
+    *out = ClientRect{0, 0, 0, 0};
+    if (id < 0 || id > 150) return;
+    const LayoutRow* row = id == 0 ? &client : nullptr;
+    for (const LayoutRow& r : rows)
+        if (id != 0 && r.id == id) row = &r;
+    if (row == nullptr) return;
+    *out = ClientRect{row->left, row->top, row->right, row->bottom};
+    // Buttons grow by two pixels to the left and upward; the zoom caption only upward.
+    const int32_t kind = id == 0 ? kKindNone : GetControlKind(id);
+    if (kind == kKindPushButton || kind == kKindIconButton) {
+        out->left -= 2;
+        out->top -= 2;
+    }
+    if (id == ThisPlugin().dialogIds.zoomToFull) out->top -= 2;
 }
 
 void SyncRowsAndControls(WindowRef dialog, FilterGlobals* g, std::span<const ParameterRow> rows, int32_t direction) {
@@ -54,6 +74,18 @@ void SyncRowsAndControls(WindowRef dialog, FilterGlobals* g, std::span<const Par
         if (row.control == kNoControl) continue;
         if (direction == 1) w[row.word] = GetControlInteger(dialog, row.control);
         else SetControlValue(dialog, row.control, double(w[row.word]));
+    }
+}
+
+void DisableGlueControlsOnFloat(WindowRef dialog, FilterGlobals* g, std::span<const ParameterRow> rows) {
+    if (HostSampleBits(g->host) != 32) return;
+    const ParameterRow* glue = FindRow(rows, kWordGlueMode);
+    const int32_t ids[3] = {glue ? glue->control : kNoControl, glue ? glue->labelControl : kNoControl,
+                            ThisPlugin().dialogIds.nextGlue};
+    for (int32_t id : ids) {
+        if (id == kNoControl) continue;
+        SetControlEnabled(g, id, false);
+        EnableControlByKind(id, dialog, g);
     }
 }
 

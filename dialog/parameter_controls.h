@@ -1,25 +1,21 @@
 // The dialog's side of a filter's parameter table: the label and slider entries its rows describe, the
-// entries of the controls the rows do not describe, the synchronisation of every row that has a control, and
-// the items of a row's list.
+// synchronisation of every row that has a control, and the items of a row's list; and the filter's own rows of
+// the controls the parameter table does not describe, and of the places of all its items.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <span>
 
+#include "dialog/layout_rows.h"
 #include "shell/filter_definition.h"
 #include "shell/parameter_table.h"
 
 namespace qf {
 
-// The entry a row gives an id: the label of a row (its DialogString number, right-aligned), or the slider
-// of a row with an edit field, answered for both of its ids with the row's range and the given track
-// bitmap. False when no row names the id so.
-bool ControlEntryFromRows(std::span<const ParameterRow> rows, int32_t id, int32_t sliderTrackBitmap,
-                          ControlTableEntry* out);
-// A control of a filter's dialog that its parameter rows do not describe: a button, a list, a check box, the
-// emblem, a label of its own; its kind, its four bitmaps (an icon button's icon the fourth) and label number.
-struct FilterControlRow {
+// A control the parameter table does not describe by itself: a value control's kind, a button and its icon,
+// the emblem, the settings name.
+struct ControlRow {
     int16_t id;
     int32_t kind;
     std::array<int32_t, 4> bitmaps;
@@ -29,13 +25,26 @@ inline constexpr std::array<int32_t, 4> kNoControlArt = {-1, -1, -1, -1};
 inline constexpr std::array<int32_t, 4> kCheckBoxArt = {148, 149, 150, 151};
 constexpr std::array<int32_t, 4> IconArt(int32_t resource) { return {-1, -1, -1, resource}; }
 
-// The entry of an id from a filter's own rows (every kind but a label its own main id), or of one of the 25
-// memory dots. False for any other id.
-bool ControlEntryFromFilterRows(std::span<const FilterControlRow> rows, int32_t id, ControlTableEntry* out);
+// A filter's whole ControlTable: the defaults first; for a non-negative id the label or slider its parameter
+// rows give, else its own control row, else a memory dot for 121..145.
+void ControlEntryFromTables(std::span<const ParameterRow> rows, std::span<const ControlRow> controls,
+                            int32_t sliderTrackBitmap, int16_t id, ControlTableEntry* out);
+// A filter's LayoutDialogControls: id 0 the client area, 1..150 the item's row (push and icon buttons grown by
+// two pixels to the left and upward, the zoom percentage only upward), any other id or one without a row an
+// empty rectangle.
+void LayoutFromRows(std::span<const LayoutRow> rows, const LayoutRow& client, int32_t id, ClientRect* out);
 
+// The entry a row gives an id: the label of a row (its DialogString number, right-aligned), or the slider
+// of a row with an edit field, answered for both of its ids with the row's range and the given track
+// bitmap. False when no row names the id so.
+bool ControlEntryFromRows(std::span<const ParameterRow> rows, int32_t id, int32_t sliderTrackBitmap,
+                          ControlTableEntry* out);
 // Moves every row that has a control, in row order: direction 0 sets each control from its word, direction 1
 // stores each control's value, truncated, in its word.
 void SyncRowsAndControls(WindowRef dialog, FilterGlobals* g, std::span<const ParameterRow> rows, int32_t direction);
+// On 32-bit float images the glue step is skipped, so its controls have nothing to change: the list of the
+// rows' glue word, its label and the plug-in's next-glue button are disabled. Other images change nothing.
+void DisableGlueControlsOnFloat(WindowRef dialog, FilterGlobals* g, std::span<const ParameterRow> rows);
 // Adds the items 1..maximum of an enumerated row to its list control, named by the table's lists (the glue
 // list by each mode's own name), recording each as a list-item command.
 void FillRowList(WindowRef dialog, const ParameterRow& row, std::span<const EnumerationList> lists);

@@ -341,7 +341,7 @@ bool KeepThumbnail(FilterGlobals* g, ThumbnailKeep* keep) {
         FreeImageBuffer(&keep->pixels);
         return false;
     }
-    // Through the pixel-addressing layer: a thumbnail in the tiled store holds its pixels in tiles.
+    // Through the pixel-addressing layer: a tiled plug-in's thumbnail has no single pixel block.
     CopySameLayout(t, &keep->pixels);
     return true;
 }

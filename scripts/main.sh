@@ -2,25 +2,28 @@
 # The main job: sets up the machine, builds the plug-ins for both targets and applies each filter with
 # its defaults to the bundled sample image through the test host, writing out/<Plugin>.png (native)
 # and out/win64/<Plugin>.png (the .8bf under wine); Sarnwick also once per edge style,
-# out/Sarnwick-ED01.png to out/Sarnwick-ED13.png, and Quentrel once per symmetry, out/Quentrel-SY01.png to
-# out/Quentrel-SY04.png; and a picture of Sarnwick's and Quentrel's open dialogs with their previews,
-# out/win64/<Plugin>-dialog.png.
+# out/Sarnwick-ED01.png to out/Sarnwick-ED13.png, Drellmoor also with a few named settings,
+# out/Drellmoor-<name>.png, Quentrel also once per symmetry, out/Quentrel-SY01.png to out/Quentrel-SY04.png,
+# and pictures of the three open dialogs with their previews, out/win64/<Plugin>-dialog.png.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
 plugins=(Sarnwick Drellmoor Quentrel Lussomer)
-# The plug-ins whose dialog is pictured.
-dialog_plugins=(Sarnwick Quentrel)
 sample=tests/data/sample.png
-# The scripting key each plug-in's variants set, and its values.
-declare -A variant_key=([Sarnwick]=EDky [Quentrel]=SYky)
-declare -A variants=([Sarnwick]="ED01 ED02 ED03 ED04 ED05 ED06 ED07 ED08 ED09 ED10 ED11 ED12 ED13"
-                     [Quentrel]="SY01 SY02 SY03 SY04")
+edge_styles=(ED01 ED02 ED03 ED04 ED05 ED06 ED07 ED08 ED09 ED10 ED11 ED12 ED13)
+symmetries=(SY01 SY02 SY03 SY04)
+# Drellmoor's named settings: NAME followed by its keys (the list is kept in step with the regression lock's).
+emboss_settings=(
+  "melt 0006=10 0002=0 GLUE=GL01"
+  "color BCky=BC05 0002=30 0004=true"
+  "folded 0002=100 0004=true GLUE=GL01"
+  "product BCky=BC06 0006=4 0001=80 0002=0 0005=135 GLUE=GL01"
+)
 
-# apply_all RUNNER MODULE_DIR SUFFIX OUT_DIR: every plug-in with its defaults, then each of its variants.
+# apply_all RUNNER MODULE_DIR SUFFIX OUT_DIR: every plug-in with its defaults, then every edge style.
 apply_all() {
-  local runner=$1 dir=$2 suffix=$3 outdir=$4 plugin module variant
+  local runner=$1 dir=$2 suffix=$3 outdir=$4 plugin module style setting name keys symmetry
   mkdir -p "$outdir"
   for plugin in "${plugins[@]}"; do
     module=$dir/$plugin$suffix
@@ -35,13 +38,35 @@ apply_all() {
       echo "main: $module failed" >&2
       failed+=("$module")
     fi
-    for variant in ${variants[$plugin]:-}; do
-      if $runner apply "$module" "$sample" "$outdir/$plugin-$variant.png" "${variant_key[$plugin]}=$variant" \
-          </dev/null; then
-        echo "main: $outdir/$plugin-$variant.png"
+    if [ "$plugin" = Drellmoor ]; then
+      for setting in "${emboss_settings[@]}"; do
+        read -r name keys <<<"$setting"
+        # shellcheck disable=SC2086
+        if $runner apply "$module" "$sample" "$outdir/$plugin-$name.png" $keys </dev/null; then
+          echo "main: $outdir/$plugin-$name.png"
+        else
+          echo "main: $module failed for the settings $name" >&2
+          failed+=("$module:$name")
+        fi
+      done
+    fi
+    if [ "$plugin" = Quentrel ]; then
+      for symmetry in "${symmetries[@]}"; do
+        if $runner apply "$module" "$sample" "$outdir/$plugin-$symmetry.png" "SYky=$symmetry" </dev/null; then
+          echo "main: $outdir/$plugin-$symmetry.png"
+        else
+          echo "main: $module failed for the symmetry $symmetry" >&2
+          failed+=("$module:$symmetry")
+        fi
+      done
+    fi
+    [ "$plugin" = Sarnwick ] || continue
+    for style in "${edge_styles[@]}"; do
+      if $runner apply "$module" "$sample" "$outdir/$plugin-$style.png" "EDky=$style" </dev/null; then
+        echo "main: $outdir/$plugin-$style.png"
       else
-        echo "main: $module failed for ${variant_key[$plugin]}=$variant" >&2
-        failed+=("$module:$variant")
+        echo "main: $module failed for edge style $style" >&2
+        failed+=("$module:$style")
       fi
     done
   done
@@ -73,7 +98,7 @@ if [ -f "$winhost" ]; then
   # A wine server of its own, started on that display, draws the windows.
   qf_wine_stop
   dialog_result=$(mktemp -d)
-  for plugin in "${dialog_plugins[@]}"; do
+  for plugin in Sarnwick Drellmoor Quentrel; do
     if xvfb-run -a -s "-screen 0 1280x1024x24" wine "$winhost" apply "build/win64/$plugin.8bf" "$sample" \
          "$dialog_result/result.png" --dialog --screenshot "out/win64/$plugin-dialog.png" </dev/null &&
        [ -s "out/win64/$plugin-dialog.png" ]; then

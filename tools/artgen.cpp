@@ -1,13 +1,15 @@
 // Draws the dialog art every plug-in's dialog uses (slider track and thumbs, the angle dial, the memory dots
 // and the big dot's frame, the icons of the icon buttons, the hand cursors) and each plug-in's own pieces
 // (its background, laid out around its dialog's controls, and its emblem):
-//   qf_artgen <output folder>   ->   <output folder>/common/art/*, <output folder>/{sarnwick,quentrel}/art/*
+//   qf_artgen <output folder>   ->   <output folder>/common/art/*, <output folder>/<plug-in>/art/*
 // Built for the build machine in both builds, like the PiPL generator.
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <sys/stat.h>
 
 #include "filters/edge/edge_layout.h"
+#include "filters/emboss/emboss_layout.h"
 #include "filters/pattern/pattern_layout.h"
 #include "tools/art_canvas.h"
 
@@ -248,29 +250,54 @@ void Panel(Canvas& c, float x0, float y0, float x1, float y1) {
     c.Fill(RoundBox(x0 + 1, y0 + 1, x1 - 1, y1 - 1, 5), Solid(kPanel));
 }
 
-// The preview well's frame and the white field of the settings name, at their places in a layout.
-void WellAndNameField(Canvas& c, const qf::LayoutRow& well, const qf::LayoutRow& name) {
+struct PanelBox {
+    float x0, y0, x1, y1;
+};
+
+// A dialog's background laid around its controls: panels for its groups, a frame around the preview well, a
+// field for the settings name and hairlines across the parameter panel between its groups.
+Canvas DialogBackground(const qf::LayoutRow& client, const qf::LayoutRow& well, const qf::LayoutRow& name,
+                        std::initializer_list<PanelBox> panels, float hairlineX0, float hairlineX1,
+                        std::initializer_list<float> hairlines) {
+    Canvas c(client.right, client.bottom, kWindow);
+    c.Fill(Box(0, 0, float(client.right), float(client.bottom)),
+           Vertical(Rgb(0xEAE7E2), Rgb(0xDFDBD4), 0, float(client.bottom)));
+    for (const PanelBox& p : panels) Panel(c, p.x0, p.y0, p.x1, p.y1);
     c.Fill(Box(well.left - 3.0f, well.top - 1.0f, well.right + 4.0f, well.bottom + 4.0f), Solid(kPanelShadow));
     c.Fill(Box(well.left - 2.0f, well.top, well.right + 2.0f, well.bottom + 2.0f), Solid(Rgb(0x8F8A80)));
     c.Fill(Box(float(well.left), well.top + 1.0f, float(well.right), float(well.bottom)), Solid(kWhite));
     c.Fill(RoundBox(name.left - 2.0f, name.top - 2.0f, name.right + 2.0f, name.bottom + 2.0f, 3), Solid(kPanelEdge));
     c.Fill(RoundBox(name.left - 1.0f, name.top - 1.0f, name.right + 1.0f, name.bottom + 1.0f, 2), Solid(kWhite));
+    for (float y : hairlines) c.Fill(Box(hairlineX0, y, hairlineX1, y + 1), Solid(Rgb(0xE2DFD9)));
+    return c;
 }
 
-// The background laid around the dialog's controls: panels for the parameters, the settings buttons, the
-// memory dots and the preview's controls, a frame around the preview well and a field for the settings name.
+// Sarnwick's panels: the parameters, the settings buttons and emblem, the memory dots, and the preview's
+// controls with the settings name, OK and Cancel; hairlines between the style, how edges are found, colour,
+// chrome and the rest.
 Canvas SarnwickBackground() {
-    const qf::LayoutRow& client = qf::kEdgeDialogClient;
-    Canvas c(client.right, client.bottom, kWindow);
-    c.Fill(Box(0, 0, float(client.right), float(client.bottom)), Vertical(Rgb(0xEAE7E2), Rgb(0xDFDBD4), 0, 548));
-    Panel(c, 4, 4, 300, 352);    // parameters
-    Panel(c, 4, 360, 300, 544);  // settings buttons and emblem
-    Panel(c, 304, 360, 474, 544);  // memory dots
-    Panel(c, 478, 390, 862, 544);  // preview controls, settings name, OK and Cancel
-    WellAndNameField(c, *qf::EdgeLayoutRow(5), *qf::EdgeLayoutRow(26));
-    // Hairlines between the parameter groups: the style, how edges are found, colour, chrome, the rest.
-    for (float y : {37.0f, 155.0f, 186.0f, 283.0f})
-        c.Fill(Box(12, y, 292, y + 1), Solid(Rgb(0xE2DFD9)));
+    return DialogBackground(qf::kEdgeDialogClient, *qf::EdgeLayoutRow(5), *qf::EdgeLayoutRow(26),
+                            {{4, 4, 300, 352}, {4, 360, 300, 544}, {304, 360, 474, 544}, {478, 390, 862, 544}}, 12,
+                            292, {37.0f, 155.0f, 186.0f, 283.0f});
+}
+
+// Drellmoor's panels likewise; hairlines between the light, the surface, the source, the melt, unsparkle and
+// the glue.
+Canvas DrellmoorBackground() {
+    return DialogBackground(qf::kEmbossDialogClient, *qf::EmbossLayoutRow(5), *qf::EmbossLayoutRow(26),
+                            {{4, 4, 266, 340}, {4, 346, 264, 489}, {270, 331, 430, 489}, {434, 340, 774, 489}}, 12,
+                            258, {128.0f, 207.0f, 240.0f, 274.0f, 307.0f});
+}
+
+// Quentrel's panels: the three mixers; the colour buttons, switches, lists, settings buttons and emblem; the
+// memory dots; the preview's controls with the right-hand sliders, the settings name, OK and Cancel. Hairlines
+// between the mixers, between the colour rows and the lists, and above the settings buttons.
+Canvas QuentrelBackground() {
+    auto place = [](int32_t id) { return *qf::FindLayoutRow(qf::kPatternLayout, id); };
+    Canvas c = DialogBackground(qf::kPatternDialogClient, place(5), place(13),
+                                {{4, 4, 302, 402}, {4, 406, 298, 736}, {296, 494, 460, 650}, {462, 494, 830, 736}},
+                                12, 290, {147.0f, 271.0f, 515.0f, 590.0f});
+    c.Fill(Box(470, 569, 822, 570), Solid(Rgb(0xE2DFD9)));  // between the preview's controls and the sliders
     return c;
 }
 
@@ -286,29 +313,24 @@ Canvas SarnwickEmblem() {
     return c;
 }
 
-// --- Quentrel's own pieces ---
-
-// The background laid around the pattern dialog's controls: a panel for the three mixers, one for the
-// colour buttons, switches, lists and settings buttons, one for the memory dots and one for the preview's
-// controls, the right-hand sliders and OK and Cancel.
-Canvas QuentrelBackground() {
-    const qf::LayoutRow& client = qf::kPatternDialogClient;
-    Canvas c(client.right, client.bottom, kWindow);
-    c.Fill(Box(0, 0, float(client.right), float(client.bottom)),
-           Vertical(Rgb(0xEAE7E2), Rgb(0xDFDBD4), 0, float(client.bottom)));
-    Panel(c, 4, 4, 302, 402);      // the mixers
-    Panel(c, 4, 406, 298, 736);    // colours, switches, lists, settings buttons and emblem
-    Panel(c, 296, 494, 460, 650);  // memory dots
-    Panel(c, 462, 494, 830, 736);  // preview controls, the right-hand sliders, settings name, OK and Cancel
-    WellAndNameField(c, *qf::FindLayoutRow(qf::kPatternLayout, 5), *qf::FindLayoutRow(qf::kPatternLayout, 13));
-    // Hairlines between the mixers, between the colour rows and the lists, and above the settings buttons.
-    for (float y : {147.0f, 271.0f}) c.Fill(Box(12, y, 294, y + 1), Solid(Rgb(0xE2DFD9)));
-    for (float y : {515.0f, 590.0f}) c.Fill(Box(12, y, 290, y + 1), Solid(Rgb(0xE2DFD9)));
-    c.Fill(Box(470, 569, 822, 570), Solid(Rgb(0xE2DFD9)));
+// Drellmoor's emblem: a wave raised from a copper tile, lit from the top left.
+Canvas DrellmoorEmblem() {
+    Canvas c(32, 32, kPanel);
+    c.Fill(RoundBox(1, 1, 31, 31, 6), Solid(Rgb(0x5A3B22)));
+    c.Fill(RoundBox(2, 2, 30, 30, 5), Vertical(Rgb(0xC69463), Rgb(0x7A5233), 2, 30));
+    const float points[] = {5, 21, 10, 12, 16, 19, 21, 10, 27, 17};
+    for (int i = 0; i + 3 < 10; i += 2) {
+        c.Fill(Stroke(points[i] - 1, points[i + 1] - 1, points[i + 2] - 1, points[i + 3] - 1, 3.0f),
+               Solid(Colour{1, 1, 1, 0.75f}));
+        c.Fill(Stroke(points[i] + 1, points[i + 1] + 1, points[i + 2] + 1, points[i + 3] + 1, 3.0f),
+               Solid(Rgb(0x3A2412)));
+    }
+    for (int i = 0; i + 3 < 10; i += 2)
+        c.Fill(Stroke(points[i], points[i + 1], points[i + 2], points[i + 3], 3.0f), Solid(Rgb(0xA87A4E)));
     return c;
 }
 
-// The product emblem: a six-petalled rosette in white on a blue tile.
+// Quentrel's emblem: a six-petalled rosette in white on a blue tile.
 Canvas QuentrelEmblem() {
     Canvas c(32, 32, kPanel);
     c.Fill(RoundBox(1, 1, 31, 31, 6), Solid(kAccentDark));
@@ -332,11 +354,14 @@ int main(int argc, char** argv) {
     }
     const std::string out = argv[1];
     const std::string common = out + "/common/art", sarnwick = out + "/sarnwick/art";
+    const std::string drellmoor = out + "/drellmoor/art";
     MakeFolder(out);
     MakeFolder(out + "/common");
     MakeFolder(common);
     MakeFolder(out + "/sarnwick");
     MakeFolder(sarnwick);
+    MakeFolder(out + "/drellmoor");
+    MakeFolder(drellmoor);
 
     auto bitmap = [](const std::string& path, const Canvas& c) { Check(WriteBmp24(path, c, kPanel), path); };
     bitmap(common + "/slider_track.bmp", SliderTrack());
@@ -373,6 +398,9 @@ int main(int argc, char** argv) {
     const std::string background = sarnwick + "/background.bmp";
     Check(WriteBmp8(background, SarnwickBackground(), kWindow), background);
     bitmap(sarnwick + "/emblem.bmp", SarnwickEmblem());
+    const std::string drellmoorBackground = drellmoor + "/background.bmp";
+    Check(WriteBmp8(drellmoorBackground, DrellmoorBackground(), kWindow), drellmoorBackground);
+    bitmap(drellmoor + "/emblem.bmp", DrellmoorEmblem());
 
     const std::string quentrel = out + "/quentrel/art";
     MakeFolder(out + "/quentrel");

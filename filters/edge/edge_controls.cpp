@@ -1,4 +1,6 @@
 // The edge filter's control table, its lists, and the synchronisation and enabling of its controls.
+#include <array>
+
 #include "dialog/controls.h"
 #include "dialog/dialog_items.h"
 #include "dialog/parameter_controls.h"
@@ -15,18 +17,16 @@ constexpr int32_t kChromeStyleList = FindRow(kEdgeParameters, kWordChromeStyle)-
 constexpr int32_t kChromeStyleLabel = FindRow(kEdgeParameters, kWordChromeStyle)->labelControl;
 constexpr int32_t kAngleDial = FindRow(kEdgeParameters, kWordAngle)->control;
 constexpr int32_t kAngleLabel = FindRow(kEdgeParameters, kWordAngle)->labelControl;
-constexpr int32_t kGlueList = FindRow(kEdgeParameters, kWordEdgeGlue)->control;
-constexpr int32_t kGlueLabel = FindRow(kEdgeParameters, kWordEdgeGlue)->labelControl;
 constexpr int32_t kEdgeStyleChrome = 4;
 constexpr int32_t kEdgeStyleScribble = 5;
 constexpr int32_t kSliderTrackBitmap = 102;
 
 // Controls the parameter table does not describe by itself: the kinds of the value controls, buttons and
 // their icons, the logo, the settings name. Labels and sliders come from the parameter rows.
-constexpr auto kNone = kNoControlArt;
-constexpr auto Icon = IconArt;
+constexpr std::array<int32_t, 4> kNone = kNoControlArt;
+constexpr std::array<int32_t, 4> Icon(int32_t resource) { return IconArt(resource); }
 
-constexpr FilterControlRow kEdgeControlRows[] = {
+constexpr ControlRow kEdgeControlRows[] = {
     {2, kKindPushButton, kNone, 0},          // Cancel
     {3, kKindPushButton, kNone, 0},          // OK
     {6, kKindCheckBox, kCheckBoxArt, 0},     // colorize
@@ -54,19 +54,13 @@ constexpr FilterControlRow kEdgeControlRows[] = {
     {150, kKindIconButton, Icon(236), 0},    // HTML page of a preset folder
 };
 
-
 // The lists in the order they are filled, each by the word its list shows.
 constexpr int16_t kListFillOrder[] = {kWordEdgeGlue, kWordChromeStyle, kWordEdgeStyle, kWordExtent, kWordSource};
-
-bool IsFloatImage(FilterGlobals* g) { return HostSampleBits(g->host) == 32; }
 
 }  // namespace
 
 void EdgeControlTable(int16_t id, ControlTableEntry* out) {
-    *out = DefaultControlEntry();
-    if (id < 0) return;
-    if (ControlEntryFromRows(kEdgeParameters, id, kSliderTrackBitmap, out)) return;
-    ControlEntryFromFilterRows(kEdgeControlRows, id, out);
+    ControlEntryFromTables(kEdgeParameters, kEdgeControlRows, kSliderTrackBitmap, id, out);
 }
 
 void FillEdgeParameterLists(WindowRef dialog, FilterGlobals*) {
@@ -101,12 +95,7 @@ void UpdateEdgeControlEnabling(WindowRef dialog, FilterGlobals* g) {
 }
 
 void DisableEdgeDeepImageControls(WindowRef dialog, FilterGlobals* g) {
-    if (!IsFloatImage(g)) return;
-    // The glue step is skipped on float data, so its controls have nothing to change.
-    for (int32_t id : {kGlueList, kGlueLabel, int32_t(ThisPlugin().dialogIds.nextGlue)}) {
-        SetControlEnabled(g, id, false);
-        EnableControlByKind(id, dialog, g);
-    }
+    DisableGlueControlsOnFloat(dialog, g, kEdgeParameters);
 }
 
 }  // namespace qf

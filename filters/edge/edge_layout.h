@@ -1,11 +1,11 @@
 // Where every item of the edge filter's dialog sits, in client pixels (right and bottom exclusive). The hook
 // reads it, and so does the resource generator, which draws the dialog's background around these places.
-// Self-contained (<cstdint> and the layout row) so the native generator can include it.
+// Self-contained (the standard library and dialog/layout_rows.h) so the native generator can include it.
 #pragma once
 
 #include <cstdint>
 
-#include "dialog/layout_row.h"
+#include "dialog/layout_rows.h"
 
 namespace qf {
 
@@ -65,10 +65,6 @@ inline constexpr LayoutRow kEdgeLayout[] = {
 };
 
 // The place of an id in the table, or null.
-constexpr const LayoutRow* EdgeLayoutRow(int32_t id) {
-    for (const LayoutRow& row : kEdgeLayout)
-        if (row.id == id) return &row;
-    return nullptr;
-}
+constexpr const LayoutRow* EdgeLayoutRow(int32_t id) { return FindLayoutRow(kEdgeLayout, id); }
 
 }  // namespace qf

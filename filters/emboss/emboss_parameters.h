@@ -22,6 +22,24 @@ enum EmbossWord : int16_t {
     kWordEmbossMelt = 125,
 };
 
+// Words the render derives from the angle, the height and the relief when it starts; they travel in no file
+// and no descriptor.
+enum EmbossRenderWord : int16_t {
+    kWordEmbossAzimuth = 101,
+    kWordEmbossElevation = 127,
+    kWordEmbossDepth = 128,
+};
+
+// EmbossSource: the values of the source word.
+enum EmbossSource : int32_t {
+    kEmbossSourceGrey = 1,
+    kEmbossSourceRed = 2,
+    kEmbossSourceGreen = 3,
+    kEmbossSourceBlue = 4,
+    kEmbossSourceColor = 5,
+    kEmbossSourceProduct = 6,
+};
+
 inline constexpr uint32_t kEmbossSourceType = FourCC("BCty");
 
 inline constexpr EnumerationItem kEmbossSourceItems[] = {
@@ -63,7 +81,8 @@ inline constexpr SettingsSlot kEmbossSettingsOrder[] = {
 }  // namespace emboss_table
 using emboss_table::kEmbossParameters;
 
-// Recorded values are taken as they are; the dialog's controls limit them when it is shown.
+// The readers hand recorded values over as they are; the filter's hooks then keep every word inside its row
+// (LimitEmbossParameters), the angle turned into 0..359 rather than held at its end.
 inline constexpr ParameterTable kEmbossTable = {
     .rows = kEmbossParameters,
     .enumerations = kEmbossEnumerations,

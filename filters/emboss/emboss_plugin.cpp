@@ -1,5 +1,8 @@
-// The Drellmoor plug-in: the framework's constants for it, its images in the tiled store and its render through
-// the row driver. Its filter's hooks join as they are built.
+// The Drellmoor plug-in: the framework's constants, the emboss filter's hooks, its images in the tiled store and
+// its render through the row driver.
+#include "filters/emboss/emboss_definition.h"
+#include "filters/emboss/emboss_dialog.h"
+#include "filters/emboss/emboss_render.h"
 #include "shell/filter_definition.h"
 #include "tiled/row_render.h"
 #include "tiled/tiled_store.h"
@@ -15,10 +18,31 @@ const PluginConfiguration kPlugin = {
     .rowBufferFactor = 1,
     .memoryDotMapVersion = 190,
     .hasBandJobs = true,
-    .bandJobBytes = 64,
-    .filter = DriveRows({}),
+    .bandJobBytes = int32_t(sizeof(BandJob)) * kBandCount,
+    .filter = DriveRows({
+        .SetDefaultParameters = SetEmbossDefaultParameters,
+        .ReadParameters = ReadEmbossParameters,
+        .WriteParameters = WriteEmbossParameters,
+        .ReadSettingsFile = ReadEmbossSettingsFile,
+        .RandomizeParameters = RandomizeEmbossParameters,
+        .CopyParameterSnapshot = CopyEmbossParameterSnapshot,
+        .AppendEffectKeywords = AppendEmbossKeywords,
+        .LayoutDialogControls = LayoutEmbossDialogControls,
+        .ControlTable = EmbossControlTable,
+        .DialogString = EmbossDialogString,
+        .FillParameterLists = FillEmbossParameterLists,
+        .SyncControlsAndParameters = SyncEmbossControlsAndParameters,
+        .IsLinkedControl = IsEmbossLinkedControl,
+        .UpdateLinkedControls = UpdateEmbossLinkedControls,
+        .DisableDeepImageControls = DisableEmbossDeepImageControls,
+        .EnsureWorkImages = EnsureEmbossWorkImages,
+        .BindFilterImages = BindEmbossImages,
+        .FreeFilterImages = FreeEmbossImages,
+    }),
+    .filterRunBytes = int32_t(sizeof(EmbossRun)),
     .bindImage = InitTiledImageBuffer,
-    .rows = &kPassThroughRows,
+    .rows = &kEmbossRows,
+    .dialogIds = {.nextGlue = 36},
 };
 }  // namespace
 

@@ -2,6 +2,8 @@
 // controls with its words, and its dice and reset buttons.
 #include "filters/pattern/pattern_dialog.h"
 
+#include <array>
+
 #include "blend/glue.h"
 #include "dialog/controls.h"
 #include "dialog/dialog_items.h"
@@ -10,14 +12,11 @@
 #include "filters/pattern/pattern_layout.h"
 #include "filters/pattern/pattern_parameters.h"
 #include "shell/parameters.h"
-#include "shell/rects.h"
 
 namespace qf {
 
 namespace {
 
-constexpr int32_t kGlueList = FindRow(kPatternParameters, kWordGlueMode)->control;
-constexpr int32_t kGlueLabel = FindRow(kPatternParameters, kWordGlueMode)->labelControl;
 constexpr int32_t kSymmetryList = FindRow(kPatternParameters, kWordPatternSymmetry)->control;
 
 // The two slider tracks: the columns of mixers 1 and 3 on one, mixer 2 and the right-hand sliders on the other.
@@ -27,10 +26,10 @@ constexpr int32_t kLabelAlignedLeft = 1;
 // Controls the parameter table does not describe by itself: the kinds of the value controls, the buttons
 // and their icons, the emblem, the settings name, the labels of the colour buttons. Labels and sliders come
 // from the parameter rows.
-constexpr auto kNone = kNoControlArt;
-constexpr auto Icon = IconArt;
+constexpr std::array<int32_t, 4> kNone = kNoControlArt;
+constexpr std::array<int32_t, 4> Icon(int32_t resource) { return IconArt(resource); }
 
-constexpr FilterControlRow kPatternControlRows[] = {
+constexpr ControlRow kPatternControlRows[] = {
     {2, kKindPushButton, kNone, 0},        // Cancel
     {3, kKindPushButton, kNone, 0},        // OK
     {6, kKindIconButton, Icon(243), 0},    // save settings
@@ -92,27 +91,20 @@ constexpr const char* kSymmetryListItems[] = {"2", "3", "4", "5"};
 }  // namespace
 
 void LayoutPatternDialogControls(int32_t id, ClientRect* out) {
-    *out = ClientRect{0, 0, 0, 0};
-    if (id < 0 || id > 150) return;
-    const LayoutRow* row = id == 0 ? &kPatternDialogClient : FindLayoutRow(kPatternLayout, id);
-    if (row != nullptr) *out = ClientRect{row->left, row->top, row->right, row->bottom};
+    LayoutFromRows(kPatternLayout, kPatternDialogClient, id, out);
 }
 
 void PatternControlTable(int16_t id, ControlTableEntry* out) {
-    *out = DefaultControlEntry();
-    if (id < 0) return;
-    if (ControlEntryFromRows(kPatternParameters, id, kTrackOfTheOthers, out)) {
-        for (const ParameterRow& row : kPatternParameters) {
-            if (row.control != id && row.editPartner != id && row.labelControl != id) continue;
-            if (out->kind == kKindSlider && OnFirstTrack(row.word)) out->bitmaps[0] = kTrackOfMixersOneAndThree;
-            else if (out->kind == kKindSlider) out->label = 1;
-            // The labels of the check boxes stand to their right.
-            if (out->kind == kKindLabel && row.script == ScriptKind::Boolean) out->minimum = kLabelAlignedLeft;
-            break;
-        }
-        return;
+    ControlEntryFromTables(kPatternParameters, kPatternControlRows, kTrackOfTheOthers, id, out);
+    // The sliders of mixers 1 and 3 run on the first track and carry no label number; the labels of the check
+    // boxes stand to their right.
+    for (const ParameterRow& row : kPatternParameters) {
+        if (id < 0 || (row.control != id && row.editPartner != id && row.labelControl != id)) continue;
+        if (out->kind == kKindSlider && OnFirstTrack(row.word)) out->bitmaps[0] = kTrackOfMixersOneAndThree;
+        else if (out->kind == kKindSlider) out->label = 1;
+        if (out->kind == kKindLabel && row.script == ScriptKind::Boolean) out->minimum = kLabelAlignedLeft;
+        break;
     }
-    ControlEntryFromFilterRows(kPatternControlRows, id, out);
 }
 
 const char* PatternDialogString(int32_t number) {
@@ -131,12 +123,7 @@ void SyncPatternControlsAndParameters(WindowRef dialog, FilterGlobals* g, int32_
 }
 
 void DisablePatternDeepImageControls(WindowRef dialog, FilterGlobals* g) {
-    if (HostSampleBits(g->host) != 32) return;
-    // The glue step is skipped on float data, so its controls have nothing to change.
-    for (int32_t id : {kGlueList, kGlueLabel, int32_t(kPatternDialogIds.nextGlue)}) {
-        SetControlEnabled(g, id, false);
-        EnableControlByKind(id, dialog, g);
-    }
+    DisableGlueControlsOnFloat(dialog, g, kPatternParameters);
 }
 
 void HandlePatternButtons(FilterGlobals* g, WindowRef dialog, uint16_t id, uint8_t* changed) {

@@ -8,10 +8,11 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "dialog/layout_row.h"
+#include "dialog/layout_rows.h"
 #include "host/host.h"
 #include "shell/records.h"
 
@@ -20,8 +21,6 @@ namespace qf::host::dialog_test {
 // A script that never finishes presses Cancel after this many ticks, so a failing test cannot hang.
 inline constexpr int32_t kTickBudget = 600;
 inline constexpr int32_t kOk = 3, kCancel = 2;
-
-inline std::string PluginPath(const char* name) { return std::string(QF_PLUGIN_DIR) + "/" + name + ".8bf"; }
 
 // A picture with edges everywhere: rings and bars over a gradient, larger than the preview well.
 inline Document Picture(int32_t width, int32_t height) {
@@ -66,12 +65,11 @@ inline std::string Text(HWND dialog, int32_t id) {
     return text;
 }
 
-// Every item of a dialog's layout table in its place: the statics other than the picture are placeholders,
-// hidden, the rest shown; each item has the rectangle `expected` gives for its row and window class (a list's
-// drop-down height aside).
+// Every item of a layout where the dialog placed it: the statics that are not pictures (the emblem, 8) are
+// placeholders, hidden; push and icon buttons are grown by two pixels to the left and upward, the zoom
+// percentage (14) only upward; check boxes keep their place; a list's height is its drop-down's.
 template <size_t N>
-void ExpectItemsInPlace(HWND dialog, const LayoutRow (&rows)[N], int32_t picture,
-                        const std::function<RECT(const LayoutRow&, const std::string&)>& expected) {
+void ExpectItemsInTheirPlaces(HWND dialog, const LayoutRow (&rows)[N], std::initializer_list<int32_t> checkBoxes) {
     for (const LayoutRow& row : rows) {
         SCOPED_TRACE(row.id);
         HWND item = GetDlgItem(dialog, row.id);
@@ -81,33 +79,34 @@ void ExpectItemsInPlace(HWND dialog, const LayoutRow (&rows)[N], int32_t picture
         }
         char name[16];
         GetClassNameA(item, name, int(sizeof name));
-        const bool placeholder = std::string(name) == "Static" && row.id != picture;
+        const bool placeholder = std::string(name) == "Static" && row.id != 8;
         EXPECT_EQ(IsWindowVisible(item) != 0, !placeholder);
         RECT r;
         GetClientRect(item, &r);
         MapWindowPoints(item, dialog, reinterpret_cast<POINT*>(&r), 2);
-        const RECT want = expected(row, name);
-        EXPECT_EQ(r.left, want.left);
-        EXPECT_EQ(r.top, want.top);
-        EXPECT_EQ(r.right, want.right);
-        if (std::string(name) != "ComboBox") {
-            EXPECT_EQ(r.bottom, want.bottom);
-        }
+        bool checkBox = false;
+        for (int32_t id : checkBoxes) checkBox = checkBox || id == row.id;
+        const bool button = std::string(name) == "Button" && !checkBox;
+        const int32_t grow = button && row.id != 14 ? 2 : 0;
+        EXPECT_EQ(r.left, row.left - grow);
+        EXPECT_EQ(r.top, row.top - (button ? 2 : 0));
+        EXPECT_EQ(r.right, row.right);
+        if (std::string(name) != "ComboBox") EXPECT_EQ(r.bottom, row.bottom);
     }
 }
 
 // One step of a script: answers true when done, false to be asked again at the next tick.
 using Step = std::function<bool(HWND dialog)>;
 
-// A plug-in's dialog, opened by each run on a large picture.
-class PluginDialog : public ::testing::Test {
+// A plug-in's dialog opened through the test host, scripted from inside its own message loop.
+class DialogTest : public ::testing::Test {
 protected:
-    explicit PluginDialog(const char* name) : plugin(name) {}
-    void SetUp() override {
+    // The plug-in module of that name, with its dialog asked for on a real window.
+    void OpenDialogOf(const char* plugin, Document document) {
         if (!PlatformHasDialogs()) GTEST_SKIP() << "no display";
         std::string error;
-        ASSERT_TRUE(OpenPlugin(host, PluginPath(plugin), &error)) << error;
-        host.document = Picture(1000, 700);
+        ASSERT_TRUE(OpenPlugin(host, std::string(QF_PLUGIN_DIR) + "/" + plugin + ".8bf", &error)) << error;
+        host.document = std::move(document);
         host.options.realWindow = true;
         host.options.callParameters = true;
         host.options.playInfo = kPlayDialogDisplay;
@@ -142,16 +141,6 @@ protected:
         return p;
     }
 
-    // The parameters a run starts from: those a run whose dialog is cancelled at once leaves.
-    FilterParameters StartingParameters() {
-        host.options.dialogDriver = [](void* window, int32_t) {
-            Click(static_cast<HWND>(window), kCancel);
-            return false;
-        };
-        EXPECT_EQ(RunFilter(host).result, -128);
-        return Parameters();
-    }
-
     // A step that does something and expects the preview to be drawn again through display-pixels.
     Step Change(const char* what, std::function<void(HWND)> act) {
         return [this, what, act](HWND dialog) {
@@ -167,13 +156,12 @@ protected:
         return [this](HWND) { return Shown() > 0; };
     }
 
-    const char* plugin;
     Host host;
 };
 
-class SarnwickDialog : public PluginDialog {
+class SarnwickDialog : public DialogTest {
 protected:
-    SarnwickDialog() : PluginDialog("Sarnwick") {}
+    void SetUp() override { OpenDialogOf("Sarnwick", Picture(1000, 700)); }
 };
 
 }  // namespace qf::host::dialog_test

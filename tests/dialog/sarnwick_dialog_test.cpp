@@ -30,12 +30,7 @@ TEST_F(SarnwickDialog, OpensWithEveryControlOfItsTableInItsPlace) {
         GetClientRect(dialog, &client);
         EXPECT_EQ(client.right, 866);
         EXPECT_EQ(client.bottom, 548);
-        // Buttons grow by two pixels to the left and upward, the zoom caption only upward.
-        ExpectItemsInPlace(dialog, kEdgeLayout, 8, [](const LayoutRow& row, const std::string& name) {
-            const bool button = name == "Button" && row.id != 6 && row.id != 31 && row.id != 41;
-            const LONG grow = button && row.id != 14 ? 2 : 0;
-            return RECT{row.left - grow, row.top - (button ? 2 : 0), row.right, row.bottom};
-        });
+        ExpectItemsInTheirPlaces(dialog, kEdgeLayout, {6, 31, 41});
         // Icon buttons carry their icons instead of their template captions.
         EXPECT_EQ(Text(dialog, 9), "");
         EXPECT_NE(SendDlgItemMessageA(dialog, 9, BM_GETIMAGE, IMAGE_ICON, 0), 0);
@@ -128,7 +123,13 @@ TEST_F(SarnwickDialog, ChangesReachTheParametersAfterOK) {
 }
 
 TEST_F(SarnwickDialog, CancelRestoresTheParametersAndLeavesTheImage) {
-    const FilterParameters start = StartingParameters();
+    // The parameters a replay without the dialog starts from.
+    host.options.dialogDriver = [](void* window, int32_t) {
+        Click(static_cast<HWND>(window), kCancel);
+        return false;
+    };
+    ASSERT_EQ(RunFilter(host).result, -128);
+    const FilterParameters start = Parameters();
 
     const Document source = host.document;
     std::vector<Step> steps = {

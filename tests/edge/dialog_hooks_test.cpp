@@ -14,7 +14,7 @@
 #include "filters/edge/edge_dialog.h"
 #include "filters/edge/edge_layout.h"
 #include "filters/edge/edge_parameters.h"
-#include "tests/unit/dialog_table_checks.h"
+#include "tests/unit/dialog_layout_checks.h"
 #include "tests/unit/shell_test_support.h"
 
 namespace qf {
@@ -22,7 +22,12 @@ namespace {
 
 constexpr uint16_t N = kNoControlId;
 
-using Row = test::ExpectedControl;
+struct Row {
+    int32_t kind;
+    uint16_t main, edit;
+    std::array<int32_t, 4> bitmaps;
+    int32_t label, minimum, maximum;
+};
 
 // Every id of the edge filter's dialog that has a row, as the dialog's design lists them.
 std::map<int32_t, Row> ExpectedRows() {
@@ -55,7 +60,23 @@ std::map<int32_t, Row> ExpectedRows() {
 }
 
 TEST(EdgeControlTable, AnswersEveryRowAndTheDefaultsElsewhere) {
-    test::ExpectControlTable(EdgeControlTable, ExpectedRows());
+    const std::map<int32_t, Row> rows = ExpectedRows();
+    const Row defaults{-1, N, N, {-1, -1, -1, -1}, 0, 0, 100};
+    for (int32_t id = -3; id < 260; ++id) {
+        SCOPED_TRACE(id);
+        ControlTableEntry e;
+        std::memset(&e, 0x5A, sizeof e);
+        EdgeControlTable(int16_t(id), &e);
+        const auto found = rows.find(id);
+        const Row& want = found != rows.end() ? found->second : defaults;
+        EXPECT_EQ(e.kind, want.kind);
+        EXPECT_EQ(e.mainId, want.main);
+        EXPECT_EQ(e.editId, want.edit);
+        for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(e.bitmaps[i], want.bitmaps[size_t(i)]) << "bitmap " << i + 1;
+        EXPECT_EQ(e.label, want.label);
+        EXPECT_EQ(e.minimum, want.minimum);
+        EXPECT_EQ(e.maximum, want.maximum);
+    }
     // The framework sees the smoothing field as the slider's partner.
     EXPECT_EQ(GetControlKind(28), kKindEditPartner);
     EXPECT_EQ(GetControlKind(17), kKindSlider);
@@ -81,8 +102,9 @@ TEST(EdgeLayout, PlacesEveryItemAndGrowsButtons) {
     }
 }
 
+// Every painted control of the table has room for what is drawn in it, every slider a range.
 TEST(EdgeLayout, EveryPaintedControlFitsItsItem) {
-    test::ExpectEveryControlFits(EdgeControlTable, LayoutEdgeDialogControls, 866, 548);
+    test::ExpectEveryPaintedControlFits(EdgeControlTable, LayoutEdgeDialogControls, 866, 548);
 }
 
 class EdgeDialogHooks : public ::testing::Test {

@@ -14,6 +14,7 @@
 #include "filters/pattern/pattern_definition.h"
 #include "filters/pattern/pattern_dialog.h"
 #include "filters/pattern/pattern_parameters.h"
+#include "tests/unit/dialog_layout_checks.h"
 #include "tests/unit/dialog_table_checks.h"
 #include "tests/unit/shell_test_support.h"
 #include "util/random.h"
@@ -94,7 +95,7 @@ TEST(PatternLayout, PlacesEveryItem) {
 }
 
 TEST(PatternLayout, EveryControlOfTheTableFitsItsItem) {
-    test::ExpectEveryControlFits(PatternControlTable, LayoutPatternDialogControls, 834, 740);
+    test::ExpectEveryPaintedControlFits(PatternControlTable, LayoutPatternDialogControls, 834, 740);
 }
 
 TEST(PatternDialogStrings, LabelsNameAndPlaceholders) {

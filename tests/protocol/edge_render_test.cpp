@@ -11,49 +11,13 @@
 #include "host/cli_support.h"
 #include "host/host.h"
 #include "shell/records.h"
-#include "tests/protocol/host_test_support.h"
+#include "tests/protocol/photograph.h"
 #include "tests/protocol/regression_lock.h"
 
 namespace qf::host {
 namespace {
 
-// The photograph at the asked depth and colour planes.
-Document Photograph(int32_t planes, int32_t depth) {
-    static Document rgb8;
-    if (rgb8.width == 0) {
-        std::string error;
-        if (!ReadImageFile(std::string(QF_TEST_DATA_DIR) + "/sample.png", &rgb8, &error)) ADD_FAILURE() << error;
-    }
-    Document doc = MakeDocument(rgb8.width, rgb8.height, planes, depth);
-    const double scale = SampleMaximum(depth) / 255.0;
-    // Integer depths hold whole sample values; float samples keep their fraction.
-    auto sample = [depth](double v) { return depth == 32 ? v : double(int32_t(v)); };
-    for (int32_t y = 0; y < doc.height; ++y)
-        for (int32_t x = 0; x < doc.width; ++x) {
-            const double r = GetSample(rgb8, x, y, 0), g = GetSample(rgb8, x, y, 1), b = GetSample(rgb8, x, y, 2);
-            if (planes == 1) {
-                SetSample(doc, x, y, 0, sample((77 * r + 150 * g + 28 * b) / 255.0 * SampleMaximum(depth)));
-            } else {
-                SetSample(doc, x, y, 0, sample(r * scale));
-                SetSample(doc, x, y, 1, sample(g * scale));
-                SetSample(doc, x, y, 2, sample(b * scale));
-            }
-        }
-    return doc;
-}
-
-// An ellipse over the middle of the picture, soft at its rim.
-void AddSelection(Document& doc) {
-    doc.selection.assign(size_t(doc.width) * doc.height, 0);
-    for (int32_t y = 0; y < doc.height; ++y)
-        for (int32_t x = 0; x < doc.width; ++x) {
-            const double u = (x - doc.width * 0.5) / (doc.width * 0.35);
-            const double v = (y - doc.height * 0.5) / (doc.height * 0.35);
-            const double d = u * u + v * v;
-            const int32_t rim = d < 1.0 ? int32_t((1.0 - d) * 1275) : 0;
-            doc.selection[size_t(y) * doc.width + x] = uint8_t(d < 0.8 ? 255 : rim);
-        }
-}
+std::string SarnwickPath() { return std::string(QF_PLUGIN_DIR) + "/Sarnwick" + PluginSuffix(); }
 
 std::string StyleCode(int32_t style) {
     char code[5];
@@ -76,20 +40,9 @@ std::string CaseName(int32_t style, const RenderCase& c) {
            (c.selection ? "_sel" : "");
 }
 
-// Writes the rendered samples where the cross-build comparison looks for them (when asked to).
-void KeepResult(const std::string& name, const Document& doc) {
-    const char* folder = std::getenv("QF_EDGE_RESULTS_DIR");
-    if (folder == nullptr || *folder == 0) return;
-    const std::string path = std::string(folder) + "/" + name + ".raw";
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(doc.pixels.data(), 1, doc.pixels.size(), f);
-        std::fclose(f);
-    }
-}
-
-class SarnwickRun : public PluginRun {
+class SarnwickRun : public PluginRunTest {
 protected:
-    SarnwickRun() : PluginRun("Sarnwick") {}
+    void SetUp() override { OpenModule("Sarnwick"); }
 };
 
 TEST_F(SarnwickRun, EveryStyleRendersThePhotograph) {
@@ -106,7 +59,7 @@ TEST_F(SarnwickRun, EveryStyleRendersThePhotograph) {
             EXPECT_NE(host.document.pixels, source.pixels);
             lock::ExpectRecorded("picture/photo/" + CaseName(style, c), lock::PictureHash(host.document));
             ASSERT_FALSE(host.recording.progress.empty());
-            KeepResult(CaseName(style, c), host.document);
+            KeepResult("QF_EDGE_RESULTS_DIR", CaseName(style, c), host.document);
         }
     }
 }
@@ -136,7 +89,7 @@ TEST_F(SarnwickRun, RecordedRunReplaysTheSameImage) {
     // A fresh plug-in instance replays the recording.
     ClosePlugin(host);
     std::string error;
-    ASSERT_TRUE(OpenPlugin(host, path, &error)) << error;
+    ASSERT_TRUE(OpenPlugin(host, SarnwickPath(), &error)) << error;
     ASSERT_EQ(Render(source, recorded).result, 0);
     EXPECT_EQ(host.document.pixels, first);
     ExpectCleanRun();

@@ -1,5 +1,5 @@
-// What the host's own tests share: documents whose samples all differ, scratch paths, the command line
-// called in process, and a built plug-in driven end to end.
+// What the host's own tests share: documents whose samples all differ, scratch paths and the command
+// line called in process.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -37,33 +37,5 @@ inline int RunQfhost(std::vector<std::string> args) {
     for (std::string& a : args) argv.push_back(a.data());
     return QfhostMain(int(argv.size()), argv.data());
 }
-
-// A plug-in of the build, loaded for each test: renders with a fresh recording, and what a clean run leaves.
-class PluginRun : public ::testing::Test {
-protected:
-    explicit PluginRun(const char* name) : path(std::string(QF_PLUGIN_DIR) + "/" + name + PluginSuffix()) {}
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(OpenPlugin(host, path, &error)) << error;
-    }
-    void TearDown() override { ClosePlugin(host); }
-
-    RunResult Render(const Document& doc, const Descriptor& descriptor) {
-        host.document = doc;
-        host.inputDescriptor = descriptor;
-        host.recording = Recording{};
-        return RunFilter(host);
-    }
-    // Nothing left of the run, no protocol fault, progress never backwards.
-    void ExpectCleanRun() {
-        EXPECT_TRUE(host.recording.violations.empty()) << host.recording.violations.front();
-        EXPECT_EQ(LiveBufferCount(host), 0);
-        EXPECT_EQ(StrayHandleCount(host), 0);
-        EXPECT_TRUE(ProgressMonotonic(host.recording));
-    }
-
-    const std::string path;
-    Host host;
-};
 
 }  // namespace qf::host

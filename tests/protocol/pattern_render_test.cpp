@@ -13,6 +13,7 @@
 #include "host/cli_support.h"
 #include "host/host.h"
 #include "tests/protocol/host_test_support.h"
+#include "tests/protocol/photograph.h"
 #include "tests/protocol/regression_lock.h"
 
 namespace qf::host {
@@ -56,18 +57,6 @@ std::string FormatName(const Format& f) {
     return std::string(f.planes == 3 ? "rgb" : "grey") + std::to_string(f.depth) + (f.selection ? "_sel" : "");
 }
 
-// An ellipse over the middle, soft at its rim.
-void AddSelection(Document& doc) {
-    doc.selection.assign(size_t(doc.width) * size_t(doc.height), 0);
-    for (int32_t y = 0; y < doc.height; ++y)
-        for (int32_t x = 0; x < doc.width; ++x) {
-            const double u = (x - doc.width * 0.5) / (doc.width * 0.4), v = (y - doc.height * 0.5) / (doc.height * 0.4);
-            const double d = u * u + v * v;
-            doc.selection[size_t(y) * size_t(doc.width) + size_t(x)] =
-                uint8_t(d < 0.7 ? 255 : d < 1.0 ? int32_t((1.0 - d) * 850) : 0);
-        }
-}
-
 Document Source(const Format& f, int32_t seed = 0) {
     Document doc = MakeDocument(kWidth, kHeight, f.planes, f.depth);
     const double top = SampleMaximum(f.depth);
@@ -82,7 +71,7 @@ Document Source(const Format& f, int32_t seed = 0) {
 }
 
 // Writes the rendered samples where the comparison of the two builds looks for them (when asked to).
-void KeepResult(const std::string& name, const std::vector<uint8_t>& bytes) {
+void KeepFormatResults(const std::string& name, const std::vector<uint8_t>& bytes) {
     const char* folder = std::getenv("QF_PATTERN_RESULTS_DIR");
     if (folder == nullptr || *folder == 0) return;
     if (FILE* f = std::fopen((std::string(folder) + "/" + name + ".raw").c_str(), "wb")) {
@@ -91,9 +80,10 @@ void KeepResult(const std::string& name, const std::vector<uint8_t>& bytes) {
     }
 }
 
-class QuentrelRun : public PluginRun {
+class QuentrelRun : public PluginRunTest {
 protected:
-    QuentrelRun() : PluginRun("Quentrel") {}
+    void SetUp() override { OpenModule("Quentrel"); }
+    const std::string path = std::string(QF_PLUGIN_DIR) + "/Quentrel" + PluginSuffix();
 
     // Every row reported, the last report at the total.
     void ExpectProgressComplete(int32_t rows) {
@@ -134,7 +124,7 @@ TEST_F(QuentrelRun, EverySymmetryAndSwitchInEveryFormat) {
             }
             EXPECT_EQ(differing, 0);
         }
-        KeepResult(FormatName(f), kept);
+        KeepFormatResults(FormatName(f), kept);
     }
     lock::ExpectRecorded("picture/pattern/every-option", all.Hex());
 }

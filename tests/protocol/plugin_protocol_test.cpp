@@ -29,11 +29,12 @@ struct PluginName {
     // Whether the plug-in reads the host's play mode. One that does not asks for its dialog after every
     // Parameters call, and a dialog that cannot be shown ends the run with 1.
     bool readsPlayMode;
+    int32_t defaultGlue = 1;  // the glue word the filter's defaults write
 };
 
 const PluginName kPlugins[] = {
     {"Sarnwick", "Sarnwick settings.q4t", 91, 132, true, true},
-    {"Drellmoor", "Drellmoor settings.q2t", 91, 134, false, false},
+    {"Drellmoor", "Drellmoor settings.q2t", 91, 134, true, true, 12},
     {"Quentrel", "Quentrel settings.q1r", 91, 138, true, true},
     {"Lussomer", "Lussomer settings.q3t", 113, 124, false, false},
 };
@@ -77,11 +78,11 @@ FilterParameters ReadParameters(const Host& host) {
     return p;
 }
 
-void ExpectFrameworkDefaults(const FilterParameters& p, const char* settingsName) {
-    EXPECT_EQ(p.words[kWordGlueMode], 1);
+void ExpectFrameworkDefaults(const FilterParameters& p, const PluginName& plugin) {
+    EXPECT_EQ(p.words[kWordGlueMode], plugin.defaultGlue);
     EXPECT_EQ(p.words[kWordSamplingFactor], 1);
     EXPECT_EQ(p.words[kWordOutputTarget], 0);
-    EXPECT_STREQ(p.settingsName, settingsName);
+    EXPECT_STREQ(p.settingsName, plugin.settingsName);
 }
 
 std::vector<int16_t> Selectors(const Recording& r) {
@@ -163,7 +164,7 @@ TEST_P(PluginProtocol, KeepsItsRecordsInTheHostsHandlesAcrossRuns) {
     ASSERT_NE(parameters, nullptr);
     // Made once: the first run's handles beyond those it disposed are exactly the two kept ones.
     EXPECT_EQ(host.recording.handleNews - host.recording.handleDisposes, 2);
-    ExpectFrameworkDefaults(ReadParameters(host), GetParam().settingsName);
+    ExpectFrameworkDefaults(ReadParameters(host), GetParam());
     ExpectCleanRun();
 
     host.options.callParameters = false;
@@ -178,7 +179,7 @@ TEST_P(PluginProtocol, OutOfRangeSelectorMakesTheParameterBlockOnce) {
     EXPECT_EQ(CallSelector(host, 9), -30100);
     EXPECT_NE(DataSlot(host), 0);
     FilterParameters p = ReadParameters(host);
-    ExpectFrameworkDefaults(p, GetParam().settingsName);
+    ExpectFrameworkDefaults(p, GetParam());
 
     // An existing block gets no defaults written over it.
     p.words[kWordGlueMode] = 7;

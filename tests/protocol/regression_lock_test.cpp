@@ -1,7 +1,7 @@
 // The regression lock over what users and hosts see: every picture of the main job (the command line's
-// apply of each plug-in with its defaults to the sample image, of every edge style and of every symmetry of
-// the pattern), the descriptor each of those runs records, and the generated PiPL and aete of every plug-in.
-// See regression_lock.h.
+// apply of each plug-in with its defaults to the sample image, of every edge style, of the emboss filter's
+// named settings and of every symmetry of the pattern), the descriptor each of those runs records, and the
+// generated PiPL and aete of every plug-in. See regression_lock.h.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -22,24 +22,29 @@ namespace {
 
 struct MainJobRun {
     const char* plugin;
-    const char* key;      // the scripting key of a variant ("EDky", "SYky"), or null for the plug-in's defaults
-    const char* variant;  // its enumeration code
+    const char* name;               // null for the plug-in's defaults
+    std::vector<std::string> keys;  // KEY=VALUE arguments
 };
 
+// As scripts/main.sh applies them.
 std::vector<MainJobRun> MainJobRuns() {
     static const char* const kStyles[] = {"ED01", "ED02", "ED03", "ED04", "ED05", "ED06", "ED07",
                                           "ED08", "ED09", "ED10", "ED11", "ED12", "ED13"};
-    static const char* const kSymmetries[] = {"SY01", "SY02", "SY03", "SY04"};
-    std::vector<MainJobRun> runs = {{"Sarnwick", nullptr, nullptr}, {"Drellmoor", nullptr, nullptr},
-                                    {"Quentrel", nullptr, nullptr}, {"Lussomer", nullptr, nullptr}};
-    for (const char* style : kStyles) runs.push_back({"Sarnwick", "EDky", style});
-    for (const char* symmetry : kSymmetries) runs.push_back({"Quentrel", "SYky", symmetry});
+    std::vector<MainJobRun> runs = {{"Sarnwick", nullptr, {}}, {"Drellmoor", nullptr, {}}, {"Quentrel", nullptr, {}},
+                                    {"Lussomer", nullptr, {}}};
+    for (const char* style : kStyles) runs.push_back({"Sarnwick", style, {std::string("EDky=") + style}});
+    runs.push_back({"Drellmoor", "melt", {"0006=10", "0002=0", "GLUE=GL01"}});
+    runs.push_back({"Drellmoor", "color", {"BCky=BC05", "0002=30", "0004=true"}});
+    runs.push_back({"Drellmoor", "folded", {"0002=100", "0004=true", "GLUE=GL01"}});
+    runs.push_back({"Drellmoor", "product", {"BCky=BC06", "0006=4", "0001=80", "0002=0", "0005=135", "GLUE=GL01"}});
+    for (const char* symmetry : {"SY01", "SY02", "SY03", "SY04"})
+        runs.push_back({"Quentrel", symmetry, {std::string("SYky=") + symmetry}});
     return runs;
 }
 
-// The main job's picture name: out/<Plugin>.png or out/<Plugin>-<variant>.png.
+// The main job's picture name: out/<Plugin>.png or out/<Plugin>-<name>.png.
 std::string PictureName(const MainJobRun& run) {
-    return std::string(run.plugin) + (run.key ? std::string("-") + run.variant : std::string());
+    return std::string(run.plugin) + (run.name ? std::string("-") + run.name : std::string());
 }
 
 TEST(RegressionLock, MainJobPicturesAndTheirRecordedDescriptors) {
@@ -53,7 +58,7 @@ TEST(RegressionLock, MainJobPicturesAndTheirRecordedDescriptors) {
         std::remove(picture.c_str());
         std::remove(recorded.c_str());
         std::vector<std::string> args = {"qfhost", "apply", plugin, sample, picture, "--out-descriptor", recorded};
-        if (run.key) args.push_back(std::string(run.key) + "=" + run.variant);
+        for (const std::string& key : run.keys) args.push_back(key);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         ASSERT_EQ(QfhostMain(int(argv.size()), argv.data()), 0);

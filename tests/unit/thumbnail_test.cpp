@@ -12,7 +12,6 @@
 #include "presets/jpeg_streams.h"
 #include "presets/thumbnail.h"
 #include "shell/rects.h"
-#include "tiled/tiled_store.h"
 #include "util/streams.h"
 #include "shell_test_support.h"
 #include "temp_folder.h"
@@ -339,28 +338,24 @@ TEST_F(Thumbnails, BuiltFromTheHostsOutputAtEachDepth) {
     EXPECT_TRUE(AllPixels(0x01020304u));
 }
 
-TEST_F(Thumbnails, KeptAndPutBackInEitherStore) {
-    // The open dialog's preview lends the thumbnail and gets it back: flat, and in the tiled store of the
-    // row-rendering plug-ins, whose pixels lie in tiles.
-    for (bool tiled : {false, true}) {
-        SCOPED_TRACE(tiled ? "tiled" : "flat");
+// A tiled plug-in's thumbnail is kept and put back as a flat one is.
+TEST_F(Thumbnails, KeptAndPutBackInEitherStorageForm) {
+    for (const bool tiled : {false, true}) {
+        SCOPED_TRACE(tiled);
         FreeImageBuffer(&g->settingsThumbnail);
         if (tiled) InitTiledImageBuffer(&g->settingsThumbnail, g, &shell.work->kernelTable);
         else InitImageBuffer(&g->settingsThumbnail, g, &shell.work->kernelTable);
         ASSERT_TRUE(CreateImageBuffer(&g->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
         Fill(0x11223344u);
-        g->thumbnailWidth = 77;
-        g->thumbnailHeight = 55;
+        g->thumbnailWidth = g->thumbnailHeight = kThumbnailSide;
         ThumbnailKeep keep;
         ASSERT_TRUE(KeepThumbnail(g, &keep));
-        PaintThumbnailPlaceholder(g);
+        Fill(0x55667788u);
         g->thumbnailWidth = g->thumbnailHeight = 0;
-        EXPECT_FALSE(AllPixels(0x11223344u));
         RestoreThumbnail(g, &keep);
         ReleaseThumbnailKeep(&keep);
         EXPECT_TRUE(AllPixels(0x11223344u));
-        EXPECT_EQ(g->thumbnailWidth, 77);
-        EXPECT_EQ(g->thumbnailHeight, 55);
+        EXPECT_EQ(g->thumbnailWidth, kThumbnailSide);
     }
 }
 

@@ -1,0 +1,27 @@
+// The height source of the emboss filter: one height per pixel, written into the fourth channel of the main
+// store, from which the melt makes the 16-bit height planes.
+#pragma once
+
+#include <cstdint>
+
+#include "image/image_buffer.h"
+
+namespace qf {
+
+// Writes a height into channel 3 of every pixel of rect (coordinates of the level, clipped to it) at one
+// level of the store, from the pixel's red r, green g and blue b, which stay as they are:
+//   mode 1 (77 r + 150 g + 28 b) >> 8; 2 r; 3 g; 4 b;
+//   mode 6 the centred product: trunc((r - m)(g - m)(b - m) / 16384) + m at 8 bits (m = 128),
+//          trunc(trunc((r - m)(g - m) / 16384) x (b - m) / 16384) + m on the 16-bit scale (m = 16384);
+//   mode 5 and any other: nothing is written.
+// Kinds 3 and 4 hold the height as their channel; a float store (kind 9) takes its colour to the 16-bit scale
+// (v x 32768, limited to 0..32768) and holds the height as h / 32768. Other kinds are left alone.
+void ExtractHeightSource(ImageBuffer* store, const Rect16& rect, int32_t level, int32_t mode);
+
+// The heights of mode of one row (columns x0 .. x1 - 1) straight into a height plane of the store's size, as the
+// melt of radius 0 copies the extracted heights: 256 h from an 8-bit store, 2 h from the 16-bit scale (65535
+// from 32767 on). Rows or columns outside the level, and planes of another size, are left alone.
+void CopyHeightRowToPlane(const ImageBuffer* store, ImageBuffer* plane, int32_t level, int32_t y, int32_t x0,
+                          int32_t x1, int32_t mode);
+
+}  // namespace qf

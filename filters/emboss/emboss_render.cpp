@@ -1,0 +1,288 @@
+#include "filters/emboss/emboss_render.h"
+
+#include <algorithm>
+
+#include "blend/glue.h"
+#include "filters/emboss/emboss_heights.h"
+#include "filters/emboss/emboss_parameters.h"
+#include "image/copies.h"
+#include "image/import.h"
+#include "image/kernel_table.h"
+#include "image/pyramid.h"
+#include "shell/host_buffers.h"
+#include "shell/lifecycle.h"
+#include "shell/rects.h"
+#include "shell/render_plumbing.h"
+#include "tiled/median.h"
+#include "tiled/row_render.h"
+#include "tiled/tiled_store.h"
+
+namespace qf {
+
+namespace {
+
+// Extra rows around the rectangle a render needs: its 3 x 3 and sub-sample reads reach two pixels out.
+constexpr int32_t kLightReach = 2;
+
+Rect16 ClippedRect(int64_t left, int64_t top, int64_t right, int64_t bottom, int32_t width, int32_t height) {
+    Rect16 r;
+    RectSet(&r, int32_t(std::clamp<int64_t>(left, 0, width)), int32_t(std::clamp<int64_t>(top, 0, height)),
+            int32_t(std::clamp<int64_t>(right, 0, width)), int32_t(std::clamp<int64_t>(bottom, 0, height)));
+    return r;
+}
+
+// The plane each melt stage writes: red into plane 3, green into plane 2, the last into plane 1.
+ImageBuffer* StagePlane(EmbossRun* run, int32_t stage) {
+    switch (stage) {
+        case kStageMeltRed: return &run->planes[2];
+        case kStageMeltGreen: return &run->planes[1];
+        default: return &run->planes[0];
+    }
+}
+
+// The height source each melt stage reads: the colour source's red, green and blue, or the render's source.
+int32_t StageSource(const EmbossRenderState& st) {
+    if (st.key.source != kEmbossSourceColor) return st.key.source;
+    return st.stage == kStageMeltRed ? kEmbossSourceRed
+                                     : (st.stage == kStageMeltGreen ? kEmbossSourceGreen : kEmbossSourceBlue);
+}
+
+BandJobSet BandJobsOf(FilterGlobals* g) { return BandJobSet{static_cast<BandJob*>(g->buffers[kBandJobSlot]), 0}; }
+
+// What a row's light job reads: the render's plan and the glue of the row.
+struct LightRowContext {
+    const EmbossRender* render;
+    const GluePlan* glue;
+};
+
+void RunEmbossBandJob(BandJob* job, int32_t id) {
+    if (id != kJobLightRow || job == nullptr) return;
+    const auto* context = static_cast<const LightRowContext*>(job->context);
+    RenderEmbossBand(*context->render, *context->glue, int32_t(job->argument), job->bandFirst, job->bandLast);
+}
+
+bool StoresHavePixels(const EmbossRun* run) {
+    return run != nullptr && HasPixels(&run->store) && HasPixels(&run->planes[0]) && HasPixels(&run->planes[1]) &&
+           HasPixels(&run->planes[2]);
+}
+
+// The whole input image into level 0 of the main store, tile by tile.
+void LoadSourceImage(FilterGlobals* g, EmbossRun* run) {
+    HostFilterRecord* h = g->host;
+    HostRectSnapshot saved;
+    SaveHostRects(&saved, g);
+    SetWorkingRect(g, &h->filterRect, 1);
+    ImageBuffer* store = &run->store;
+    for (int32_t tile = store->firstTile[0]; tile <= store->lastTile[0]; ++tile) {
+        Rect16 rect;
+        TileRect(store, tile, &rect);
+        RequestInputRect(g, &rect);
+        const OSErr answer = h->advanceState ? CallHostProc(h->advanceState) : OSErr(kResultCannotRun);
+        if (answer != 0) {
+            Result(g) = answer;
+            g->moreRows = 0;
+            return;
+        }
+        CopyHostTileToImage(store, g, tile);
+    }
+    run->pyramidBuilt = false;
+    ReportHostProgress(g, 1, 100);
+    Parameters(g)->sourceLoaded = 1;
+    RestoreHostRects(&saved, g);
+}
+
+}  // namespace
+
+void EnsureEmbossPyramid(FilterGlobals* g, EmbossRun* run) {
+    if (run->pyramidBuilt) return;
+    BandJobSet jobs = BandJobsOf(g);
+    if (jobs.jobs != nullptr) RebuildPyramidInBands(&jobs, &run->store, 0);
+    else RebuildPyramid(&run->store);
+    run->pyramidBuilt = true;
+}
+
+bool SamePlaneKey(const EmbossPlaneKey& a, const EmbossPlaneKey& b) {
+    return a.source == b.source && a.radius == b.radius && a.level == b.level && RectEqual(&a.rect, &b.rect);
+}
+
+EmbossView PlanEmbossView(int32_t target, int32_t samplingFactor, int32_t offsetX, int32_t offsetY, int32_t width,
+                          int32_t height, const ImageBuffer* store) {
+    EmbossView v{0, 1, 0, 0, Rect16{}};
+    if (target == kTargetPreview) {
+        const int32_t s = samplingFactor < 1 ? 1 : samplingFactor;
+        v.level = std::min(FloorLog2(float(s)), store->lastLevel);
+        v.samplingFactor = s;
+        v.offsetX = offsetX;
+        v.offsetY = offsetY;
+        // The preview area at the origin, scaled, moved by the offsets, divided down to the level (truncating
+        // toward zero) and grown; in 64 bits, so no large factor wraps.
+        const int64_t scale = int64_t(1) << v.level;
+        const int64_t left = int64_t(offsetX) / scale, top = int64_t(offsetY) / scale;
+        const int64_t right = (int64_t(width) * s + offsetX) / scale;
+        const int64_t bottom = (int64_t(height) * s + offsetY) / scale;
+        v.rect = ClippedRect(left - kLightReach, top - kLightReach, right + kLightReach, bottom + kLightReach,
+                             store->rowLength[v.level], store->levelHeight[v.level]);
+        return v;
+    }
+    RectSet(&v.rect, 0, 0, store->rowLength[0], store->levelHeight[0]);
+    return v;
+}
+
+int32_t MeltRadiusAt(int32_t melt, int32_t level) {
+    const double radius = double(melt) * 100.0 * 0.01 / double(int64_t(1) << std::clamp(level, 0, 30));
+    return int32_t(std::clamp(radius, 0.0, double(kMaxMedianRadius)));
+}
+
+Rect16 HeightSourceRect(const Rect16& rect, int32_t radius, const ImageBuffer* store, int32_t level) {
+    const int64_t grow = int64_t(radius) + kLightReach;
+    return ClippedRect(rect.left - grow, rect.top - grow, rect.right + grow, rect.bottom + grow,
+                       store->rowLength[level], store->levelHeight[level]);
+}
+
+int32_t BeginEmbossPlanes(EmbossRun* run, int32_t source, int32_t radius, const EmbossView& view) {
+    EmbossRenderState& st = run->state;
+    st.key = EmbossPlaneKey{source, radius, view.level, view.rect};
+    st.meltRows = 0;
+    if (st.planesValid && SamePlaneKey(st.key, st.cached)) {
+        st.stage = kStageOutput;
+        return 0;
+    }
+    // A melt cut off before its end leaves no key behind that could pass for its planes.
+    st.planesValid = false;
+    st.cached = EmbossPlaneKey{-1, -1, -1, Rect16{}};
+    st.meltRows = RectHeight(view.rect);
+    st.sourceRect = HeightSourceRect(view.rect, radius, &run->store, view.level);
+    st.stage = source == kEmbossSourceColor ? kStageMeltRed : kStageMeltLast;
+    // A melt of radius 0 copies each height: the rows take them straight from the colours.
+    if (radius > 0) ExtractHeightSource(&run->store, st.sourceRect, view.level, StageSource(st));
+    return source == kEmbossSourceColor ? 3 * st.meltRows : st.meltRows;
+}
+
+bool MeltEmbossRow(EmbossRun* run, int32_t r) {
+    EmbossRenderState& st = run->state;
+    if (st.stage < kStageMeltRed || st.stage > kStageMeltLast) return false;
+    const Rect16& rect = st.key.rect;
+    const int32_t y = rect.top + r;
+    if (st.key.radius > 0)
+        MedianFilterRow(&run->store, StagePlane(run, st.stage), st.key.level, y, st.key.radius, rect.left, rect.right);
+    else
+        CopyHeightRowToPlane(&run->store, StagePlane(run, st.stage), st.key.level, y, rect.left, rect.right,
+                             StageSource(st));
+    if (r < st.meltRows - 1) return false;
+    if (st.stage == kStageMeltLast) {
+        st.stage = kStageOutput;
+        st.cached = st.key;
+        st.planesValid = true;
+        return true;
+    }
+    st.stage = st.stage == kStageMeltRed ? kStageMeltGreen : kStageMeltLast;
+    if (st.key.radius > 0) ExtractHeightSource(&run->store, st.sourceRect, st.key.level, StageSource(st));
+    return true;
+}
+
+void PlanEmbossRender(EmbossRun* run, const EmbossRenderSettings& settings, const EmbossView& view,
+                      bool sixteenBitScale) {
+    EmbossRender& r = run->render;
+    r.settings = settings;
+    r.light = PlanEmbossLight(settings, view.level);
+    r.level = view.level;
+    r.samplingFactor = view.samplingFactor;
+    r.offsetX = view.offsetX;
+    r.offsetY = view.offsetY;
+    if (run->foldFactor != r.light.creaseFactor) {
+        BuildFoldTable(r.light.creaseFactor, run->fold);
+        run->foldFactor = r.light.creaseFactor;
+    }
+    r.fold = run->fold;
+    r.colour = settings.source == kEmbossSourceColor;
+    // Each effect channel is lit from its own channel's relief.
+    r.planes[0] = r.colour ? &run->planes[2] : &run->planes[0];
+    r.planes[1] = r.colour ? &run->planes[1] : &run->planes[0];
+    r.planes[2] = &run->planes[0];
+    r.multiplier = sixteenBitScale ? 128.0f : 1.0f;
+    r.inverseDivisor = sixteenBitScale ? 1.0f / 32768.0f : 1.0f / 255.0f;
+}
+
+bool AllocateEmbossWorkImages(EmbossRun* run, int32_t width, int32_t height, int32_t kind) {
+    if (!CreateImageBuffer(&run->store, width, height, kind, kPeriodicClamp, false)) return false;
+    for (ImageBuffer& plane : run->planes)
+        if (!CreateImageBuffer(&plane, width, height, kPixelChannel16, kPeriodicClamp, false)) return false;
+    return true;
+}
+
+void EnsureEmbossWorkImages(FilterGlobals* g) {
+    if (Parameters(g)->sourceLoaded) return;
+    EmbossRun* run = EmbossRunOf(g);
+    const int32_t width = RectWidth(g->filterRectAtPrepare);
+    const int32_t height = RectHeight(g->filterRectAtPrepare);
+    if (run == nullptr || !AllocateEmbossWorkImages(run, width, height, HostPixelFormat(g))) {
+        Result(g) = run == nullptr || width < 1 || height < 1 ? kResultNoWorkImage : kResultOutOfMemory;
+        return;
+    }
+    run->state.stage = kStageNone;
+    LoadSourceImage(g, run);
+}
+
+ResultCode BeginEmbossRows(FilterGlobals* g, void* record, const RowArea& area, int32_t* preparatorySteps) {
+    auto* run = static_cast<EmbossRun*>(record);
+    if (!StoresHavePixels(run)) return kResultNoWorkImage;
+    if (g->work != nullptr) InitFilterKernelTable(&g->work->kernelTable);
+    run->jobs = BandJobsOf(g);
+    FilterParameters* p = Parameters(g);
+    const EmbossRenderSettings settings = CommitEmbossRenderSettings(*p);
+    WriteEmbossRenderWords(settings, p);
+    const EmbossView view = PlanEmbossView(area.target, area.samplingFactor, area.offsetX, area.offsetY, area.width,
+                                           area.height, &run->store);
+    if (view.level > 0) EnsureEmbossPyramid(g, run);
+    // An export renders into a capture image of the store's own layout: it takes the loaded source as it is.
+    if (area.target == kTargetCapture && g->work != nullptr && g->work->captureImage != nullptr) {
+        EnsureEmbossPyramid(g, run);
+        CopySameLayout(&run->store, g->work->captureImage);
+    }
+    *preparatorySteps = BeginEmbossPlanes(run, settings.source, MeltRadiusAt(settings.melt, view.level), view);
+    run->state.meltRow = 0;
+    PlanEmbossRender(run, settings, view, area.depth != kGlueDepth8);
+    return kResultOk;
+}
+
+void PrepareEmbossRow(void* record, int32_t) {
+    auto* run = static_cast<EmbossRun*>(record);
+    EmbossRenderState& st = run->state;
+    st.meltRow = MeltEmbossRow(run, st.meltRow) ? 0 : st.meltRow + 1;
+}
+
+void RenderEmbossRow(void* record, const RowUnit& unit) {
+    auto* run = static_cast<EmbossRun*>(record);
+    LightRowContext context{&run->render, &unit.glue};
+    if (run->jobs.jobs == nullptr) return;
+    SplitRangeIntoBands(&run->jobs, 0, unit.columns - 1, kJobLightRow, run, &context, uint32_t(unit.row), nullptr);
+    RunBandJobs(&run->jobs, RunEmbossBandJob);
+}
+
+ResultCode EmbossImageBytes(int32_t width, int32_t height, int32_t hostKind, int64_t* bytes) {
+    int64_t store = 0, plane = 0;
+    ResultCode r = TiledImageByteNeed(width, height, hostKind, &store);
+    if (r == kResultOk) r = TiledImageByteNeed(width, height, kPixelChannel16, &plane);
+    *bytes = r == kResultOk ? store + 3 * plane : 0;
+    return r;
+}
+
+const RowRenderer kEmbossRows = {BeginEmbossRows, PrepareEmbossRow, RenderEmbossRow, nullptr, EmbossImageBytes};
+
+void BindEmbossImages(FilterGlobals* g, FilterKernelTable* kernels) {
+    EmbossRun* run = EmbossRunOf(g);
+    if (run == nullptr) return;
+    InitTiledImageBuffer(&run->store, g, kernels);
+    for (ImageBuffer& plane : run->planes) InitTiledImageBuffer(&plane, g, kernels);
+    BandJobSet jobs = BandJobsOf(g);
+    ResetBandJobs(&jobs);
+}
+
+void FreeEmbossImages(FilterGlobals* g) {
+    EmbossRun* run = EmbossRunOf(g);
+    if (run == nullptr) return;
+    FreeImageBuffer(&run->store);
+    for (ImageBuffer& plane : run->planes) FreeImageBuffer(&plane);
+}
+
+}  // namespace qf

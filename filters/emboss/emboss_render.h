@@ -1,0 +1,112 @@
+// The emboss filter's render: the main store that holds the whole input image, the three height planes, the
+// melt that makes the planes from the height source row by row, the cache that lets a render reuse the planes
+// of the one before, and the render hooks around them.
+//
+// A render reads one level of the store (0, or for the preview the level of its sampling factor) over the
+// rectangle of that level its output needs. Its heights are extracted into the store's fourth channel over that
+// rectangle grown by the melt radius and 2, the melt writes the planes over the rectangle itself (stages 1 to
+// 3: the colour source melts red into plane 3, green into plane 2 and blue into plane 1; every other source
+// melts once, into plane 1), and the output rows light the planes (stage 4).
+#pragma once
+
+#include <cstdint>
+
+#include "filters/emboss/emboss_band.h"
+#include "filters/emboss/emboss_bands.h"
+#include "shell/records.h"
+#include "tiled/row_render.h"
+
+namespace qf {
+
+enum EmbossStage : int32_t {
+    kStageNone = 0,
+    kStageMeltRed = 1,
+    kStageMeltGreen = 2,
+    kStageMeltLast = 3,  // blue for the colour source, the only melt for every other source
+    kStageOutput = 4,
+};
+
+// What the planes were made from. Written whole only when a melt completes.
+struct EmbossPlaneKey {
+    int32_t source;
+    int32_t radius;
+    int32_t level;
+    Rect16 rect;
+};
+bool SamePlaneKey(const EmbossPlaneKey& a, const EmbossPlaneKey& b);
+
+// Where a render reads: the level, how output pixels map onto it and the rectangle of the level whose heights
+// the output needs.
+struct EmbossView {
+    int32_t level;
+    int32_t samplingFactor;
+    int32_t offsetX, offsetY;
+    Rect16 rect;
+};
+
+struct EmbossRenderState {
+    int32_t stage;
+    EmbossPlaneKey key;  // what this render's planes are made from
+    Rect16 sourceRect;   // where its heights are extracted
+    int32_t meltRows;    // rows of each melt stage; 0 when the planes are reused
+    int32_t meltRow;     // the next row of the current stage
+    bool planesValid;
+    EmbossPlaneKey cached;
+};
+
+// The filter's record for the run, kept by the framework (FilterRunRecord).
+struct EmbossRun {
+    ImageBuffer store;      // the input image and its pyramid; the height source in channel 3
+    ImageBuffer planes[3];  // height planes 1, 2 and 3
+    // The store's levels above 0 are built when a render first reads one (a preview at a factor of 2 or
+    // more); the final render reads level 0 alone.
+    bool pyramidBuilt;
+    EmbossRenderState state;
+    EmbossRender render;  // the plan of the current render
+    BandJobSet jobs;      // the run's band records
+    float foldFactor;     // the crease factor the fold table was built for; 0 before the first
+    float fold[kPlaneValues];
+};
+inline EmbossRun* EmbossRunOf(FilterGlobals* g) { return static_cast<EmbossRun*>(FilterRunRecord(g)); }
+
+// The view of a render: for the preview (target 1) the level floor(log2 s), at most the store's last level,
+// and the preview area (width x height preview pixels) placed at the offsets, scaled by s, divided by 2^level,
+// grown by 2 so that the 3 x 3 and sub-sample reads at its border read melted heights, and clipped to the
+// level; for every other target the whole of level 0 at factor 1.
+EmbossView PlanEmbossView(int32_t target, int32_t samplingFactor, int32_t offsetX, int32_t offsetY, int32_t width,
+                          int32_t height, const ImageBuffer* store);
+// trunc(melt x 100 x 0.01 / 2^level), limited to 0..100: the melt keeps its size in image pixels.
+int32_t MeltRadiusAt(int32_t melt, int32_t level);
+// The rectangle grown by the radius and 2, clipped to the level: every height the melt of rect reads.
+Rect16 HeightSourceRect(const Rect16& rect, int32_t radius, const ImageBuffer* store, int32_t level);
+
+// Starts the planes of a render: reused (stage 4, no melt rows) when they are valid and were made from the
+// same source, radius, rectangle and level; otherwise the cache is cleared, the first height source extracted
+// and the melt begins (stage 1 for the colour source, 3 otherwise). Returns the rows the melt will take.
+int32_t BeginEmbossPlanes(EmbossRun* run, int32_t source, int32_t radius, const EmbossView& view);
+// Melt row r of the current stage; after the stage's last row the next height source is extracted and the
+// stage moves on, and after the last stage the key is cached whole. True when the row ended its stage.
+bool MeltEmbossRow(EmbossRun* run, int32_t r);
+
+// The plan of a render's output rows: settings, light, fold table, planes and the data's scale.
+void PlanEmbossRender(EmbossRun* run, const EmbossRenderSettings& settings, const EmbossView& view,
+                      bool sixteenBitScale);
+
+// The store and the three planes of a width x height image of that kind; false at the first that cannot be made.
+bool AllocateEmbossWorkImages(EmbossRun* run, int32_t width, int32_t height, int32_t kind);
+
+// The store's levels above 0 from level 0, once per loaded image.
+void EnsureEmbossPyramid(FilterGlobals* g, EmbossRun* run);
+
+// Once per run, before the first render: the store and the planes made and the whole input loaded into the
+// store, tile by tile (kResultNoWorkImage or kResultOutOfMemory when they cannot be made).
+void EnsureEmbossWorkImages(FilterGlobals* g);
+// The images of the run record bound to the tiled store when the run begins, and freed at its end.
+void BindEmbossImages(FilterGlobals* g, FilterKernelTable* kernels);
+void FreeEmbossImages(FilterGlobals* g);
+
+// The render as the row driver runs it: begin commits the settings, finds the view and starts the planes (the
+// melt rows are its steps without host data), each step melts a row, each output row is lit in bands.
+extern const RowRenderer kEmbossRows;
+
+}  // namespace qf

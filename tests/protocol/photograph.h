@@ -1,0 +1,92 @@
+// The photograph the filters' end-to-end cases render: the test picture at any depth, RGB or grey, an
+// elliptical selection soft at its rim, the raw samples of a result kept for a comparison outside, and a
+// fixture that renders with a plug-in module and checks that a run ended cleanly.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "host/cli_support.h"
+#include "host/host.h"
+
+namespace qf::host {
+
+// The photograph at the asked depth and colour planes (grey by the luma weights 77, 150, 28, which sum to 255).
+inline Document Photograph(int32_t planes, int32_t depth) {
+    static Document rgb8;
+    if (rgb8.width == 0) {
+        std::string error;
+        if (!ReadImageFile(std::string(QF_TEST_DATA_DIR) + "/sample.png", &rgb8, &error)) ADD_FAILURE() << error;
+    }
+    Document doc = MakeDocument(rgb8.width, rgb8.height, planes, depth);
+    const double scale = SampleMaximum(depth) / 255.0;
+    // Integer depths hold whole sample values; float samples keep their fraction.
+    auto sample = [depth](double v) { return depth == 32 ? v : double(int32_t(v)); };
+    for (int32_t y = 0; y < doc.height; ++y)
+        for (int32_t x = 0; x < doc.width; ++x) {
+            const double r = GetSample(rgb8, x, y, 0), g = GetSample(rgb8, x, y, 1), b = GetSample(rgb8, x, y, 2);
+            if (planes == 1) {
+                SetSample(doc, x, y, 0, sample((77 * r + 150 * g + 28 * b) / 255.0 * scale));
+            } else {
+                SetSample(doc, x, y, 0, sample(r * scale));
+                SetSample(doc, x, y, 1, sample(g * scale));
+                SetSample(doc, x, y, 2, sample(b * scale));
+            }
+        }
+    return doc;
+}
+
+// An ellipse over the middle of the picture, soft at its rim.
+inline void AddSelection(Document& doc) {
+    doc.selection.assign(size_t(doc.width) * doc.height, 0);
+    for (int32_t y = 0; y < doc.height; ++y)
+        for (int32_t x = 0; x < doc.width; ++x) {
+            const double u = (x - doc.width * 0.5) / (doc.width * 0.35);
+            const double v = (y - doc.height * 0.5) / (doc.height * 0.35);
+            const double d = u * u + v * v;
+            const int32_t rim = d < 1.0 ? int32_t((1.0 - d) * 1275) : 0;
+            doc.selection[size_t(y) * doc.width + x] = uint8_t(d < 0.8 ? 255 : rim);
+        }
+}
+
+// Writes the rendered samples to NAME.raw in the folder the environment variable names, when it names one.
+inline void KeepResult(const char* folderVariable, const std::string& name, const Document& doc) {
+    const char* folder = std::getenv(folderVariable);
+    if (folder == nullptr || *folder == 0) return;
+    const std::string path = std::string(folder) + "/" + name + ".raw";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(doc.pixels.data(), 1, doc.pixels.size(), f);
+        std::fclose(f);
+    }
+}
+
+// Runs of one plug-in module through the test host.
+class PluginRunTest : public ::testing::Test {
+protected:
+    void OpenModule(const std::string& name) {
+        std::string error;
+        ASSERT_TRUE(OpenPlugin(host, std::string(QF_PLUGIN_DIR) + "/" + name + PluginSuffix(), &error)) << error;
+    }
+    void TearDown() override { ClosePlugin(host); }
+
+    RunResult Render(const Document& doc, const Descriptor& descriptor) {
+        host.document = doc;
+        host.inputDescriptor = descriptor;
+        host.recording = Recording{};
+        return RunFilter(host);
+    }
+    // The host saw no protocol fault, nothing of the run is left and progress only went forward.
+    void ExpectCleanRun() {
+        EXPECT_TRUE(host.recording.violations.empty()) << host.recording.violations.front();
+        EXPECT_EQ(LiveBufferCount(host), 0);
+        EXPECT_EQ(StrayHandleCount(host), 0);
+        EXPECT_TRUE(ProgressMonotonic(host.recording));
+    }
+
+    Host host;
+};
+
+}  // namespace qf::host
