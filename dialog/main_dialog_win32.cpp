@@ -11,6 +11,7 @@
 #include "dialog/dialog_items.h"
 #include "dialog/dialog_services.h"
 #include "dialog/drawing_win32.h"
+#include "dialog/export_commands.h"
 #include "dialog/main_dialog.h"
 #include "dialog/painted_controls_win32.h"
 #include "dialog/preview.h"
@@ -216,6 +217,7 @@ void OnButtonCommand(HWND dialog, FilterGlobals* g, int32_t id) {
     HandleZoomButtons(g, dialog, id, &changed);
     UpdateZoomButtons(dialog, g);
     HandlePresetCommands(g, dialog, id, &changed);
+    HandleExportCommands(g, dialog, id, &changed);
     if (id == ids.about) ShowAboutBox(dialog);
     if (id == ids.info) ShowInfoBox(dialog);
     HandleUndoButton(g, dialog, id, &changed);

@@ -113,8 +113,9 @@ void AnswerProgressMessages(bool now) {
             break;
         }
         // Other windows' timers wait until the export is over: the main dialog's edit-pause timer
-        // would otherwise render its preview in the middle of the export.
-        if (msg.message == WM_TIMER && msg.hwnd != gRun.window) continue;
+        // would otherwise render its preview in the middle of the export. The thread's own timers (the
+        // host's) run as in any message loop.
+        if (msg.message == WM_TIMER && msg.hwnd != nullptr && msg.hwnd != gRun.window) continue;
         if (gRun.window != nullptr && IsDialogMessageA(gRun.window, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);

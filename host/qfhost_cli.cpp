@@ -7,6 +7,7 @@
 
 #include "host/cli_files.h"
 #include "host/cli_support.h"
+#include "host/dialog_script.h"
 #include "host/host.h"
 
 namespace qf::host {
@@ -30,12 +31,14 @@ const char* SelectorName(int16_t selector) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: qfhost apply PLUGIN IN OUT [KEY=VALUE ...] [--descriptor FILE] [--out-descriptor FILE]\n"
-                 "                    [--aete FILE] [--dialog [--screenshot PNG]]\n"
+                 "                    [--aete FILE] [--dialog [--screenshot PNG | --drive SCRIPT]]\n"
                  "  IN, OUT: PNG (8 or 16 bits) or PFM (32-bit float); grey or RGB by the file\n"
                  "  KEY=VALUE: a four-character scripting key and an integer, a real, true/false or an enumeration\n"
                  "             code, checked against the plug-in's terminology (its aete resource, or --aete FILE)\n"
                  "  --dialog: the plug-in's dialog opens (win64); --screenshot writes a picture of it once it has\n"
-                 "            drawn its preview, then presses its default button\n");
+                 "            drawn its preview, then presses its default button; --drive runs the steps of SCRIPT\n"
+                 "            in it, separated by ';': click ID, rclick ID, ctrlclick ID, pick ID N, file PATH,\n"
+                 "            wait, stop, alert [TEXT], shot PNG, ok, cancel\n");
     return kExitUsage;
 }
 
@@ -75,7 +78,8 @@ std::function<bool(void*, int32_t)> ScreenshotDriver(const std::string& path) {
 
 int Apply(int argc, char** argv) {
     std::vector<std::string> positional, pairs;
-    std::string descriptorIn, descriptorOut, aetePath, screenshotPath;
+    std::string error;
+    std::string descriptorIn, descriptorOut, aetePath, screenshotPath, scriptText;
     bool dialog = false;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -94,6 +98,8 @@ int Apply(int argc, char** argv) {
             if (!value(&aetePath)) return Usage();
         } else if (arg == "--screenshot") {
             if (!value(&screenshotPath)) return Usage();
+        } else if (arg == "--drive") {
+            if (!value(&scriptText)) return Usage();
         } else if (arg.rfind("--", 0) == 0) {
             return Usage();
         } else if (positional.size() < 3) {
@@ -102,9 +108,15 @@ int Apply(int argc, char** argv) {
             pairs.push_back(arg);
         }
     }
-    if (positional.size() != 3 || (!screenshotPath.empty() && !dialog)) return Usage();
+    if (positional.size() != 3 || ((!screenshotPath.empty() || !scriptText.empty()) && !dialog) ||
+        (!screenshotPath.empty() && !scriptText.empty()))
+        return Usage();
+    DialogScript script;
+    if (!scriptText.empty() && !ParseDialogScript(scriptText, &script, &error)) {
+        Say(error);
+        return kExitUsage;
+    }
     const std::string& pluginPath = positional[0];
-    std::string error;
 
     // The plug-in's terminology types each key, as a real host learns it.
     std::vector<uint8_t> aeteBytes;
@@ -140,6 +152,7 @@ int Apply(int argc, char** argv) {
     }
 
     Host host;
+    bool scriptFailed = false;
     if (!ReadImageFile(positional[1], &host.document, &error)) {
         Say(error);
         return kExitUsage;
@@ -151,6 +164,7 @@ int Apply(int argc, char** argv) {
         host.options.playInfo = kPlayDialogDisplay;
         if (!descriptor.empty() || !descriptorIn.empty()) host.inputDescriptor = descriptor;
         if (!screenshotPath.empty()) host.options.dialogDriver = ScreenshotDriver(screenshotPath);
+        if (!script.empty()) host.options.dialogDriver = DialogScriptDriver(script, Say, &scriptFailed);
     } else {
         // Unattended: an alert the plug-in raises is recorded and dismissed rather than waited for.
         host.options.watchDialogs = true;
@@ -168,6 +182,10 @@ int Apply(int argc, char** argv) {
         Say("the plug-in showed \"" + d.title + "\"" + texts);
     }
     for (const std::string& v : host.recording.violations) Say("protocol: " + v);
+    if (scriptFailed) {
+        Say("the dialog script did not complete");
+        return kExitPluginFailed;
+    }
     if (run.result != 0 || run.capReached) {
         if (run.capReached) {
             Say(pluginPath + " never finished asking for data");

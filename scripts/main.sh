@@ -4,7 +4,10 @@
 # and out/win64/<Plugin>.png (the .8bf under wine); Sarnwick also once per edge style,
 # out/Sarnwick-ED01.png to out/Sarnwick-ED13.png, Drellmoor also with a few named settings,
 # out/Drellmoor-<name>.png, Quentrel also once per symmetry, out/Quentrel-SY01.png to out/Quentrel-SY04.png,
-# and pictures of the three open dialogs with their previews, out/win64/<Plugin>-dialog.png.
+# and pictures of the three open dialogs with their previews, out/win64/<Plugin>-dialog.png; Sarnwick's render
+# exported through its dialog's PSD button as out/win64/Sarnwick.psd (8 bits) and out/win64/Sarnwick-16.psd
+# (16 bits), and a page of a few presets saved through its dialog, out/win64/presets/Sarnwick presets.html
+# with its pictures in web_images.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -109,6 +112,37 @@ if [ -f "$winhost" ]; then
     fi
     qf_wine_stop
   done
+  # Sarnwick's default render exported through its dialog's PSD button, from the sample at 8 bits and
+  # at 16 bits per channel; each run ends with OK.
+  convert "$sample" -define png:bit-depth=16 -depth 16 "PNG48:$dialog_result/sample16.png"
+  # drive IMAGE SCRIPT RESULT WHAT: Sarnwick's dialog on IMAGE, driven by SCRIPT, on a wine server of its
+  # own on a virtual display; RESULT is the file the script leaves, WHAT names it in the messages.
+  drive() {
+    qf_wine_stop
+    if xvfb-run -a -s "-screen 0 1280x1024x24" wine "$winhost" apply build/win64/Sarnwick.8bf "$1" \
+         "$dialog_result/result.png" --dialog --drive "$2" </dev/null && [ -s "$3" ]; then
+      echo "main: $3"
+    else
+      echo "main: $4 could not be made" >&2
+      failed+=("$3")
+    fi
+  }
+  for export in "$sample:out/win64/Sarnwick.psd" "$dialog_result/sample16.png:out/win64/Sarnwick-16.psd"; do
+    psd=${export#*:}
+    rm -f "$psd"
+    drive "${export%%:*}" "click 117; file $psd; wait; ok" "$psd" "Sarnwick's render as a PSD file"
+  done
+  # A folder of presets saved through the dialog's save button, one per edge style picked in its list,
+  # and the page of that folder through its presets-page button: out/win64/presets/.
+  presets=out/win64/presets
+  rm -rf "$presets"
+  mkdir -p "$presets"
+  script=
+  for preset in 1:blurry 4:chrome 6:halo 9:racetrack 12:checker; do
+    script+="pick 33 ${preset%%:*}; click 9; file $presets/${preset#*:}.q4t; "
+  done
+  script+="click 150; file $presets/blurry.q4t; file $presets/Sarnwick presets.html; wait; ok"
+  drive "$sample" "$script" "$presets/Sarnwick presets.html" "The page of Sarnwick's presets"
   rm -rf "$dialog_result"
 else
   echo "main: $winhost was not built; the .8bf files were not applied" >&2

@@ -15,6 +15,7 @@ packages=(
   libopencv-dev python3-skimage imagemagick    # independent readers and references for tests and benchmarks
   libimage-exiftool-perl python3-psd-tools python3-html5lib libjpeg-turbo-progs   # readers of exported files
   libmagickcore-6.q16-dev                      # the PSD writer's peer in its benchmark
+  chromium                                     # headless, loads the HTML pages the plug-ins export
 )
 
 missing=()

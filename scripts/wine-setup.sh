@@ -8,7 +8,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 command -v wine >/dev/null || { echo "wine-setup: wine is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 
-marker="$WINEPREFIX/.quillfen-ready-2"
+marker="$WINEPREFIX/.quillfen-ready-3"
 [ -f "$marker" ] && exit 0
 
 echo "wine-setup: preparing $WINEPREFIX"
@@ -25,11 +25,14 @@ DISPLAY='' wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_D
 # face itself would on Windows (without it wine falls back to a fixed-pitch face).
 DISPLAY='' wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ /d 'Liberation Sans' /f \
   </dev/null >/dev/null 2>&1 || true
+# A page the plug-ins open with the shell would start the machine's browser: an unattended run opens none.
+DISPLAY='' wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /t REG_SZ /d 'true' /f \
+  </dev/null >/dev/null 2>&1 || true
 # wineboot and reg return before the prefix is written out: wait for the server to finish.
 wineserver -w || true
 
 if [ ! -f "$WINEPREFIX/system.reg" ] || ! grep -q '"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg" ||
-   ! grep -q '"Arial"="Liberation Sans"' "$WINEPREFIX/user.reg"; then
+   ! grep -q '"Arial"="Liberation Sans"' "$WINEPREFIX/user.reg" || ! grep -q '"Browsers"="true"' "$WINEPREFIX/user.reg"; then
   echo "wine-setup: could not prepare $WINEPREFIX" >&2
   exit 1
 fi

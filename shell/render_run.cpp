@@ -22,6 +22,11 @@ Rect16 MakeRect(int64_t left, int64_t top, int64_t right, int64_t bottom) {
     return Rect16{ToCoordinate(top), ToCoordinate(left), ToCoordinate(bottom), ToCoordinate(right)};
 }
 
+// An export renders under the progress window, whose stop byte ends it like the host's abort.
+bool ExportStopRequested(FilterGlobals* g) {
+    return Word(g, kWordOutputTarget) == kTargetCapture && g->work != nullptr && g->work->exportRequest.stop != 0;
+}
+
 void RequestAllPlanes(HostFilterRecord* h) {
     h->inLoPlane = 0;
     h->inHiPlane = int16_t(h->planes - 1);
@@ -178,7 +183,7 @@ void RunTiledPass(FilterGlobals* g, const TileRenderer& r) {
         const int32_t progressBase = sweep * rows * columns;
         for (int32_t row = 0; row < rows && Result(g) == kResultOk; ++row) {
             for (int32_t column = 0; column < columns; ++column) {
-                if (HostAborted(g)) {
+                if (HostAborted(g) || ExportStopRequested(g)) {
                     Result(g) = kResultCancelled;
                     break;
                 }

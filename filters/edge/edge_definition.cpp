@@ -8,6 +8,7 @@
 #include "filters/edge/edge_parameters.h"
 #include "filters/edge/edge_render_driver.h"
 #include "filters/edge/edge_tile.h"
+#include "presets/metadata_blocks.h"
 #include "presets/settings_files.h"
 #include "presets/settings_words.h"
 #include "shell/lifecycle.h"
@@ -127,7 +128,9 @@ void PrepareEdgeStartRender(FilterGlobals* g) {
 }
 
 void RenderEdgeForExport(FilterGlobals* g, ImageBuffer* exportImage, ExportDescriptor*) {
-    RenderForExportFlat(g, exportImage, RenderEdgeWholePass);
+    // The work images the render reads, also when no preview has made them (a host without display-pixels).
+    EnsureEdgeWorkImages(g);
+    if (Result(g) == kResultOk) RenderForExportFlat(g, exportImage, RenderEdgeExportPass);
 }
 
 void BindEdgeImages(FilterGlobals* g, FilterKernelTable* kernels) {
@@ -136,6 +139,12 @@ void BindEdgeImages(FilterGlobals* g, FilterKernelTable* kernels) {
 
 void FreeEdgeImages(FilterGlobals* g) {
     if (EdgeRun* run = EdgeRunOf(g)) FreeImageBuffer(&run->canvas);
+}
+
+void AppendEdgeEffectKeywords(IptcWriter* keywords, FilterGlobals* g) {
+    // An out-of-range style names nothing, which the keyword list refuses.
+    AddKeyword(keywords, EdgeStyleName(Word(g, kWordEdgeStyle)));
+    if (Word(g, kWordGlueMode) != 1) AddKeyword(keywords, GlueModeName(Word(g, kWordGlueMode)));
 }
 
 }  // namespace qf

@@ -27,4 +27,7 @@ void FreeEdgeImages(FilterGlobals* g);
 const char* EdgeDialogString(int32_t number);
 bool IsEdgeLinkedControl(uint16_t id);
 
+// The keywords of an exported picture: the edge style's name, then the glue mode's unless it is the first.
+void AppendEdgeEffectKeywords(IptcWriter* keywords, FilterGlobals* g);
+
 }  // namespace qf

@@ -25,6 +25,7 @@ const PluginConfiguration kPlugin = {
             .ReadSettingsFile = ReadEdgeSettingsFile,
             .RandomizeParameters = RandomizeEdgeParameters,
             .CopyParameterSnapshot = CopyEdgeParameterSnapshot,
+            .AppendEffectKeywords = AppendEdgeEffectKeywords,
             .LayoutDialogControls = LayoutEdgeDialogControls,
             .ControlTable = EdgeControlTable,
             .DialogString = EdgeDialogString,

@@ -35,4 +35,9 @@ void RenderEdgeWholePass(FilterGlobals* g) {
     if (Result(g) == kResultOk) RenderWith(g, settings, RunWholePass);
 }
 
+void RenderEdgeExportPass(FilterGlobals* g) {
+    const EdgeRenderSettings settings = StartEdgeRenderSettings(g);
+    if (Result(g) == kResultOk) RenderWith(g, settings, RunTiledPass);
+}
+
 }  // namespace qf

@@ -12,7 +12,10 @@ namespace qf {
 EdgeRenderSettings StartEdgeRenderSettings(FilterGlobals* g);
 // Plans a render from committed settings and runs the whole pass for the preview target, else the tiled pass.
 void RenderEdgePass(FilterGlobals* g, const EdgeRenderSettings& settings);
-// Commits, plans and runs one square pass over the host's current input rectangle (the export's render).
+// Commits, plans and runs one square pass over the host's current input rectangle, as the preview renders.
 void RenderEdgeWholePass(FilterGlobals* g);
+// The export's render: commits, plans and runs the tiled pass over the filter rectangle into the capture image,
+// so that its progress shows and the progress window's stop ends it between two tiles.
+void RenderEdgeExportPass(FilterGlobals* g);
 
 }  // namespace qf

@@ -105,6 +105,8 @@ struct RenderThroughHost : ::testing::Test {
     }
 };
 
+void (*gPass)(FilterGlobals*) = nullptr;
+
 TEST_F(RenderThroughHost, WholePassMatchesTheTiledPass) {
     for (int style = 1; style <= 13; ++style) {
         SCOPED_TRACE("style " + std::to_string(style));
@@ -113,17 +115,21 @@ TEST_F(RenderThroughHost, WholePassMatchesTheTiledPass) {
         EXPECT_TRUE(host.recording.violations.empty());
         const std::vector<uint8_t> tiled = host.document.pixels;
 
-        // The export's render: the whole filter rectangle in one square, into the capture image.
-        SetParameters(style, kTargetCapture);
-        ASSERT_EQ(Run([](FilterGlobals* g) {
-                      g->host->inRect = g->host->filterRect;
-                      RenderEdgeWholePass(g);
-                  }).result,
-                  0);
-        ASSERT_EQ(gCaptured.size(), tiled.size());
-        int differing = 0;
-        for (size_t i = 0; i < tiled.size(); ++i) differing += gCaptured[i] != tiled[i];
-        EXPECT_EQ(differing, 0);
+        // Into the capture image: the whole filter rectangle in one square, as the preview renders, and the
+        // export's tiled pass.
+        for (void (*pass)(FilterGlobals*) : {RenderEdgeWholePass, RenderEdgeExportPass}) {
+            SetParameters(style, kTargetCapture);
+            gPass = pass;
+            ASSERT_EQ(Run([](FilterGlobals* g) {
+                          g->host->inRect = g->host->filterRect;
+                          gPass(g);
+                      }).result,
+                      0);
+            ASSERT_EQ(gCaptured.size(), tiled.size());
+            int differing = 0;
+            for (size_t i = 0; i < tiled.size(); ++i) differing += gCaptured[i] != tiled[i];
+            EXPECT_EQ(differing, 0) << (pass == RenderEdgeWholePass ? "one square" : "export");
+        }
         EXPECT_EQ(host::LiveBufferCount(host), 0);
     }
 }

@@ -200,22 +200,26 @@ def check_psd(folder):
 
 # --- HTML ---------------------------------------------------------------------------------------------
 
+def check_page_structure(html5lib, name, data):
+    """html5lib finds no structural error in a page, every row is closed and no control byte is raw."""
+    parser = html5lib.HTMLParser(strict=False)
+    parser.parse(data)
+    # The pages are HTML 4.01 Transitional by their doctype, which an HTML5 parser calls unknown and
+    # takes as it is; every other report is a structural fault.
+    errors = [e for e in parser.errors if e[1] != "unknown-doctype"]
+    for position, code, details in errors:
+        print(f"{name}: line {position[0]} column {position[1]}: {code} {details}")
+    check(not errors, f"{name}: {len(errors)} parse errors")
+    text = data.decode("iso-8859-1")
+    check(text.count("<tr>") == text.count("</tr>"), f"{name}: rows opened and closed")
+    check(all(0x20 <= b or b in (9, 10, 13) for b in data) and not any(0x7F <= b < 0xA0 for b in data),
+          f"{name}: raw control bytes")
+
+
 def check_html(folder):
     html5lib = need_module("html5lib")
     for name in ("presets.html", "dots.html", "empty.html"):
-        data = open(os.path.join(folder, name), "rb").read()
-        parser = html5lib.HTMLParser(strict=False)
-        parser.parse(data)
-        # The pages are HTML 4.01 Transitional by their doctype, which an HTML5 parser calls unknown and
-        # takes as it is; every other report is a structural fault.
-        errors = [e for e in parser.errors if e[1] != "unknown-doctype"]
-        for position, code, details in errors:
-            print(f"{name}: line {position[0]} column {position[1]}: {code} {details}")
-        check(not errors, f"{name}: {len(errors)} parse errors")
-        text = data.decode("iso-8859-1")
-        check(text.count("<tr>") == text.count("</tr>"), f"{name}: rows opened and closed")
-        check(all(0x20 <= b or b in (9, 10, 13) for b in data) and not any(0x7F <= b < 0xA0 for b in data),
-              f"{name}: raw control bytes")
+        check_page_structure(html5lib, name, open(os.path.join(folder, name), "rb").read())
     for frame in ("top.gif", "left.gif", "right.gif", "bottom.gif"):
         path = os.path.join(folder, "web_images", frame)
         check(os.path.exists(path), f"frame picture {frame}")

@@ -18,6 +18,7 @@
 
 #include "host/cli_files.h"
 #include "host/cli_support.h"
+#include "host/dialog_script.h"
 #include "host/host.h"
 #include "tests/protocol/host_test_support.h"
 
@@ -110,6 +111,52 @@ TEST(CommandLineText, DescriptorLinesAreWholeAndWellFormed) {
         EXPECT_FALSE(HasControlBytes(error)) << error;
         EXPECT_LT(error.size(), 200u) << error;
     }
+}
+
+TEST(CommandLineText, DialogScriptsAreStepsAUserTakes) {
+    struct Case {
+        const char* text;
+        const char* error;  // the message begins with this; null: accepted
+        std::vector<DialogStep::Kind> kinds;
+    };
+    const Case cases[] = {
+        {"click 117; file C:\\out\\a b.psd; wait; ok", nullptr,
+         {DialogStep::kClick, DialogStep::kFile, DialogStep::kWait, DialogStep::kOk}},
+        {" rclick 119 ;;ctrlclick 119; pick 33 4; stop; alert; alert was stopped; shot x.png; cancel ", nullptr,
+         {DialogStep::kRightClick, DialogStep::kCtrlClick, DialogStep::kPick, DialogStep::kStop, DialogStep::kAlert,
+          DialogStep::kAlert, DialogStep::kShot, DialogStep::kCancel}},
+        {"", "the dialog script has no steps", {}},
+        {"click", "dialog step \"click\" needs a control id", {}},
+        {"click 99999", "dialog step \"click 99999\" needs a control id", {}},
+        {"click 1x", "dialog step \"click 1x\" needs a control id", {}},
+        {"file", "dialog step \"file\" needs a path", {}},
+        {"pick 33", "dialog step \"pick 33\" needs a list's id and an entry from 1", {}},
+        {"pick 33 0", "dialog step \"pick 33 0\" needs a list's id and an entry from 1", {}},
+        {"ok 3", "dialog step \"ok 3\" needs no argument", {}},
+        {"press 5", "unknown dialog step \"press\"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        DialogScript script;
+        std::string error;
+        const bool ok = ParseDialogScript(c.text, &script, &error);
+        EXPECT_EQ(ok, c.error == nullptr) << error;
+        if (c.error) {
+            EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+            continue;
+        }
+        std::vector<DialogStep::Kind> kinds;
+        for (const DialogStep& step : script) kinds.push_back(step.kind);
+        EXPECT_EQ(kinds, c.kinds);
+    }
+    DialogScript script;
+    std::string error;
+    ASSERT_TRUE(ParseDialogScript("click 117; file C:\\out\\a b.psd; alert was stopped; pick 33 12", &script, &error));
+    EXPECT_EQ(script[0].id, 117);
+    EXPECT_EQ(script[3].id, 33);
+    EXPECT_EQ(script[3].entry, 12);
+    EXPECT_EQ(script[1].text, "C:\\out\\a b.psd");
+    EXPECT_EQ(script[2].text, "was stopped");
 }
 
 TEST_F(CommandLineFiles, ReadersRefuseWhatIsNotABoundedRegularFile) {

@@ -24,6 +24,7 @@
 #include "host/host.h"
 #include "image/accessors.h"
 #include "image/image_buffer.h"
+#include "presets/export_files.h"
 #include "shell/filter_definition.h"
 #include "tests/unit/shell_test_support.h"
 
@@ -177,10 +178,11 @@ TEST(Alerts, EachAlertShowsItsTextAndEndsWithItsButton) {
         {"NOT_ENOUGH_MEMORY", "Not Enough Memory",
          "The filter cannot run because it can't get enough RAM (memory). Try re-selecting the image."},
         {"SETTINGS_FILE", "Settings file", "mine.q4t: This settings file is damaged and was not loaded."},
+        {"EXPORT_PROBLEM", "Export", ExportProblemText(kResultWriteError)},
     };
-    // The settings-file alert says what its marker is given; the others hold no marker.
-    SetAlertStrings("mine.q4t: This settings file is damaged and was not loaded.", "", "", "");
     for (const Case& c : cases) {
+        // The settings-file and export alerts say what their marker is given; the others hold no marker.
+        SetAlertStrings(c.text, "", "", "");
         std::string text;
         bool shot = false;
         Answerer answer([&] {
