@@ -65,11 +65,13 @@ inline std::string Text(HWND dialog, int32_t id) {
     return text;
 }
 
-// Every item of a layout where the dialog placed it: the statics that are not pictures (the emblem, 8) are
-// placeholders, hidden; push and icon buttons are grown by two pixels to the left and upward, the zoom
-// percentage (14) only upward; check boxes keep their place; a list's height is its drop-down's.
+// Every item of a layout where the dialog placed it: the statics that are not pictures (the emblem, 8 unless
+// named) are placeholders, hidden; push and icon buttons are grown by two pixels to the left and upward, the
+// zoom percentage (14 unless named) only upward; check boxes keep their place; a list's height is its
+// drop-down's.
 template <size_t N>
-void ExpectItemsInTheirPlaces(HWND dialog, const LayoutRow (&rows)[N], std::initializer_list<int32_t> checkBoxes) {
+void ExpectItemsInTheirPlaces(HWND dialog, const LayoutRow (&rows)[N], std::initializer_list<int32_t> checkBoxes,
+                              int32_t picture = 8, int32_t percent = 14) {
     for (const LayoutRow& row : rows) {
         SCOPED_TRACE(row.id);
         HWND item = GetDlgItem(dialog, row.id);
@@ -79,7 +81,7 @@ void ExpectItemsInTheirPlaces(HWND dialog, const LayoutRow (&rows)[N], std::init
         }
         char name[16];
         GetClassNameA(item, name, int(sizeof name));
-        const bool placeholder = std::string(name) == "Static" && row.id != 8;
+        const bool placeholder = std::string(name) == "Static" && row.id != picture;
         EXPECT_EQ(IsWindowVisible(item) != 0, !placeholder);
         RECT r;
         GetClientRect(item, &r);
@@ -87,7 +89,7 @@ void ExpectItemsInTheirPlaces(HWND dialog, const LayoutRow (&rows)[N], std::init
         bool checkBox = false;
         for (int32_t id : checkBoxes) checkBox = checkBox || id == row.id;
         const bool button = std::string(name) == "Button" && !checkBox;
-        const int32_t grow = button && row.id != 14 ? 2 : 0;
+        const int32_t grow = button && row.id != percent ? 2 : 0;
         EXPECT_EQ(r.left, row.left - grow);
         EXPECT_EQ(r.top, row.top - (button ? 2 : 0));
         EXPECT_EQ(r.right, row.right);

@@ -21,9 +21,21 @@ using namespace dialog_test;
 constexpr int32_t kSymmetryList = 77, kGlueList = 9, kMirror = 58, kMixerOneField = 20, kDensityField = 62;
 constexpr int32_t kPatternDice = 69, kColourDice = 49, kColourReset = 7, kPhaseDice = 47, kNextGlue = 80;
 
-class QuentrelDialog : public PluginDialog {
+constexpr int32_t kEmblem = 54, kPercent = 12;
+
+class QuentrelDialog : public DialogTest {
 protected:
-    QuentrelDialog() : PluginDialog("Quentrel") {}
+    void SetUp() override { OpenDialogOf("Quentrel", Picture(1000, 700)); }
+
+    // The parameters a run starts from: those a run whose dialog is cancelled at once leaves.
+    FilterParameters StartingParameters() {
+        host.options.dialogDriver = [](void* window, int32_t) {
+            Click(static_cast<HWND>(window), kCancel);
+            return false;
+        };
+        EXPECT_EQ(RunFilter(host).result, -128);
+        return Parameters();
+    }
 };
 
 TEST_F(QuentrelDialog, OpensWithEveryControlOfItsTableInItsPlace) {
@@ -32,9 +44,7 @@ TEST_F(QuentrelDialog, OpensWithEveryControlOfItsTableInItsPlace) {
         GetClientRect(dialog, &client);
         EXPECT_EQ(client.right, 834);
         EXPECT_EQ(client.bottom, 740);
-        ExpectItemsInPlace(dialog, kPatternLayout, 54, [](const LayoutRow& row, const std::string&) {
-            return RECT{row.left, row.top, row.right, row.bottom};
-        });
+        ExpectItemsInTheirPlaces(dialog, kPatternLayout, {56, 58, 60, 65, 67, 74, 79}, kEmblem, kPercent);
         // Icon buttons carry their icons instead of their template captions.
         for (int32_t id : {6, 7, 47, 48, 49, 50, 69, 70}) {
             EXPECT_EQ(Text(dialog, id), "") << id;
