@@ -156,6 +156,25 @@ TEST_F(QuentrelRun, DepthsAndFloatDocumentsShareOnePalette) {
     }
 }
 
+TEST_F(QuentrelRun, ABlankLayerTakesThePatternWhole) {
+    // A new, empty layer (every sample 0, transparency included) comes out as the pattern, opaque: the same
+    // colours as over an opaque picture.
+    for (int32_t depth : {8, 16}) {
+        SCOPED_TRACE(depth);
+        ASSERT_EQ(Render(Source({3, depth, false}), {}).result, 0);
+        const Document opaque = host.document;
+        ASSERT_EQ(Render(MakeDocument(kWidth, kHeight, 3, depth, true), {}).result, 0);
+        ExpectCleanRun();
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < kHeight; ++y)
+            for (int32_t x = 0; x < kWidth; ++x) {
+                for (int32_t p = 0; p < 3; ++p) wrong += GetSample(host.document, x, y, p) != GetSample(opaque, x, y, p);
+                wrong += GetSample(host.document, x, y, 3) != SampleMaximum(depth);
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(QuentrelRun, RecordedRunReplaysThroughTheCommandLine) {
     const std::string source = std::string(QF_TEST_DATA_DIR) + "/sample.png";
     const std::string first = TempPath("quentrel-first.png"), again = TempPath("quentrel-again.png");
