@@ -24,7 +24,21 @@ emboss_settings=(
   "product BCky=BC06 0006=4 0001=80 0002=0 0005=135 GLUE=GL01"
 )
 
-# apply_all RUNNER MODULE_DIR SUFFIX OUT_DIR: every plug-in with its defaults, then every edge style.
+# apply_one RUNNER MODULE OUT WHAT [KEY=VALUE...]: one apply of the module to the sample with the keys into
+# OUT; WHAT names the case when it fails.
+apply_one() {
+  local runner=$1 module=$2 out=$3 what=$4
+  shift 4
+  if $runner apply "$module" "$sample" "$out" "$@" </dev/null; then
+    echo "main: $out"
+  else
+    echo "main: $module failed${what:+ for $what}" >&2
+    failed+=("$module${what:+:$what}")
+  fi
+}
+
+# apply_all RUNNER MODULE_DIR SUFFIX OUT_DIR: every plug-in with its defaults, then Drellmoor's named
+# settings, Quentrel's symmetries and Sarnwick's edge styles.
 apply_all() {
   local runner=$1 dir=$2 suffix=$3 outdir=$4 plugin module style setting name keys symmetry
   mkdir -p "$outdir"
@@ -35,43 +49,26 @@ apply_all() {
       failed+=("$module")
       continue
     fi
-    if $runner apply "$module" "$sample" "$outdir/$plugin.png" </dev/null; then
-      echo "main: $outdir/$plugin.png"
-    else
-      echo "main: $module failed" >&2
-      failed+=("$module")
-    fi
-    if [ "$plugin" = Drellmoor ]; then
-      for setting in "${emboss_settings[@]}"; do
-        read -r name keys <<<"$setting"
-        # shellcheck disable=SC2086
-        if $runner apply "$module" "$sample" "$outdir/$plugin-$name.png" $keys </dev/null; then
-          echo "main: $outdir/$plugin-$name.png"
-        else
-          echo "main: $module failed for the settings $name" >&2
-          failed+=("$module:$name")
-        fi
-      done
-    fi
-    if [ "$plugin" = Quentrel ]; then
-      for symmetry in "${symmetries[@]}"; do
-        if $runner apply "$module" "$sample" "$outdir/$plugin-$symmetry.png" "SYky=$symmetry" </dev/null; then
-          echo "main: $outdir/$plugin-$symmetry.png"
-        else
-          echo "main: $module failed for the symmetry $symmetry" >&2
-          failed+=("$module:$symmetry")
-        fi
-      done
-    fi
-    [ "$plugin" = Sarnwick ] || continue
-    for style in "${edge_styles[@]}"; do
-      if $runner apply "$module" "$sample" "$outdir/$plugin-$style.png" "EDky=$style" </dev/null; then
-        echo "main: $outdir/$plugin-$style.png"
-      else
-        echo "main: $module failed for edge style $style" >&2
-        failed+=("$module:$style")
-      fi
-    done
+    apply_one "$runner" "$module" "$outdir/$plugin.png" ""
+    case $plugin in
+      Drellmoor)
+        for setting in "${emboss_settings[@]}"; do
+          read -r name keys <<<"$setting"
+          # shellcheck disable=SC2086
+          apply_one "$runner" "$module" "$outdir/$plugin-$name.png" "the settings $name" $keys
+        done
+        ;;
+      Quentrel)
+        for symmetry in "${symmetries[@]}"; do
+          apply_one "$runner" "$module" "$outdir/$plugin-$symmetry.png" "the symmetry $symmetry" "SYky=$symmetry"
+        done
+        ;;
+      Sarnwick)
+        for style in "${edge_styles[@]}"; do
+          apply_one "$runner" "$module" "$outdir/$plugin-$style.png" "edge style $style" "EDky=$style"
+        done
+        ;;
+    esac
   done
 }
 

@@ -143,6 +143,16 @@ protected:
         return p;
     }
 
+    // The parameters a run starts from: those a run whose dialog is cancelled at once leaves.
+    FilterParameters StartingParameters() {
+        host.options.dialogDriver = [](void* window, int32_t) {
+            Click(static_cast<HWND>(window), kCancel);
+            return false;
+        };
+        EXPECT_EQ(RunFilter(host).result, -128);
+        return Parameters();
+    }
+
     // A step that does something and expects the preview to be drawn again through display-pixels.
     Step Change(const char* what, std::function<void(HWND)> act) {
         return [this, what, act](HWND dialog) {

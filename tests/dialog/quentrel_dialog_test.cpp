@@ -26,16 +26,6 @@ constexpr int32_t kEmblem = 54, kPercent = 12;
 class QuentrelDialog : public DialogTest {
 protected:
     void SetUp() override { OpenDialogOf("Quentrel", Picture(1000, 700)); }
-
-    // The parameters a run starts from: those a run whose dialog is cancelled at once leaves.
-    FilterParameters StartingParameters() {
-        host.options.dialogDriver = [](void* window, int32_t) {
-            Click(static_cast<HWND>(window), kCancel);
-            return false;
-        };
-        EXPECT_EQ(RunFilter(host).result, -128);
-        return Parameters();
-    }
 };
 
 TEST_F(QuentrelDialog, OpensWithEveryControlOfItsTableInItsPlace) {

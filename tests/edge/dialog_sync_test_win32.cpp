@@ -17,24 +17,13 @@
 namespace qf {
 namespace {
 
-class EdgeDialogWindows : public ::testing::Test {
+class EdgeDialogWindows : public test::FilterControlWindows {
 protected:
-    void SetUp() override {
-        ASSERT_NE(dialog, nullptr);
+    void MakeControls() override {
         for (int32_t id : {27, 28}) windows.Edit(id);
         for (int32_t id : {33, 34, 35, 36, 37}) windows.List(id);
         for (int32_t id : {6, 31, 41}) windows.CheckBox(id);
-        ClearControlTables();
-        InitControlEnableFlags(&f.globals);
-        SetEdgeDefaultParameters(&f.globals);
-        FillEdgeParameterLists(dialog, &f.globals);
-        RecordSliderRanges(dialog, &f.globals);
     }
-    int32_t& W(int32_t word) { return f.parameters.words[word]; }
-    std::string Text(int32_t id) { return windows.Text(id); }
-    test::ControlWindows windows;
-    HWND dialog = windows.dialog;
-    test::ShellFixture f;
 };
 
 TEST_F(EdgeDialogWindows, WordsInRangeComeBackUnchanged) {

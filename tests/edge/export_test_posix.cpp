@@ -24,40 +24,15 @@
 #include "presets/psd_writer.h"
 #include "tests/exports/psd_reading.h"
 #include "tests/exports/dialog_run.h"
+#include "tests/exports/export_folder_test.h"
 
 namespace qf {
 namespace {
 
-// A folder of the test's own, named by the test and the process, so that test programs running side by side
-// never share one.
-struct SarnwickExport : ::testing::Test {
+struct SarnwickExport : test::ExportFolderTest {
     test::DialogRun sarnwick;
     host::Host& host = sarnwick.host;
-    std::filesystem::path folder;
 
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("qf export " + std::to_string(getpid()) + " " +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        ASSERT_TRUE(std::filesystem::create_directories(folder / "run files"));
-        // The memory-dot and cached-settings files of these runs stay in the test's folder.
-        const char* kept = std::getenv("TMPDIR");
-        keptTemp = kept ? kept : "";
-        hadTemp = kept != nullptr;
-        setenv("TMPDIR", (folder / "run files").c_str(), 1);
-        ShellOpenedPaths().clear();
-    }
-    void TearDown() override {
-        if (hadTemp) setenv("TMPDIR", keptTemp.c_str(), 1);
-        else unsetenv("TMPDIR");
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::string keptTemp;
-    bool hadTemp = false;
-
-    std::string PathOf(const char* name) const { return (folder / name).string(); }
     FileSpec In(const char* name) const {
         FileSpec spec = {};
         StrCopy(spec.path, PathOf(name).c_str(), kPathCapacity);

@@ -14,6 +14,7 @@
 #include "filters/emboss/emboss_layout.h"
 #include "filters/emboss/emboss_parameters.h"
 #include "tests/unit/dialog_layout_checks.h"
+#include "tests/unit/dialog_table_checks.h"
 #include "tests/unit/shell_test_support.h"
 
 namespace qf {
@@ -21,12 +22,7 @@ namespace {
 
 constexpr uint16_t N = kNoControlId;
 
-struct Row {
-    int32_t kind;
-    uint16_t main, edit;
-    std::array<int32_t, 4> bitmaps;
-    int32_t label, minimum, maximum;
-};
+using Row = test::ExpectedControl;
 
 // Every id of the emboss filter's dialog that has a row, as the dialog's design lists them.
 std::map<int32_t, Row> ExpectedRows() {
@@ -57,23 +53,7 @@ std::map<int32_t, Row> ExpectedRows() {
 }
 
 TEST(EmbossControlTable, AnswersEveryRowAndTheDefaultsElsewhere) {
-    const std::map<int32_t, Row> rows = ExpectedRows();
-    const Row defaults{-1, N, N, {-1, -1, -1, -1}, 0, 0, 100};
-    for (int32_t id = -3; id < 260; ++id) {
-        SCOPED_TRACE(id);
-        ControlTableEntry e;
-        std::memset(&e, 0x5A, sizeof e);
-        EmbossControlTable(int16_t(id), &e);
-        const auto found = rows.find(id);
-        const Row& want = found != rows.end() ? found->second : defaults;
-        EXPECT_EQ(e.kind, want.kind);
-        EXPECT_EQ(e.mainId, want.main);
-        EXPECT_EQ(e.editId, want.edit);
-        for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(e.bitmaps[i], want.bitmaps[size_t(i)]) << "bitmap " << i + 1;
-        EXPECT_EQ(e.label, want.label);
-        EXPECT_EQ(e.minimum, want.minimum);
-        EXPECT_EQ(e.maximum, want.maximum);
-    }
+    test::ExpectControlTable(EmbossControlTable, ExpectedRows());
     // The melt field is the slider's partner; the edge filter's controls here have no row.
     EXPECT_EQ(GetControlKind(41), kKindEditPartner);
     EXPECT_EQ(GetControlKind(33), kKindSlider);

@@ -20,7 +20,8 @@
 #include "shell/dispatch.h"
 #include "util/random.h"
 #include "tests/unit/shell_test_support.h"
-#include "tests/unit/temp_folder.h"
+#include "tests/unit/scripted_run_test.h"
+#include "tests/unit/settings_stream_test.h"
 
 namespace qf {
 namespace {
@@ -89,23 +90,7 @@ TEST(EmbossLimits, EveryWordInsideItsRowAndTheAngleTurnedIntoOneTurn) {
 
 // --- Scripting through the test host, with this plug-in's own hooks. ---
 
-class EmbossScripting : public ::testing::Test {
-protected:
-    void SetUp() override {
-        host::UseEntryPoint(host, DispatchSelector);
-        host.document = host::MakeDocument(4, 3, 3, 8);
-    }
-    void TearDown() override { host::ClosePlugin(host); }
-    std::vector<int32_t> Run(std::optional<host::Descriptor> d) {
-        host.inputDescriptor = std::move(d);
-        EXPECT_EQ(host::RunFilter(host).result, 0);
-        const std::vector<uint8_t> block = host::ParameterBlock(host);
-        std::vector<int32_t> words(kParameterWords);
-        std::memcpy(words.data(), block.data(), words.size() * sizeof(int32_t));
-        return words;
-    }
-    host::Host host;
-};
+class EmbossScripting : public test::ScriptedRunTest {};
 
 TEST_F(EmbossScripting, FinishRecordsEveryKeyInOrderWithItsKindAndReplays) {
     const host::Descriptor chosen = {
@@ -180,48 +165,7 @@ TEST_F(EmbossScripting, MissingKeysKeepTheirDefaultsAndRecordedValuesAreKeptInsi
 
 // --- The settings stream. ---
 
-class EmbossSettings : public test::TempFolderTest {
-protected:
-    ShellFixture shell;
-    FilterGlobals* g = &shell.globals;
-
-    void SetUp() override {
-        TempFolderTest::SetUp();
-        BuildSincKernel(&shell.work->kernelTable);
-        InitImageBuffer(&g->settingsThumbnail, g, &shell.work->kernelTable);
-        ASSERT_TRUE(CreateImageBuffer(&g->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
-        for (int32_t y = 0; y < kThumbnailSide; ++y)
-            for (int32_t x = 0; x < kThumbnailSide; ++x)
-                SetPixelRGBA8(x, y, &g->settingsThumbnail, 0, 200, 90, 30, 255);
-        SetEmbossDefaultParameters(g);
-    }
-    void TearDown() override {
-        FreeImageBuffer(&g->settingsThumbnail);
-        TempFolderTest::TearDown();
-    }
-    std::vector<uint8_t> Save(const char* name) {
-        const FileSpec spec = In(name);
-        FileHandle file;
-        EXPECT_EQ(OpenFileSpec(&spec, &file, 1), kResultOk);
-        EXPECT_EQ(WriteEmbossParameters(g, file, 1, nullptr), kResultOk);
-        platform::CloseFile(file);
-        std::vector<uint8_t> bytes(size_t(SizeOf(spec)));
-        EXPECT_EQ(ReadFileInto(&spec, bytes.data(), int32_t(bytes.size())), kResultOk);
-        return bytes;
-    }
-    int16_t Load(const char* name, int16_t mode, uint8_t* thumbnailRead) {
-        const FileSpec spec = In(name);
-        *thumbnailRead = 0;
-        return ReadEmbossSettingsFile(g, &spec, 0, mode, thumbnailRead);
-    }
-    static int32_t WordAt(const std::vector<uint8_t>& bytes, size_t i) {
-        return int32_t(uint32_t(bytes[4 * i]) << 24 | uint32_t(bytes[4 * i + 1]) << 16 |
-                       uint32_t(bytes[4 * i + 2]) << 8 | uint32_t(bytes[4 * i + 3]));
-    }
-    static void PutWord(std::vector<uint8_t>& bytes, size_t i, int32_t v) {
-        for (int32_t b = 0; b < 4; ++b) bytes[4 * i + size_t(b)] = uint8_t(uint32_t(v) >> (24 - 8 * b));
-    }
-};
+class EmbossSettings : public test::SettingsStreamTest {};
 
 TEST_F(EmbossSettings, StreamBytesAndRoundTrip) {
     int32_t* w = shell.parameters.words;

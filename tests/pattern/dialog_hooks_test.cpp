@@ -109,7 +109,9 @@ TEST(PatternDialogStrings, LabelsNameAndPlaceholders) {
     for (int32_t id = 0; id < kControlCount; ++id) {
         ControlTableEntry e;
         PatternControlTable(int16_t(id), &e);
-        if (e.kind == kKindLabel && e.label > 0) EXPECT_NE(std::string(PatternDialogString(e.label)).find("String"), 0u);
+        if (e.kind == kKindLabel && e.label > 0) {
+            EXPECT_NE(std::string(PatternDialogString(e.label)).find("String"), 0u);
+        }
     }
 }
 

@@ -17,26 +17,15 @@
 namespace qf {
 namespace {
 
-class PatternDialogWindows : public ::testing::Test {
+class PatternDialogWindows : public test::FilterControlWindows {
 protected:
-    void SetUp() override {
-        ASSERT_NE(dialog, nullptr);
+    void MakeControls() override {
         for (const ParameterRow& row : kPatternParameters) {
             if (row.editPartner != kNoControl) windows.Edit(row.editPartner);
             else if (row.script == ScriptKind::Boolean) windows.CheckBox(row.control);
         }
         for (int32_t id : {9, 77}) windows.List(id);
-        ClearControlTables();
-        InitControlEnableFlags(&f.globals);
-        SetPatternDefaultParameters(&f.globals);
-        FillPatternParameterLists(dialog, &f.globals);
-        RecordSliderRanges(dialog, &f.globals);
     }
-    int32_t& W(int32_t word) { return f.parameters.words[word]; }
-    std::string Text(int32_t id) { return windows.Text(id); }
-    test::ControlWindows windows;
-    HWND dialog = windows.dialog;
-    test::ShellFixture f;
 };
 
 TEST_F(PatternDialogWindows, WordsInRangeComeBackUnchanged) {

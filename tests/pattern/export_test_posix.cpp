@@ -2,49 +2,25 @@
 // preview zoomed out: the PSD file holds the image the run rendered, and the JPEG picture and the memory
 // dots' pictures the pattern over the whole image at sampling factor 1; none of them touches the symmetry.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "dialog/export_commands.h"
 #include "filters/pattern/pattern_parameters.h"
 #include "presets/run_files.h"
 #include "tests/exports/dialog_run.h"
+#include "tests/exports/export_folder_test.h"
 
 namespace qf {
 namespace {
 
 constexpr int32_t kWidth = 300, kHeight = 200;  // a memory dot's picture is the image itself at this size
 
-// A folder of the test's own; the memory-dot files of its runs stay in it.
-struct QuentrelExport : ::testing::Test {
+struct QuentrelExport : test::ExportFolderTest {
     test::DialogRun quentrel;
     host::Host& host = quentrel.host;
-    std::filesystem::path folder;
-    std::string keptTemp;
-    bool hadTemp = false;
-
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("qf pattern export " + std::to_string(getpid()) + " " +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        ASSERT_TRUE(std::filesystem::create_directories(folder / "run files"));
-        const char* kept = std::getenv("TMPDIR");
-        keptTemp = kept ? kept : "";
-        hadTemp = kept != nullptr;
-        setenv("TMPDIR", (folder / "run files").c_str(), 1);
-    }
-    void TearDown() override {
-        if (hadTemp) setenv("TMPDIR", keptTemp.c_str(), 1);
-        else unsetenv("TMPDIR");
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::string PathOf(const char* name) const { return (folder / name).string(); }
 
     // The final render of the picture with the symmetry, the dialog left alone.
     host::Document FinalRender(int32_t symmetry, int32_t depth) {
@@ -54,20 +30,22 @@ struct QuentrelExport : ::testing::Test {
     }
 };
 
-// Mean of the absolute differences of the colour samples of an 8-bit RGB document and an RGBA picture.
+// Mean of the absolute differences of the colour samples of an 8-bit RGB document and a JPEG picture; a
+// picture that does not decode or has another size is as far as can be.
 double MeanDifference(const host::Document& doc, const std::string& jpeg) {
+    constexpr double kFar = 1e9;
     ImageBuffer picture;
-    if (!test::DecodeJpegFile(jpeg, &picture)) return 1e9;
+    if (!test::DecodeJpegFile(jpeg, &picture)) return kFar;
+    const bool sameSize = picture.rowLength[0] == doc.width && picture.levelHeight[0] == doc.height;
     double sum = 0;
-    if (picture.rowLength[0] != doc.width || picture.levelHeight[0] != doc.height) sum = 1e9;
-    for (int32_t y = 0; y < doc.height && sum < 1e9; ++y)
+    for (int32_t y = 0; sameSize && y < doc.height; ++y)
         for (int32_t x = 0; x < doc.width; ++x) {
             int32_t c[4];
             GetPixelRGBA8(x, y, &picture, 0, &c[0], &c[1], &c[2], &c[3]);
             for (int32_t p = 0; p < 3; ++p) sum += std::abs(c[p] - int32_t(host::GetSample(doc, x, y, p)));
         }
     FreeImageBuffer(&picture);
-    return sum / (3.0 * doc.width * doc.height);
+    return sameSize ? sum / (3.0 * doc.width * doc.height) : kFar;
 }
 
 TEST_F(QuentrelExport, ThePsdHoldsTheRenderedImageWhateverTheZoomAndTheSymmetryStays) {

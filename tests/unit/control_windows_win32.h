@@ -1,12 +1,18 @@
 // A window with child controls made as a dialog's template makes them (edit fields, lists, check boxes), for
 // the tests of a filter's controls on real windows: the values travel through the window system as they do in
-// the dialog.
+// the dialog. Also the fixture of such a test, for the plug-in the test is linked with.
 #pragma once
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
+
+#include "dialog/controls.h"
+#include "shell/filter_definition.h"
+#include "tests/unit/shell_test_support.h"
 
 namespace qf::test {
 
@@ -39,6 +45,28 @@ private:
         CreateWindowExA(0, cls, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 60, 200, dialog,
                         reinterpret_cast<HMENU>(intptr_t(id)), GetModuleHandleA(nullptr), nullptr);
     }
+};
+
+// The filter's controls made by MakeControls, then what the dialog does at its start: the framework's tables
+// cleared, the filter's defaults written, its lists filled and the sliders' ranges taken.
+class FilterControlWindows : public ::testing::Test {
+protected:
+    virtual void MakeControls() = 0;
+    void SetUp() override {
+        ASSERT_NE(dialog, nullptr);
+        MakeControls();
+        ClearControlTables();
+        InitControlEnableFlags(&f.globals);
+        Filter().SetDefaultParameters(&f.globals);
+        Filter().FillParameterLists(dialog, &f.globals);
+        RecordSliderRanges(dialog, &f.globals);
+    }
+    int32_t& W(int32_t word) { return f.parameters.words[word]; }
+    std::string Text(int32_t id) { return windows.Text(id); }
+
+    ControlWindows windows;
+    HWND dialog = windows.dialog;
+    ShellFixture f;
 };
 
 }  // namespace qf::test
