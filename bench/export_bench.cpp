@@ -13,7 +13,7 @@
 
 #include "bench/bench_support.h"
 #include "dialog/export_commands.h"
-#include "tests/exports/dialog_run.h"
+#include "tests/exports/plugin_run.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     if (mkdtemp(folder) == nullptr) return 1;
     const std::string ours = std::string(folder) + "/ours.psd", theirs = std::string(folder) + "/magick.psd";
 
-    qf::test::DialogRun sarnwick;
+    qf::test::PluginRun sarnwick;
     qf::host::Document& doc = sarnwick.host.document;
     doc = qf::host::MakeDocument(qf::bench::kPhotoWidth, qf::bench::kPhotoHeight, 3, 8);
     for (int32_t y = 0; y < doc.height; ++y)

@@ -232,7 +232,7 @@ inline void FloatEffect(const GluePlan& plan, EffectColor* effect, float e[3], f
     if (!(a > 0.0f)) a = 0.0f;
     if (a > 1.0f) a = 1.0f;
     *alpha = a;
-    if (plan.greySource) e[0] = float(double(77.0f * e[0] + 150.0f * e[1] + 28.0f * e[2]) * 0.003921568627451);
+    if (plan.greySource) e[0] = GreyOfColourFloat(e[0], e[1], e[2]);
 }
 
 }  // namespace
@@ -309,7 +309,7 @@ void SpillOverRange(int32_t* r, int32_t* g, int32_t* b, int32_t maximum, bool gr
             default: break;
         }
     }
-    if (greySource) *r = (77 * *r + 150 * *g + 28 * *b) >> 8;
+    if (greySource) *r = GreyOfColour(*r, *g, *b);
     if (*r > maximum) *r = maximum;
     if (*g > maximum) *g = maximum;
     if (*b > maximum) *b = maximum;

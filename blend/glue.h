@@ -99,6 +99,13 @@ void StorePackedPixel(int32_t x, int32_t y, void* base, int32_t rowStride, int32
 
 // --- Pieces of the step for kernels that carry their own per-pixel tail (the edge styles). ---
 
+// The grey a one-plane host stores for a colour. The weights sum to the full scale (256 for integers, 255
+// before the division for floats, summed exactly in double), so a grey colour keeps its value.
+inline int32_t GreyOfColour(int32_t r, int32_t g, int32_t b) { return (77 * r + 150 * g + 29 * b) >> 8; }
+inline float GreyOfColourFloat(float r, float g, float b) {
+    return float((77.0 * double(r) + 150.0 * double(g) + 28.0 * double(b)) / 255.0);
+}
+
 // Over-range spill: a channel above maximum hands part of its excess to the channels that are not
 // over; then a grey source collapses the colour into red; then every channel is clamped to maximum.
 void SpillOverRange(int32_t* r, int32_t* g, int32_t* b, int32_t maximum, bool greySource);

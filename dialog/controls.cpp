@@ -320,11 +320,19 @@ double ParseControlNumber(const char* text) {
     return std::atof(bounded);
 }
 
+namespace {
+int32_t gEditNumbersBeingSet = 0;
+}  // namespace
+
+bool EditNumberSetByProgram() { return gEditNumbersBeingSet > 0; }
+
 void SetEditNumber(WindowRef dialog, int32_t id, double value) {
     if (dialog == nullptr || id < 0 || id == kNoControlId) return;
     char text[64];
     FormatControlNumber(value, text, int32_t(sizeof text));
+    ++gEditNumbersBeingSet;
     SetItemText(dialog, id, text);
+    --gEditNumbersBeingSet;
     // Setting the text reports an edit change at once, which starts the typing timer: a programmatic change
     // is not typing.
     KillEditPauseTimer(dialog);

@@ -176,6 +176,8 @@ void FormatControlNumber(double value, char* out, int32_t capacity);
 double ParseControlNumber(const char* text);
 
 void SetEditNumber(WindowRef dialog, int32_t id, double value);
+// True while SetEditNumber writes a field: the change the field reports then is not typing.
+bool EditNumberSetByProgram();
 double GetEditNumber(WindowRef dialog, int32_t id);
 void SetControlValue(WindowRef dialog, int32_t id, double value);
 double GetControlValue(WindowRef dialog, int32_t id);

@@ -1,9 +1,11 @@
 // Where the items of a filter's dialog sit: one row per control id, in client pixels (right and bottom
 // exclusive). A filter's layout hook reads its rows, and so does the resource generator, which draws the
-// dialog's background around them. Self-contained (only <cstdint>) so the native generator can include it.
+// dialog's background around them. Self-contained (only <cstdint> and <span>) so the native generator can
+// include it.
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace qf {
 
@@ -13,8 +15,7 @@ struct LayoutRow {
 };
 
 // The place of an id among the rows, or null.
-template <int32_t N>
-constexpr const LayoutRow* FindLayoutRow(const LayoutRow (&rows)[N], int32_t id) {
+constexpr const LayoutRow* FindLayoutRow(std::span<const LayoutRow> rows, int32_t id) {
     for (const LayoutRow& row : rows)
         if (row.id == id) return &row;
     return nullptr;

@@ -201,12 +201,14 @@ void UpdateLinked(HWND dialog, FilterGlobals* g, int32_t id) {
         Filter().UpdateLinkedControls(dialog, g, uint16_t(id));
 }
 
-void OnEditChange(HWND dialog, int32_t id) {
+void OnEditChange(HWND dialog, FilterGlobals* g, int32_t id) {
     if (!IsEditPartner(id)) return;
     const ControlTableEntry entry = ControlEntry(id);
     int32_t minimum, maximum;
     GetSliderRange(entry.mainId, &minimum, &maximum);
     SetCachedValue(dialog, entry.mainId, int32_t(LimitToRange(GetEditNumber(dialog, id), minimum, maximum)));
+    // A typed value moves its slider, so the filter's rules for that slider apply as they do to a drag.
+    if (!EditNumberSetByProgram()) UpdateLinked(dialog, g, entry.mainId);
     StartEditPauseTimer(dialog);
 }
 
@@ -256,7 +258,7 @@ void OnCommand(HWND dialog, FilterGlobals* g, int32_t id, int32_t code) {
         return;
     }
     if (code == EN_CHANGE) {
-        OnEditChange(dialog, id);
+        OnEditChange(dialog, g, id);
         return;
     }
     if (code != BN_CLICKED) return;

@@ -43,6 +43,7 @@ void ControlEntryFromTables(std::span<const ParameterRow> rows, std::span<const 
         if (row.kind != kKindLabel) out->mainId = uint16_t(id);
         for (int32_t i = 0; i < 4; ++i) out->bitmaps[i] = row.bitmaps[size_t(i)];
         out->label = row.label;
+        if (row.kind == kKindLabel) out->minimum = row.alignment;
         return;
     }
     if (id >= kFirstMemoryDotControl && id < kFirstMemoryDotControl + kMemoryDotCount) {
@@ -51,14 +52,17 @@ void ControlEntryFromTables(std::span<const ParameterRow> rows, std::span<const 
     }
 }
 
-void LayoutFromRows(std::span<const LayoutRow> rows, const LayoutRow& client, int32_t id, ClientRect* out) {
+bool PlaceFromRows(std::span<const LayoutRow> rows, const LayoutRow& client, int32_t id, ClientRect* out) {
     *out = ClientRect{0, 0, 0, 0};
-    if (id < 0 || id > 150) return;
-    const LayoutRow* row = id == 0 ? &client : nullptr;
-    for (const LayoutRow& r : rows)
-        if (id != 0 && r.id == id) row = &r;
-    if (row == nullptr) return;
+    if (id < 0 || id > 150) return false;
+    const LayoutRow* row = id == 0 ? &client : FindLayoutRow(rows, id);
+    if (row == nullptr) return false;
     *out = ClientRect{row->left, row->top, row->right, row->bottom};
+    return true;
+}
+
+void LayoutFromRows(std::span<const LayoutRow> rows, const LayoutRow& client, int32_t id, ClientRect* out) {
+    if (!PlaceFromRows(rows, client, id, out)) return;
     // Buttons grow by two pixels to the left and upward; the zoom caption only upward.
     const int32_t kind = id == 0 ? kKindNone : GetControlKind(id);
     if (kind == kKindPushButton || kind == kKindIconButton) {
@@ -78,10 +82,14 @@ void SyncRowsAndControls(WindowRef dialog, FilterGlobals* g, std::span<const Par
 }
 
 void DisableGlueControlsOnFloat(WindowRef dialog, FilterGlobals* g, std::span<const ParameterRow> rows) {
-    if (HostSampleBits(g->host) != 32) return;
     const ParameterRow* glue = FindRow(rows, kWordGlueMode);
     const int32_t ids[3] = {glue ? glue->control : kNoControl, glue ? glue->labelControl : kNoControl,
                             ThisPlugin().dialogIds.nextGlue};
+    DisableControlsOnFloat(dialog, g, ids);
+}
+
+void DisableControlsOnFloat(WindowRef dialog, FilterGlobals* g, std::span<const int32_t> ids) {
+    if (HostSampleBits(g->host) != 32) return;
     for (int32_t id : ids) {
         if (id == kNoControl) continue;
         SetControlEnabled(g, id, false);

@@ -2,12 +2,13 @@
 # The main job: sets up the machine, builds the plug-ins for both targets and applies each filter with
 # its defaults to the bundled sample image through the test host, writing out/<Plugin>.png (native)
 # and out/win64/<Plugin>.png (the .8bf under wine); Sarnwick also once per edge style,
-# out/Sarnwick-ED01.png to out/Sarnwick-ED13.png, Drellmoor also with a few named settings,
-# out/Drellmoor-<name>.png, Quentrel also once per symmetry, out/Quentrel-SY01.png to out/Quentrel-SY04.png,
-# and pictures of the three open dialogs with their previews, out/win64/<Plugin>-dialog.png; Sarnwick's render
-# exported through its dialog's PSD button as out/win64/Sarnwick.psd (8 bits) and out/win64/Sarnwick-16.psd
-# (16 bits), and a page of a few presets saved through its dialog, out/win64/presets/Sarnwick presets.html
-# with its pictures in web_images.
+# out/Sarnwick-ED01.png to out/Sarnwick-ED13.png, Quentrel also once per symmetry, out/Quentrel-SY01.png to
+# out/Quentrel-SY04.png, Drellmoor and Lussomer also once per named setting of
+# tests/data/drellmoor_settings.txt and tests/data/lussomer_settings.txt, out/<Plugin>-<name>.png;
+# pictures of the open dialogs of Sarnwick, Drellmoor, Quentrel and Lussomer with their previews,
+# out/win64/<Plugin>-dialog.png; Sarnwick's render exported through its dialog's PSD button as
+# out/win64/Sarnwick.psd (8 bits) and out/win64/Sarnwick-16.psd (16 bits), and a page of a few presets saved
+# through its dialog, out/win64/presets/Sarnwick presets.html with its pictures in web_images.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -16,13 +17,8 @@ plugins=(Sarnwick Drellmoor Quentrel Lussomer)
 sample=tests/data/sample.png
 edge_styles=(ED01 ED02 ED03 ED04 ED05 ED06 ED07 ED08 ED09 ED10 ED11 ED12 ED13)
 symmetries=(SY01 SY02 SY03 SY04)
-# Drellmoor's named settings: NAME followed by its keys (the list is kept in step with the regression lock's).
-emboss_settings=(
-  "melt 0006=10 0002=0 GLUE=GL01"
-  "color BCky=BC05 0002=30 0004=true"
-  "folded 0002=100 0004=true GLUE=GL01"
-  "product BCky=BC06 0006=4 0001=80 0002=0 0005=135 GLUE=GL01"
-)
+# The plug-ins with named settings, one file each (the regression lock reads the same lines).
+named_settings=(Drellmoor Lussomer)
 
 # apply_one RUNNER MODULE OUT WHAT [KEY=VALUE...]: one apply of the module to the sample with the keys into
 # OUT; WHAT names the case when it fails.
@@ -37,10 +33,20 @@ apply_one() {
   fi
 }
 
-# apply_all RUNNER MODULE_DIR SUFFIX OUT_DIR: every plug-in with its defaults, then Drellmoor's named
-# settings, Quentrel's symmetries and Sarnwick's edge styles.
+# apply_named RUNNER MODULE PLUGIN OUT_DIR: the plug-in once per named setting of its file.
+apply_named() {
+  local runner=$1 module=$2 plugin=$3 outdir=$4 name keys
+  while read -r name keys; do
+    case $name in '' | '#'*) continue ;; esac
+    # shellcheck disable=SC2086  # the keys are separate arguments
+    apply_one "$runner" "$module" "$outdir/$plugin-$name.png" "the setting $name" $keys
+  done <"tests/data/${plugin,,}_settings.txt"
+}
+
+# apply_all RUNNER MODULE_DIR SUFFIX OUT_DIR: every plug-in with its defaults, then every edge style, every
+# symmetry and every named setting.
 apply_all() {
-  local runner=$1 dir=$2 suffix=$3 outdir=$4 plugin module style setting name keys symmetry
+  local runner=$1 dir=$2 suffix=$3 outdir=$4 plugin module style symmetry
   mkdir -p "$outdir"
   for plugin in "${plugins[@]}"; do
     module=$dir/$plugin$suffix
@@ -50,22 +56,18 @@ apply_all() {
       continue
     fi
     apply_one "$runner" "$module" "$outdir/$plugin.png" ""
+    if [[ " ${named_settings[*]} " == *" $plugin "* ]]; then
+      apply_named "$runner" "$module" "$plugin" "$outdir"
+    fi
     case $plugin in
-      Drellmoor)
-        for setting in "${emboss_settings[@]}"; do
-          read -r name keys <<<"$setting"
-          # shellcheck disable=SC2086
-          apply_one "$runner" "$module" "$outdir/$plugin-$name.png" "the settings $name" $keys
+      Sarnwick)
+        for style in "${edge_styles[@]}"; do
+          apply_one "$runner" "$module" "$outdir/$plugin-$style.png" "edge style $style" "EDky=$style"
         done
         ;;
       Quentrel)
         for symmetry in "${symmetries[@]}"; do
           apply_one "$runner" "$module" "$outdir/$plugin-$symmetry.png" "the symmetry $symmetry" "SYky=$symmetry"
-        done
-        ;;
-      Sarnwick)
-        for style in "${edge_styles[@]}"; do
-          apply_one "$runner" "$module" "$outdir/$plugin-$style.png" "edge style $style" "EDky=$style"
         done
         ;;
     esac
@@ -98,7 +100,7 @@ if [ -f "$winhost" ]; then
   # A wine server of its own, started on that display, draws the windows.
   qf_wine_stop
   dialog_result=$(mktemp -d)
-  for plugin in Sarnwick Drellmoor Quentrel; do
+  for plugin in Sarnwick Drellmoor Quentrel Lussomer; do
     if xvfb-run -a -s "-screen 0 1280x1024x24" wine "$winhost" apply "build/win64/$plugin.8bf" "$sample" \
          "$dialog_result/result.png" --dialog --screenshot "out/win64/$plugin-dialog.png" </dev/null &&
        [ -s "out/win64/$plugin-dialog.png" ]; then

@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "filters/colorwave/colorwave_layout.h"
 #include "filters/edge/edge_layout.h"
 #include "filters/emboss/emboss_layout.h"
 #include "filters/pattern/pattern_layout.h"
@@ -345,6 +346,57 @@ Canvas QuentrelEmblem() {
     return c;
 }
 
+// --- Lussomer's own pieces ---
+
+// A channel's slider track: the groove runs from the colour at the axis's left end to the one at its right.
+Canvas ChannelTrack(Colour left, Colour right) {
+    Canvas c(135, 12, kPanel);
+    c.Fill(RoundBox(1, 3, 134, 10, 3.0f), Solid(Rgb(0x9C968B)));
+    c.Fill(RoundBox(2, 4, 133, 9, 2.5f), [left, right](float x, float) { return Mix(left, right, Clamp01((x - 2) / 131)); });
+    return c;
+}
+
+// The density's track: a wave whose cycles crowd towards the right, as the tables' do.
+Canvas DensityTrack() {
+    Canvas c(135, 12, kPanel);
+    c.Fill(RoundBox(1, 3, 134, 10, 3.0f), Solid(Rgb(0x9C968B)));
+    c.Fill(RoundBox(2, 4, 133, 9, 2.5f), [](float x, float) {
+        const float t = Clamp01((x - 2) / 131);
+        const float wave = 0.5f + 0.5f * std::sin(t * t * 40.0f);
+        return Mix(Rgb(0xD9D4CB), kAccent, wave);
+    });
+    return c;
+}
+
+// Lussomer's panels: the three channels, the settings buttons and logo, the memory dots, and the density,
+// hues, colours and glue with OK and Cancel, hairlines between those four; a coloured rule opens each
+// channel's group.
+Canvas LussomerBackground() {
+    Canvas c = DialogBackground(qf::kColorWaveDialogClient, *qf::ColorWaveLayoutRow(5), *qf::ColorWaveLayoutRow(13),
+                                {{4, 4, 232, 416}, {4, 464, 232, 608}, {238, 322, 396, 470}, {400, 384, 764, 608}},
+                                408, 756, {429.0f, 473.0f, 517.0f, 561.0f});
+    const Colour channels[3] = {Rgb(0xC8483C), Rgb(0x4C9A4A), Rgb(0x3B66B8)};
+    const float groupTops[3] = {7.0f, 148.0f, 290.0f};
+    for (int32_t k = 0; k < 3; ++k) c.Fill(RoundBox(10, groupTops[k], 226, groupTops[k] + 2.0f, 1), Solid(channels[k]));
+    return c;
+}
+
+// The product logo: three waves, red, green and blue, across a dark tile.
+Canvas LussomerLogo() {
+    Canvas c(32, 32, kPanel);
+    c.Fill(RoundBox(1, 1, 31, 31, 6), Solid(kInk));
+    const Colour waves[3] = {Rgb(0xF0604F), Rgb(0x6CCB63), Rgb(0x6C9BF0)};
+    for (int32_t k = 0; k < 3; ++k) {
+        const float base = 10.0f + 6.0f * float(k), phase = float(k) * 1.3f;
+        for (float x = 4; x < 28; x += 0.5f) {
+            const float y0 = base + 3.0f * std::sin(x * 0.45f + phase);
+            const float y1 = base + 3.0f * std::sin((x + 0.5f) * 0.45f + phase);
+            c.Fill(Stroke(x, y0, x + 0.5f, y1, 2.0f), Solid(waves[k]));
+        }
+    }
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -354,7 +406,8 @@ int main(int argc, char** argv) {
     }
     const std::string out = argv[1];
     const std::string common = out + "/common/art", sarnwick = out + "/sarnwick/art";
-    const std::string drellmoor = out + "/drellmoor/art";
+    const std::string drellmoor = out + "/drellmoor/art", lussomer = out + "/lussomer/art";
+    const std::string quentrel = out + "/quentrel/art";
     MakeFolder(out);
     MakeFolder(out + "/common");
     MakeFolder(common);
@@ -362,6 +415,10 @@ int main(int argc, char** argv) {
     MakeFolder(sarnwick);
     MakeFolder(out + "/drellmoor");
     MakeFolder(drellmoor);
+    MakeFolder(out + "/quentrel");
+    MakeFolder(quentrel);
+    MakeFolder(out + "/lussomer");
+    MakeFolder(lussomer);
 
     auto bitmap = [](const std::string& path, const Canvas& c) { Check(WriteBmp24(path, c, kPanel), path); };
     bitmap(common + "/slider_track.bmp", SliderTrack());
@@ -402,12 +459,19 @@ int main(int argc, char** argv) {
     Check(WriteBmp8(drellmoorBackground, DrellmoorBackground(), kWindow), drellmoorBackground);
     bitmap(drellmoor + "/emblem.bmp", DrellmoorEmblem());
 
-    const std::string quentrel = out + "/quentrel/art";
-    MakeFolder(out + "/quentrel");
-    MakeFolder(quentrel);
     const std::string quentrelBackground = quentrel + "/background.bmp";
     Check(WriteBmp8(quentrelBackground, QuentrelBackground(), kWindow), quentrelBackground);
     bitmap(quentrel + "/emblem.bmp", QuentrelEmblem());
     bitmap(quentrel + "/slider_track_first.bmp", SliderTrackTinted());
+
+    // Lussomer's tracks run between the ends its axis labels name: cyan to red, magenta to green, yellow to blue.
+    bitmap(lussomer + "/track_red.bmp", ChannelTrack(Rgb(0x3FC7D0), Rgb(0xD8413A)));
+    bitmap(lussomer + "/track_green.bmp", ChannelTrack(Rgb(0xC84AB8), Rgb(0x45A845)));
+    bitmap(lussomer + "/track_blue.bmp", ChannelTrack(Rgb(0xE8C53A), Rgb(0x3A62C8)));
+    bitmap(lussomer + "/track_density.bmp", DensityTrack());
+    bitmap(lussomer + "/logo.bmp", LussomerLogo());
+    WriteIcon(lussomer, 243, SaveIcon);
+    const std::string lussomerBackground = lussomer + "/background.bmp";
+    Check(WriteBmp8(lussomerBackground, LussomerBackground(), kWindow), lussomerBackground);
     return gFailed ? 1 : 0;
 }

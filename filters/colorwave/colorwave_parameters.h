@@ -19,7 +19,19 @@ enum ColorWaveWord : int16_t {
     kWordWaveBlueCycles = 89,
     kWordWaveDensity = 93,
     kWordWavePreviousDensity = 94,
+    kWordWavePreviousShift = 95,      // red, green, blue: 95, 96, 97
+    kWordWavePreviousAmplitude = 98,  // red, green, blue: 98, 99, 100
 };
+
+inline constexpr int32_t kWaveChannels = 3;  // red, green, blue
+
+// The four words of channel c (0 red, 1 green, 2 blue) and its two tracking words.
+constexpr int16_t WaveCyclesWord(int32_t c) { return int16_t(kWordWaveRedCycles + 4 * c); }
+constexpr int16_t WavePhaseWord(int32_t c) { return int16_t(kWordWaveRedCycles + 4 * c + 1); }
+constexpr int16_t WaveShiftWord(int32_t c) { return int16_t(kWordWaveRedCycles + 4 * c + 2); }
+constexpr int16_t WaveAmplitudeWord(int32_t c) { return int16_t(kWordWaveRedCycles + 4 * c + 3); }
+constexpr int16_t WavePreviousShiftWord(int32_t c) { return int16_t(kWordWavePreviousShift + c); }
+constexpr int16_t WavePreviousAmplitudeWord(int32_t c) { return int16_t(kWordWavePreviousAmplitude + c); }
 
 // The terminology's enumerations: the glue list alone.
 inline constexpr EnumerationList kColorWaveEnumerations[] = {kGlueEnumeration};

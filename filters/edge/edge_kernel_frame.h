@@ -67,7 +67,7 @@ inline void FinishFloat(const EdgeTilePlan& plan, int32_t* v, const uint8_t* pix
     const float* px = reinterpret_cast<const float*>(pixels);
     for (int32_t i = 0; i < count; ++i, px += 4, e += 3) {
         for (int32_t k = 0; k < 3; ++k) e[k] = float(RampLookup16(plan.ramp, v[i], k)) / 32768.0f;
-        if (plan.glue.greySource) e[0] = float((77.0f * e[0] + 150.0f * e[1] + 28.0f * e[2]) * 0.003921568627451);
+        if (plan.glue.greySource) e[0] = GreyOfColourFloat(e[0], e[1], e[2]);
         a[i] = px[3];
     }
 }

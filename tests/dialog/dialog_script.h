@@ -9,31 +9,20 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "dialog/layout_rows.h"
 #include "host/host.h"
 #include "shell/records.h"
+#include "tests/exports/edge_picture.h"
 
 namespace qf::host::dialog_test {
 
 // A script that never finishes presses Cancel after this many ticks, so a failing test cannot hang.
 inline constexpr int32_t kTickBudget = 600;
 inline constexpr int32_t kOk = 3, kCancel = 2;
-
-// A picture with edges everywhere: rings and bars over a gradient, larger than the preview well.
-inline Document Picture(int32_t width, int32_t height) {
-    Document doc = MakeDocument(width, height, 3, 8);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            const int32_t ring = ((x - width / 2) * (x - width / 2) + (y - height / 2) * (y - height / 2)) / 900;
-            SetSample(doc, x, y, 0, (ring % 2) * 180 + 40);
-            SetSample(doc, x, y, 1, (x * 255) / width);
-            SetSample(doc, x, y, 2, ((x / 37 + y / 29) % 2) * 200 + 20);
-        }
-    return doc;
-}
 
 inline POINT ItemCentre(HWND dialog, int32_t id) {
     RECT r;
@@ -65,13 +54,41 @@ inline std::string Text(HWND dialog, int32_t id) {
     return text;
 }
 
-// Every item of a layout where the dialog placed it: the statics that are not pictures (the emblem, 8 unless
-// named) are placeholders, hidden; push and icon buttons are grown by two pixels to the left and upward, the
-// zoom percentage (14 unless named) only upward; check boxes keep their place; a list's height is its
-// drop-down's.
-template <size_t N>
-void ExpectItemsInTheirPlaces(HWND dialog, const LayoutRow (&rows)[N], std::initializer_list<int32_t> checkBoxes,
-                              int32_t picture = 8, int32_t percent = 14) {
+// Types a text into an edit field over what it held, key by key, as a user with the field focused does.
+inline void Type(HWND dialog, int32_t id, const char* text) {
+    HWND edit = GetDlgItem(dialog, id);
+    SetFocus(edit);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    for (const char* c = text; *c; ++c) SendMessageA(edit, WM_CHAR, WPARAM(*c), 0);
+}
+
+// How far left and up the dialog puts an item of a class from its layout row.
+using LayoutShift = std::function<POINT(int32_t id, const std::string& className)>;
+
+// Rows of design places: push and icon buttons grown by two pixels to the left and upward, the zoom
+// percentage only upward; check boxes keep their place.
+inline LayoutShift GrownButtons(int32_t zoomCaption, std::initializer_list<int32_t> checkBoxes) {
+    const std::vector<int32_t> boxes(checkBoxes);
+    return [zoomCaption, boxes](int32_t id, const std::string& className) {
+        bool checkBox = false;
+        for (int32_t box : boxes) checkBox = checkBox || box == id;
+        const bool button = className == "Button" && !checkBox;
+        return POINT{button && id != zoomCaption ? 2 : 0, button ? 2 : 0};
+    };
+}
+
+// Rows that already hold the places the dialog gives its items.
+inline POINT Unmoved(int32_t, const std::string&) { return POINT{0, 0}; }
+
+// The dialog's client size and every item of a layout in its place; the statics other than the picture are
+// placeholders the dialog paints over, never shown. A list's height is its dropped size, so its bottom is
+// not compared.
+inline void ExpectItemsInPlace(HWND dialog, const LayoutRow& client, std::span<const LayoutRow> rows, int32_t picture,
+                               const LayoutShift& shift) {
+    RECT size;
+    GetClientRect(dialog, &size);
+    EXPECT_EQ(size.right, client.right);
+    EXPECT_EQ(size.bottom, client.bottom);
     for (const LayoutRow& row : rows) {
         SCOPED_TRACE(row.id);
         HWND item = GetDlgItem(dialog, row.id);
@@ -81,24 +98,40 @@ void ExpectItemsInTheirPlaces(HWND dialog, const LayoutRow (&rows)[N], std::init
         }
         char name[16];
         GetClassNameA(item, name, int(sizeof name));
-        const bool placeholder = std::string(name) == "Static" && row.id != picture;
-        EXPECT_EQ(IsWindowVisible(item) != 0, !placeholder);
+        const std::string className = name;
+        EXPECT_EQ(IsWindowVisible(item) != 0, !(className == "Static" && row.id != picture));
         RECT r;
         GetClientRect(item, &r);
         MapWindowPoints(item, dialog, reinterpret_cast<POINT*>(&r), 2);
-        bool checkBox = false;
-        for (int32_t id : checkBoxes) checkBox = checkBox || id == row.id;
-        const bool button = std::string(name) == "Button" && !checkBox;
-        const int32_t grow = button && row.id != percent ? 2 : 0;
-        EXPECT_EQ(r.left, row.left - grow);
-        EXPECT_EQ(r.top, row.top - (button ? 2 : 0));
+        const POINT moved = shift(row.id, className);
+        EXPECT_EQ(r.left, row.left - moved.x);
+        EXPECT_EQ(r.top, row.top - moved.y);
         EXPECT_EQ(r.right, row.right);
-        if (std::string(name) != "ComboBox") EXPECT_EQ(r.bottom, row.bottom);
+        if (className != "ComboBox") EXPECT_EQ(r.bottom, row.bottom);
     }
 }
 
 // One step of a script: answers true when done, false to be asked again at the next tick.
 using Step = std::function<bool(HWND dialog)>;
+
+// A step that presses a button.
+inline Step Press(int32_t id) {
+    return [id](HWND dialog) {
+        Click(dialog, id);
+        return true;
+    };
+}
+
+// A step that finds the controls `off` disabled and the controls `on` enabled, then presses OK.
+inline Step ExpectEnabling(std::initializer_list<int32_t> off, std::initializer_list<int32_t> on) {
+    const std::vector<int32_t> disabled(off), enabled(on);
+    return [disabled, enabled](HWND dialog) {
+        for (int32_t id : disabled) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, id))) << id;
+        for (int32_t id : enabled) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, id))) << id;
+        Click(dialog, kOk);
+        return true;
+    };
+}
 
 // A plug-in's dialog opened through the test host, scripted from inside its own message loop.
 class DialogTest : public ::testing::Test {
@@ -173,7 +206,7 @@ protected:
 
 class SarnwickDialog : public DialogTest {
 protected:
-    void SetUp() override { OpenDialogOf("Sarnwick", Picture(1000, 700)); }
+    void SetUp() override { OpenDialogOf("Sarnwick", test::EdgePicture(1000, 700, 8)); }
 };
 
 }  // namespace qf::host::dialog_test

@@ -22,35 +22,17 @@ using namespace dialog_test;
 constexpr int32_t kSourceList = 35, kGlueList = 37, kNextGlue = 36, kUnsparkle = 6;
 constexpr int32_t kHeightEdit = 28, kMeltEdit = 41, kZoomIn = 12, kZoomCaption = 14;
 
-// Rings and bars over a gradient, larger than the preview well: a relief everywhere.
-Document Picture(int32_t width, int32_t height, int32_t depth) {
-    Document doc = MakeDocument(width, height, 3, depth);
-    const double scale = SampleMaximum(depth) / 255.0;
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            const int32_t ring = ((x - width / 2) * (x - width / 2) + (y - height / 2) * (y - height / 2)) / 700;
-            SetSample(doc, x, y, 0, ((ring % 2) * 180 + 40) * scale);
-            SetSample(doc, x, y, 1, ((x * 255) / width) * scale);
-            SetSample(doc, x, y, 2, (((x / 37 + y / 29) % 2) * 200 + 20) * scale);
-        }
-    return doc;
-}
-
 class DrellmoorDialog : public DialogTest {
 protected:
-    void SetUp() override { OpenDialogOf("Drellmoor", Picture(900, 650, 8)); }
+    void SetUp() override { OpenDialogOf("Drellmoor", test::EdgePicture(900, 650, 8)); }
 };
 
 TEST_F(DrellmoorDialog, OpensWithEveryControlOfItsTableInItsPlace) {
     std::vector<Step> steps = {Opened(), [](HWND dialog) -> bool {
-        RECT client;
-        GetClientRect(dialog, &client);
-        EXPECT_EQ(client.right, 778);
-        EXPECT_EQ(client.bottom, 493);
         char caption[32];
         GetWindowTextA(dialog, caption, int(sizeof caption));
         EXPECT_STREQ(caption, "Drellmoor");
-        ExpectItemsInTheirPlaces(dialog, kEmbossLayout, {kUnsparkle});
+        ExpectItemsInPlace(dialog, kEmbossDialogClient, kEmbossLayout, 8, GrownButtons(kZoomCaption, {kUnsparkle}));
         EXPECT_EQ(Text(dialog, kHeightEdit), "33");
         EXPECT_EQ(SendDlgItemMessageA(dialog, kSourceList, CB_GETCOUNT, 0, 0), 6);
         EXPECT_EQ(SendDlgItemMessageA(dialog, kGlueList, CB_GETCOUNT, 0, 0), 62);
@@ -92,10 +74,7 @@ TEST_F(DrellmoorDialog, ChangesReachTheParametersAfterOK) {
             Click(dialog, kZoomIn);
             EXPECT_NE(Text(dialog, kZoomCaption), before);
         }),
-        [](HWND dialog) {
-            Click(dialog, kOk);
-            return true;
-        },
+        Press(kOk),
     };
     const Document source = host.document;
     EXPECT_EQ(RunWith(steps).result, 0);
@@ -116,10 +95,7 @@ TEST_F(DrellmoorDialog, ChangesReachTheParametersAfterOK) {
 TEST_F(DrellmoorDialog, RandomSettingsStayInsideTheirRowsAndAreNamed) {
     std::vector<Step> steps = {Opened()};
     for (int32_t i = 0; i < 6; ++i) steps.push_back(Change("random settings", [](HWND dialog) { Click(dialog, 24); }));
-    steps.push_back([](HWND dialog) {
-        Click(dialog, kOk);
-        return true;
-    });
+    steps.push_back(Press(kOk));
     EXPECT_EQ(RunWith(steps).result, 0);
     const FilterParameters p = Parameters();
     EXPECT_STREQ(p.settingsName, "random settings.q2t");
@@ -137,10 +113,7 @@ TEST_F(DrellmoorDialog, CancelRestoresTheParametersAndLeavesTheImage) {
         Opened(),
         Change("height dragged", [](HWND dialog) { Drag(dialog, POINT{89 + 7 + 40, 28}, POINT{150, 28}); }),
         Change("source picked", [](HWND dialog) { Pick(dialog, kSourceList, 6); }),
-        [](HWND dialog) {
-            Click(dialog, kCancel);
-            return true;
-        },
+        Press(kCancel),
     };
     EXPECT_EQ(RunWith(steps).result, -128);
     const FilterParameters p = Parameters();
@@ -150,15 +123,8 @@ TEST_F(DrellmoorDialog, CancelRestoresTheParametersAndLeavesTheImage) {
 }
 
 TEST_F(DrellmoorDialog, OnAFloatImageTheGlueControlsAreDisabled) {
-    host.document = Picture(300, 200, 32);
-    std::vector<Step> steps = {Opened(), [](HWND dialog) {
-        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, kGlueList)));
-        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, kNextGlue)));
-        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kSourceList)));
-        Click(dialog, kOk);
-        return true;
-    }};
-    EXPECT_EQ(RunWith(steps).result, 0);
+    host.document = test::EdgePicture(300, 200, 32);
+    EXPECT_EQ(RunWith({Opened(), ExpectEnabling({kGlueList, kNextGlue}, {kSourceList})}).result, 0);
 }
 
 }  // namespace

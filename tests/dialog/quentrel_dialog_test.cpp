@@ -25,16 +25,13 @@ constexpr int32_t kEmblem = 54, kPercent = 12;
 
 class QuentrelDialog : public DialogTest {
 protected:
-    void SetUp() override { OpenDialogOf("Quentrel", Picture(1000, 700)); }
+    void SetUp() override { OpenDialogOf("Quentrel", test::EdgePicture(1000, 700, 8)); }
 };
 
 TEST_F(QuentrelDialog, OpensWithEveryControlOfItsTableInItsPlace) {
     std::vector<Step> steps = {Opened(), [](HWND dialog) -> bool {
-        RECT client;
-        GetClientRect(dialog, &client);
-        EXPECT_EQ(client.right, 834);
-        EXPECT_EQ(client.bottom, 740);
-        ExpectItemsInTheirPlaces(dialog, kPatternLayout, {56, 58, 60, 65, 67, 74, 79}, kEmblem, kPercent);
+        ExpectItemsInPlace(dialog, kPatternDialogClient, kPatternLayout, kEmblem,
+                           GrownButtons(kPercent, {56, 58, 60, 65, 67, 74, 79}));
         // Icon buttons carry their icons instead of their template captions.
         for (int32_t id : {6, 7, 47, 48, 49, 50, 69, 70}) {
             EXPECT_EQ(Text(dialog, id), "") << id;
@@ -90,15 +87,10 @@ TEST_F(QuentrelDialog, ChangesReachTheParametersAfterOK) {
         Change("glue back to normal", [](HWND dialog) { Pick(dialog, kGlueList, 1); }),
         [](HWND dialog) {
             // Typing moves the slider at once; the preview follows after a pause.
-            HWND edit = GetDlgItem(dialog, kDensityField);
-            SendMessageA(edit, EM_SETSEL, 0, -1);
-            SendMessageA(edit, WM_CHAR, '7', 0);
+            Type(dialog, kDensityField, "7");
             return true;
         },
-        [](HWND dialog) {
-            Click(dialog, kOk);
-            return true;
-        },
+        Press(kOk),
     };
     const Document source = host.document;
     const RunResult run = RunWith(steps);
@@ -128,10 +120,7 @@ TEST_F(QuentrelDialog, CancelRestoresTheParametersAndLeavesTheImage) {
         Change("mixer 1 dragged", [](HWND dialog) { Drag(dialog, POINT{100, 34}, POINT{180, 34}); }),
         Change("two-fold picked", [](HWND dialog) { Pick(dialog, kSymmetryList, 1); }),
         Change("the next glue", [](HWND dialog) { Click(dialog, kNextGlue); }),
-        [](HWND dialog) {
-            Click(dialog, kCancel);
-            return true;
-        },
+        Press(kCancel),
     };
     EXPECT_EQ(RunWith(steps).result, -128);
     const FilterParameters after = Parameters();
@@ -143,15 +132,8 @@ TEST_F(QuentrelDialog, CancelRestoresTheParametersAndLeavesTheImage) {
 }
 
 TEST_F(QuentrelDialog, OnAFloatImageTheGlueControlsAreDisabled) {
-    host.document = MakeDocument(200, 150, 3, 32);
-    std::vector<Step> steps = {Opened(), [](HWND dialog) {
-        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, kGlueList)));
-        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, kNextGlue)));
-        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kSymmetryList)));
-        Click(dialog, kOk);
-        return true;
-    }};
-    EXPECT_EQ(RunWith(steps).result, 0);
+    host.document = test::EdgePicture(200, 150, 32);
+    EXPECT_EQ(RunWith({Opened(), ExpectEnabling({kGlueList, kNextGlue}, {kSymmetryList})}).result, 0);
 }
 
 }  // namespace

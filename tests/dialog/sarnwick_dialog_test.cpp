@@ -26,11 +26,7 @@ using namespace dialog_test;
 
 TEST_F(SarnwickDialog, OpensWithEveryControlOfItsTableInItsPlace) {
     std::vector<Step> steps = {Opened(), [](HWND dialog) -> bool {
-        RECT client;
-        GetClientRect(dialog, &client);
-        EXPECT_EQ(client.right, 866);
-        EXPECT_EQ(client.bottom, 548);
-        ExpectItemsInTheirPlaces(dialog, kEdgeLayout, {6, 31, 41});
+        ExpectItemsInPlace(dialog, kEdgeDialogClient, kEdgeLayout, 8, GrownButtons(kZoomCaption, {kColorize, 31, 41}));
         // Icon buttons carry their icons instead of their template captions.
         EXPECT_EQ(Text(dialog, 9), "");
         EXPECT_NE(SendDlgItemMessageA(dialog, 9, BM_GETIMAGE, IMAGE_ICON, 0), 0);
@@ -100,10 +96,7 @@ TEST_F(SarnwickDialog, ChangesReachTheParametersAfterOK) {
         EXPECT_EQ(after.words[kWordPreviewOffsetX], before.words[kWordPreviewOffsetX] + 60);
         EXPECT_EQ(after.words[kWordPreviewOffsetY], before.words[kWordPreviewOffsetY] + 40);
     }));
-    steps.push_back([](HWND dialog) {
-        Click(dialog, kOk);
-        return true;
-    });
+    steps.push_back(Press(kOk));
     const Document source = host.document;
     const RunResult run = RunWith(steps);
     EXPECT_EQ(run.result, 0);
@@ -132,10 +125,7 @@ TEST_F(SarnwickDialog, CancelRestoresTheParametersAndLeavesTheImage) {
         Change("smoothing dragged", [](HWND dialog) { Drag(dialog, POINT{121, 51}, POINT{200, 51}); }),
         Change("style picked", [](HWND dialog) { Pick(dialog, kStyleList, 5); }),
         Change("glue picked", [](HWND dialog) { Pick(dialog, 37, 9); }),
-        [](HWND dialog) {
-            Click(dialog, kCancel);
-            return true;
-        },
+        Press(kCancel),
     };
     const RunResult run = RunWith(steps);
     EXPECT_EQ(run.result, -128);
@@ -178,19 +168,8 @@ TEST_F(SarnwickDialog, OkAndCancelWaitWhileANestedWindowRuns) {
 }
 
 TEST_F(SarnwickDialog, OnAFloatImageTheGlueControlsAreDisabled) {
-    Document deep = MakeDocument(200, 150, 3, 32);
-    for (int32_t y = 0; y < 150; ++y)
-        for (int32_t x = 0; x < 200; ++x)
-            for (int32_t p = 0; p < 3; ++p) SetSample(deep, x, y, p, ((x / 10 + y / 10 + p) % 2) * 0.8);
-    host.document = deep;
-    std::vector<Step> steps = {Opened(), [](HWND dialog) {
-        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 37)));
-        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 42)));
-        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kStyleList)));
-        Click(dialog, kOk);
-        return true;
-    }};
-    EXPECT_EQ(RunWith(steps).result, 0);
+    host.document = test::EdgePicture(200, 150, 32);
+    EXPECT_EQ(RunWith({Opened(), ExpectEnabling({37, 42}, {kStyleList})}).result, 0);
 }
 
 }  // namespace

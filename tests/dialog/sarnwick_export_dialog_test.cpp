@@ -1,6 +1,6 @@
-// The export commands pressed in Sarnwick's dialog (and in Drellmoor's and Quentrel's) under wine, as a user
-// presses them: the save dialog answered, the progress window watched or stopped, the alerts read, and the
-// files read back.
+// The export commands pressed in Sarnwick's dialog (and in Drellmoor's, Quentrel's and Lussomer's) under
+// wine, as a user presses them: the save dialog answered, the progress window watched or stopped, the alerts
+// read, and the files read back.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include "host/dialog_script.h"
 #include "host/host.h"
 #include "tests/exports/edge_picture.h"
-#include "tests/exports/psd_reading.h"
+#include "tests/exports/psd_checks.h"
 
 namespace qf::host {
 namespace {
@@ -69,10 +69,10 @@ protected:
 };
 
 TEST_F(SarnwickExports, ThePsdButtonWritesTheRenderedImage) {
-    // The edge filter's flat store and the emboss and pattern filters' tiled store, each through its own
-    // dialog; Quentrel with its 5-fold symmetry picked in the list, which the export must leave as it is.
+    // The edge filter's flat store and the emboss, pattern and colour-wave filters' tiled stores, each through
+    // its own dialog; Quentrel with its 5-fold symmetry picked in the list, which the export must leave as it is.
     const struct { const char* plugin; const char* before; } plugins[] = {
-        {"Sarnwick", ""}, {"Drellmoor", ""}, {"Quentrel", "pick 77 4; "}};
+        {"Sarnwick", ""}, {"Drellmoor", ""}, {"Quentrel", "pick 77 4; "}, {"Lussomer", ""}};
     for (const auto& [plugin, before] : plugins) {
         ClosePlugin(host);
         std::string error;
@@ -84,15 +84,7 @@ TEST_F(SarnwickExports, ThePsdButtonWritesTheRenderedImage) {
             const RunResult run = RunScript(before + std::string("click 117; file ") + path + "; wait; ok");
             EXPECT_FALSE(failed) << reports;
             ASSERT_EQ(run.result, 0);
-            test::PsdContents psd;
-            ASSERT_TRUE(test::ReadPsd(path, &psd));
-            EXPECT_EQ(psd.width, 600);
-            EXPECT_EQ(psd.height, 400);
-            EXPECT_EQ(psd.depth, depth);
-            EXPECT_EQ(psd.layerName, "layer 1");
-            int64_t transparent = -1;
-            EXPECT_EQ(test::LayerDifferences(psd, host.document, &transparent), 0);
-            EXPECT_EQ(transparent, 0);
+            test::ExpectPsdHoldsImage(path, host.document);
             if (std::string(plugin) == "Quentrel") {
                 ASSERT_TRUE(host.recordedDescriptor.has_value());
                 const DescriptorItem* symmetry = FindItem(*host.recordedDescriptor, FourCC("SYky"));
@@ -101,8 +93,8 @@ TEST_F(SarnwickExports, ThePsdButtonWritesTheRenderedImage) {
             }
         }
     }
-    EXPECT_EQ(Names(), (std::vector<std::string>{"Drellmoor16.psd", "Drellmoor8.psd", "Quentrel16.psd", "Quentrel8.psd",
-                                                 "Sarnwick16.psd", "Sarnwick8.psd"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Drellmoor16.psd", "Drellmoor8.psd", "Lussomer16.psd", "Lussomer8.psd",
+                                                 "Quentrel16.psd", "Quentrel8.psd", "Sarnwick16.psd", "Sarnwick8.psd"}));
 }
 
 TEST_F(SarnwickExports, AStopFromTheProgressWindowLeavesTheEarlierFile) {

@@ -14,16 +14,13 @@
 #include "filters/edge/edge_dialog.h"
 #include "filters/edge/edge_layout.h"
 #include "filters/edge/edge_parameters.h"
-#include "tests/unit/dialog_layout_checks.h"
-#include "tests/unit/dialog_table_checks.h"
-#include "tests/unit/shell_test_support.h"
+#include "tests/unit/dialog_hook_checks.h"
 
 namespace qf {
 namespace {
 
 constexpr uint16_t N = kNoControlId;
-
-using Row = test::ExpectedControl;
+using Row = test::ExpectedEntry;
 
 // Every id of the edge filter's dialog that has a row, as the dialog's design lists them.
 std::map<int32_t, Row> ExpectedRows() {
@@ -63,39 +60,22 @@ TEST(EdgeControlTable, AnswersEveryRowAndTheDefaultsElsewhere) {
 }
 
 TEST(EdgeLayout, PlacesEveryItemAndGrowsButtons) {
-    struct Case {
-        int32_t id;
-        ClientRect r;
-    };
-    const Case cases[] = {
+    const test::LayoutCase cases[] = {
         {0, {0, 0, 866, 548}},      {3, {789, 502, 849, 533}},  {14, {642, 392, 682, 410}},
         {151, {0, 0, 0, 0}},        {-1, {0, 0, 0, 0}},         {5, {326, 2, 848, 383}},
         {42, {262, 322, 279, 338}}, {121, {318, 387, 330, 399}}, {10, {0, 0, 0, 0}},
     };
-    for (const Case& c : cases) {
-        ClientRect r{-9, -9, -9, -9};
-        LayoutEdgeDialogControls(c.id, &r);
-        EXPECT_EQ(r.left, c.r.left) << c.id;
-        EXPECT_EQ(r.top, c.r.top) << c.id;
-        EXPECT_EQ(r.right, c.r.right) << c.id;
-        EXPECT_EQ(r.bottom, c.r.bottom) << c.id;
-    }
+    test::ExpectLayout(LayoutEdgeDialogControls, cases);
 }
 
 // Every painted control of the table has room for what is drawn in it, every slider a range.
 TEST(EdgeLayout, EveryPaintedControlFitsItsItem) {
-    test::ExpectEveryPaintedControlFits(EdgeControlTable, LayoutEdgeDialogControls, 866, 548);
+    test::ExpectPaintedControlsFit(EdgeControlTable, LayoutEdgeDialogControls, 0);
 }
 
-class EdgeDialogHooks : public ::testing::Test {
+class EdgeDialogHooks : public test::DialogHookTest {
 protected:
-    void SetUp() override {
-        ClearControlTables();
-        InitControlEnableFlags(&f.globals);
-        SetEdgeDefaultParameters(&f.globals);
-    }
-    int32_t& W(int32_t word) { return f.parameters.words[word]; }
-    test::ShellFixture f;
+    void SetUp() override { Start(SetEdgeDefaultParameters); }
 };
 
 TEST_F(EdgeDialogHooks, ListsTakeCommandsFrom2000InTheirOrder) {
@@ -140,21 +120,7 @@ TEST_F(EdgeDialogHooks, ChromeControlsOnlyForChromeAndTheDialForScribbleToo) {
 }
 
 TEST_F(EdgeDialogHooks, FloatImagesDisableTheGlueControls) {
-    struct Case {
-        int16_t mode;
-        int32_t depth;
-        bool disabled;
-    };
-    for (const Case& c : {Case{kModeRGB96, 32, true}, Case{kModeGray32, 32, true}, Case{kModeRGB, 32, true},
-                          Case{kModeRGB48, 16, false}, Case{kModeRGB, 8, false}}) {
-        SCOPED_TRACE(c.mode);
-        InitControlEnableFlags(&f.globals);
-        f.host.imageMode = c.mode;
-        f.host.depth = c.depth;
-        DisableEdgeDeepImageControls(nullptr, &f.globals);
-        for (int32_t id : {37, 32, 42}) EXPECT_EQ(ControlEnabled(&f.globals, id), !c.disabled) << id;
-        EXPECT_TRUE(ControlEnabled(&f.globals, 33));
-    }
+    ExpectOffOnFloatOnly(DisableEdgeDeepImageControls, {37, 32, 42}, {33});
 }
 
 TEST_F(EdgeDialogHooks, WordsGoIntoTheTablesAndBackWithoutAWindow) {

@@ -1,9 +1,7 @@
 // Sarnwick's exports through the test host: the export commands run where the dialog would, as its buttons
 // run them, and a test stands in for the user at the progress window.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <regex>
@@ -22,41 +20,16 @@
 #include "shell/render_plumbing.h"
 #include "presets/jpeg_streams.h"
 #include "presets/psd_writer.h"
-#include "tests/exports/psd_reading.h"
-#include "tests/exports/dialog_run.h"
-#include "tests/exports/export_folder_test.h"
+#include "tests/exports/export_folder.h"
+#include "tests/exports/psd_checks.h"
+#include "tests/exports/plugin_run.h"
 
 namespace qf {
 namespace {
 
 struct SarnwickExport : test::ExportFolderTest {
-    test::DialogRun sarnwick;
+    test::PluginRun sarnwick;
     host::Host& host = sarnwick.host;
-
-    FileSpec In(const char* name) const {
-        FileSpec spec = {};
-        StrCopy(spec.path, PathOf(name).c_str(), kPathCapacity);
-        return spec;
-    }
-    FileSpec MakeFile(const char* name, const char* bytes) const {
-        std::ofstream(PathOf(name), std::ios::binary) << bytes;
-        return In(name);
-    }
-    static int64_t SizeOf(const FileSpec& spec) {
-        std::error_code error;
-        const auto size = std::filesystem::file_size(spec.path, error);
-        return error ? -1 : int64_t(size);
-    }
-
-    std::vector<std::string> FolderNames(const char* sub = nullptr) const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(sub ? folder / sub : folder)) {
-            const std::string name = entry.path().filename().string();
-            if (name != "run files") names.push_back(name);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 };
 
 TEST_F(SarnwickExport, ThePsdHoldsTheRenderedImageAtFullSizeWhateverTheZoom) {
@@ -66,14 +39,8 @@ TEST_F(SarnwickExport, ThePsdHoldsTheRenderedImageAtFullSizeWhateverTheZoom) {
         const std::string path = PathOf(depth == 8 ? "eight.psd" : "sixteen.psd");
         ResultCode exported = -1;
         bool viewBack = false;
-        const host::RunResult run = sarnwick.Run([&](FilterGlobals* g) {
-            test::ZoomPreview(g, 3);
-            const Rect16 input = g->host->inRect;
-            exported = ExportToPath(g, nullptr, path.c_str(), kExportPsd);
-            viewBack = Result(g) == kResultOk && Word(g, kWordSamplingFactor) == 3 &&
-                       Word(g, kWordOutputTarget) == kTargetPreview && std::memcmp(&input, &g->host->inRect, 8) == 0 &&
-                       g->work->captureImage == nullptr && !HasPixels(&g->work->exportImage);
-        });
+        const host::RunResult run =
+            sarnwick.Run([&](FilterGlobals* g) { exported = test::ExportPsdFromZoomedPreview(g, path, &viewBack); });
         ASSERT_EQ(run.result, 0);
         EXPECT_EQ(exported, kResultOk);
         EXPECT_TRUE(viewBack) << "the dialog's zoomed preview request, target and result are as they were";
@@ -81,16 +48,8 @@ TEST_F(SarnwickExport, ThePsdHoldsTheRenderedImageAtFullSizeWhateverTheZoom) {
 
         // The file against the image the run rendered with the same settings.
         test::PsdContents psd;
-        ASSERT_TRUE(test::ReadPsd(path, &psd));
-        EXPECT_EQ(psd.width, 300);
-        EXPECT_EQ(psd.height, 200);
-        EXPECT_EQ(psd.depth, depth);
+        test::ExpectPsdHoldsImage(path, host.document, &psd);
         EXPECT_EQ(psd.channels, depth == 16 ? 4 : 3);
-        EXPECT_EQ(psd.layerName, "layer 1");
-        ASSERT_EQ(psd.channelIds, (std::vector<int16_t>{-1, 0, 1, 2}));
-        int64_t transparent = -1;
-        EXPECT_EQ(test::LayerDifferences(psd, host.document, &transparent), 0);
-        EXPECT_EQ(transparent, 0);
     }
 }
 

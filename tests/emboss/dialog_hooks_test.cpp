@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
 #include <map>
 
 #include "dialog/control_geometry.h"
@@ -13,16 +12,14 @@
 #include "filters/emboss/emboss_dialog.h"
 #include "filters/emboss/emboss_layout.h"
 #include "filters/emboss/emboss_parameters.h"
-#include "tests/unit/dialog_layout_checks.h"
-#include "tests/unit/dialog_table_checks.h"
-#include "tests/unit/shell_test_support.h"
+#include "tests/unit/dialog_hook_checks.h"
 
 namespace qf {
 namespace {
 
 constexpr uint16_t N = kNoControlId;
 
-using Row = test::ExpectedControl;
+using Row = test::ExpectedEntry;
 
 // Every id of the emboss filter's dialog that has a row, as the dialog's design lists them.
 std::map<int32_t, Row> ExpectedRows() {
@@ -61,36 +58,23 @@ TEST(EmbossControlTable, AnswersEveryRowAndTheDefaultsElsewhere) {
 }
 
 TEST(EmbossLayout, PlacesEveryItemAndGrowsButtons) {
-    const struct { int32_t id; ClientRect r; } cases[] = {
+    const test::LayoutCase cases[] = {
         {0, {0, 0, 778, 493}},       {36, {235, 317, 251, 333}},  {14, {574, 346, 614, 364}},
         {17, {89, 22, 224, 34}},     {151, {0, 0, 0, 0}},         {-1, {0, 0, 0, 0}},
         {3, {703, 449, 765, 476}},   {145, {397, 358, 409, 370}}, {22, {0, 0, 0, 0}},
         {5, {300, 2, 765, 335}},
     };
-    for (const auto& c : cases) {
-        ClientRect r{-9, -9, -9, -9};
-        LayoutEmbossDialogControls(c.id, &r);
-        EXPECT_EQ(r.left, c.r.left) << c.id;
-        EXPECT_EQ(r.top, c.r.top) << c.id;
-        EXPECT_EQ(r.right, c.r.right) << c.id;
-        EXPECT_EQ(r.bottom, c.r.bottom) << c.id;
-    }
+    test::ExpectLayout(LayoutEmbossDialogControls, cases);
 }
 
 // Every painted control of the table has room for what is drawn in it, every slider a range.
 TEST(EmbossLayout, EveryPaintedControlFitsItsItem) {
-    test::ExpectEveryPaintedControlFits(EmbossControlTable, LayoutEmbossDialogControls, 778, 493);
+    test::ExpectPaintedControlsFit(EmbossControlTable, LayoutEmbossDialogControls, 0);
 }
 
-class EmbossDialogHooks : public ::testing::Test {
+class EmbossDialogHooks : public test::DialogHookTest {
 protected:
-    void SetUp() override {
-        ClearControlTables();
-        InitControlEnableFlags(&f.globals);
-        SetEmbossDefaultParameters(&f.globals);
-    }
-    int32_t& W(int32_t word) { return f.parameters.words[word]; }
-    test::ShellFixture f;
+    void SetUp() override { Start(SetEmbossDefaultParameters); }
 };
 
 TEST_F(EmbossDialogHooks, ListsTakeCommandsFrom2000InTheirOrder) {
@@ -109,21 +93,7 @@ TEST_F(EmbossDialogHooks, ListsTakeCommandsFrom2000InTheirOrder) {
 }
 
 TEST_F(EmbossDialogHooks, FloatImagesDisableTheGlueControls) {
-    struct Case {
-        int16_t mode;
-        int32_t depth;
-        bool disabled;
-    };
-    for (const Case& c : {Case{kModeRGB96, 32, true}, Case{kModeGray32, 32, true}, Case{kModeRGB, 32, true},
-                          Case{kModeRGB48, 16, false}, Case{kModeRGB, 8, false}}) {
-        SCOPED_TRACE(c.mode);
-        InitControlEnableFlags(&f.globals);
-        f.host.imageMode = c.mode;
-        f.host.depth = c.depth;
-        DisableEmbossDeepImageControls(nullptr, &f.globals);
-        for (int32_t id : {37, 32, 36}) EXPECT_EQ(ControlEnabled(&f.globals, id), !c.disabled) << id;
-        for (int32_t id : {35, 29, 6, 17}) EXPECT_TRUE(ControlEnabled(&f.globals, id)) << id;
-    }
+    ExpectOffOnFloatOnly(DisableEmbossDeepImageControls, {37, 32, 36}, {35, 29, 6, 17});
 }
 
 TEST_F(EmbossDialogHooks, WordsGoIntoTheTablesAndBackWithoutAWindow) {

@@ -20,8 +20,7 @@
 #include "shell/dispatch.h"
 #include "util/random.h"
 #include "tests/unit/shell_test_support.h"
-#include "tests/unit/scripted_run_test.h"
-#include "tests/unit/settings_stream_test.h"
+#include "tests/unit/filter_hook_fixtures.h"
 
 namespace qf {
 namespace {
@@ -165,7 +164,10 @@ TEST_F(EmbossScripting, MissingKeysKeepTheirDefaultsAndRecordedValuesAreKeptInsi
 
 // --- The settings stream. ---
 
-class EmbossSettings : public test::SettingsStreamTest {};
+class EmbossSettings : public test::SettingsStreamTest {
+protected:
+    void SetUp() override { Start({SetEmbossDefaultParameters, WriteEmbossParameters, ReadEmbossSettingsFile}, 200, 90, 30); }
+};
 
 TEST_F(EmbossSettings, StreamBytesAndRoundTrip) {
     int32_t* w = shell.parameters.words;
@@ -186,11 +188,8 @@ TEST_F(EmbossSettings, StreamBytesAndRoundTrip) {
 
     // Mode 1: the thumbnail alone; every word stays.
     SetEmbossDefaultParameters(g);
-    const FilterParameters before = shell.parameters;
+    ExpectThumbnailAloneRead("chosen.q2t");
     uint8_t read = 0;
-    EXPECT_EQ(Load("chosen.q2t", 1, &read), kResultOk);
-    EXPECT_EQ(read, 1);
-    EXPECT_EQ(std::memcmp(&shell.parameters, &before, sizeof before), 0);
     // Mode 0: every stored word back exactly.
     EXPECT_EQ(Load("chosen.q2t", 0, &read), kResultOk);
     for (auto [word, v] : chosen) EXPECT_EQ(w[word], v) << word;

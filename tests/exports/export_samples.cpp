@@ -18,7 +18,7 @@
 #include "presets/thumbnail.h"
 #include "shell/render_plumbing.h"
 #include "tests/exports/psd_reading.h"
-#include "tests/exports/dialog_run.h"
+#include "tests/exports/plugin_run.h"
 
 namespace qf {
 namespace {
@@ -31,7 +31,7 @@ bool WriteFile(const std::string& path, const void* data, size_t size) {
 }
 
 bool Export(const std::string& folder, const std::string& name, int32_t depth, int32_t kind) {
-    test::DialogRun sarnwick;
+    test::PluginRun sarnwick;
     sarnwick.host.document = test::EdgePicture(320, 240, depth);
     const std::string target = folder + "/" + name;
     ResultCode exported = -1;
@@ -50,7 +50,7 @@ bool Export(const std::string& folder, const std::string& name, int32_t depth, i
 }
 
 bool Pages(const std::string& folder) {
-    test::DialogRun sarnwick;
+    test::PluginRun sarnwick;
     sarnwick.host.document = test::EdgePicture(360, 240, 8);
     const std::string presets = folder + "/presets/";
     ResultCode presetPage = -1, dotPage = -1;

@@ -14,9 +14,7 @@
 #include "filters/pattern/pattern_definition.h"
 #include "filters/pattern/pattern_dialog.h"
 #include "filters/pattern/pattern_parameters.h"
-#include "tests/unit/dialog_layout_checks.h"
-#include "tests/unit/dialog_table_checks.h"
-#include "tests/unit/shell_test_support.h"
+#include "tests/unit/dialog_hook_checks.h"
 #include "util/random.h"
 
 namespace qf {
@@ -24,13 +22,13 @@ namespace {
 
 constexpr uint16_t N = kNoControlId;
 
-using Row = test::ExpectedControl;
+using Row = test::ExpectedEntry;
 
 // Every id of the pattern filter's dialog that has a row, as the dialog's design lists them.
 std::map<int32_t, Row> ExpectedRows() {
-    const std::array<int32_t, 4> none{-1, -1, -1, -1}, check{148, 149, 150, 151};
+    const std::array<int32_t, 4> none = test::kNoBitmaps, check{148, 149, 150, 151};
     const std::array<int32_t, 4> first{101, -1, -1, -1}, second{102, -1, -1, -1};
-    auto icon = [](int32_t id) { return std::array<int32_t, 4>{-1, -1, -1, id}; };
+    auto icon = test::IconBitmap;
     auto label = [&](int32_t number, int32_t alignment) { return Row{1, N, N, none, number, alignment, 100}; };
     auto button = [&](int32_t id, int32_t art) { return Row{7, uint16_t(id), N, icon(art), 0, 0, 100}; };
     auto box = [&](int32_t id) { return Row{3, uint16_t(id), N, check, 0, 0, 100}; };
@@ -74,28 +72,17 @@ TEST(PatternControlTable, AnswersEveryRowAndTheDefaultsElsewhere) {
 }
 
 TEST(PatternLayout, PlacesEveryItem) {
-    struct Case {
-        int32_t id;
-        ClientRect r;
-    };
-    const Case cases[] = {
+    const test::LayoutCase cases[] = {
         {0, {0, 0, 834, 740}},      {3, {757, 692, 819, 723}},   {12, {617, 499, 652, 517}},
         {151, {0, 0, 0, 0}},        {-1, {0, 0, 0, 0}},          {5, {324, 0, 813, 491}},
         {80, {221, 562, 238, 578}}, {121, {307, 495, 319, 507}}, {4, {0, 0, 0, 0}},
         {145, {423, 518, 435, 530}}, {150, {798, 499, 814, 515}}, {77, {76, 529, 146, 545}},
     };
-    for (const Case& c : cases) {
-        ClientRect r{-9, -9, -9, -9};
-        LayoutPatternDialogControls(c.id, &r);
-        EXPECT_EQ(r.left, c.r.left) << c.id;
-        EXPECT_EQ(r.top, c.r.top) << c.id;
-        EXPECT_EQ(r.right, c.r.right) << c.id;
-        EXPECT_EQ(r.bottom, c.r.bottom) << c.id;
-    }
+    test::ExpectLayout(LayoutPatternDialogControls, cases);
 }
 
 TEST(PatternLayout, EveryControlOfTheTableFitsItsItem) {
-    test::ExpectEveryPaintedControlFits(PatternControlTable, LayoutPatternDialogControls, 834, 740);
+    test::ExpectPaintedControlsFit(PatternControlTable, LayoutPatternDialogControls, 0);
 }
 
 TEST(PatternDialogStrings, LabelsNameAndPlaceholders) {
@@ -115,15 +102,9 @@ TEST(PatternDialogStrings, LabelsNameAndPlaceholders) {
     }
 }
 
-class PatternDialogHooks : public ::testing::Test {
+class PatternDialogHooks : public test::DialogHookTest {
 protected:
-    void SetUp() override {
-        ClearControlTables();
-        InitControlEnableFlags(&f.globals);
-        SetPatternDefaultParameters(&f.globals);
-    }
-    int32_t& W(int32_t word) { return f.parameters.words[word]; }
-    test::ShellFixture f;
+    void SetUp() override { Start(SetPatternDefaultParameters); }
 };
 
 TEST_F(PatternDialogHooks, ListsTakeCommandsFrom2000GlueFirst) {
@@ -146,17 +127,7 @@ TEST_F(PatternDialogHooks, ListsTakeCommandsFrom2000GlueFirst) {
 }
 
 TEST_F(PatternDialogHooks, FloatImagesDisableTheGlueControls) {
-    const struct { int16_t mode; int32_t depth; bool disabled; } cases[] = {
-        {kModeRGB96, 32, true}, {kModeGray32, 32, true}, {kModeRGB48, 16, false}, {kModeRGB, 8, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
-        InitControlEnableFlags(&f.globals);
-        f.host.imageMode = c.mode;
-        f.host.depth = c.depth;
-        DisablePatternDeepImageControls(nullptr, &f.globals);
-        for (int32_t id : {9, 53, 80}) EXPECT_EQ(ControlEnabled(&f.globals, id), !c.disabled) << id;
-        EXPECT_TRUE(ControlEnabled(&f.globals, 77));
-    }
+    ExpectOffOnFloatOnly(DisablePatternDeepImageControls, {9, 53, 80}, {77});
 }
 
 TEST_F(PatternDialogHooks, WordsGoIntoTheTablesAndBackWithoutAWindow) {

@@ -10,8 +10,9 @@
 #include "dialog/export_commands.h"
 #include "filters/pattern/pattern_parameters.h"
 #include "presets/run_files.h"
-#include "tests/exports/dialog_run.h"
-#include "tests/exports/export_folder_test.h"
+#include "tests/exports/export_folder.h"
+#include "tests/exports/plugin_run.h"
+#include "tests/exports/psd_checks.h"
 
 namespace qf {
 namespace {
@@ -19,7 +20,7 @@ namespace {
 constexpr int32_t kWidth = 300, kHeight = 200;  // a memory dot's picture is the image itself at this size
 
 struct QuentrelExport : test::ExportFolderTest {
-    test::DialogRun quentrel;
+    test::PluginRun quentrel;
     host::Host& host = quentrel.host;
 
     // The final render of the picture with the symmetry, the dialog left alone.
@@ -54,29 +55,24 @@ TEST_F(QuentrelExport, ThePsdHoldsTheRenderedImageWhateverTheZoomAndTheSymmetryS
         host.document = test::EdgePicture(kWidth, kHeight, depth);
         const std::string path = PathOf("result.psd");
         ResultCode exported = -1;
+        bool viewBack = false;
         int32_t symmetryAfter = 0;
         const host::RunResult run = quentrel.Run([&](FilterGlobals* g) {
             // 5-fold: the word the framework's export keeps at 3 elsewhere would make it 4-fold.
             Word(g, kWordPatternSymmetry) = 4;
-            test::ZoomPreview(g, 3);
-            exported = ExportToPath(g, nullptr, path.c_str(), kExportPsd);
+            exported = test::ExportPsdFromZoomedPreview(g, path, &viewBack);
             symmetryAfter = Word(g, kWordPatternSymmetry);
         });
         ASSERT_EQ(run.result, 0);
         EXPECT_EQ(exported, kResultOk);
+        EXPECT_TRUE(viewBack) << "the dialog's zoomed preview request, target and result are as they were";
         EXPECT_EQ(symmetryAfter, 4);
         EXPECT_EQ(host::LiveBufferCount(host), 0);
         ASSERT_TRUE(host.recordedDescriptor.has_value());
         EXPECT_EQ(host::FindItem(*host.recordedDescriptor, FourCC("SYky"))->enumValue, FourCC("SY04"));
-
-        test::PsdContents psd;
-        ASSERT_TRUE(test::ReadPsd(path, &psd));
-        EXPECT_EQ(psd.width, kWidth);
-        EXPECT_EQ(psd.height, kHeight);
-        EXPECT_EQ(psd.depth, depth);
-        int64_t transparent = -1;
-        EXPECT_EQ(test::LayerDifferences(psd, host.document, &transparent), 0);
-        EXPECT_EQ(transparent, 0);
+        EXPECT_EQ(host.document.width, kWidth);
+        EXPECT_EQ(host.document.height, kHeight);
+        test::ExpectPsdHoldsImage(path, host.document);
     }
 }
 

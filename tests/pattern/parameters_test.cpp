@@ -19,8 +19,7 @@
 #include "presets/thumbnail.h"
 #include "shell/dispatch.h"
 #include "tests/unit/shell_test_support.h"
-#include "tests/unit/scripted_run_test.h"
-#include "tests/unit/settings_stream_test.h"
+#include "tests/unit/filter_hook_fixtures.h"
 #include "util/random.h"
 
 namespace qf {
@@ -161,7 +160,10 @@ TEST_F(PatternScripting, TheSymmetryWordSurvivesTheRunStart) {
 
 // --- The settings stream. ---
 
-class PatternSettings : public test::SettingsStreamTest {};
+class PatternSettings : public test::SettingsStreamTest {
+protected:
+    void SetUp() override { Start({SetPatternDefaultParameters, WritePatternParameters, ReadPatternSettingsFile}, 30, 140, 220); }
+};
 
 TEST_F(PatternSettings, StreamBytesAndRoundTrip) {
     int32_t* w = shell.parameters.words;
@@ -193,12 +195,9 @@ TEST_F(PatternSettings, StreamBytesAndRoundTrip) {
     SetPatternDefaultParameters(g);
     w[127] = 1127;
     w[128] = 1128;
-    const FilterParameters before = shell.parameters;
-    uint8_t read = 0;
-    EXPECT_EQ(Load("chosen.q1r", 1, &read), kResultOk);
-    EXPECT_EQ(read, 1);
-    EXPECT_EQ(std::memcmp(&shell.parameters, &before, sizeof before), 0);
+    ExpectThumbnailAloneRead("chosen.q1r");
     // Mode 0: every word of the table back exactly; [127] and [128] stay.
+    uint8_t read = 0;
     EXPECT_EQ(Load("chosen.q1r", 0, &read), kResultOk);
     for (const ParameterRow& row : kPatternParameters) EXPECT_EQ(w[row.word], chosen.words[row.word]) << row.word;
     EXPECT_EQ(w[127], 1127);

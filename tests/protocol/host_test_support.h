@@ -1,5 +1,5 @@
-// What the host's own tests share: documents whose samples all differ, scratch paths and the command
-// line called in process.
+// What the host's own tests share: documents whose samples all differ, the checks of a clean run, scratch
+// paths and the command line called in process.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,6 +25,15 @@ inline Document Gradient(int32_t w, int32_t h, int32_t colorPlanes, int32_t dept
         }
     }
     return doc;
+}
+
+// Nothing of the run is left: every buffer freed, only the two kept handles live, no protocol fault, and
+// progress that never runs backwards.
+inline void ExpectCleanRun(const Host& host) {
+    EXPECT_TRUE(host.recording.violations.empty()) << host.recording.violations.front();
+    EXPECT_EQ(LiveBufferCount(host), 0);
+    EXPECT_EQ(StrayHandleCount(host), 0);
+    EXPECT_TRUE(ProgressMonotonic(host.recording));
 }
 
 inline std::string TempPath(const char* name) {

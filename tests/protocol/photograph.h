@@ -11,17 +11,25 @@
 
 #include "host/cli_support.h"
 #include "host/host.h"
+#include "tests/protocol/host_test_support.h"
 
 namespace qf::host {
 
-// The photograph at the asked depth and colour planes (grey by the luma weights 77, 150, 28, which sum to 255).
-inline Document Photograph(int32_t planes, int32_t depth) {
+// The sample photograph as the test data holds it (8-bit RGB), read once.
+inline const Document& SamplePhotograph() {
     static Document rgb8;
     if (rgb8.width == 0) {
         std::string error;
         if (!ReadImageFile(std::string(QF_TEST_DATA_DIR) + "/sample.png", &rgb8, &error)) ADD_FAILURE() << error;
     }
-    Document doc = MakeDocument(rgb8.width, rgb8.height, planes, depth);
+    return rgb8;
+}
+
+// The photograph at the asked depth and colour planes (grey by the luma weights 77, 150, 28, which sum to 255),
+// with a transparency plane when asked, clear at the left edge and opaque at the right.
+inline Document Photograph(int32_t planes, int32_t depth, bool alpha = false) {
+    const Document& rgb8 = SamplePhotograph();
+    Document doc = MakeDocument(rgb8.width, rgb8.height, planes, depth, alpha);
     const double scale = SampleMaximum(depth) / 255.0;
     // Integer depths hold whole sample values; float samples keep their fraction.
     auto sample = [depth](double v) { return depth == 32 ? v : double(int32_t(v)); };
@@ -35,6 +43,7 @@ inline Document Photograph(int32_t planes, int32_t depth) {
                 SetSample(doc, x, y, 1, sample(g * scale));
                 SetSample(doc, x, y, 2, sample(b * scale));
             }
+            if (alpha) SetSample(doc, x, y, planes, sample(SampleMaximum(depth) * x / (doc.width - 1)));
         }
     return doc;
 }
@@ -78,13 +87,7 @@ protected:
         host.recording = Recording{};
         return RunFilter(host);
     }
-    // The host saw no protocol fault, nothing of the run is left and progress only went forward.
-    void ExpectCleanRun() {
-        EXPECT_TRUE(host.recording.violations.empty()) << host.recording.violations.front();
-        EXPECT_EQ(LiveBufferCount(host), 0);
-        EXPECT_EQ(StrayHandleCount(host), 0);
-        EXPECT_TRUE(ProgressMonotonic(host.recording));
-    }
+    void ExpectCleanRun() { host::ExpectCleanRun(host); }
 
     Host host;
 };

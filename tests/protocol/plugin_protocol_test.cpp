@@ -10,6 +10,7 @@
 
 #include "host/host.h"
 #include "shell/records.h"
+#include "tests/protocol/host_test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -36,7 +37,7 @@ const PluginName kPlugins[] = {
     {"Sarnwick", "Sarnwick settings.q4t", 91, 132, true, true},
     {"Drellmoor", "Drellmoor settings.q2t", 91, 134, true, true, 12},
     {"Quentrel", "Quentrel settings.q1r", 91, 138, true, true},
-    {"Lussomer", "Lussomer settings.q3t", 113, 124, false, false},
+    {"Lussomer", "Lussomer settings.q3t", 113, 124, true, true},
 };
 
 // The result of a replayed run after a Parameters call (play mode: no dialog).
@@ -103,13 +104,7 @@ protected:
         host.document = SmallImage(3, 8);
     }
 
-    // Nothing of the run is left: every buffer freed, only the two kept handles live, no protocol fault.
-    void ExpectCleanRun() {
-        EXPECT_TRUE(host.recording.violations.empty()) << host.recording.violations.front();
-        EXPECT_EQ(LiveBufferCount(host), 0);
-        EXPECT_EQ(StrayHandleCount(host), 0);
-        EXPECT_TRUE(ProgressMonotonic(host.recording));
-    }
+    void ExpectCleanRun() { host::ExpectCleanRun(host); }
 
     // Refused at Start with result 1, without a message, and nothing of the run left.
     void ExpectQuietRefusal(const RunResult& run) {

@@ -1,11 +1,13 @@
 // The regression lock over what users and hosts see: every picture of the main job (the command line's
-// apply of each plug-in with its defaults to the sample image, of every edge style, of the emboss filter's
-// named settings and of every symmetry of the pattern), the descriptor each of those runs records, and the
-// generated PiPL and aete of every plug-in. See regression_lock.h.
+// apply of each plug-in with its defaults to the sample image, of every edge style, of every symmetry of the
+// pattern and of the emboss and colour-wave filters' named settings), the descriptor each of those runs
+// records, and the generated PiPL and aete of every plug-in. See regression_lock.h.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,30 +23,46 @@ namespace qf::host {
 namespace {
 
 struct MainJobRun {
-    const char* plugin;
-    const char* name;               // null for the plug-in's defaults
-    std::vector<std::string> keys;  // KEY=VALUE arguments
+    std::string plugin;
+    std::string variant;            // the edge style or the setting's name; empty for the plug-in's defaults
+    std::vector<std::string> keys;  // KEY=VALUE arguments of the command line
 };
 
-// As scripts/main.sh applies them.
+std::string Lowercase(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A plug-in's named settings the main job applies, as it reads them from tests/data/<plugin>_settings.txt.
+void AddNamedSettings(const std::string& plugin, std::vector<MainJobRun>* runs) {
+    const std::string path = std::string(QF_TEST_DATA_DIR) + "/" + Lowercase(plugin) + "_settings.txt";
+    std::ifstream file(path);
+    EXPECT_TRUE(file.good()) << path;
+    std::string line;
+    while (std::getline(file, line)) {
+        std::istringstream words(line);
+        MainJobRun run{plugin, "", {}};
+        if (!(words >> run.variant) || run.variant[0] == '#') continue;
+        for (std::string key; words >> key;) run.keys.push_back(key);
+        runs->push_back(run);
+    }
+}
+
 std::vector<MainJobRun> MainJobRuns() {
     static const char* const kStyles[] = {"ED01", "ED02", "ED03", "ED04", "ED05", "ED06", "ED07",
                                           "ED08", "ED09", "ED10", "ED11", "ED12", "ED13"};
-    std::vector<MainJobRun> runs = {{"Sarnwick", nullptr, {}}, {"Drellmoor", nullptr, {}}, {"Quentrel", nullptr, {}},
-                                    {"Lussomer", nullptr, {}}};
+    std::vector<MainJobRun> runs = {{"Sarnwick", "", {}}, {"Drellmoor", "", {}}, {"Quentrel", "", {}},
+                                    {"Lussomer", "", {}}};
     for (const char* style : kStyles) runs.push_back({"Sarnwick", style, {std::string("EDky=") + style}});
-    runs.push_back({"Drellmoor", "melt", {"0006=10", "0002=0", "GLUE=GL01"}});
-    runs.push_back({"Drellmoor", "color", {"BCky=BC05", "0002=30", "0004=true"}});
-    runs.push_back({"Drellmoor", "folded", {"0002=100", "0004=true", "GLUE=GL01"}});
-    runs.push_back({"Drellmoor", "product", {"BCky=BC06", "0006=4", "0001=80", "0002=0", "0005=135", "GLUE=GL01"}});
     for (const char* symmetry : {"SY01", "SY02", "SY03", "SY04"})
         runs.push_back({"Quentrel", symmetry, {std::string("SYky=") + symmetry}});
+    for (const char* plugin : {"Drellmoor", "Lussomer"}) AddNamedSettings(plugin, &runs);
     return runs;
 }
 
-// The main job's picture name: out/<Plugin>.png or out/<Plugin>-<name>.png.
+// The main job's picture name: out/<Plugin>.png or out/<Plugin>-<variant>.png.
 std::string PictureName(const MainJobRun& run) {
-    return std::string(run.plugin) + (run.name ? std::string("-") + run.name : std::string());
+    return run.plugin + (run.variant.empty() ? std::string() : "-" + run.variant);
 }
 
 TEST(RegressionLock, MainJobPicturesAndTheirRecordedDescriptors) {
@@ -58,7 +76,7 @@ TEST(RegressionLock, MainJobPicturesAndTheirRecordedDescriptors) {
         std::remove(picture.c_str());
         std::remove(recorded.c_str());
         std::vector<std::string> args = {"qfhost", "apply", plugin, sample, picture, "--out-descriptor", recorded};
-        for (const std::string& key : run.keys) args.push_back(key);
+        args.insert(args.end(), run.keys.begin(), run.keys.end());
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         ASSERT_EQ(QfhostMain(int(argv.size()), argv.data()), 0);
@@ -78,8 +96,7 @@ TEST(RegressionLock, MainJobPicturesAndTheirRecordedDescriptors) {
 
 TEST(RegressionLock, GeneratedResources) {
     for (const char* plugin : {"Sarnwick", "Drellmoor", "Quentrel", "Lussomer"}) {
-        std::string folder = plugin;
-        for (char& c : folder) c = char(std::tolower(static_cast<unsigned char>(c)));
+        const std::string folder = Lowercase(plugin);
         for (const char* file : {"pipl.bin", "aete.bin"}) {
             const std::vector<uint8_t> bytes = lock::ReadFileBytes(std::string(QF_RESOURCE_DIR) + "/" + folder + "/" + file);
             ASSERT_FALSE(bytes.empty()) << folder << "/" << file;

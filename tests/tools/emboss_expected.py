@@ -10,7 +10,7 @@ written here again from their descriptions.
 
 import math
 
-from crt_model import Crt, f32, trunc
+from model_support import Crt, f32, trunc
 
 
 # ---------------------------------------------------------------- random settings

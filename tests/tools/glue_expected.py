@@ -12,16 +12,9 @@ thing read from the source tree is data: the two lookup-space tables (blend/colo
 
 import math
 import re
-import struct
 import sys
 
-
-def f32(x):
-    return struct.unpack("f", struct.pack("f", x))[0]
-
-
-def trunc(x):
-    return int(math.trunc(x))
+from model_support import f32, trunc
 
 
 # ---------------------------------------------------------------- lookup space (data from the tree)

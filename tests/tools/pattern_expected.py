@@ -12,7 +12,7 @@ arc tangent or power is the binary32 rounding of the double-precision function o
 
 import math
 
-from crt_model import Crt, f32, trunc
+from model_support import Crt, f32, trunc
 
 
 # ---------------------------------------------------------------- the dice buttons

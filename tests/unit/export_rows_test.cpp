@@ -11,7 +11,7 @@
 #include "presets/export_files.h"
 #include "shell/dispatch.h"
 #include "shell/rects.h"
-#include "tests/exports/psd_reading.h"
+#include "tests/exports/psd_checks.h"
 #include "tiled/row_render.h"
 #include "tiled/tiled_store.h"
 
@@ -86,14 +86,7 @@ TEST_F(RowPluginExport, TheLayerHoldsTheWholeImageAtFactorOneFromTheTiledStore) 
         ASSERT_EQ(host::RunFilter(host).result, 0);
         EXPECT_EQ(exported, kResultOk);
         EXPECT_EQ(otherWord, 6);
-        test::PsdContents psd;
-        ASSERT_TRUE(test::ReadPsd(path, &psd));
-        EXPECT_EQ(psd.width, 700);
-        EXPECT_EQ(psd.height, 540);
-        EXPECT_EQ(psd.depth, depth);
-        int64_t transparent = -1;
-        EXPECT_EQ(test::LayerDifferences(psd, source, &transparent), 0);
-        EXPECT_EQ(transparent, 0);
+        test::ExpectPsdHoldsImage(path, source);
         EXPECT_EQ(host::LiveBufferCount(host), 0);
     }
 }

@@ -152,10 +152,16 @@ TEST(GlueStep, OverRangeSpill) {
         EXPECT_EQ(g, c.out[1]);
         EXPECT_EQ(b, c.out[2]);
     }
-    // A grey source mixes the spilled channels into red before the clamp.
+    // A grey source mixes the spilled channels into red before the clamp; the weights sum to 256, so a
+    // grey colour stays itself.
     int32_t r = 306, g = 127, b = 127;
     SpillOverRange(&r, &g, &b, 255, true);
-    EXPECT_EQ(r, (77 * 306 + 150 * 132 + 28 * 132) >> 8 > 255 ? 255 : (77 * 306 + 150 * 132 + 28 * 132) >> 8);
+    EXPECT_EQ(r, (77 * 306 + 150 * 132 + 29 * 132) >> 8);
+    for (int32_t v : {0, 1, 127, 128, 254, 255}) {
+        r = g = b = v;
+        SpillOverRange(&r, &g, &b, 255, true);
+        EXPECT_EQ(r, v);
+    }
 }
 
 TEST(GlueStep, HostOutputStoresSpilledColourAndAlpha) {
@@ -205,11 +211,11 @@ TEST(GlueStep, GreyImageStoresOneMixedByte) {
     h.SetIn(0, 0, {10});
     h.SetIn(1, 0, {99});
     h.Store(0, 0, 0.2f, 0.4f, 0.6f);
-    int32_t grey = (77 * 51 + 150 * 102 + 28 * 153) >> 8;
+    int32_t grey = (77 * 51 + 150 * 102 + 29 * 153) >> 8;
     EXPECT_EQ(h.Out(0, 0, 0), grey + 10);
     EXPECT_EQ(h.Out(1, 0, 0), 0);  // neighbour untouched
     h.Store(1, 0, 1.2f, 0.5f, 0.5f);
-    EXPECT_EQ(h.Out(1, 0, 0), 255);  // 183 + 99, clamped by the add
+    EXPECT_EQ(h.Out(1, 0, 0), 255);  // 184 + 99, clamped by the add
 }
 
 TEST(GlueStep, SixteenBitHostOutput) {
@@ -353,7 +359,7 @@ TEST(GlueStep, SixteenBitPreview) {
     t.Store(0, 0, 1.0f, 1.0f, 1.0f, 0.25f);
     int32_t alpha = int32_t(double(0.25f * 32768.0f) * 1.007);
     int32_t m = (255 * alpha) >> 15;
-    int32_t grey = (255 * 32768) >> 8;  // white collapsed by the luma weights
+    int32_t grey = 32768;  // white stays white through the luma weights
     EXPECT_EQ(t.Out(0, 0, 1), 32768);
     EXPECT_EQ(t.Out(0, 0, 0), (m * grey + (255 - m) * 32640) >> 8);
 }

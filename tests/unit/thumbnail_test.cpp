@@ -15,6 +15,7 @@
 #include "util/streams.h"
 #include "shell_test_support.h"
 #include "temp_folder.h"
+#include "tiled/tiled_store.h"
 
 namespace qf {
 namespace {
@@ -362,6 +363,40 @@ TEST_F(Thumbnails, KeptAndPutBackInEitherStorageForm) {
 TEST_F(Thumbnails, PlaceholderIsAVerticalGreyRamp) {
     PaintThumbnailPlaceholder(g);
     for (int32_t y : {0, 1, 64, 127}) EXPECT_EQ(ReadPixelWord(5, y, &g->settingsThumbnail, 0), uint32_t(255 - y) * 0x01010100u + 255u);
+}
+
+// The plug-ins that keep their images in the tiled store keep the thumbnail in tiles too: what a read lends
+// out comes back whole.
+TEST(ThumbnailKeeping, AThumbnailInTilesIsKeptAndPutBack) {
+    test::ShellFixture shell;
+    FilterGlobals* g = &shell.globals;
+    BuildSincKernel(&shell.work->kernelTable);
+    InitTiledImageBuffer(&g->settingsThumbnail, g, &shell.work->kernelTable);
+    ASSERT_TRUE(CreateImageBuffer(&g->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
+    ASSERT_EQ(g->settingsThumbnail.pixels, nullptr);  // tiles, not a block
+    auto paint = [g](uint32_t seed) {
+        for (int32_t y = 0; y < kThumbnailSide; ++y)
+            for (int32_t x = 0; x < kThumbnailSide; ++x)
+                SetPixelRGBA8(x, y, &g->settingsThumbnail, 0, int32_t((x + seed) & 255), y, int32_t(seed & 255), 255);
+    };
+    paint(7);
+    g->thumbnailWidth = g->thumbnailHeight = 128;
+    ThumbnailKeep keep;
+    ASSERT_TRUE(KeepThumbnail(g, &keep));
+    paint(99);
+    g->thumbnailWidth = g->thumbnailHeight = 0;
+    RestoreThumbnail(g, &keep);
+    ReleaseThumbnailKeep(&keep);
+    EXPECT_EQ(g->thumbnailWidth, 128);
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < kThumbnailSide; ++y)
+        for (int32_t x = 0; x < kThumbnailSide; ++x) {
+            int32_t c[4];
+            GetPixelRGBA8(x, y, &g->settingsThumbnail, 0, &c[0], &c[1], &c[2], &c[3]);
+            wrong += c[0] != ((x + 7) & 255) || c[1] != y || c[2] != 7;
+        }
+    EXPECT_EQ(wrong, 0);
+    FreeImageBuffer(&g->settingsThumbnail);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-"""What the models of tests/tools share: single-precision rounding, truncation toward zero, and the C
-runtime's generator with the framework's ranged draw, written again from their descriptions."""
+"""What the independent models share: binary32 rounding, truncation toward zero and the C runtime's
+generator with the ranged draw, written from their descriptions."""
 
 import math
 import struct
@@ -14,6 +14,8 @@ def trunc(x):
 
 
 class Crt:
+    """The C runtime's generator (0..32767) and the ranged draw."""
+
     def __init__(self, seed):
         self.state = seed & 0xFFFFFFFF
 
@@ -26,10 +28,8 @@ class Crt:
         if a > b:
             a, b = b, a
         n, mask = b - a, 1
-        if n >= 2:
-            mask = 3
-            while mask < n:
-                mask = mask * 2 + 1
+        while mask < n:
+            mask = mask * 2 + 1
         while True:
             candidate = ((self.rand() >> 4) & mask) + a
             if candidate <= b:

@@ -1,14 +1,17 @@
-// The plug-in linked into this process (native build) run through the test host, with test code in the
-// dialog's place: the dialog's commands run there as the dialog runs them, and the user at the progress
-// window is stood in for too. Also what the tests read back of a JPEG picture.
+// The plug-in the test program links (Sarnwick, Lussomer, ...) run through the test host in this process
+// (native build), with test code in the dialog's place: the dialog's commands run there as the dialog runs
+// them, and the user at the progress window is stood in for too. Also what the tests read back of a JPEG
+// picture.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "dialog/export_commands.h"
 #include "dialog/native_stand_ins.h"
 #include "tests/exports/edge_picture.h"
 #include "tests/exports/psd_reading.h"
@@ -21,16 +24,16 @@
 
 namespace qf::test {
 
-struct DialogRun {
+struct PluginRun {
     host::Host host;
 
-    DialogRun() {
+    PluginRun() {
         host::UseEntryPoint(host, DispatchSelector);
         host.options.callParameters = true;
         host.options.playInfo = kPlayDialogDisplay;
         host.inputDescriptor = host::Descriptor{};  // the defaults
     }
-    ~DialogRun() {
+    ~PluginRun() {
         SetDialogStandIn(nullptr);
         SetProgressStandIn(nullptr);
         host::ClosePlugin(host);
@@ -51,6 +54,19 @@ inline void ZoomPreview(FilterGlobals* g, int32_t factor) {
     g->previewBox = Rect16{0, 0, 200, 200};
     Word(g, kWordSamplingFactor) = factor;
     RequestPreviewImage(g, factor);
+}
+
+// The PSD command's work after the user chose path, as the dialog runs it while its preview is zoomed out to
+// factor 3. *viewBack tells whether the dialog's preview request, target and result are as they were and the
+// export left no image behind.
+inline ResultCode ExportPsdFromZoomedPreview(FilterGlobals* g, const std::string& path, bool* viewBack) {
+    ZoomPreview(g, 3);
+    const Rect16 input = g->host->inRect;
+    const ResultCode exported = ExportToPath(g, nullptr, path.c_str(), kExportPsd);
+    *viewBack = Result(g) == kResultOk && Word(g, kWordSamplingFactor) == 3 &&
+                Word(g, kWordOutputTarget) == kTargetPreview && std::memcmp(&input, &g->host->inRect, 8) == 0 &&
+                g->work->captureImage == nullptr && !HasPixels(&g->work->exportImage);
+    return exported;
 }
 
 // A JPEG file's pixels as RGBA 8-bit; false when it does not decode.

@@ -1,0 +1,22 @@
+// The colour-wave filter's dialog hooks: its layout, control table, strings, glue list, synchronisation, the
+// linked sliders, the controls float images disable and its own dice and reset buttons.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/filter_definition.h"
+
+namespace qf {
+
+void LayoutColorWaveDialogControls(int32_t id, ClientRect* out);
+void ColorWaveControlTable(int16_t id, ControlTableEntry* out);
+const char* ColorWaveDialogString(int32_t number);
+void FillColorWaveParameterLists(WindowRef dialog, FilterGlobals* g);
+void SyncColorWaveControlsAndParameters(WindowRef dialog, FilterGlobals* g, int32_t flag, int32_t direction);
+// Reads the controls, applies the linked rules and moves the sliders the rules changed.
+void UpdateColorWaveLinkedControls(WindowRef dialog, FilterGlobals* g, uint16_t id);
+void DisableColorWaveDeepImageControls(WindowRef dialog, FilterGlobals* g);
+// The dice and reset buttons: new words, shown, and the settings named "random settings".
+void HandleColorWaveButtons(FilterGlobals* g, WindowRef dialog, uint16_t id, uint8_t* changed);
+
+}  // namespace qf

@@ -1,0 +1,162 @@
+// The colour-wave filter's dialog hooks as the framework reaches them: the whole control table, the layout
+// (and that every painted control has room to be drawn), the strings, the glue list and its commands, the
+// controls float images disable, and the dice and reset buttons without a window.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <map>
+
+#include "dialog/control_geometry.h"
+#include "dialog/controls.h"
+#include "filters/colorwave/colorwave_definition.h"
+#include "filters/colorwave/colorwave_dialog.h"
+#include "filters/colorwave/colorwave_layout.h"
+#include "filters/colorwave/colorwave_rules.h"
+#include "tests/unit/dialog_hook_checks.h"
+#include "util/random.h"
+
+namespace qf {
+namespace {
+
+constexpr uint16_t N = kNoControlId;
+using Row = test::ExpectedEntry;
+
+// Every id of the colour-wave dialog that has a row, as the dialog's design lists them.
+std::map<int32_t, Row> ExpectedRows() {
+    const std::array<int32_t, 4> none = test::kNoBitmaps;
+    auto icon = test::IconBitmap;
+    auto track = [](int32_t id) { return std::array<int32_t, 4>{id, -1, -1, -1}; };
+    auto label = [none](int32_t string, int32_t alignment) { return Row{1, N, N, none, string, alignment, 100}; };
+    std::map<int32_t, Row> rows = {
+        {2, {4, 2, N, none, 0, 0, 100}},          {3, {4, 3, N, none, 0, 0, 100}},
+        {4, {7, 4, N, icon(237), 0, 0, 100}},     {6, {7, 6, N, icon(243), 0, 0, 100}},
+        {7, {7, 7, N, icon(225), 0, 0, 100}},     {8, {7, 8, N, icon(240), 0, 0, 100}},
+        {9, {13, 9, N, none, 0, 0, 100}},         {10, {7, 10, N, icon(5), 0, 0, 100}},
+        {11, {7, 11, N, icon(169), 0, 0, 100}},   {47, {7, 47, N, icon(237), 0, 0, 100}},
+        {48, {7, 48, N, icon(225), 0, 0, 100}},   {49, {7, 49, N, icon(237), 0, 0, 100}},
+        {50, {7, 50, N, icon(237), 0, 0, 100}},   {54, {18, 54, N, none, 0, 0, 100}},
+        {55, {7, 55, N, icon(235), 0, 0, 100}},   {57, {7, 57, N, icon(242), 0, 0, 100}},
+        {70, {7, 70, N, icon(231), 0, 0, 100}},   {115, {7, 115, N, icon(225), 0, 0, 100}},
+        {117, {7, 117, N, icon(232), 0, 0, 100}}, {119, {26, 119, N, none, 0, 0, 100}},
+        {150, {7, 150, N, icon(236), 0, 0, 100}},
+        {13, label(-1, 0)}, {14, label(3, 0)},  {23, label(2, 1)},  {26, label(5, 0)},  {35, label(4, 1)},
+        {36, label(7, 0)},  {45, label(6, 1)},  {46, label(8, 0)},  {51, label(11, 0)}, {52, label(12, 0)},
+        {53, label(9, 0)},
+    };
+    for (int32_t c = 0; c < 3; ++c) {
+        for (int32_t k = 0; k < 4; ++k) rows[58 + 4 * c + k] = label(13 + k, 0);  // "A" to "D"
+    }
+    // Sliders (and their fields): main, field, track, range.
+    const struct { uint16_t main, edit; int32_t track, minimum, maximum; } sliders[] = {
+        {15, 20, 141, 0, 25}, {17, 19, 141, -100, 100}, {16, 18, 141, -99, 99}, {22, 21, 141, 1, 100},
+        {27, 32, 142, 0, 25}, {29, 31, 142, -100, 100}, {28, 30, 142, -99, 99}, {34, 33, 142, 1, 100},
+        {37, 42, 143, 0, 25}, {39, 41, 143, -100, 100}, {38, 40, 143, -99, 99}, {44, 43, 143, 1, 100},
+        {25, 24, 144, 0, 25},
+    };
+    for (auto s : sliders) {
+        rows[s.main] = Row{0, s.main, s.edit, track(s.track), 0, s.minimum, s.maximum};
+        rows[s.edit] = rows[s.main];
+    }
+    for (int32_t id = 121; id <= 145; ++id) rows[id] = Row{25, uint16_t(id), N, none, 0, 0, 100};
+    return rows;
+}
+
+TEST(ColorWaveControlTable, AnswersEveryRowAndTheDefaultsElsewhere) {
+    test::ExpectControlTable(ColorWaveControlTable, ExpectedRows());
+    // The preview well and the zoom caption have no row; a shift field is the partner of its slider.
+    EXPECT_EQ(GetControlKind(18), kKindEditPartner);
+    EXPECT_EQ(GetControlKind(16), kKindSlider);
+}
+
+TEST(ColorWaveLayout, PlacesEveryItemAsTheDesignGivesIt) {
+    const test::LayoutCase cases[] = {
+        {0, {0, 0, 768, 614}},       {3, {685, 571, 747, 598}},   {12, {559, 326, 599, 344}},
+        {151, {0, 0, 0, 0}},         {-1, {0, 0, 0, 0}},          {5, {267, 0, 752, 315}},
+        {58, {-3, 14, 42, 30}},      {25, {545, 401, 680, 413}},  {121, {249, 317, 261, 329}},
+        {145, {365, 340, 377, 352}}, {119, {267, 328, 363, 424}}, {1, {0, 0, 0, 0}},
+        {13, {407, 358, 752, 376}},  {70, {685, 528, 702, 544}},
+    };
+    test::ExpectLayout(LayoutColorWaveDialogControls, cases);
+}
+
+// Every control of the table has a place inside the dialog (the row labels reach 3 pixels past its left
+// edge), every painted one room for what is drawn in it; each slider is as wide and high as its track.
+TEST(ColorWaveLayout, EveryControlHasAPlaceAndPaintedOnesFit) {
+    test::ExpectPaintedControlsFit(ColorWaveControlTable, LayoutColorWaveDialogControls, -3);
+    for (const ParameterRow& row : kColorWaveParameters) {
+        if (row.editPartner == kNoControl) continue;
+        ClientRect r;
+        LayoutColorWaveDialogControls(row.control, &r);
+        EXPECT_EQ(r.right - r.left, 135) << row.control;
+        EXPECT_EQ(r.bottom - r.top, 12) << row.control;
+    }
+}
+
+TEST(ColorWaveStrings, EveryNumberAndTheRest) {
+    const char* expected[18] = {"-undef string-", "E", "Cyan", "Red", "Magenta", "Green", "Yellow", "Blue", "Density",
+                                "Glue", "random settings", "Hues", "Colors", "A", "B", "C", "D", "unused"};
+    for (int32_t n = 0; n < 18; ++n) EXPECT_STREQ(ColorWaveDialogString(n), expected[n]) << n;
+    for (int32_t n : {-1, 18, 44, 1000}) EXPECT_STREQ(ColorWaveDialogString(n), "-undef string-") << n;
+}
+
+class ColorWaveDialogHooks : public test::DialogHookTest {
+protected:
+    void SetUp() override { Start(SetColorWaveDefaultParameters); }
+};
+
+TEST_F(ColorWaveDialogHooks, TheGlueListTakesCommandsFrom2000) {
+    for (int32_t pass = 0; pass < 2; ++pass) {  // a second fill starts again at 2000
+        FillColorWaveParameterLists(nullptr, &f.globals);
+        for (int32_t command : {2000, 2008, 2061}) {
+            EXPECT_EQ(PopupCommandToControl(nullptr, command), 9);
+            EXPECT_EQ(GetCachedValue(nullptr, 9), command - 1999);
+        }
+        EXPECT_EQ(AppendPopupItem(1, 1), 2062);  // the glue list is the only one
+    }
+}
+
+TEST_F(ColorWaveDialogHooks, FloatImagesDisableTheGlueListAndNextGlue) {
+    ExpectOffOnFloatOnly(DisableColorWaveDeepImageControls, {9, 70}, {53, 4, 25, 49});
+}
+
+TEST_F(ColorWaveDialogHooks, ButtonsChangeTheWordsShowThemAndNameTheSettings) {
+    std::strcpy(f.parameters.settingsName, "dusk.q3t");
+    uint8_t changed = 0;
+    HandleColorWaveButtons(&f.globals, nullptr, 3, &changed);  // not the filter's
+    EXPECT_EQ(changed, 0);
+    EXPECT_STREQ(f.parameters.settingsName, "dusk.q3t");
+
+    CrtSeed(2180);
+    HandleColorWaveButtons(&f.globals, nullptr, kButtonRandomDensity, &changed);
+    EXPECT_EQ(changed, 1);
+    EXPECT_STREQ(f.parameters.settingsName, "random settings.q3t");
+    for (int32_t word : {81, 85, 89, 93, 94}) EXPECT_EQ(W(word), 24) << word;
+    EXPECT_EQ(GetCachedValue(nullptr, 25), 24);  // the density slider shows it
+    EXPECT_EQ(GetCachedValue(nullptr, 37), 24);
+
+    changed = 0;
+    W(52) = 9;
+    HandleColorWaveButtons(&f.globals, nullptr, kButtonRandomGlue, &changed);
+    EXPECT_EQ(changed, 1);
+    EXPECT_NE(W(52), 9);
+    EXPECT_EQ(GetCachedValue(nullptr, 9), W(52));
+}
+
+TEST_F(ColorWaveDialogHooks, WordsGoIntoTheTablesWithoutAWindow) {
+    W(52) = 44;
+    W(93) = 7;
+    ParametersToControls(&f.globals, nullptr);
+    EXPECT_EQ(GetCachedValue(nullptr, 9), 44);
+    EXPECT_EQ(GetCachedValue(nullptr, 25), 7);
+    W(52) = -1;
+    ControlsToParameters(nullptr, &f.globals);
+    EXPECT_EQ(W(52), 44);
+    // The sliders' values live in their edit fields, which only a window has: they read as 0 held inside
+    // each slider's range.
+    EXPECT_EQ(W(84), 1);
+    EXPECT_EQ(W(83), 0);
+}
+
+}  // namespace
+}  // namespace qf
