@@ -107,7 +107,9 @@ inline void ExpectItemsInPlace(HWND dialog, const LayoutRow& client, std::span<c
         EXPECT_EQ(r.left, row.left - moved.x);
         EXPECT_EQ(r.top, row.top - moved.y);
         EXPECT_EQ(r.right, row.right);
-        if (className != "ComboBox") EXPECT_EQ(r.bottom, row.bottom);
+        if (className != "ComboBox") {
+            EXPECT_EQ(r.bottom, row.bottom);
+        }
     }
 }
 

@@ -240,8 +240,11 @@ TEST_F(EmbossSettings, SavedAndLoadedByTheCommandsTheParametersAreTheSame) {
     SetEmbossDefaultParameters(g);
     w[kWordEmbossMelt] = 99;
     ASSERT_EQ(LoadSettingsFrom(g, spec.path), kResultOk);
-    for (const SettingsSlot& slot : kEmbossTable.settings.slots)
-        if (slot.kind == SettingsSlotKind::Word) EXPECT_EQ(w[slot.word], saved.words[slot.word]) << slot.word;
+    for (const SettingsSlot& slot : kEmbossTable.settings.slots) {
+        if (slot.kind == SettingsSlotKind::Word) {
+            EXPECT_EQ(w[slot.word], saved.words[slot.word]) << slot.word;
+        }
+    }
     EXPECT_STREQ(shell.parameters.settingsName, "relief.q2t");
     // A file of another plug-in's extension is refused and changes nothing.
     const FilterParameters before = shell.parameters;
