@@ -224,9 +224,7 @@ TEST_F(EmbossSettings, OldFilesRescaleTheReliefAndFileWordsAreKeptInsideTheirRow
     EXPECT_EQ(shell.parameters.words[124], 0);
     EXPECT_EQ(shell.parameters.words[125], 100);
 
-    const FilterParameters before = shell.parameters;
-    EXPECT_EQ(Load("missing.q2t", 0, &read), kResultFileNotOpened);
-    EXPECT_EQ(std::memcmp(&shell.parameters, &before, sizeof before), 0);
+    ExpectRefused("missing.q2t", kResultFileNotOpened);
 }
 
 TEST_F(EmbossSettings, SavedAndLoadedByTheCommandsTheParametersAreTheSame) {

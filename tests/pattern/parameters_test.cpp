@@ -223,9 +223,7 @@ TEST_F(PatternSettings, VersionTwentyFiveKeepsSmoothAndFileWordsAreKeptInsideThe
     EXPECT_EQ(shell.parameters.words[130], 100);
     EXPECT_EQ(shell.parameters.words[132], 2);
 
-    const FilterParameters before = shell.parameters;
-    EXPECT_EQ(Load("missing.q1r", 0, &read), kResultFileNotOpened);
-    EXPECT_EQ(std::memcmp(&shell.parameters, &before, sizeof before), 0);
+    ExpectRefused("missing.q1r", kResultFileNotOpened);
 }
 
 // --- Snapshots, keywords and the EXIF block. ---
