@@ -59,6 +59,7 @@ void EmitExif(Sink& s, bool withHeader) {
     s.Int32(kSoftwareValueOffset);
     s.Int32(0);
     s.Bytes(product, int32_t(std::strlen(product) + 1));
+    for (int32_t i = 0; i < ThisPlugin().exifNamePadding; ++i) s.Byte(0);
 }
 
 // 0x1C, record, dataset, 16-bit length, data.

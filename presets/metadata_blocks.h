@@ -50,8 +50,9 @@ void AppendImageKeywords(IptcWriter* writer, const ExportDescriptor* descriptor)
 // Each build returns the block's size. countOnly counts without writing. Otherwise the block is written
 // into a buffer sized by a count first; a stream that already holds a block is not built again and a
 // buffer that cannot be had refuses the block (both give 0).
-// The EXIF block: "MM" TIFF header, one directory with the Software entry; withHeader puts "Exif" and two
-// zero bytes in front (a JPEG APP1 payload).
+// The EXIF block: "MM" TIFF header, one directory with the Software entry (the product name, its terminator
+// and the plug-in's exifNamePadding zero bytes); withHeader puts "Exif" and two zero bytes in front (a JPEG
+// APP1 payload).
 int32_t BuildExifBlock(ByteStream* stream, bool withHeader, bool countOnly);
 // The "8BIM" 0x0404 resource with the IPTC datasets; withPrefix puts "Photoshop 3.0" and a zero byte in
 // front (a JPEG APP13 payload).

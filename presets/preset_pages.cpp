@@ -34,7 +34,8 @@ ResultCode BeginPage(const FileSpec* pageSpec, const FileSpec* sourceFolder, int
                      HtmlPage* page) {
     const ResultCode r = BeginHtmlPage(pageSpec, sourceFolder, page, kind, columns);
     if (r != kResultOk) return r;
-    return page->imagesFolder.path[0] != 0 ? kResultOk : AbandonPage(page, kResultFileNotOpened);
+    if (page->imagesFolder.path[0] == 0) return AbandonPage(page, kResultFileNotOpened);
+    return kResultOk;
 }
 
 ResultCode PictureSpec(HtmlPage* page, const char* name, NameList* used, FileSpec* picture) {

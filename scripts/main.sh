@@ -2,9 +2,10 @@
 # The main job: sets up the machine, builds the plug-ins for both targets and applies each filter with
 # its defaults to the bundled sample image through the test host, writing out/<Plugin>.png (native)
 # and out/win64/<Plugin>.png (the .8bf under wine); Sarnwick also once per edge style,
-# out/Sarnwick-ED01.png to out/Sarnwick-ED13.png, Drellmoor and Lussomer also once per named setting of
+# out/Sarnwick-ED01.png to out/Sarnwick-ED13.png, Quentrel also once per symmetry, out/Quentrel-SY01.png to
+# out/Quentrel-SY04.png, Drellmoor and Lussomer also once per named setting of
 # tests/data/drellmoor_settings.txt and tests/data/lussomer_settings.txt, out/<Plugin>-<name>.png;
-# pictures of the open dialogs of Sarnwick, Drellmoor and Lussomer with their previews,
+# pictures of the open dialogs of Sarnwick, Drellmoor, Quentrel and Lussomer with their previews,
 # out/win64/<Plugin>-dialog.png; Sarnwick's render exported through its dialog's PSD button as
 # out/win64/Sarnwick.psd (8 bits) and out/win64/Sarnwick-16.psd (16 bits), and a page of a few presets saved
 # through its dialog, out/win64/presets/Sarnwick presets.html with its pictures in web_images.
@@ -15,8 +16,22 @@ cd "$root"
 plugins=(Sarnwick Drellmoor Quentrel Lussomer)
 sample=tests/data/sample.png
 edge_styles=(ED01 ED02 ED03 ED04 ED05 ED06 ED07 ED08 ED09 ED10 ED11 ED12 ED13)
+symmetries=(SY01 SY02 SY03 SY04)
 # The plug-ins with named settings, one file each (the regression lock reads the same lines).
 named_settings=(Drellmoor Lussomer)
+
+# apply_one RUNNER MODULE OUT WHAT [KEY=VALUE...]: one apply of the module to the sample with the keys into
+# OUT; WHAT names the case when it fails.
+apply_one() {
+  local runner=$1 module=$2 out=$3 what=$4
+  shift 4
+  if $runner apply "$module" "$sample" "$out" "$@" </dev/null; then
+    echo "main: $out"
+  else
+    echo "main: $module failed${what:+ for $what}" >&2
+    failed+=("$module${what:+:$what}")
+  fi
+}
 
 # apply_named RUNNER MODULE PLUGIN OUT_DIR: the plug-in once per named setting of its file.
 apply_named() {
@@ -24,19 +39,14 @@ apply_named() {
   while read -r name keys; do
     case $name in '' | '#'*) continue ;; esac
     # shellcheck disable=SC2086  # the keys are separate arguments
-    if $runner apply "$module" "$sample" "$outdir/$plugin-$name.png" $keys </dev/null; then
-      echo "main: $outdir/$plugin-$name.png"
-    else
-      echo "main: $module failed for the setting $name" >&2
-      failed+=("$module:$name")
-    fi
+    apply_one "$runner" "$module" "$outdir/$plugin-$name.png" "the setting $name" $keys
   done <"tests/data/${plugin,,}_settings.txt"
 }
 
-# apply_all RUNNER MODULE_DIR SUFFIX OUT_DIR: every plug-in with its defaults, then every edge style and
-# every named setting.
+# apply_all RUNNER MODULE_DIR SUFFIX OUT_DIR: every plug-in with its defaults, then every edge style, every
+# symmetry and every named setting.
 apply_all() {
-  local runner=$1 dir=$2 suffix=$3 outdir=$4 plugin module style
+  local runner=$1 dir=$2 suffix=$3 outdir=$4 plugin module style symmetry
   mkdir -p "$outdir"
   for plugin in "${plugins[@]}"; do
     module=$dir/$plugin$suffix
@@ -45,24 +55,22 @@ apply_all() {
       failed+=("$module")
       continue
     fi
-    if $runner apply "$module" "$sample" "$outdir/$plugin.png" </dev/null; then
-      echo "main: $outdir/$plugin.png"
-    else
-      echo "main: $module failed" >&2
-      failed+=("$module")
-    fi
+    apply_one "$runner" "$module" "$outdir/$plugin.png" ""
     if [[ " ${named_settings[*]} " == *" $plugin "* ]]; then
       apply_named "$runner" "$module" "$plugin" "$outdir"
     fi
-    [ "$plugin" = Sarnwick ] || continue
-    for style in "${edge_styles[@]}"; do
-      if $runner apply "$module" "$sample" "$outdir/$plugin-$style.png" "EDky=$style" </dev/null; then
-        echo "main: $outdir/$plugin-$style.png"
-      else
-        echo "main: $module failed for edge style $style" >&2
-        failed+=("$module:$style")
-      fi
-    done
+    case $plugin in
+      Sarnwick)
+        for style in "${edge_styles[@]}"; do
+          apply_one "$runner" "$module" "$outdir/$plugin-$style.png" "edge style $style" "EDky=$style"
+        done
+        ;;
+      Quentrel)
+        for symmetry in "${symmetries[@]}"; do
+          apply_one "$runner" "$module" "$outdir/$plugin-$symmetry.png" "the symmetry $symmetry" "SYky=$symmetry"
+        done
+        ;;
+    esac
   done
 }
 
@@ -92,7 +100,7 @@ if [ -f "$winhost" ]; then
   # A wine server of its own, started on that display, draws the windows.
   qf_wine_stop
   dialog_result=$(mktemp -d)
-  for plugin in Sarnwick Drellmoor Lussomer; do
+  for plugin in Sarnwick Drellmoor Quentrel Lussomer; do
     if xvfb-run -a -s "-screen 0 1280x1024x24" wine "$winhost" apply "build/win64/$plugin.8bf" "$sample" \
          "$dialog_result/result.png" --dialog --screenshot "out/win64/$plugin-dialog.png" </dev/null &&
        [ -s "out/win64/$plugin-dialog.png" ]; then

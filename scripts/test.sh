@@ -49,10 +49,11 @@ for tree in native asan win64; do
   esac
 done
 
-# The two builds must render the same pictures: the edge filter's photograph cases, native against win64.
+# The two builds must render the same pictures: the edge filter's photograph cases and the pattern's options,
+# native against win64.
 if [ -x build/native/tests/qf_protocol_tests ] && [ -f build/win64/tests/qf_protocol_tests.exe ]; then
   step "compare builds" env WINEPREFIX="$root/build/win64/wineprefix" \
-    tests/protocol/compare_edge_builds.sh build/native build/win64 || true
+    tests/protocol/compare_builds.sh build/native build/win64 || true
 fi
 
 echo "== total: $((SECONDS - start)) s"

@@ -88,6 +88,9 @@ struct PluginConfiguration {
     FilterDefinition filter;
     int32_t filterRunBytes = 0;  // the filter's own record for a run (FilterRunRecord), 0 for none
     int32_t noisePermutationWord = 82;  // FilterParameters word that rotates the improved noise (lussomer 104)
+    // Zero bytes the EXIF block carries after the product name and its terminator (quentrel 1); the
+    // Software entry's count does not include them.
+    int32_t exifNamePadding = 0;
     // How the run's images are bound: the flat store, or the tiled store of the row-rendering plug-ins.
     void (*bindImage)(ImageBuffer* image, FilterGlobals* g, FilterKernelTable* kernels) = InitImageBuffer;
     // The filter's rows, for the plug-ins whose render the row driver runs (null in the others).

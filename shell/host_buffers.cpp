@@ -67,7 +67,9 @@ void ReportHostProgress(FilterGlobals* g, int32_t done, int32_t total) {
     WorkRecord* w = g->work;
     w->progressCounter %= 32;
     if (int64_t(done) - w->lastProgress >= 5) w->progressCounter = 0;
-    if ((w->progressCounter == 0 || done == 0) && g->host->progressProc) g->host->progressProc(done, total);
+    // The first and the last report always reach the host, so that its progress bar ends full.
+    const bool firstOrLast = done == 0 || done >= total;
+    if ((w->progressCounter == 0 || firstOrLast) && g->host->progressProc) g->host->progressProc(done, total);
     w->progressCounter += 1;
     w->lastProgress = done;
 }

@@ -11,6 +11,7 @@
 #include "filters/colorwave/colorwave_layout.h"
 #include "filters/edge/edge_layout.h"
 #include "filters/emboss/emboss_layout.h"
+#include "filters/pattern/pattern_layout.h"
 #include "tools/art_canvas.h"
 
 namespace {
@@ -42,17 +43,21 @@ void MakeFolder(const std::string& path) { mkdir(path.c_str(), 0755); }
 
 // --- Controls ---
 
-// The groove the slider's thumb runs in, on the panel's colour (it also erases the thumb's last place).
-Canvas SliderTrack() {
+// The groove the slider's thumb runs in, on the panel's colour (it also erases the thumb's last place), with
+// its rim, its face from top to bottom and its ticks.
+Canvas SliderTrack(Colour rim, Colour top, Colour bottom, Colour tick) {
     Canvas c(135, 12, kPanel);
-    c.Fill(RoundBox(1, 4, 134, 9, 2.5f), Solid(Rgb(0xB9B4AA)));
-    c.Fill(RoundBox(2, 5, 133, 9, 2.0f), Vertical(Rgb(0xCFCAC1), Rgb(0xE4E0D9), 5, 9));
+    c.Fill(RoundBox(1, 4, 134, 9, 2.5f), Solid(rim));
+    c.Fill(RoundBox(2, 5, 133, 9, 2.0f), Vertical(top, bottom, 5, 9));
     for (int32_t i = 0; i <= 10; ++i) {
         const float x = 8.0f + float(i) * (133.0f - 16.0f) / 10.0f;
-        c.Fill(Box(x - 0.5f, 10.2f, x + 0.5f, 12), Solid(Rgb(0xB0AAA0)));
+        c.Fill(Box(x - 0.5f, 10.2f, x + 0.5f, 12), Solid(tick));
     }
     return c;
 }
+// The plain groove, and the one tinted with the accent that Quentrel runs the sliders of mixers 1 and 3 on.
+Canvas SliderTrack() { return SliderTrack(Rgb(0xB9B4AA), Rgb(0xCFCAC1), Rgb(0xE4E0D9), Rgb(0xB0AAA0)); }
+Canvas SliderTrackTinted() { return SliderTrack(Rgb(0x9FB2C9), Rgb(0xBCCBDD), Rgb(0xDCE4EE), Rgb(0xA0ACBB)); }
 
 Canvas SliderThumb(int32_t w, int32_t h) {
     Canvas c(w, h);
@@ -285,6 +290,18 @@ Canvas DrellmoorBackground() {
                             258, {128.0f, 207.0f, 240.0f, 274.0f, 307.0f});
 }
 
+// Quentrel's panels: the three mixers; the colour buttons, switches, lists, settings buttons and emblem; the
+// memory dots; the preview's controls with the right-hand sliders, the settings name, OK and Cancel. Hairlines
+// between the mixers, between the colour rows and the lists, and above the settings buttons.
+Canvas QuentrelBackground() {
+    auto place = [](int32_t id) { return *qf::FindLayoutRow(qf::kPatternLayout, id); };
+    Canvas c = DialogBackground(qf::kPatternDialogClient, place(5), place(13),
+                                {{4, 4, 302, 402}, {4, 406, 298, 736}, {296, 494, 460, 650}, {462, 494, 830, 736}},
+                                12, 290, {147.0f, 271.0f, 515.0f, 590.0f});
+    c.Fill(Box(470, 569, 822, 570), Solid(Rgb(0xE2DFD9)));  // between the preview's controls and the sliders
+    return c;
+}
+
 // The product emblem: an edge traced in white across a blue tile.
 Canvas SarnwickEmblem() {
     Canvas c(32, 32, kPanel);
@@ -311,6 +328,21 @@ Canvas DrellmoorEmblem() {
     }
     for (int i = 0; i + 3 < 10; i += 2)
         c.Fill(Stroke(points[i], points[i + 1], points[i + 2], points[i + 3], 3.0f), Solid(Rgb(0xA87A4E)));
+    return c;
+}
+
+// Quentrel's emblem: a six-petalled rosette in white on a blue tile.
+Canvas QuentrelEmblem() {
+    Canvas c(32, 32, kPanel);
+    c.Fill(RoundBox(1, 1, 31, 31, 6), Solid(kAccentDark));
+    c.Fill(RoundBox(2, 2, 30, 30, 5), Vertical(Rgb(0x5B8ED0), kAccentDark, 2, 30));
+    const float cx = 16.0f, cy = 16.0f;
+    for (int32_t i = 0; i < 6; ++i) {
+        const float a = float(i) * 60.0f / 57.29578f;
+        c.Fill(Circle(cx + std::sin(a) * 6.5f, cy - std::cos(a) * 6.5f, 4.6f), Solid(Colour{1, 1, 1, 0.55f}));
+    }
+    c.Fill(Circle(cx, cy, 4.2f), Solid(kWhite));
+    c.Fill(Circle(cx, cy, 1.8f), Solid(kAmber));
     return c;
 }
 
@@ -375,6 +407,7 @@ int main(int argc, char** argv) {
     const std::string out = argv[1];
     const std::string common = out + "/common/art", sarnwick = out + "/sarnwick/art";
     const std::string drellmoor = out + "/drellmoor/art", lussomer = out + "/lussomer/art";
+    const std::string quentrel = out + "/quentrel/art";
     MakeFolder(out);
     MakeFolder(out + "/common");
     MakeFolder(common);
@@ -382,6 +415,8 @@ int main(int argc, char** argv) {
     MakeFolder(sarnwick);
     MakeFolder(out + "/drellmoor");
     MakeFolder(drellmoor);
+    MakeFolder(out + "/quentrel");
+    MakeFolder(quentrel);
     MakeFolder(out + "/lussomer");
     MakeFolder(lussomer);
 
@@ -423,6 +458,11 @@ int main(int argc, char** argv) {
     const std::string drellmoorBackground = drellmoor + "/background.bmp";
     Check(WriteBmp8(drellmoorBackground, DrellmoorBackground(), kWindow), drellmoorBackground);
     bitmap(drellmoor + "/emblem.bmp", DrellmoorEmblem());
+
+    const std::string quentrelBackground = quentrel + "/background.bmp";
+    Check(WriteBmp8(quentrelBackground, QuentrelBackground(), kWindow), quentrelBackground);
+    bitmap(quentrel + "/emblem.bmp", QuentrelEmblem());
+    bitmap(quentrel + "/slider_track_first.bmp", SliderTrackTinted());
 
     // Lussomer's tracks run between the ends its axis labels name: cyan to red, magenta to green, yellow to blue.
     bitmap(lussomer + "/track_red.bmp", ChannelTrack(Rgb(0x3FC7D0), Rgb(0xD8413A)));

@@ -11,10 +11,17 @@
 
 namespace qf {
 
-// Words of PatternParameters that the filter names; the mixer, sharpness, amount, invert and colour words
-// run in index order from [97] to [126].
+// Words of PatternParameters. Mixers 1-3, their sharpness, the amounts ci (11, 21, 31) and di (12, 22, 32)
+// and the invert boxes stand in index order from [97]; then the colour words, four per channel.
 enum PatternWord : int16_t {
     kWordPatternFirstMixer = 97,
+    kWordPatternFirstSharpness = 100,
+    kWordPatternFirstAmountC = 103,
+    kWordPatternFirstAmountD = 106,
+    kWordPatternFirstInvert = 109,
+    kWordPatternMirror = 112,
+    kWordPatternSharpness = 113,  // of the mixed result
+    kWordPatternWeave = 114,
     kWordPatternFirstColour = 115,  // red cycles, phase, shift, amplitude, then green and blue
     kWordPatternDensity = 129,
     kWordPatternZoom = 130,
@@ -22,6 +29,13 @@ enum PatternWord : int16_t {
     kWordPatternSymmetry = 132,
     kWordPatternSmooth = 50,
 };
+
+inline constexpr int32_t kPatternMixers = 3;
+inline constexpr int32_t kPatternChannels = 3;  // red, green, blue
+constexpr int16_t PatternCyclesWord(int32_t c) { return int16_t(kWordPatternFirstColour + 4 * c); }
+constexpr int16_t PatternPhaseWord(int32_t c) { return int16_t(kWordPatternFirstColour + 4 * c + 1); }
+constexpr int16_t PatternShiftWord(int32_t c) { return int16_t(kWordPatternFirstColour + 4 * c + 2); }
+constexpr int16_t PatternAmplitudeWord(int32_t c) { return int16_t(kWordPatternFirstColour + 4 * c + 3); }
 
 inline constexpr uint32_t kSymmetryType = FourCC("SYty");
 
@@ -38,7 +52,8 @@ constexpr uint16_t kNo = kNoControl;
 
 // Row order is the key-list order and the descriptor writer's order: there is no "0032" or "0035", glue and
 // symmetry take those places. The colour words have no control; their ranges are the values the dialog's
-// buttons and the density give them (phases in hundredths of pi, shift and amplitude in hundredths).
+// buttons and the density give them (phases in hundredths of pi, shift and amplitude in hundredths; the
+// dice draw phases and shifts on both sides of 0).
 inline constexpr ParameterRow kPatternParameters[] = {
     // word key           script termType       termName           min  max  def  ctl  edit label str
     {97,  FourCC("0001"), kInt,  kTypeLong,     "mixer 1",           0, 100,  33,  15,  20,  23,  3},
@@ -61,15 +76,15 @@ inline constexpr ParameterRow kPatternParameters[] = {
     {114, FourCC("0018"), kBool, kTypeLong,     "weave",             0,   1,   0,  60, kNo,  61, 15},
     {115, FourCC("0019"), kInt,  kTypeLong,     "red cycles",        0, 100,   1, kNo, kNo, kNo,  0},
     {116, FourCC("0020"), kInt,  kTypeLong,     "red phase",      -100, 100, -58, kNo, kNo, kNo,  0},
-    {117, FourCC("0021"), kInt,  kTypeLong,     "red shift",         0, 100,   0, kNo, kNo, kNo,  0},
+    {117, FourCC("0021"), kInt,  kTypeLong,     "red shift",      -100, 100,   0, kNo, kNo, kNo,  0},
     {118, FourCC("0022"), kInt,  kTypeLong,     "red amplitude",     0, 100, 100, kNo, kNo, kNo,  0},
     {119, FourCC("0023"), kInt,  kTypeLong,     "green cycles",      0, 100,   1, kNo, kNo, kNo,  0},
     {120, FourCC("0024"), kInt,  kTypeLong,     "green phase",    -100, 100,  -7, kNo, kNo, kNo,  0},
-    {121, FourCC("0025"), kInt,  kTypeLong,     "green shift",       0, 100,   0, kNo, kNo, kNo,  0},
+    {121, FourCC("0025"), kInt,  kTypeLong,     "green shift",    -100, 100,   0, kNo, kNo, kNo,  0},
     {122, FourCC("0026"), kInt,  kTypeLong,     "green amplitude",   0, 100, 100, kNo, kNo, kNo,  0},
     {123, FourCC("0027"), kInt,  kTypeLong,     "blue cycles",       0, 100,   1, kNo, kNo, kNo,  0},
     {124, FourCC("0028"), kInt,  kTypeLong,     "blue phase",     -100, 100, -90, kNo, kNo, kNo,  0},
-    {125, FourCC("0029"), kInt,  kTypeLong,     "blue shift",        0, 100,   0, kNo, kNo, kNo,  0},
+    {125, FourCC("0029"), kInt,  kTypeLong,     "blue shift",     -100, 100,   0, kNo, kNo, kNo,  0},
     {126, FourCC("0030"), kInt,  kTypeLong,     "blue amplitude",    0, 100, 100, kNo, kNo, kNo,  0},
     {129, FourCC("0031"), kInt,  kTypeLong,     "density",           0, 100,   1,  63,  62,  64, 12},
     GlueRow(1, 9, 53, 18),
@@ -94,7 +109,8 @@ inline constexpr SettingsSlot kPatternSettingsOrder[] = {
 }  // namespace pattern_table
 using pattern_table::kPatternParameters;
 
-// Recorded values are taken as they are: no reader compares a word with its range.
+// A recorded value outside its row (a script's or a file's) would reach the render's powers and conversions
+// unchecked, so every reader keeps the words inside their rows.
 inline constexpr ParameterTable kPatternTable = {
     .rows = kPatternParameters,
     .enumerations = kPatternEnumerations,
@@ -102,8 +118,13 @@ inline constexpr ParameterTable kPatternTable = {
     .settings = {.version = 190, .thumbnailSince = 190, .slots = pattern_table::kPatternSettingsOrder},
     .terminology = {.productName = "Quentrel", .suiteDescription = "Quentrel",
                     .eventDescription = "Creates symmetrical patterns", .eventCode = FourCC("ZKMC")},
-    .readPolicy = ReadPolicy::AsRecorded,
+    .readPolicy = ReadPolicy::LimitToRanges,
 };
+// A word inside its row, whatever the parameter block holds: what every render reads.
+inline int32_t LimitedPatternWord(const int32_t* words, int16_t word) {
+    return LimitedToRow(*FindRow(kPatternParameters, word), words[word]);
+}
+
 static_assert(std::size(kPatternParameters) == 36 && ScriptedCount(kPatternParameters) == 36,
               "34 words, the glue and the smooth word");
 static_assert(std::size(pattern_table::kPatternSettingsOrder) == 38, "38 words follow the version");

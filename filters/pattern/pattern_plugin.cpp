@@ -1,5 +1,8 @@
-// The Quentrel plug-in: the framework's constants for it, its images in the tiled store and its render through
-// the row driver. Its filter's hooks join as they are built.
+// The Quentrel plug-in: the framework's constants for it, the pattern filter's hooks, its images in the tiled
+// store and its render through the row driver.
+#include "filters/pattern/pattern_definition.h"
+#include "filters/pattern/pattern_dialog.h"
+#include "filters/pattern/pattern_render.h"
 #include "shell/filter_definition.h"
 #include "tiled/row_render.h"
 #include "tiled/tiled_store.h"
@@ -16,9 +19,27 @@ const PluginConfiguration kPlugin = {
     .memoryDotMapVersion = 190,
     .hasBandJobs = false,
     .bandJobBytes = 0,
-    .filter = DriveRows({}),
+    .filter = DriveRows({
+        .SetDefaultParameters = SetPatternDefaultParameters,
+        .ReadParameters = ReadPatternParameters,
+        .WriteParameters = WritePatternParameters,
+        .ReadSettingsFile = ReadPatternSettingsFile,
+        .RandomizeParameters = RandomizePatternParameters,
+        .CopyParameterSnapshot = CopyPatternSnapshot,
+        .AppendEffectKeywords = AppendPatternKeywords,
+        .LayoutDialogControls = LayoutPatternDialogControls,
+        .ControlTable = PatternControlTable,
+        .DialogString = PatternDialogString,
+        .FillParameterLists = FillPatternParameterLists,
+        .SyncControlsAndParameters = SyncPatternControlsAndParameters,
+        .DisableDeepImageControls = DisablePatternDeepImageControls,
+        .HandleFilterButtons = HandlePatternButtons,
+    }),
+    .filterRunBytes = sizeof(PatternRun),
+    .exifNamePadding = 1,
     .bindImage = InitTiledImageBuffer,
-    .rows = &kPassThroughRows,
+    .rows = &kPatternRows,
+    .dialogIds = kPatternDialogIds,
 };
 }  // namespace
 

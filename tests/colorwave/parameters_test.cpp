@@ -183,20 +183,14 @@ TEST_F(ColorWaveSettings, OlderVersionsMissingFilesAndShortFiles) {
     EXPECT_EQ(shell.parameters.words[86], 77);
 
     // A file that cannot be opened changes nothing.
-    const FilterParameters before = shell.parameters;
-    EXPECT_EQ(Load("missing.q3t", 0, &read), kResultFileNotOpened);
-    EXPECT_EQ(std::memcmp(&shell.parameters, &before, sizeof before), 0);
+    ExpectRefused("missing.q3t", kResultFileNotOpened);
 
     // A file that ends early, or one of version 200 without its thumbnail block, is damaged: nothing changes.
     const uint8_t cut[] = {0, 0, 0, 200, 0, 0, 0, 12, 0, 0, 0, 40};
     MakeFile("cut.q3t", cut, sizeof cut);
     bytes[3] = 200;
     MakeFile("unended.q3t", bytes.data(), int32_t(bytes.size()));
-    for (const char* name : {"cut.q3t", "unended.q3t"}) {
-        EXPECT_EQ(Load(name, 0, &read), kResultDamagedSettings) << name;
-        EXPECT_EQ(std::memcmp(&shell.parameters, &before, sizeof before), 0) << name;
-        EXPECT_EQ(read, 0);
-    }
+    for (const char* name : {"cut.q3t", "unended.q3t"}) ExpectRefused(name, kResultDamagedSettings);
 }
 
 // --- Snapshots and keywords. ---

@@ -107,7 +107,9 @@ inline void ExpectItemsInPlace(HWND dialog, const LayoutRow& client, std::span<c
         EXPECT_EQ(r.left, row.left - moved.x);
         EXPECT_EQ(r.top, row.top - moved.y);
         EXPECT_EQ(r.right, row.right);
-        if (className != "ComboBox") EXPECT_EQ(r.bottom, row.bottom);
+        if (className != "ComboBox") {
+            EXPECT_EQ(r.bottom, row.bottom);
+        }
     }
 }
 
@@ -174,6 +176,16 @@ protected:
         const std::vector<uint8_t> block = ParameterBlock(host);
         if (block.size() >= sizeof p) std::memcpy(&p, block.data(), sizeof p);
         return p;
+    }
+
+    // The parameters a run starts from: those a run whose dialog is cancelled at once leaves.
+    FilterParameters StartingParameters() {
+        host.options.dialogDriver = [](void* window, int32_t) {
+            Click(static_cast<HWND>(window), kCancel);
+            return false;
+        };
+        EXPECT_EQ(RunFilter(host).result, -128);
+        return Parameters();
     }
 
     // A step that does something and expects the preview to be drawn again through display-pixels.

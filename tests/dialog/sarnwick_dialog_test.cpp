@@ -117,12 +117,7 @@ TEST_F(SarnwickDialog, ChangesReachTheParametersAfterOK) {
 
 TEST_F(SarnwickDialog, CancelRestoresTheParametersAndLeavesTheImage) {
     // The parameters a replay without the dialog starts from.
-    host.options.dialogDriver = [](void* window, int32_t) {
-        Click(static_cast<HWND>(window), kCancel);
-        return false;
-    };
-    ASSERT_EQ(RunFilter(host).result, -128);
-    const FilterParameters start = Parameters();
+    const FilterParameters start = StartingParameters();
 
     const Document source = host.document;
     std::vector<Step> steps = {

@@ -1,6 +1,6 @@
-// The export commands pressed in Sarnwick's dialog (and in Drellmoor's and Lussomer's) under wine, as a user
-// presses them: the save dialog answered, the progress window watched or stopped, the alerts read, and the files
-// read back.
+// The export commands pressed in Sarnwick's dialog (and in Drellmoor's, Quentrel's and Lussomer's) under
+// wine, as a user presses them: the save dialog answered, the progress window watched or stopped, the alerts
+// read, and the files read back.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -69,9 +69,11 @@ protected:
 };
 
 TEST_F(SarnwickExports, ThePsdButtonWritesTheRenderedImage) {
-    // The edge filter's flat store and the emboss and colour-wave filters' tiled stores, each through its own
-    // dialog.
-    for (const char* plugin : {"Sarnwick", "Drellmoor", "Lussomer"}) {
+    // The edge filter's flat store and the emboss, pattern and colour-wave filters' tiled stores, each through
+    // its own dialog; Quentrel with its 5-fold symmetry picked in the list, which the export must leave as it is.
+    const struct { const char* plugin; const char* before; } plugins[] = {
+        {"Sarnwick", ""}, {"Drellmoor", ""}, {"Quentrel", "pick 77 4; "}, {"Lussomer", ""}};
+    for (const auto& [plugin, before] : plugins) {
         ClosePlugin(host);
         std::string error;
         ASSERT_TRUE(OpenPlugin(host, std::string(QF_PLUGIN_DIR) + "/" + plugin + ".8bf", &error)) << error;
@@ -79,14 +81,20 @@ TEST_F(SarnwickExports, ThePsdButtonWritesTheRenderedImage) {
             SCOPED_TRACE(std::string(plugin) + " at depth " + std::to_string(depth));
             host.document = test::EdgePicture(600, 400, depth);
             const std::string path = In((std::string(plugin) + std::to_string(depth) + ".psd").c_str());
-            const RunResult run = RunScript("click 117; file " + path + "; wait; ok");
+            const RunResult run = RunScript(before + std::string("click 117; file ") + path + "; wait; ok");
             EXPECT_FALSE(failed) << reports;
             ASSERT_EQ(run.result, 0);
             test::ExpectPsdHoldsImage(path, host.document);
+            if (std::string(plugin) == "Quentrel") {
+                ASSERT_TRUE(host.recordedDescriptor.has_value());
+                const DescriptorItem* symmetry = FindItem(*host.recordedDescriptor, FourCC("SYky"));
+                ASSERT_NE(symmetry, nullptr);
+                EXPECT_EQ(symmetry->enumValue, FourCC("SY04"));
+            }
         }
     }
     EXPECT_EQ(Names(), (std::vector<std::string>{"Drellmoor16.psd", "Drellmoor8.psd", "Lussomer16.psd", "Lussomer8.psd",
-                                                 "Sarnwick16.psd", "Sarnwick8.psd"}));
+                                                 "Quentrel16.psd", "Quentrel8.psd", "Sarnwick16.psd", "Sarnwick8.psd"}));
 }
 
 TEST_F(SarnwickExports, AStopFromTheProgressWindowLeavesTheEarlierFile) {

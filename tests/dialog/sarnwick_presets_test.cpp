@@ -104,8 +104,11 @@ protected:
         const std::vector<int32_t> words = FileWords(file);
         ASSERT_EQ(words.size(), 15u) << file;
         EXPECT_EQ(words[0], 190);
-        for (size_t i = 0; i < std::size(kFileWords); ++i)
-            if (kFileWords[i] >= 0) EXPECT_EQ(words[i + 1], p.words[kFileWords[i]]) << kFileWords[i];
+        for (size_t i = 0; i < std::size(kFileWords); ++i) {
+            if (kFileWords[i] >= 0) {
+                EXPECT_EQ(words[i + 1], p.words[kFileWords[i]]) << kFileWords[i];
+            }
+        }
     }
 
     fs::path folder;
@@ -176,8 +179,11 @@ TEST_F(SarnwickPresets, DotsUndoCommandsAndSettingsFiles) {
         Choose("Open a settings file", In("mine.q4t")),
         Back([&](HWND dialog) {
             const FilterParameters loaded = Parameters();
-            for (int32_t word : kFileWords)
-                if (word >= 0) EXPECT_EQ(loaded.words[word], randomised.words[word]) << word;
+            for (int32_t word : kFileWords) {
+                if (word >= 0) {
+                    EXPECT_EQ(loaded.words[word], randomised.words[word]) << word;
+                }
+            }
             EXPECT_STREQ(loaded.settingsName, "mine.q4t");
             // A damaged copy: cut inside its thumbnail.
             fs::copy_file(In("mine.q4t"), In("bad.q4t"));
@@ -194,8 +200,11 @@ TEST_F(SarnwickPresets, DotsUndoCommandsAndSettingsFiles) {
         }),
         Back([&](HWND dialog) {
             const FilterParameters kept = Parameters();
-            for (int32_t word : kFileWords)
-                if (word >= 0) EXPECT_EQ(kept.words[word], randomised.words[word]) << word;
+            for (int32_t word : kFileWords) {
+                if (word >= 0) {
+                    EXPECT_EQ(kept.words[word], randomised.words[word]) << word;
+                }
+            }
             EXPECT_STREQ(kept.settingsName, "mine.q4t");
             Click(dialog, kOk);
         }),

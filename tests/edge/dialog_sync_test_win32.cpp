@@ -11,41 +11,19 @@
 #include "filters/edge/edge_definition.h"
 #include "filters/edge/edge_dialog.h"
 #include "filters/edge/edge_parameters.h"
+#include "tests/unit/control_windows_win32.h"
 #include "tests/unit/shell_test_support.h"
 
 namespace qf {
 namespace {
 
-class EdgeDialogWindows : public ::testing::Test {
+class EdgeDialogWindows : public test::FilterControlWindows {
 protected:
-    void SetUp() override {
-        HINSTANCE module = GetModuleHandleA(nullptr);
-        dialog = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 400, nullptr, nullptr, module, nullptr);
-        ASSERT_NE(dialog, nullptr);
-        auto child = [&](const char* cls, int32_t id, DWORD style) {
-            CreateWindowExA(0, cls, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 60, 200, dialog,
-                            reinterpret_cast<HMENU>(intptr_t(id)), module, nullptr);
-        };
-        for (int32_t id : {27, 28}) child("EDIT", id, WS_BORDER | ES_AUTOHSCROLL);
-        for (int32_t id : {33, 34, 35, 36, 37}) child("COMBOBOX", id, WS_VSCROLL | CBS_DROPDOWNLIST);
-        for (int32_t id : {6, 31, 41}) child("BUTTON", id, BS_AUTOCHECKBOX);
-        ClearControlTables();
-        InitControlEnableFlags(&f.globals);
-        SetEdgeDefaultParameters(&f.globals);
-        FillEdgeParameterLists(dialog, &f.globals);
-        RecordSliderRanges(dialog, &f.globals);
+    void MakeControls() override {
+        for (int32_t id : {27, 28}) windows.Edit(id);
+        for (int32_t id : {33, 34, 35, 36, 37}) windows.List(id);
+        for (int32_t id : {6, 31, 41}) windows.CheckBox(id);
     }
-    void TearDown() override {
-        if (dialog) DestroyWindow(dialog);
-    }
-    int32_t& W(int32_t word) { return f.parameters.words[word]; }
-    std::string Text(int32_t id) {
-        char text[64];
-        GetDlgItemTextA(dialog, id, text, int(sizeof text));
-        return text;
-    }
-    HWND dialog = nullptr;
-    test::ShellFixture f;
 };
 
 TEST_F(EdgeDialogWindows, WordsInRangeComeBackUnchanged) {

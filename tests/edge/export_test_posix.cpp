@@ -172,17 +172,6 @@ std::string FileText(const std::string& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-// A JPEG file's pixels as RGBA 8-bit; false when it does not decode.
-bool DecodeJpegFile(const std::string& path, ImageBuffer* image) {
-    const std::vector<uint8_t> bytes = test::ReadWholeFile(path);
-    int32_t w = 0, h = 0, c = 0;
-    if (ReadJpegStreamDimensions(bytes.data(), int32_t(bytes.size()), &w, &h, &c) != kResultOk) return false;
-    InitImageBuffer(image, nullptr, nullptr);
-    if (!CreateImageBuffer(image, w, h, kPixelRGBA8, 0, false)) return false;
-    Rect16 rect{0, 0, int16_t(h), int16_t(w)};
-    return ReadJpegImage(image, &rect, bytes.data(), int32_t(bytes.size())) == kResultOk;
-}
-
 std::vector<uint8_t> ThumbnailBytes(FilterGlobals* g) {
     std::vector<uint8_t> bytes;
     for (int32_t y = 0; y < 128; ++y)
@@ -197,7 +186,7 @@ std::vector<uint8_t> ThumbnailBytes(FilterGlobals* g) {
 // The thumbnail's placeholder: grey 255 - y on row y of 128, as a picture of any height shows it.
 bool LooksLikePlaceholder(const std::string& path) {
     ImageBuffer image;
-    if (!DecodeJpegFile(path, &image)) return false;
+    if (!test::DecodeJpegFile(path, &image)) return false;
     const int32_t h = image.levelHeight[0];
     int32_t r[4];
     bool like = true;

@@ -122,8 +122,12 @@ TEST(ComputeDerivatives, StepFromDarkToBrightGivesTheStatedBlurryValues) {
             EXPECT_EQ(BlurryValue(beside, 0.0, 144.0, 255), 137);
             EXPECT_EQ(BlurryValue(further, 0.0, 144.0, 255), 106);
         }
-        if (level == 9) EXPECT_EQ(BlurryValue(beside, 0.0, 144.0, 255), 247);
-        if (level == 10) EXPECT_EQ(BlurryValue(beside, 0.0, 144.0, 255), 255);
+        if (level == 9) {
+            EXPECT_EQ(BlurryValue(beside, 0.0, 144.0, 255), 247);
+        }
+        if (level == 10) {
+            EXPECT_EQ(BlurryValue(beside, 0.0, 144.0, 255), 255);
+        }
     }
 }
 

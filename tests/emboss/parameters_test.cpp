@@ -224,9 +224,7 @@ TEST_F(EmbossSettings, OldFilesRescaleTheReliefAndFileWordsAreKeptInsideTheirRow
     EXPECT_EQ(shell.parameters.words[124], 0);
     EXPECT_EQ(shell.parameters.words[125], 100);
 
-    const FilterParameters before = shell.parameters;
-    EXPECT_EQ(Load("missing.q2t", 0, &read), kResultFileNotOpened);
-    EXPECT_EQ(std::memcmp(&shell.parameters, &before, sizeof before), 0);
+    ExpectRefused("missing.q2t", kResultFileNotOpened);
 }
 
 TEST_F(EmbossSettings, SavedAndLoadedByTheCommandsTheParametersAreTheSame) {
@@ -240,8 +238,11 @@ TEST_F(EmbossSettings, SavedAndLoadedByTheCommandsTheParametersAreTheSame) {
     SetEmbossDefaultParameters(g);
     w[kWordEmbossMelt] = 99;
     ASSERT_EQ(LoadSettingsFrom(g, spec.path), kResultOk);
-    for (const SettingsSlot& slot : kEmbossTable.settings.slots)
-        if (slot.kind == SettingsSlotKind::Word) EXPECT_EQ(w[slot.word], saved.words[slot.word]) << slot.word;
+    for (const SettingsSlot& slot : kEmbossTable.settings.slots) {
+        if (slot.kind == SettingsSlotKind::Word) {
+            EXPECT_EQ(w[slot.word], saved.words[slot.word]) << slot.word;
+        }
+    }
     EXPECT_STREQ(shell.parameters.settingsName, "relief.q2t");
     // A file of another plug-in's extension is refused and changes nothing.
     const FilterParameters before = shell.parameters;

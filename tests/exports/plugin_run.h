@@ -1,6 +1,7 @@
 // The plug-in the test program links (Sarnwick, Lussomer, ...) run through the test host in this process
 // (native build), with test code in the dialog's place: the dialog's commands run there as the dialog runs
-// them, and the user at the progress window is stood in for too.
+// them, and the user at the progress window is stood in for too. Also what the tests read back of a JPEG
+// picture.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +9,15 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "dialog/export_commands.h"
 #include "dialog/native_stand_ins.h"
 #include "tests/exports/edge_picture.h"
+#include "tests/exports/psd_reading.h"
 #include "host/host.h"
+#include "image/accessors.h"
+#include "presets/jpeg_streams.h"
 #include "shell/dispatch.h"
 #include "shell/records.h"
 #include "shell/rects.h"
@@ -62,6 +67,17 @@ inline ResultCode ExportPsdFromZoomedPreview(FilterGlobals* g, const std::string
                 Word(g, kWordOutputTarget) == kTargetPreview && std::memcmp(&input, &g->host->inRect, 8) == 0 &&
                 g->work->captureImage == nullptr && !HasPixels(&g->work->exportImage);
     return exported;
+}
+
+// A JPEG file's pixels as RGBA 8-bit; false when it does not decode.
+inline bool DecodeJpegFile(const std::string& path, ImageBuffer* image) {
+    const std::vector<uint8_t> bytes = ReadWholeFile(path);
+    int32_t w = 0, h = 0, c = 0;
+    if (ReadJpegStreamDimensions(bytes.data(), int32_t(bytes.size()), &w, &h, &c) != kResultOk) return false;
+    InitImageBuffer(image, nullptr, nullptr);
+    if (!CreateImageBuffer(image, w, h, kPixelRGBA8, 0, false)) return false;
+    Rect16 rect{0, 0, int16_t(h), int16_t(w)};
+    return ReadJpegImage(image, &rect, bytes.data(), int32_t(bytes.size())) == kResultOk;
 }
 
 }  // namespace qf::test

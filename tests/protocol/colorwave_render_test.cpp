@@ -101,7 +101,9 @@ TEST_F(LussomerRun, SettingsRenderThePhotographInEveryFormat) {
                 ExpectCleanRun();
                 const Document& out = host.document;
                 // Each pixel keeps its own transparency.
-                if (alpha) EXPECT_TRUE(PlaneAlike(out, source, format.planes));
+                if (alpha) {
+                    EXPECT_TRUE(PlaneAlike(out, source, format.planes));
+                }
                 const std::string name = setting.name;
                 if (name == "identity") {
                     // Tables that are the identity change nothing: 16-bit and grey data included; float data
@@ -119,7 +121,9 @@ TEST_F(LussomerRun, SettingsRenderThePhotographInEveryFormat) {
                 // The density alone: the cycles stay as they were, so the render is the defaults'.
                 const size_t slot = size_t(&format - kFormats) * 4 + size_t(variant);
                 if (name == "defaults") defaults[slot] = out.pixels;
-                if (name == "density") EXPECT_EQ(out.pixels, defaults[slot]);
+                if (name == "density") {
+                    EXPECT_EQ(out.pixels, defaults[slot]);
+                }
                 const std::string hash = lock::PictureHash(out);
                 combined.Add(hash.data(), hash.size());
             }

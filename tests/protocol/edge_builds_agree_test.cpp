@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/protocol/builds_agree.h"
+
 namespace {
 
 bool ReadAll(const std::string& path, std::vector<uint8_t>* out) {
@@ -37,17 +39,9 @@ TEST(EdgeBuildsAgree, PhotographResultsMatch) {
                 ASSERT_TRUE(ReadAll(std::string(win64) + "/" + name, &b)) << name;
                 ASSERT_EQ(a.size(), b.size()) << name;
                 const bool sixteen = std::string(format).find("16") != std::string::npos;
-                const size_t samples = sixteen ? a.size() / 2 : a.size();
-                size_t differing = 0;
-                int32_t largest = 0;
-                for (size_t i = 0; i < samples; ++i) {
-                    const int32_t va = sixteen ? a[2 * i] | a[2 * i + 1] << 8 : a[i];
-                    const int32_t vb = sixteen ? b[2 * i] | b[2 * i + 1] << 8 : b[i];
-                    if (va != vb) {
-                        ++differing;
-                        largest = std::max(largest, std::abs(va - vb));
-                    }
-                }
+                const qf::host::SampleDifference d = qf::host::CompareSamples(a, b, sixteen);
+                const size_t samples = d.samples, differing = d.differing;
+                const int32_t largest = d.largest;
                 ++compared;
                 identical += differing == 0;
                 // At most one sample in ten thousand may differ, by at most 2 levels of 255 (256 of 32768).

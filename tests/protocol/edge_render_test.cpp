@@ -20,7 +20,7 @@ namespace {
 std::string SarnwickPath() { return std::string(QF_PLUGIN_DIR) + "/Sarnwick" + PluginSuffix(); }
 
 std::string StyleCode(int32_t style) {
-    char code[5];
+    char code[16];
     std::snprintf(code, sizeof code, "ED%02d", style);
     return code;
 }

@@ -99,9 +99,8 @@ TEST_F(DrellmoorRun, ProgressCountsTheMeltAndTheOutputRows) {
         ASSERT_EQ(Render(source, d).result, 0);
         ASSERT_FALSE(host.recording.progress.empty());
         EXPECT_EQ(host.recording.progress.back().total, c.total) << c.source;
-        // The host hears of every sixteenth row or so, the last of them near the end.
-        EXPECT_LT(host.recording.progress.back().done, c.total) << c.source;
-        EXPECT_GT(host.recording.progress.back().done, c.total - 32) << c.source;
+        // The host hears of every sixteenth row or so, and of the last, so that its bar ends full.
+        EXPECT_EQ(host.recording.progress.back().done, c.total) << c.source;
         ExpectCleanRun();
     }
 }

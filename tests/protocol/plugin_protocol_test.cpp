@@ -36,7 +36,7 @@ struct PluginName {
 const PluginName kPlugins[] = {
     {"Sarnwick", "Sarnwick settings.q4t", 91, 132, true, true},
     {"Drellmoor", "Drellmoor settings.q2t", 91, 134, true, true, 12},
-    {"Quentrel", "Quentrel settings.q1r", 91, 138, false, false},
+    {"Quentrel", "Quentrel settings.q1r", 91, 138, true, true},
     {"Lussomer", "Lussomer settings.q3t", 113, 124, true, true},
 };
 

@@ -1,7 +1,7 @@
 // The regression lock over what users and hosts see: every picture of the main job (the command line's
-// apply of each plug-in with its defaults to the sample image, of every edge style and of the emboss and
-// colour-wave filters' named settings), the descriptor each of those runs records, and the generated PiPL and
-// aete of every plug-in. See regression_lock.h.
+// apply of each plug-in with its defaults to the sample image, of every edge style, of every symmetry of the
+// pattern and of the emboss and colour-wave filters' named settings), the descriptor each of those runs
+// records, and the generated PiPL and aete of every plug-in. See regression_lock.h.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -54,6 +54,8 @@ std::vector<MainJobRun> MainJobRuns() {
     std::vector<MainJobRun> runs = {{"Sarnwick", "", {}}, {"Drellmoor", "", {}}, {"Quentrel", "", {}},
                                     {"Lussomer", "", {}}};
     for (const char* style : kStyles) runs.push_back({"Sarnwick", style, {std::string("EDky=") + style}});
+    for (const char* symmetry : {"SY01", "SY02", "SY03", "SY04"})
+        runs.push_back({"Quentrel", symmetry, {std::string("SYky=") + symmetry}});
     for (const char* plugin : {"Drellmoor", "Lussomer"}) AddNamedSettings(plugin, &runs);
     return runs;
 }

@@ -51,13 +51,12 @@ private:
 struct PluginFiles {
     const char* name;
     const ParameterTable* table;
-    bool readsSettings;  // its filter binds the settings reader
 };
 const PluginFiles kPlugins[] = {
-    {"Sarnwick", &kEdgeTable, true},
-    {"Drellmoor", &kEmbossTable, false},
-    {"Quentrel", &kPatternTable, false},
-    {"Lussomer", &kColorWaveTable, false},
+    {"Sarnwick", &kEdgeTable},
+    {"Drellmoor", &kEmbossTable},
+    {"Quentrel", &kPatternTable},
+    {"Lussomer", &kColorWaveTable},
 };
 
 void AppendBigEndian(std::vector<uint8_t>& b, int32_t v) {
@@ -152,7 +151,6 @@ protected:
 };
 
 TEST_P(RunFiles, CachedSettingsStartTheNextRunUnlessDamaged) {
-    if (!GetParam().readsSettings) GTEST_SKIP() << "this filter's settings reader is not bound yet";
     std::vector<std::pair<int16_t, int32_t>> values;
     const std::vector<uint8_t> sound = SettingsFile(&values);
     Put(File("cached settings C"), sound);
@@ -185,7 +183,6 @@ TEST_P(RunFiles, CachedSettingsStartTheNextRunUnlessDamaged) {
 }
 
 TEST_P(RunFiles, TheDialogsSettingsWaitForTheNextRun) {
-    if (!GetParam().readsSettings) GTEST_SKIP() << "this filter's settings reader is not bound yet";
     if (!PlatformHasDialogs()) GTEST_SKIP() << "no dialog without a window system";
     // First run: a recorded step that shows its dialog, confirmed; its settings become the cached ones.
     Descriptor chosen;

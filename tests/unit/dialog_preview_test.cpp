@@ -179,7 +179,9 @@ TEST_F(DialogPreview, ZoomButtonsStepBetweenOneAndTheLargestLevel) {
         EXPECT_EQ(factor, s.after);
         EXPECT_EQ(changed, s.changed);
         // Reaching the largest level shows the whole image again.
-        if (s.changed && s.after == 3) EXPECT_EQ(f.parameters.words[kWordPreviewOffsetX], 0);
+        if (s.changed && s.after == 3) {
+            EXPECT_EQ(f.parameters.words[kWordPreviewOffsetX], 0);
+        }
     }
     factor = 3;
     UpdateZoomButtons(nullptr, &f.globals);

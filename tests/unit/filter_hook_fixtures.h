@@ -91,6 +91,14 @@ protected:
         EXPECT_EQ(read, 1);
         EXPECT_EQ(std::memcmp(&shell.parameters, &before, sizeof before), 0);
     }
+    // A file that cannot be read whole gets the result, and no word and no thumbnail is taken from it.
+    void ExpectRefused(const char* name, int16_t result) {
+        const FilterParameters before = shell.parameters;
+        uint8_t read = 9;
+        EXPECT_EQ(Load(name, 0, &read), result) << name;
+        EXPECT_EQ(read, 0) << name;
+        EXPECT_EQ(std::memcmp(&shell.parameters, &before, sizeof before), 0) << name;
+    }
     static int32_t WordAt(const std::vector<uint8_t>& bytes, size_t i) {
         return int32_t(uint32_t(bytes[4 * i]) << 24 | uint32_t(bytes[4 * i + 1]) << 16 |
                        uint32_t(bytes[4 * i + 2]) << 8 | uint32_t(bytes[4 * i + 3]));

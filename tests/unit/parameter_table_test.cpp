@@ -194,11 +194,11 @@ TEST_F(SettingsWords, VersionsAndShortFiles) {
     EXPECT_EQ(version, 25);
     EXPECT_EQ(f.parameters.words[97], 1);
     EXPECT_EQ(f.parameters.words[99], 3);
-    // Taken as the descriptor reader takes recorded values: a number as it is, a Boolean as 0 or 1, an
-    // enumeration outside its list as an unknown code (0).
+    // Kept inside the rows, as the pattern's reader keeps every value: a number within its range, a Boolean
+    // as 0 or 1, an enumeration outside its list not taken (the default stays).
     EXPECT_EQ(f.parameters.words[130], 7);
     EXPECT_EQ(f.parameters.words[131], 1);
-    EXPECT_EQ(f.parameters.words[132], 0);
+    EXPECT_EQ(f.parameters.words[132], 2);
     EXPECT_EQ(f.parameters.words[50], 9);
 
     // A file that ends early: the words it holds are taken, the rest stay, the read error is reported.

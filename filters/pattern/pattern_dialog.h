@@ -1,0 +1,30 @@
+// The pattern filter's dialog hooks: its layout, control table, strings, lists, synchronisation, the controls
+// float images disable, and its own buttons (the dice and the resets of the pattern and its colours).
+#pragma once
+
+#include <cstdint>
+
+#include "shell/filter_definition.h"
+
+namespace qf {
+
+void LayoutPatternDialogControls(int32_t id, ClientRect* out);
+void PatternControlTable(int16_t id, ControlTableEntry* out);
+const char* PatternDialogString(int32_t number);
+void FillPatternParameterLists(WindowRef dialog, FilterGlobals* g);
+void SyncPatternControlsAndParameters(WindowRef dialog, FilterGlobals* g, int32_t flag, int32_t direction);
+void DisablePatternDeepImageControls(WindowRef dialog, FilterGlobals* g);
+// The dice and reset buttons (ApplyPatternButton), each then shown as random settings: the controls set from
+// the words, the settings named "random settings" and that name redrawn.
+void HandlePatternButtons(FilterGlobals* g, WindowRef dialog, uint16_t id, uint8_t* changed);
+
+// The framework's own controls where the pattern's dialog has them.
+inline constexpr DialogControlIds kPatternDialogIds = {
+    .zoomIn = 10, .zoomOut = 11, .zoomToFull = 12,
+    .undo = 70, .settingsName = 13, .nextGlue = 80, .random = 69,
+    .saveSettings = 6, .loadSettings = 8,
+    .about = 54, .info = 55,
+    .glueList = 9,
+};
+
+}  // namespace qf

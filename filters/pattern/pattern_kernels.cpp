@@ -1,0 +1,25 @@
+// The pattern's vector kernels on SSE2, which every x86-64 processor has.
+#include "filters/pattern/pattern_kernels.h"
+
+#include "filters/pattern/pattern_lanes.h"
+
+// The lanes pass their wide vectors only among inlined functions of this file.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace qf {
+
+void PatternPositionsSse2(const PatternPlan& plan, int32_t y, int32_t x0, int32_t count, float* positions) {
+    lanes::RowPositions(plan, y, x0, count, positions);
+}
+
+void SmoothingLevelsSse2(const float* positions, const float* previous, const float* slots, int32_t count,
+                         float lastLevel, float* levels) {
+    lanes::SmoothingLevels(positions, previous, slots, count, lastLevel, levels);
+}
+
+void SampleStripSse2(const PaletteStripLevels& levels, const float* u, const float* level, int32_t count,
+                     uint8_t* rgb) {
+    lanes::SampleStrip(levels, u, level, count, rgb);
+}
+
+}  // namespace qf

@@ -1,0 +1,80 @@
+#include "filters/pattern/pattern_render.h"
+
+#include <algorithm>
+
+#include "filters/pattern/pattern_palette.h"
+#include "filters/pattern/pattern_parameters.h"
+#include "image/kernel_table.h"
+#include "tiled/tiled_store.h"
+
+namespace qf {
+
+namespace {
+
+// Columns coloured at a time: the positions and colours of a piece stay on the stack.
+constexpr int32_t kPiece = 256;
+
+ResultCode BeginPattern(FilterGlobals* g, void* record, const RowArea& area, int32_t*) {
+    PatternRun* run = static_cast<PatternRun*>(record);
+    WorkRecord* work = g->work;
+    if (run == nullptr || work == nullptr) return kResultOutOfMemory;
+    // The row buffer carries the smoothing's positions from one row to the next.
+    const int64_t slots = int64_t(area.width) + 2;
+    if (g->buffers[5] == nullptr || int64_t(g->bufferSizes[5]) < slots * int64_t(sizeof(float)))
+        return kResultOutOfMemory;
+    run->positionRow = static_cast<float*>(g->buffers[5]);
+    ClearPositionRow(run->positionRow, int32_t(slots));
+
+    int32_t* w = Parameters(g)->words;
+    // Every render takes its colour cycles from the density.
+    const int32_t density = LimitedPatternWord(w, kWordPatternDensity);
+    for (int32_t c = kPatternChannels - 1; c >= 0; --c) w[PatternCyclesWord(c)] = density;
+    PlanPatternArea(w, area, &run->plan);
+
+    BuildSincKernel(&work->kernelTable);
+    work->palette.built = 0;
+    BuildPatternPalette(w, &work->palette);
+    run->palette = &work->palette;
+    // The strip's pyramid is kept in the run record; without a strip the smooth option falls back on the tables.
+    MakeStripLevels(work->palette, g, &work->kernelTable, &run->strip);
+
+    // Float documents take the colour on their 0..1 scale, as 8-bit ones do.
+    run->scale = area.depth == kGlueDepth16 ? float(128.0 / 32768.0) : float(1.0 / 255.0);
+    run->alpha = area.depth == kGlueDepth8 ? 255.0f : (area.depth == kGlueDepth16 ? 32768.0f : 1.0f);
+    return kResultOk;
+}
+
+void PatternRow(void* record, const RowUnit& unit) {
+    PatternRun* run = static_cast<PatternRun*>(record);
+    float positions[kPiece];
+    uint8_t rgb[3 * kPiece];
+    float left = NoPosition();
+    for (int32_t first = 0; first < unit.columns; first += kPiece) {
+        const int32_t n = std::min(kPiece, unit.columns - first);
+        PatternPositions(run->plan, unit.row, first, n, positions);
+        PatternColours(run->plan, *run->palette, &run->strip, positions, run->positionRow + first, n, rgb, &left);
+        for (int32_t i = 0; i < n; ++i)
+            unit.effects[first + i] = EffectColor{float(rgb[3 * i]) * run->scale, float(rgb[3 * i + 1]) * run->scale,
+                                                  float(rgb[3 * i + 2]) * run->scale, run->alpha};
+    }
+    GlueStoreSpan(unit.glue, 0, unit.row, unit.effects, unit.columns);
+}
+
+ResultCode PatternImageBytes(int32_t, int32_t, int32_t, int64_t* bytes) {
+    return TiledImageByteNeed(kPaletteEntries, 1, kPixelRGBA8, bytes);
+}
+
+}  // namespace
+
+void PlanPatternArea(const int32_t* words, const RowArea& area, PatternPlan* plan) {
+    if (area.target == kTargetCapture) {
+        PlanPattern(words, area.width, area.height, 1, 0, 0, plan);
+    } else {
+        PlanPattern(words, area.filterWidth, area.filterHeight, std::max(area.samplingFactor, 1), area.offsetX,
+                    area.offsetY, plan);
+    }
+}
+
+const RowRenderer kPatternRows = {BeginPattern, nullptr, PatternRow, nullptr, PatternImageBytes};
+
+}  // namespace qf

@@ -1,0 +1,30 @@
+// The pattern filter's rows for the row driver: a plan, the palette tables and the palette strip made once
+// per render, then every row's palette colours handed to the glue step.
+#pragma once
+
+#include <cstdint>
+
+#include "filters/pattern/pattern_palette.h"
+#include "filters/pattern/pattern_rows.h"
+#include "tiled/row_render.h"
+
+namespace qf {
+
+// The pattern filter's record for a run.
+struct PatternRun {
+    PatternPlan plan;
+    const PaletteTables* palette;  // the WorkRecord's tables, built at the start of the render
+    PaletteStripLevels strip;      // the palette strip's pyramid; none when the strip could not be made
+    float* positionRow;            // the run's row buffer: a slot for every column and two more
+    float scale;                   // a palette byte to the effect colour's 0..1
+    float alpha;
+};
+
+extern const RowRenderer kPatternRows;
+
+// Of the render's source, the pattern takes only the place of its pixels: the host's render and the preview
+// lie in the filter rectangle saved at Prepare (the preview at its sampling factor and offsets); an export
+// spreads the whole pattern over its capture image at factor 1.
+void PlanPatternArea(const int32_t* words, const RowArea& area, PatternPlan* plan);
+
+}  // namespace qf
