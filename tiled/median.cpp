@@ -3,9 +3,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "image/accessors.h"
 #include "image/pixel_address.h"
+#include "platform/processor.h"
+#include "tiled/median_lanes.h"
 
 namespace qf {
 
@@ -209,9 +212,49 @@ struct QuartileDensity : SearchedHistogram {
 
 // --- The sliding window ---
 
+inline __m128i LoadBytes(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// Sixteen byte bins from sixteen pixels: the low byte of each 4-byte word, or min(V >> 7, 255) of the last
+// (the fourth word of 8-byte pixels) or only (2-byte pixels) 16-bit word.
+inline __m128i LowBytes16(const uint8_t* p) {
+    const __m128i mask = _mm_set1_epi32(255);
+    const __m128i a = _mm_packs_epi32(_mm_and_si128(LoadBytes(p), mask), _mm_and_si128(LoadBytes(p + 16), mask));
+    const __m128i b = _mm_packs_epi32(_mm_and_si128(LoadBytes(p + 32), mask), _mm_and_si128(LoadBytes(p + 48), mask));
+    return _mm_packus_epi16(a, b);
+}
+// V >> 7 of two 8-byte pixels in the two low dwords.
+inline __m128i LastWordsShifted(const uint8_t* p) {
+    return _mm_shuffle_epi32(_mm_srli_epi64(LoadBytes(p), 55), _MM_SHUFFLE(3, 3, 2, 0));
+}
+inline __m128i FourthWordBins16(const uint8_t* p) {
+    const auto four = [](const uint8_t* q) {
+        return _mm_unpacklo_epi64(LastWordsShifted(q), LastWordsShifted(q + 16));
+    };
+    const __m128i a = _mm_packs_epi32(four(p), four(p + 32));
+    const __m128i b = _mm_packs_epi32(four(p + 64), four(p + 96));
+    return _mm_packus_epi16(a, b);
+}
+inline __m128i OnlyWordBins16(const uint8_t* p) {
+    return _mm_packus_epi16(_mm_srli_epi16(LoadBytes(p), 7), _mm_srli_epi16(LoadBytes(p + 16), 7));
+}
+
 template <int32_t Step, typename Bin, typename Reader>
 inline void ReadRun(const uint8_t* __restrict p, int32_t count, Reader read, Bin* __restrict out) {
-    for (int32_t j = 0; j < count; ++j) out[j] = Bin(read(p + int64_t(j) * Step));
+    int32_t j = 0;
+    // The byte bins of the common pixel kinds sixteen at a time.
+    if constexpr (std::is_same_v<Bin, uint8_t>) {
+        constexpr bool low4 = std::is_same_v<Reader, LowByteBin> && Step == 4;
+        constexpr bool fourth16 = std::is_same_v<Reader, Bin16<Value16<6>>> && Step == 8;
+        constexpr bool only16 = std::is_same_v<Reader, Bin16<Value16<0>>> && Step == 2;
+        if constexpr (low4 || fourth16 || only16) {
+            for (; j + 16 <= count; j += 16) {
+                const uint8_t* q = p + int64_t(j) * Step;
+                const __m128i bins = low4 ? LowBytes16(q) : (fourth16 ? FourthWordBins16(q) : OnlyWordBins16(q));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), bins);
+            }
+        }
+    }
+    for (; j < count; ++j) out[j] = Bin(read(p + int64_t(j) * Step));
 }
 
 // Bins of columns c0 .. c0 + count - 1 of a source row into out, edge pixels repeated outside the level;
@@ -253,6 +296,22 @@ void GatherBins(const ImageBuffer* b, int32_t level, int32_t row, int32_t c0, in
     if (k < count) {
         const Bin edge = Bin(read(PixelBytes(b, level, last, row)));
         for (; k < count; ++k) out[k] = edge;
+    }
+}
+
+// Asks the cache for columns c0 .. c0 + count - 1 of a source row that a later row of medians reads first:
+// rows come one per call, and the runs of a tiled row are too short for the processor to stream them alone.
+inline void PrefetchRow(const ImageBuffer* b, int32_t level, int32_t row, int32_t c0, int32_t count) {
+    const int32_t last = b->lastX[level];
+    int32_t c = c0 < 0 ? 0 : c0;
+    const int32_t end = c0 + count - 1 > last ? last : c0 + count - 1;
+    while (c <= end) {
+        int32_t run;
+        const uint8_t* p = RunBytes(b, level, c, row, &run);
+        if (run > end - c + 1) run = end - c + 1;
+        const int64_t bytes = int64_t(run) * b->bytesPerPixel;
+        for (int64_t k = 0; k < bytes; k += 64) _mm_prefetch(reinterpret_cast<const char*>(p + k), _MM_HINT_T1);
+        c += run;
     }
 }
 
@@ -364,56 +423,31 @@ void SlideWindow(const ImageBuffer* source, ImageBuffer* target, int32_t level, 
         SlideCursors<T>(source, target, level, y, w, x0, x1, read, stat);
 }
 
-// The median of radius 1, whose window is the pixel and its four neighbours (n = 5, rank 2): the five
-// bins sorted, b is the second; below is 1 when the first is smaller, m counts the bins equal to b. The
-// sorting runs without branches, so that the compiler sorts many pixels at once with vector instructions;
-// 128 (5 - 2 below) / m then comes from a table indexed by 6 below + m.
-struct PlusWithinTable {
-    uint16_t within[12];
-    constexpr PlusWithinTable() : within() {
-        for (int32_t below = 0; below < 2; ++below)
-            for (int32_t m = 1; m <= 5; ++m) within[6 * below + m] = uint16_t(128 * (5 - 2 * below) / m);
-    }
-};
-constexpr PlusWithinTable kPlusWithin;
-
-inline void SortPair(uint8_t& a, uint8_t& b) {
-    const uint8_t low = a < b ? a : b;
-    b = a < b ? b : a;
-    a = low;
+// The median of radius 1, whose window is the pixel and its four neighbours (n = 5, rank 2): the five bins
+// sorted without branches, many pixels a vector, on the widest instruction set the processor has.
+void PlusMedianRun(const uint8_t* up, const uint8_t* mid, const uint8_t* down, int32_t count, uint16_t* out) {
+    if (platform::ProcessorHasAvx2()) return PlusMedianRunAvx2(up, mid, down, count, out);
+    PlusMedianRunSse2(up, mid, down, count, out);
 }
 
 template <typename Reader>
 void SlidePlus(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t x0, int32_t x1,
                Reader read) {
     constexpr int32_t kPass = 1024;
-    uint8_t up[kPass + 2], mid[kPass + 2], down[kPass + 2], second[kPass], place[kPass];
-    uint16_t values[kPass];
+    uint8_t up[kPass + 2], mid[kPass + 2], down[kPass + 2];
     const int32_t lastY = source->lastY[level];
     const int32_t rows[3] = {y - 1 < 0 ? 0 : (y - 1 > lastY ? lastY : y - 1), y > lastY ? lastY : y,
                              y + 1 > lastY ? lastY : y + 1};
     for (int32_t xa = x0; xa < x1; xa += kPass) {
         const int32_t n = x1 - xa < kPass ? x1 - xa : kPass;
+        PrefetchRow(source, level, y + 2 > lastY ? lastY : y + 2, xa - 1, n + 2);
+        if (y + 1 <= target->lastY[level]) PrefetchRow(target, level, y + 1, xa, n);
         GatherBins(source, level, rows[0], xa - 1, n + 2, read, up);
         GatherBins(source, level, rows[1], xa - 1, n + 2, read, mid);
         GatherBins(source, level, rows[2], xa - 1, n + 2, read, down);
-        for (int32_t i = 0; i < n; ++i) {
-            uint8_t v0 = up[i + 1], v1 = mid[i], v2 = mid[i + 1], v3 = mid[i + 2], v4 = down[i + 1];
-            SortPair(v0, v1);
-            SortPair(v3, v4);
-            SortPair(v2, v4);
-            SortPair(v2, v3);
-            SortPair(v0, v3);
-            SortPair(v0, v2);
-            SortPair(v1, v4);
-            SortPair(v1, v3);
-            SortPair(v1, v2);
-            second[i] = v1;
-            place[i] = uint8_t(6 * (v0 < v1) + (v0 == v1) + 1 + (v2 == v1) + (v3 == v1) + (v4 == v1));
-        }
-        for (int32_t i = 0; i < n; ++i) values[i] = uint16_t(256 * second[i] + kPlusWithin.within[place[i]]);
         ForEachRun<uint16_t>(target, level, y, xa, xa + n, [&](uint16_t* out, int32_t x, int32_t count) {
-            std::memcpy(out, values + (x - xa), size_t(count) * sizeof(uint16_t));
+            const int32_t at = x - xa;
+            PlusMedianRun(up + at, mid + at, down + at, count, out);
         });
     }
 }
@@ -487,6 +521,10 @@ void CopyRow(const ImageBuffer* source, ImageBuffer* target, int32_t level, int3
 }
 
 }  // namespace
+
+void PlusMedianRunSse2(const uint8_t* up, const uint8_t* mid, const uint8_t* down, int32_t count, uint16_t* out) {
+    PlusMedianRunOn<Sse2Bytes>(up, mid, down, count, out);
+}
 
 void MedianRow8(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t radius, int32_t x0,
                 int32_t x1) {
