@@ -375,6 +375,97 @@ void SlideGathered(const ImageBuffer* source, ImageBuffer* target, int32_t level
     }
 }
 
+// Columns c .. c + 15 of sixteen byte rows into out + (c + m) * stride, a column's sixteen bytes together:
+// four rounds of interleaving the first eight rows with the last eight transpose the block.
+inline void Transpose16(const uint8_t* const* rows, int32_t c, uint8_t* out, int32_t stride) {
+    __m128i a[16], b[16];
+    for (int32_t k = 0; k < 16; ++k) a[k] = LoadBytes(rows[k] + c);
+    for (int32_t round = 0; round < 4; ++round) {
+        for (int32_t j = 0; j < 8; ++j) {
+            b[2 * j] = _mm_unpacklo_epi8(a[j], a[j + 8]);
+            b[2 * j + 1] = _mm_unpackhi_epi8(a[j], a[j + 8]);
+        }
+        for (int32_t k = 0; k < 16; ++k) a[k] = b[k];
+    }
+    for (int32_t m = 0; m < 16; ++m) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + int64_t(c + m) * stride), a[m]);
+}
+
+// How many of the bytes at p (a multiple of 16) are at least bin.
+inline int32_t CountAtLeast(const uint8_t* p, int32_t count, __m128i bin) {
+    __m128i sum = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi8(1);
+    for (int32_t k = 0; k < count; k += 16) {
+        const __m128i v = LoadBytes(p + k);
+        sum = _mm_add_epi64(sum, _mm_sad_epu8(_mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, bin), v), one),
+                                              _mm_setzero_si128()));
+    }
+    return _mm_cvtsi128_si32(sum) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sum, sum));
+}
+
+// Bytes of the transposed bins one pass holds, for the values leaving and those entering.
+constexpr int32_t kTransposedBytes = 16384;
+
+// The 8-bit median with the window's rows gathered pass by pass and then turned, so that each pixel finds
+// the bins leaving and entering its window side by side: the histogram takes them without looking up a row
+// at a time, and the count below the median's bin moves by two vector counts instead of one test per bin.
+// Rows past the window's last hold 255, which no bin lies above.
+template <typename Reader>
+void SlideTransposed(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, const DiscWindow& w,
+                     int32_t x0, int32_t x1, int32_t pass, Reader read, RunningMedian<256>& stat) {
+    const int32_t rows = 2 * w.radius + 1;
+    const int32_t stride = (rows + 15) & ~15;
+    uint8_t bins[kGatherBytes];
+    alignas(16) uint8_t leaving[kTransposedBytes], entering[kTransposedBytes];
+    uint8_t top[kTransposedBytes / 16 + 16];
+    std::memset(top, 255, sizeof top);
+    const uint8_t* from[2 * kMaxMedianRadius + 16];
+    const uint8_t* to[2 * kMaxMedianRadius + 16];
+    for (int32_t i = rows; i < stride; ++i) from[i] = to[i] = top;
+    for (int32_t xa = x0; xa < x1; xa += pass) {
+        const int32_t xb = xa + pass < x1 ? xa + pass : x1;
+        uint8_t* at = bins;
+        for (int32_t i = 0; i < rows; ++i) {
+            const int32_t h = w.half[i];
+            GatherBins(source, level, WindowRow(source, level, y, w, i), xa - h, xb - xa + 2 * h + 1, read, at);
+            from[i] = at;
+            to[i] = at + 2 * h + 1;
+            at += xb - xa + 2 * h + 1;
+        }
+        if (xa == x0) {
+            for (int32_t i = 0; i < rows; ++i)
+                for (int32_t k = 0; k < 2 * w.half[i] + 1; ++k) stat.Add(from[i][k]);
+            stat.Begin(w.count);
+        }
+        // Whole blocks of sixteen columns; the gathered rows run at least sixteen past the pass's last
+        // pixel only when the window is that wide, so a short last block is turned one byte at a time.
+        const int32_t n = xb - xa;
+        int32_t c = 0;
+        for (; c + 16 <= n; c += 16)
+            for (int32_t k = 0; k < stride; k += 16) {
+                Transpose16(from + k, c, leaving + k, stride);
+                Transpose16(to + k, c, entering + k, stride);
+            }
+        for (; c < n; ++c)
+            for (int32_t i = 0; i < stride; ++i) {
+                leaving[c * stride + i] = i < rows ? from[i][c] : 255;
+                entering[c * stride + i] = i < rows ? to[i][c] : 255;
+            }
+        uint32_t* histogram = stat.histogram;
+        WriteRow<uint16_t>(
+            target, level, y, xa, xb, x1, [&] { return stat.Value(); },
+            [&](int32_t x) {
+                const uint8_t* out = leaving + (x - xa) * stride;
+                const uint8_t* in = entering + (x - xa) * stride;
+                for (int32_t i = 0; i < rows; ++i) {
+                    --histogram[out[i]];
+                    ++histogram[in[i]];
+                }
+                const __m128i bin = _mm_set1_epi8(char(stat.bin));
+                stat.below += CountAtLeast(out, stride, bin) - CountAtLeast(in, stride, bin);
+            });
+    }
+}
+
 // The window's rows walked pixel by pixel, for windows too large to gather.
 template <typename T, typename Reader, typename Stat>
 void SlideCursors(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, const DiscWindow& w,
@@ -417,6 +508,12 @@ void SlideWindow(const ImageBuffer* source, ImageBuffer* target, int32_t level, 
     const int32_t rows = 2 * w.radius + 1;
     int32_t pass = (int32_t(kGatherBytes / sizeof(Bin)) - w.count) / rows;
     if (pass > x1 - x0) pass = x1 - x0;
+    if constexpr (std::is_same_v<Stat, RunningMedian<256>>) {
+        const int32_t turned = kTransposedBytes / ((rows + 15) & ~15);
+        if (pass > turned) pass = turned;
+        if (pass >= kMinGatherColumns || pass == x1 - x0)
+            return SlideTransposed(source, target, level, y, w, x0, x1, pass, read, stat);
+    }
     if (pass >= kMinGatherColumns || pass == x1 - x0)
         SlideGathered<T, Bin>(source, target, level, y, w, x0, x1, pass, read, stat);
     else
