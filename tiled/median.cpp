@@ -111,10 +111,16 @@ struct RankPlace {
 template <int32_t Bins>
 struct RunningMedian {
     static constexpr bool kPlusSorted = Bins == 256;  // radius 1 may sort its five bins instead
-    uint32_t histogram[Bins];
+    // Two parts of the histogram that add up to it: updates may alternate between them, so that runs of
+    // equal bins do not wait on each other.
+    uint32_t histogram[Bins], second[Bins];
     int32_t count = 0, rank = 0, bin = 0, below = 0;
 
-    RunningMedian() { std::memset(histogram, 0, sizeof histogram); }
+    RunningMedian() {
+        std::memset(histogram, 0, sizeof histogram);
+        std::memset(second, 0, sizeof second);
+    }
+    int32_t At(int32_t b) const { return int32_t(histogram[b] + second[b]); }
     void Add(int32_t v) {
         ++histogram[v];
         below += v < bin;
@@ -131,15 +137,15 @@ struct RunningMedian {
     int32_t Value() {
         while (below >= rank && bin > 0) {
             --bin;
-            below -= int32_t(histogram[bin]);
+            below -= At(bin);
         }
-        while (below + int32_t(histogram[bin]) < rank) {
-            below += int32_t(histogram[bin]);
+        while (below + At(bin) < rank) {
+            below += At(bin);
             ++bin;
         }
         // trunc(256 f) with f = (n - 2 below) / (2 m): in single precision the quotient rounds to the same
         // integer part as this exact division for every window of at most 65535 values.
-        const int32_t m = int32_t(histogram[bin]);
+        const int32_t m = At(bin);
         return 256 * bin + (m > 0 ? 128 * (count - 2 * below) / m : 0);
     }
 };
@@ -450,16 +456,22 @@ void SlideTransposed(const ImageBuffer* source, ImageBuffer* target, int32_t lev
                 leaving[c * stride + i] = i < rows ? from[i][c] : 255;
                 entering[c * stride + i] = i < rows ? to[i][c] : 255;
             }
-        uint32_t* histogram = stat.histogram;
+        uint32_t* const histogram = stat.histogram;
+        uint32_t* const second = stat.second;
         WriteRow<uint16_t>(
             target, level, y, xa, xb, x1, [&] { return stat.Value(); },
             [&](int32_t x) {
                 const uint8_t* out = leaving + (x - xa) * stride;
                 const uint8_t* in = entering + (x - xa) * stride;
-                for (int32_t i = 0; i < rows; ++i) {
+                int32_t i = 0;
+                for (; i + 1 < rows; i += 2) {
                     --histogram[out[i]];
                     ++histogram[in[i]];
+                    --second[out[i + 1]];
+                    ++second[in[i + 1]];
                 }
+                --histogram[out[i]];  // rows is odd
+                ++histogram[in[i]];
                 const __m128i bin = _mm_set1_epi8(char(stat.bin));
                 stat.below += CountAtLeast(out, stride, bin) - CountAtLeast(in, stride, bin);
             });
