@@ -349,6 +349,27 @@ inline void WriteRow(ImageBuffer* target, int32_t level, int32_t y, int32_t x0, 
     }
 }
 
+// One pass's window rows, columns xa - h .. xb + h of each, into bins: leaving[i] and entering[i] point at
+// the bins row i drops and takes as the window moves from xa on. The first pass also fills the histogram.
+template <typename Bin, typename Reader, typename Stat>
+void GatherPass(const ImageBuffer* source, int32_t level, int32_t y, const DiscWindow& w, int32_t x0, int32_t xa,
+                int32_t xb, Reader read, Bin* bins, const Bin** leaving, const Bin** entering, Stat& stat) {
+    const int32_t rows = 2 * w.radius + 1;
+    Bin* at = bins;
+    for (int32_t i = 0; i < rows; ++i) {
+        const int32_t h = w.half[i];
+        GatherBins(source, level, WindowRow(source, level, y, w, i), xa - h, xb - xa + 2 * h + 1, read, at);
+        leaving[i] = at;
+        entering[i] = at + 2 * h + 1;
+        at += xb - xa + 2 * h + 1;
+    }
+    if (xa == x0) {
+        for (int32_t i = 0; i < rows; ++i)
+            for (int32_t k = 0; k < 2 * w.half[i] + 1; ++k) stat.Add(leaving[i][k]);
+        stat.Begin(w.count);
+    }
+}
+
 // The window's rows gathered pass by pass: moving the window is two loads and two bin updates per row.
 template <typename T, typename Bin, typename Reader, typename Stat>
 void SlideGathered(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, const DiscWindow& w,
@@ -359,19 +380,7 @@ void SlideGathered(const ImageBuffer* source, ImageBuffer* target, int32_t level
     const int32_t rows = 2 * w.radius + 1;
     for (int32_t xa = x0; xa < x1; xa += pass) {
         const int32_t xb = xa + pass < x1 ? xa + pass : x1;
-        Bin* at = bins;
-        for (int32_t i = 0; i < rows; ++i) {
-            const int32_t h = w.half[i];
-            GatherBins(source, level, WindowRow(source, level, y, w, i), xa - h, xb - xa + 2 * h + 1, read, at);
-            leaving[i] = at;
-            entering[i] = at + 2 * h + 1;
-            at += xb - xa + 2 * h + 1;
-        }
-        if (xa == x0) {
-            for (int32_t i = 0; i < rows; ++i)
-                for (int32_t k = 0; k < 2 * w.half[i] + 1; ++k) stat.Add(leaving[i][k]);
-            stat.Begin(w.count);
-        }
+        GatherPass(source, level, y, w, x0, xa, xb, read, bins, leaving, entering, stat);
         WriteRow<T>(
             target, level, y, xa, xb, x1, [&] { return stat.Value(); },
             [&](int32_t x) {
@@ -429,19 +438,7 @@ void SlideTransposed(const ImageBuffer* source, ImageBuffer* target, int32_t lev
     for (int32_t i = rows; i < stride; ++i) from[i] = to[i] = top;
     for (int32_t xa = x0; xa < x1; xa += pass) {
         const int32_t xb = xa + pass < x1 ? xa + pass : x1;
-        uint8_t* at = bins;
-        for (int32_t i = 0; i < rows; ++i) {
-            const int32_t h = w.half[i];
-            GatherBins(source, level, WindowRow(source, level, y, w, i), xa - h, xb - xa + 2 * h + 1, read, at);
-            from[i] = at;
-            to[i] = at + 2 * h + 1;
-            at += xb - xa + 2 * h + 1;
-        }
-        if (xa == x0) {
-            for (int32_t i = 0; i < rows; ++i)
-                for (int32_t k = 0; k < 2 * w.half[i] + 1; ++k) stat.Add(from[i][k]);
-            stat.Begin(w.count);
-        }
+        GatherPass(source, level, y, w, x0, xa, xb, read, bins, from, to, stat);
         // Whole blocks of sixteen columns; the gathered rows run at least sixteen past the pass's last
         // pixel only when the window is that wide, so a short last block is turned one byte at a time.
         const int32_t n = xb - xa;

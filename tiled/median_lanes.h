@@ -83,7 +83,8 @@ struct Sse2Bytes {
 #else
         Vector r = _mm_setzero_si128();
         for (int32_t k = 2; k < 12; ++k)
-            if (k != 6) r = _mm_or_si128(r, _mm_and_si128(_mm_cmpeq_epi8(index, Broadcast(uint8_t(k))), Broadcast(table[k])));
+            if (k != 6)
+                r = _mm_or_si128(r, _mm_and_si128(_mm_cmpeq_epi8(index, Broadcast(uint8_t(k))), Broadcast(table[k])));
         return r;
 #endif
     }

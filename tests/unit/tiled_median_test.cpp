@@ -220,11 +220,13 @@ TEST(RowMedian, RadiusOneVectorFormsMatchASortOfEachWindow) {
                 std::vector<uint16_t> out(size_t(count) + 1, kUntouched);
                 run(rows[0].data(), rows[1].data(), rows[2].data(), count, out.data());
                 for (int32_t i = 0; i < count; ++i) {
-                    std::vector<int32_t> w = {rows[0][i + 1], rows[1][i], rows[1][i + 1], rows[1][i + 2], rows[2][i + 1]};
+                    std::vector<int32_t> w = {rows[0][i + 1], rows[1][i], rows[1][i + 1], rows[1][i + 2],
+                                              rows[2][i + 1]};
                     std::sort(w.begin(), w.end());
                     const int32_t below = CountBelow(w, w[1]);
                     const int32_t m = int32_t(std::count(w.begin(), w.end(), w[1]));
-                    ASSERT_EQ(out[size_t(i)], 256 * w[1] + 128 * (5 - 2 * below) / m) << name << " count " << count << " at " << i;
+                    ASSERT_EQ(out[size_t(i)], 256 * w[1] + 128 * (5 - 2 * below) / m)
+                        << name << " count " << count << " at " << i;
                 }
                 EXPECT_EQ(out[size_t(count)], kUntouched) << name << " count " << count;
             }
