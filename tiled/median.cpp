@@ -3,9 +3,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "image/accessors.h"
 #include "image/pixel_address.h"
+#include "platform/processor.h"
+#include "tiled/median_lanes.h"
 
 namespace qf {
 
@@ -108,10 +111,16 @@ struct RankPlace {
 template <int32_t Bins>
 struct RunningMedian {
     static constexpr bool kPlusSorted = Bins == 256;  // radius 1 may sort its five bins instead
-    uint32_t histogram[Bins];
+    // Two parts of the histogram that add up to it: updates may alternate between them, so that runs of
+    // equal bins do not wait on each other.
+    uint32_t histogram[Bins], second[Bins];
     int32_t count = 0, rank = 0, bin = 0, below = 0;
 
-    RunningMedian() { std::memset(histogram, 0, sizeof histogram); }
+    RunningMedian() {
+        std::memset(histogram, 0, sizeof histogram);
+        std::memset(second, 0, sizeof second);
+    }
+    int32_t At(int32_t b) const { return int32_t(histogram[b] + second[b]); }
     void Add(int32_t v) {
         ++histogram[v];
         below += v < bin;
@@ -128,15 +137,15 @@ struct RunningMedian {
     int32_t Value() {
         while (below >= rank && bin > 0) {
             --bin;
-            below -= int32_t(histogram[bin]);
+            below -= At(bin);
         }
-        while (below + int32_t(histogram[bin]) < rank) {
-            below += int32_t(histogram[bin]);
+        while (below + At(bin) < rank) {
+            below += At(bin);
             ++bin;
         }
         // trunc(256 f) with f = (n - 2 below) / (2 m): in single precision the quotient rounds to the same
         // integer part as this exact division for every window of at most 65535 values.
-        const int32_t m = int32_t(histogram[bin]);
+        const int32_t m = At(bin);
         return 256 * bin + (m > 0 ? 128 * (count - 2 * below) / m : 0);
     }
 };
@@ -209,9 +218,49 @@ struct QuartileDensity : SearchedHistogram {
 
 // --- The sliding window ---
 
+inline __m128i LoadBytes(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// Sixteen byte bins from sixteen pixels: the low byte of each 4-byte word, or min(V >> 7, 255) of the last
+// (the fourth word of 8-byte pixels) or only (2-byte pixels) 16-bit word.
+inline __m128i LowBytes16(const uint8_t* p) {
+    const __m128i mask = _mm_set1_epi32(255);
+    const __m128i a = _mm_packs_epi32(_mm_and_si128(LoadBytes(p), mask), _mm_and_si128(LoadBytes(p + 16), mask));
+    const __m128i b = _mm_packs_epi32(_mm_and_si128(LoadBytes(p + 32), mask), _mm_and_si128(LoadBytes(p + 48), mask));
+    return _mm_packus_epi16(a, b);
+}
+// V >> 7 of two 8-byte pixels in the two low dwords.
+inline __m128i LastWordsShifted(const uint8_t* p) {
+    return _mm_shuffle_epi32(_mm_srli_epi64(LoadBytes(p), 55), _MM_SHUFFLE(3, 3, 2, 0));
+}
+inline __m128i FourthWordBins16(const uint8_t* p) {
+    const auto four = [](const uint8_t* q) {
+        return _mm_unpacklo_epi64(LastWordsShifted(q), LastWordsShifted(q + 16));
+    };
+    const __m128i a = _mm_packs_epi32(four(p), four(p + 32));
+    const __m128i b = _mm_packs_epi32(four(p + 64), four(p + 96));
+    return _mm_packus_epi16(a, b);
+}
+inline __m128i OnlyWordBins16(const uint8_t* p) {
+    return _mm_packus_epi16(_mm_srli_epi16(LoadBytes(p), 7), _mm_srli_epi16(LoadBytes(p + 16), 7));
+}
+
 template <int32_t Step, typename Bin, typename Reader>
 inline void ReadRun(const uint8_t* __restrict p, int32_t count, Reader read, Bin* __restrict out) {
-    for (int32_t j = 0; j < count; ++j) out[j] = Bin(read(p + int64_t(j) * Step));
+    int32_t j = 0;
+    // The byte bins of the common pixel kinds sixteen at a time.
+    if constexpr (std::is_same_v<Bin, uint8_t>) {
+        constexpr bool low4 = std::is_same_v<Reader, LowByteBin> && Step == 4;
+        constexpr bool fourth16 = std::is_same_v<Reader, Bin16<Value16<6>>> && Step == 8;
+        constexpr bool only16 = std::is_same_v<Reader, Bin16<Value16<0>>> && Step == 2;
+        if constexpr (low4 || fourth16 || only16) {
+            for (; j + 16 <= count; j += 16) {
+                const uint8_t* q = p + int64_t(j) * Step;
+                const __m128i bins = low4 ? LowBytes16(q) : (fourth16 ? FourthWordBins16(q) : OnlyWordBins16(q));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), bins);
+            }
+        }
+    }
+    for (; j < count; ++j) out[j] = Bin(read(p + int64_t(j) * Step));
 }
 
 // Bins of columns c0 .. c0 + count - 1 of a source row into out, edge pixels repeated outside the level;
@@ -256,6 +305,22 @@ void GatherBins(const ImageBuffer* b, int32_t level, int32_t row, int32_t c0, in
     }
 }
 
+// Asks the cache for columns c0 .. c0 + count - 1 of a source row that a later row of medians reads first:
+// rows come one per call, and the runs of a tiled row are too short for the processor to stream them alone.
+inline void PrefetchRow(const ImageBuffer* b, int32_t level, int32_t row, int32_t c0, int32_t count) {
+    const int32_t last = b->lastX[level];
+    int32_t c = c0 < 0 ? 0 : c0;
+    const int32_t end = c0 + count - 1 > last ? last : c0 + count - 1;
+    while (c <= end) {
+        int32_t run;
+        const uint8_t* p = RunBytes(b, level, c, row, &run);
+        if (run > end - c + 1) run = end - c + 1;
+        const int64_t bytes = int64_t(run) * b->bytesPerPixel;
+        for (int64_t k = 0; k < bytes; k += 64) _mm_prefetch(reinterpret_cast<const char*>(p + k), _MM_HINT_T1);
+        c += run;
+    }
+}
+
 // Stack for the bins one pass of the window gathers: every window row's columns for a run of target pixels.
 constexpr int32_t kGatherBytes = 32768;
 // Below this many target pixels per pass, the window's rows are walked pixel by pixel instead.
@@ -284,6 +349,27 @@ inline void WriteRow(ImageBuffer* target, int32_t level, int32_t y, int32_t x0, 
     }
 }
 
+// One pass's window rows, columns xa - h .. xb + h of each, into bins: leaving[i] and entering[i] point at
+// the bins row i drops and takes as the window moves from xa on. The first pass also fills the histogram.
+template <typename Bin, typename Reader, typename Stat>
+void GatherPass(const ImageBuffer* source, int32_t level, int32_t y, const DiscWindow& w, int32_t x0, int32_t xa,
+                int32_t xb, Reader read, Bin* bins, const Bin** leaving, const Bin** entering, Stat& stat) {
+    const int32_t rows = 2 * w.radius + 1;
+    Bin* at = bins;
+    for (int32_t i = 0; i < rows; ++i) {
+        const int32_t h = w.half[i];
+        GatherBins(source, level, WindowRow(source, level, y, w, i), xa - h, xb - xa + 2 * h + 1, read, at);
+        leaving[i] = at;
+        entering[i] = at + 2 * h + 1;
+        at += xb - xa + 2 * h + 1;
+    }
+    if (xa == x0) {
+        for (int32_t i = 0; i < rows; ++i)
+            for (int32_t k = 0; k < 2 * w.half[i] + 1; ++k) stat.Add(leaving[i][k]);
+        stat.Begin(w.count);
+    }
+}
+
 // The window's rows gathered pass by pass: moving the window is two loads and two bin updates per row.
 template <typename T, typename Bin, typename Reader, typename Stat>
 void SlideGathered(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, const DiscWindow& w,
@@ -294,24 +380,97 @@ void SlideGathered(const ImageBuffer* source, ImageBuffer* target, int32_t level
     const int32_t rows = 2 * w.radius + 1;
     for (int32_t xa = x0; xa < x1; xa += pass) {
         const int32_t xb = xa + pass < x1 ? xa + pass : x1;
-        Bin* at = bins;
-        for (int32_t i = 0; i < rows; ++i) {
-            const int32_t h = w.half[i];
-            GatherBins(source, level, WindowRow(source, level, y, w, i), xa - h, xb - xa + 2 * h + 1, read, at);
-            leaving[i] = at;
-            entering[i] = at + 2 * h + 1;
-            at += xb - xa + 2 * h + 1;
-        }
-        if (xa == x0) {
-            for (int32_t i = 0; i < rows; ++i)
-                for (int32_t k = 0; k < 2 * w.half[i] + 1; ++k) stat.Add(leaving[i][k]);
-            stat.Begin(w.count);
-        }
+        GatherPass(source, level, y, w, x0, xa, xb, read, bins, leaving, entering, stat);
         WriteRow<T>(
             target, level, y, xa, xb, x1, [&] { return stat.Value(); },
             [&](int32_t x) {
                 const int32_t t = x - xa;
                 for (int32_t i = 0; i < rows; ++i) stat.Move(leaving[i][t], entering[i][t]);
+            });
+    }
+}
+
+// Columns c .. c + 15 of sixteen byte rows into out + (c + m) * stride, a column's sixteen bytes together:
+// four rounds of interleaving the first eight rows with the last eight transpose the block.
+inline void Transpose16(const uint8_t* const* rows, int32_t c, uint8_t* out, int32_t stride) {
+    __m128i a[16], b[16];
+    for (int32_t k = 0; k < 16; ++k) a[k] = LoadBytes(rows[k] + c);
+    for (int32_t round = 0; round < 4; ++round) {
+        for (int32_t j = 0; j < 8; ++j) {
+            b[2 * j] = _mm_unpacklo_epi8(a[j], a[j + 8]);
+            b[2 * j + 1] = _mm_unpackhi_epi8(a[j], a[j + 8]);
+        }
+        for (int32_t k = 0; k < 16; ++k) a[k] = b[k];
+    }
+    for (int32_t m = 0; m < 16; ++m) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + int64_t(c + m) * stride), a[m]);
+}
+
+// How many of the bytes at p (a multiple of 16) are at least bin.
+inline int32_t CountAtLeast(const uint8_t* p, int32_t count, __m128i bin) {
+    __m128i sum = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi8(1);
+    for (int32_t k = 0; k < count; k += 16) {
+        const __m128i v = LoadBytes(p + k);
+        sum = _mm_add_epi64(sum, _mm_sad_epu8(_mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, bin), v), one),
+                                              _mm_setzero_si128()));
+    }
+    return _mm_cvtsi128_si32(sum) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sum, sum));
+}
+
+// Bytes of the transposed bins one pass holds, for the values leaving and those entering.
+constexpr int32_t kTransposedBytes = 16384;
+
+// The 8-bit median with the window's rows gathered pass by pass and then turned, so that each pixel finds
+// the bins leaving and entering its window side by side: the histogram takes them without looking up a row
+// at a time, and the count below the median's bin moves by two vector counts instead of one test per bin.
+// Rows past the window's last hold 255, which no bin lies above.
+template <typename Reader>
+void SlideTransposed(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, const DiscWindow& w,
+                     int32_t x0, int32_t x1, int32_t pass, Reader read, RunningMedian<256>& stat) {
+    const int32_t rows = 2 * w.radius + 1;
+    const int32_t stride = (rows + 15) & ~15;
+    uint8_t bins[kGatherBytes];
+    alignas(16) uint8_t leaving[kTransposedBytes], entering[kTransposedBytes];
+    uint8_t top[kTransposedBytes / 16 + 16];
+    std::memset(top, 255, sizeof top);
+    const uint8_t* from[2 * kMaxMedianRadius + 16];
+    const uint8_t* to[2 * kMaxMedianRadius + 16];
+    for (int32_t i = rows; i < stride; ++i) from[i] = to[i] = top;
+    for (int32_t xa = x0; xa < x1; xa += pass) {
+        const int32_t xb = xa + pass < x1 ? xa + pass : x1;
+        GatherPass(source, level, y, w, x0, xa, xb, read, bins, from, to, stat);
+        // Whole blocks of sixteen columns; the gathered rows run at least sixteen past the pass's last
+        // pixel only when the window is that wide, so a short last block is turned one byte at a time.
+        const int32_t n = xb - xa;
+        int32_t c = 0;
+        for (; c + 16 <= n; c += 16)
+            for (int32_t k = 0; k < stride; k += 16) {
+                Transpose16(from + k, c, leaving + k, stride);
+                Transpose16(to + k, c, entering + k, stride);
+            }
+        for (; c < n; ++c)
+            for (int32_t i = 0; i < stride; ++i) {
+                leaving[c * stride + i] = i < rows ? from[i][c] : 255;
+                entering[c * stride + i] = i < rows ? to[i][c] : 255;
+            }
+        uint32_t* const histogram = stat.histogram;
+        uint32_t* const second = stat.second;
+        WriteRow<uint16_t>(
+            target, level, y, xa, xb, x1, [&] { return stat.Value(); },
+            [&](int32_t x) {
+                const uint8_t* out = leaving + (x - xa) * stride;
+                const uint8_t* in = entering + (x - xa) * stride;
+                int32_t i = 0;
+                for (; i + 1 < rows; i += 2) {
+                    --histogram[out[i]];
+                    ++histogram[in[i]];
+                    --second[out[i + 1]];
+                    ++second[in[i + 1]];
+                }
+                --histogram[out[i]];  // rows is odd
+                ++histogram[in[i]];
+                const __m128i bin = _mm_set1_epi8(char(stat.bin));
+                stat.below += CountAtLeast(out, stride, bin) - CountAtLeast(in, stride, bin);
             });
     }
 }
@@ -358,62 +517,43 @@ void SlideWindow(const ImageBuffer* source, ImageBuffer* target, int32_t level, 
     const int32_t rows = 2 * w.radius + 1;
     int32_t pass = (int32_t(kGatherBytes / sizeof(Bin)) - w.count) / rows;
     if (pass > x1 - x0) pass = x1 - x0;
+    if constexpr (std::is_same_v<Stat, RunningMedian<256>>) {
+        const int32_t turned = kTransposedBytes / ((rows + 15) & ~15);
+        if (pass > turned) pass = turned;
+        if (pass >= kMinGatherColumns || pass == x1 - x0)
+            return SlideTransposed(source, target, level, y, w, x0, x1, pass, read, stat);
+    }
     if (pass >= kMinGatherColumns || pass == x1 - x0)
         SlideGathered<T, Bin>(source, target, level, y, w, x0, x1, pass, read, stat);
     else
         SlideCursors<T>(source, target, level, y, w, x0, x1, read, stat);
 }
 
-// The median of radius 1, whose window is the pixel and its four neighbours (n = 5, rank 2): the five
-// bins sorted, b is the second; below is 1 when the first is smaller, m counts the bins equal to b. The
-// sorting runs without branches, so that the compiler sorts many pixels at once with vector instructions;
-// 128 (5 - 2 below) / m then comes from a table indexed by 6 below + m.
-struct PlusWithinTable {
-    uint16_t within[12];
-    constexpr PlusWithinTable() : within() {
-        for (int32_t below = 0; below < 2; ++below)
-            for (int32_t m = 1; m <= 5; ++m) within[6 * below + m] = uint16_t(128 * (5 - 2 * below) / m);
-    }
-};
-constexpr PlusWithinTable kPlusWithin;
-
-inline void SortPair(uint8_t& a, uint8_t& b) {
-    const uint8_t low = a < b ? a : b;
-    b = a < b ? b : a;
-    a = low;
+// The median of radius 1, whose window is the pixel and its four neighbours (n = 5, rank 2): the five bins
+// sorted without branches, many pixels a vector, on the widest instruction set the processor has.
+void PlusMedianRun(const uint8_t* up, const uint8_t* mid, const uint8_t* down, int32_t count, uint16_t* out) {
+    if (platform::ProcessorHasAvx2()) return PlusMedianRunAvx2(up, mid, down, count, out);
+    PlusMedianRunSse2(up, mid, down, count, out);
 }
 
 template <typename Reader>
 void SlidePlus(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t x0, int32_t x1,
                Reader read) {
     constexpr int32_t kPass = 1024;
-    uint8_t up[kPass + 2], mid[kPass + 2], down[kPass + 2], second[kPass], place[kPass];
-    uint16_t values[kPass];
+    uint8_t up[kPass + 2], mid[kPass + 2], down[kPass + 2];
     const int32_t lastY = source->lastY[level];
     const int32_t rows[3] = {y - 1 < 0 ? 0 : (y - 1 > lastY ? lastY : y - 1), y > lastY ? lastY : y,
                              y + 1 > lastY ? lastY : y + 1};
     for (int32_t xa = x0; xa < x1; xa += kPass) {
         const int32_t n = x1 - xa < kPass ? x1 - xa : kPass;
+        PrefetchRow(source, level, y + 2 > lastY ? lastY : y + 2, xa - 1, n + 2);
+        if (y + 1 <= target->lastY[level]) PrefetchRow(target, level, y + 1, xa, n);
         GatherBins(source, level, rows[0], xa - 1, n + 2, read, up);
         GatherBins(source, level, rows[1], xa - 1, n + 2, read, mid);
         GatherBins(source, level, rows[2], xa - 1, n + 2, read, down);
-        for (int32_t i = 0; i < n; ++i) {
-            uint8_t v0 = up[i + 1], v1 = mid[i], v2 = mid[i + 1], v3 = mid[i + 2], v4 = down[i + 1];
-            SortPair(v0, v1);
-            SortPair(v3, v4);
-            SortPair(v2, v4);
-            SortPair(v2, v3);
-            SortPair(v0, v3);
-            SortPair(v0, v2);
-            SortPair(v1, v4);
-            SortPair(v1, v3);
-            SortPair(v1, v2);
-            second[i] = v1;
-            place[i] = uint8_t(6 * (v0 < v1) + (v0 == v1) + 1 + (v2 == v1) + (v3 == v1) + (v4 == v1));
-        }
-        for (int32_t i = 0; i < n; ++i) values[i] = uint16_t(256 * second[i] + kPlusWithin.within[place[i]]);
         ForEachRun<uint16_t>(target, level, y, xa, xa + n, [&](uint16_t* out, int32_t x, int32_t count) {
-            std::memcpy(out, values + (x - xa), size_t(count) * sizeof(uint16_t));
+            const int32_t at = x - xa;
+            PlusMedianRun(up + at, mid + at, down + at, count, out);
         });
     }
 }
@@ -487,6 +627,10 @@ void CopyRow(const ImageBuffer* source, ImageBuffer* target, int32_t level, int3
 }
 
 }  // namespace
+
+void PlusMedianRunSse2(const uint8_t* up, const uint8_t* mid, const uint8_t* down, int32_t count, uint16_t* out) {
+    PlusMedianRunOn<Sse2Bytes>(up, mid, down, count, out);
+}
 
 void MedianRow8(const ImageBuffer* source, ImageBuffer* target, int32_t level, int32_t y, int32_t radius, int32_t x0,
                 int32_t x1) {

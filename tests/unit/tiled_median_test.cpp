@@ -10,7 +10,9 @@
 
 #include "image/accessors.h"
 #include "image_test_support.h"
+#include "platform/processor.h"
 #include "tiled/median.h"
+#include "tiled/median_lanes.h"
 #include "tiled/tiled_store.h"
 
 namespace qf {
@@ -195,6 +197,41 @@ TEST(RowMedian, EveryRadiusMatchesABruteForceSortOfEachWindow) {
     OwnedImage plane(530, 5, kPixelChannel16, nullptr, Store::Tiled);
     FillSource(source.get(), 3);
     CheckRows(source.get(), plane.get(), MedianFilterRow, BruteMedian, 150, 100, {{505, 521}, {-2, 3}, {527, 540}});
+}
+
+// The radius-1 vector forms, on every instruction set this processor has, against a sort of each window of
+// five: runs of every length up to a few vectors (the tails), bins drawn from small sets so that ties of
+// every count occur, and bins at the top where the within part must not carry into the bin.
+TEST(RowMedian, RadiusOneVectorFormsMatchASortOfEachWindow) {
+    using Run = void (*)(const uint8_t*, const uint8_t*, const uint8_t*, int32_t, uint16_t*);
+    std::vector<std::pair<const char*, Run>> forms = {{"SSE2", PlusMedianRunSse2}};
+    if (platform::ProcessorHasAvx2()) forms.push_back({"AVX2", PlusMedianRunAvx2});
+    const std::vector<std::vector<uint8_t>> alphabets = {{0, 1}, {5, 6, 7}, {0, 128, 255}, {253, 254, 255}, {}};
+    std::mt19937 random(13);
+    for (const auto& alphabet : alphabets) {
+        for (int32_t count = 0; count <= 100; ++count) {
+            std::vector<uint8_t> rows[3];
+            for (auto& row : rows) {
+                row.resize(size_t(count) + 2);
+                for (uint8_t& v : row)
+                    v = alphabet.empty() ? uint8_t(random()) : alphabet[random() % alphabet.size()];
+            }
+            for (const auto& [name, run] : forms) {
+                std::vector<uint16_t> out(size_t(count) + 1, kUntouched);
+                run(rows[0].data(), rows[1].data(), rows[2].data(), count, out.data());
+                for (int32_t i = 0; i < count; ++i) {
+                    std::vector<int32_t> w = {rows[0][i + 1], rows[1][i], rows[1][i + 1], rows[1][i + 2],
+                                              rows[2][i + 1]};
+                    std::sort(w.begin(), w.end());
+                    const int32_t below = CountBelow(w, w[1]);
+                    const int32_t m = int32_t(std::count(w.begin(), w.end(), w[1]));
+                    ASSERT_EQ(out[size_t(i)], 256 * w[1] + 128 * (5 - 2 * below) / m)
+                        << name << " count " << count << " at " << i;
+                }
+                EXPECT_EQ(out[size_t(count)], kUntouched) << name << " count " << count;
+            }
+        }
+    }
 }
 
 TEST(RowMedian, UniformAreasSitInTheMiddleOfTheirBin) {
