@@ -9,8 +9,10 @@
 #include "blend/geometry.h"
 #include "filters/edge/edge_kernel_frame.h"
 #include "filters/edge/near_angle.h"
+#include "filters/edge/scribble_corners.h"
 #include "image/accessors.h"
 #include "image/pixel_address.h"
+#include "platform/processor.h"
 
 namespace qf {
 
@@ -161,89 +163,9 @@ void DrawThinSoftEdges(const EdgeTilePlan& plan) {
     }
 }
 
-namespace {
-
-// Two corner angles at a time turned by the rotation and wrapped into [-pi, pi):
-//   e = c + turn, q = e / 6.283185307, n = trunc(q) for q >= 0 else trunc(q - 1), e - n 6.283185307 - 3.141592653
-// The quotient lies well inside 32 bits (an angle is finite or no number, and a wrapped NaN is a NaN whatever n
-// is), so converting to an integer and back truncates it. Every step rises with the angle, n in steps.
-__m128d WrapTurned(__m128d e, __m128d n) {
-    return _mm_sub_pd(_mm_sub_pd(e, _mm_mul_pd(n, _mm_set1_pd(6.283185307))), _mm_set1_pd(3.141592653));
-}
-
-__m128d TurnAndWrap(__m128d angles, double turn) {
-    const __m128d e = _mm_add_pd(angles, _mm_set1_pd(turn));
-    const __m128d quotient = _mm_div_pd(e, _mm_set1_pd(6.283185307));
-    const __m128d nonNegative = _mm_cmpge_pd(quotient, _mm_setzero_pd());
-    const __m128d lowered = _mm_or_pd(_mm_and_pd(nonNegative, quotient),
-                                      _mm_andnot_pd(nonNegative, _mm_sub_pd(quotient, _mm_set1_pd(1.0))));
-    return WrapTurned(e, _mm_cvtepi32_pd(_mm_cvttpd_epi32(lowered)));
-}
-
-// The corner value and sector of two wrapped angles into the entries q[0] and q[1]; the sector counts the
-// bounds AngleToSector tests that the angle lies above, without a branch.
-inline void StoreCorners(__m128d wrapped, const int64_t* q, float* corner, int8_t* sector) {
-    const __m128i above = _mm_add_epi32(_mm_castpd_si128(_mm_cmpgt_pd(wrapped, _mm_set1_pd(1.047187089920044))),
-                                        _mm_castpd_si128(_mm_cmpgt_pd(wrapped, _mm_set1_pd(-1.047187089920044))));
-    alignas(16) int32_t sectors[4];
-    alignas(16) float c[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(sectors), _mm_sub_epi32(_mm_setzero_si128(), above));
-    _mm_store_ps(c, _mm_cvtpd_ps(wrapped));
-    for (int l = 0; l < 2; ++l) {
-        corner[q[l]] = c[l];
-        sector[q[l]] = int8_t(sectors[2 * l]);
-    }
-}
-
-void TurnAndWrapPair(const double* angles, double turn, const int64_t* q, float* corner, int8_t* sector) {
-    StoreCorners(TurnAndWrap(_mm_loadu_pd(angles), turn), q, corner, sector);
-}
-
-// The corners of the entries q[0] and q[1] from the library's angles of their gradients; out of the quick
-// angle's loop, which rarely needs it.
-[[gnu::noinline]] void TurnAndWrapLibraryPair(const double* H, const double* V, double turn, const int64_t* q,
-                                              float* corner, int8_t* sector) {
-    const double angles[2] = {std::atan2(V[q[0]], H[q[0]]), std::atan2(V[q[1]], H[q[1]])};
-    TurnAndWrapPair(angles, turn, q, corner, sector);
-}
-
-// The corners of the entries q[0] and q[1] from the angles of their gradients (y from V, x from H): the quick
-// angle's margin ends turned and wrapped by the n of the quick angle's quotient, a product trusted away from
-// whole numbers; where both ends give one corner value and one sector, so does the library's angle between
-// them. Otherwise the library's angles.
-[[gnu::always_inline]] inline void TurnAndWrapGradientPair(const double* H, const double* V, double turn,
-                                                          const int64_t* q, float* corner, int8_t* sector) {
-    const __m128d y = _mm_set_pd(V[q[1]], V[q[0]]), x = _mm_set_pd(H[q[1]], H[q[0]]);
-    const __m128d near = NearAtan2(y, x);
-    const __m128d turned = _mm_set1_pd(turn), margin = _mm_set1_pd(kNearAngleMargin);
-    const __m128d quotient = _mm_mul_pd(_mm_add_pd(near, turned), _mm_set1_pd(1.0 / 6.283185307));
-    const __m128d truncated = _mm_cvtepi32_pd(_mm_cvttpd_epi32(quotient));
-    const __m128d n = _mm_sub_pd(truncated, _mm_and_pd(_mm_cmplt_pd(quotient, truncated), _mm_set1_pd(1.0)));
-    const __m128d fraction = _mm_sub_pd(quotient, n);
-    const __m128d clearOfWhole =
-        _mm_and_pd(_mm_cmpgt_pd(fraction, _mm_set1_pd(1e-9)), _mm_cmplt_pd(fraction, _mm_set1_pd(1.0 - 1e-9)));
-    const __m128d low = WrapTurned(_mm_add_pd(_mm_sub_pd(near, margin), turned), n);
-    const __m128d high = WrapTurned(_mm_add_pd(_mm_add_pd(near, margin), turned), n);
-    const __m128d third = _mm_set1_pd(1.047187089920044), minusThird = _mm_set1_pd(-1.047187089920044);
-    const __m128d sameSector = _mm_and_pd(_mm_xor_pd(_mm_cmpgt_pd(low, third), _mm_cmpngt_pd(high, third)),
-                                          _mm_xor_pd(_mm_cmpgt_pd(low, minusThird), _mm_cmpngt_pd(high, minusThird)));
-    const __m128 lowCorner = _mm_cvtpd_ps(low), highCorner = _mm_cvtpd_ps(high);
-    const __m128d sameCorner = _mm_castps_pd(_mm_unpacklo_ps(_mm_cmpeq_ps(lowCorner, highCorner),
-                                                             _mm_cmpeq_ps(lowCorner, highCorner)));
-    const __m128d agree =
-        _mm_and_pd(_mm_and_pd(NearAngleLanes(y, x), clearOfWhole), _mm_and_pd(sameSector, sameCorner));
-    if (_mm_movemask_pd(agree) == 3) {
-        StoreCorners(low, q, corner, sector);
-        return;
-    }
-    TurnAndWrapLibraryPair(H, V, turn, q, corner, sector);
-}
-
-}  // namespace
-
-void TurnGradientCorners(const double* H, const double* V, const int64_t* q, int32_t count, double turn,
-                         float* corner, int8_t* sector) {
-    for (int32_t i = 0; i < count; i += 2) TurnAndWrapGradientPair(H, V, turn, q + i, corner, sector);
+void TurnGradientCornersSse2(const double* H, const double* V, const int64_t* q, int32_t count, double turn,
+                             float* corner, int8_t* sector) {
+    TurnGradientCornerList<Sse2AngleLanes>(H, V, q, count, turn, corner, sector);
 }
 
 namespace {
@@ -393,14 +315,18 @@ void DrawScribbleEdges(const EdgeTilePlan& plan) {
         return [plane, k](const int64_t* q, int32_t count, double turn, float* corner, int8_t* sector) {
             for (int32_t i = 0; i < count; i += 2) {
                 const double angles[2] = {std::atan(plane[q[i]] / k), std::atan(plane[q[i + 1]] / k)};
-                TurnAndWrapPair(angles, turn, q + i, corner, sector);
+                StoreCorners<Sse2AngleLanes>(TurnAndWrap<Sse2AngleLanes>(_mm_loadu_pd(angles), turn), q + i,
+                                             q[i + 1] == q[i] + 1, corner, sector);
             }
         };
     };
     if (H && V) {
+        const auto turnGradientCorners =
+            platform::ProcessorHasAvx2() ? TurnGradientCornersAvx2 : TurnGradientCornersSse2;
         DrawScribbleCells(plan,
-                          [H, V](const int64_t* q, int32_t count, double turn, float* corner, int8_t* sector) {
-                              TurnGradientCorners(H, V, q, count, turn, corner, sector);
+                          [H, V, turnGradientCorners](const int64_t* q, int32_t count, double turn, float* corner,
+                                                      int8_t* sector) {
+                              turnGradientCorners(H, V, q, count, turn, corner, sector);
                           },
                           CornerEntries{{0, 1, 0, 1}, {0, 0, 1, 1}});
     } else if (V) {
