@@ -13,7 +13,9 @@ struct Avx2AngleLanes {
     using Vector = __m256d;
     static constexpr int32_t kCount = 4;
     static Vector Load(const double* p) { return _mm256_loadu_pd(p); }
-    static Vector Gather(const double* p, const int64_t* q) { return _mm256_set_pd(p[q[3]], p[q[2]], p[q[1]], p[q[0]]); }
+    static Vector Gather(const double* p, const int64_t* q) {
+        return _mm256_set_pd(p[q[3]], p[q[2]], p[q[1]], p[q[0]]);
+    }
     static Vector Broadcast(double v) { return _mm256_set1_pd(v); }
     static Vector Zero() { return _mm256_setzero_pd(); }
     static Vector Add(Vector a, Vector b) { return _mm256_add_pd(a, b); }

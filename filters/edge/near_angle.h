@@ -68,7 +68,8 @@ constexpr double kNearAngleMargin = 1e-13;
 // Lanes this atan2 serves: x and y below 1e300 in size and one of them above 1e-290, so no zero over zero,
 // infinity or NaN, and the larger size stays clear of the subnormal numbers, where its products round coarsely.
 template <typename Lanes>
-typename Lanes::Vector NearAngleLanes(typename Lanes::Vector y, typename Lanes::Vector x) {
+[[gnu::always_inline]] inline typename Lanes::Vector NearAngleLanes(typename Lanes::Vector y,
+                                                                    typename Lanes::Vector x) {
     using L = Lanes;
     const auto signBit = L::Broadcast(-0.0), top = L::Broadcast(1.0e300), bottom = L::Broadcast(1.0e-290);
     const auto ax = L::AndNot(signBit, x), ay = L::AndNot(signBit, y);
@@ -80,7 +81,7 @@ typename Lanes::Vector NearAngleLanes(typename Lanes::Vector y, typename Lanes::
 // atan((min - max) / (min + max)) + pi/4, by a rational function of the square; then mirrored about pi/4,
 // into the left half-plane and onto the sign of y.
 template <typename Lanes>
-typename Lanes::Vector NearAtan2(typename Lanes::Vector y, typename Lanes::Vector x) {
+[[gnu::always_inline]] inline typename Lanes::Vector NearAtan2(typename Lanes::Vector y, typename Lanes::Vector x) {
     using L = Lanes;
     auto c = [](double v) { return L::Broadcast(v); };
     const auto signBit = c(-0.0);

@@ -18,12 +18,12 @@ namespace {
 // The quotient lies well inside 32 bits (an angle is finite or no number, and a wrapped NaN is a NaN whatever n
 // is), so converting to an integer and back truncates it. Every step rises with the angle, n in steps.
 template <typename L>
-typename L::Vector WrapTurned(typename L::Vector e, typename L::Vector n) {
+[[gnu::always_inline]] inline typename L::Vector WrapTurned(typename L::Vector e, typename L::Vector n) {
     return L::Sub(L::Sub(e, L::Mul(n, L::Broadcast(6.283185307))), L::Broadcast(3.141592653));
 }
 
 template <typename L>
-typename L::Vector TurnAndWrap(typename L::Vector angles, double turn) {
+[[gnu::always_inline]] inline typename L::Vector TurnAndWrap(typename L::Vector angles, double turn) {
     const auto e = L::Add(angles, L::Broadcast(turn));
     const auto quotient = L::Div(e, L::Broadcast(6.283185307));
     const auto nonNegative = L::GreaterOrEqual(quotient, L::Zero());
@@ -40,7 +40,8 @@ constexpr uint32_t SpreadBits(int32_t bits) {
 // into the run of entries from q[0] on. The sector counts the bounds AngleToSector tests that the angle lies
 // above, without a branch.
 template <typename L>
-void StoreCorners(typename L::Vector wrapped, const int64_t* q, bool consecutive, float* corner, int8_t* sector) {
+[[gnu::always_inline]] inline void StoreCorners(typename L::Vector wrapped, const int64_t* q, bool consecutive,
+                                                float* corner, int8_t* sector) {
     const uint32_t sectors = SpreadBits(L::Bits(L::Greater(wrapped, L::Broadcast(1.047187089920044)))) +
                              SpreadBits(L::Bits(L::Greater(wrapped, L::Broadcast(-1.047187089920044))));
     if (consecutive) {
@@ -89,7 +90,8 @@ template <typename L>
     const auto third = L::Broadcast(1.047187089920044), minusThird = L::Broadcast(-1.047187089920044);
     const auto sameSector = L::And(L::Xor(L::Greater(low, third), L::NotGreater(high, third)),
                                    L::Xor(L::Greater(low, minusThird), L::NotGreater(high, minusThird)));
-    const auto agree = L::And(L::And(NearAngleLanes<L>(y, x), clearOfWhole), L::And(sameSector, L::SameFloat(low, high)));
+    const auto agree =
+        L::And(L::And(NearAngleLanes<L>(y, x), clearOfWhole), L::And(sameSector, L::SameFloat(low, high)));
     const int32_t all = (1 << L::kCount) - 1, agreeing = L::Bits(agree);
     if (agreeing == all) return StoreCorners<L>(low, q, consecutive, corner, sector);
     const auto library = TurnAndWrap<L>(LibraryAngles<L>(H, V, q, all & ~agreeing), turn);

@@ -224,7 +224,8 @@ TEST(CanvasStyles, ScribbleCornersAreTheLibraryAnglesTurnedAndWrapped) {
                     float expected;
                     int32_t expectedSector;
                     ReferenceCorner(std::atan2(V[q], H[q]), turn, &expected, &expectedSector);
-                    ASSERT_EQ(std::bit_cast<uint32_t>(corner[q]), std::bit_cast<uint32_t>(expected)) << V[q] << " " << H[q];
+                    ASSERT_EQ(std::bit_cast<uint32_t>(corner[q]), std::bit_cast<uint32_t>(expected))
+                        << V[q] << " " << H[q];
                     ASSERT_EQ(sector[q], expectedSector) << V[q] << " " << H[q];
                 }
             }
