@@ -165,7 +165,7 @@ void DrawThinSoftEdges(const EdgeTilePlan& plan) {
 
 void TurnGradientCornersSse2(const double* H, const double* V, const int64_t* q, int32_t count, double turn,
                              float* corner, int8_t* sector) {
-    TurnGradientCornerList<Sse2AngleLanes>(H, V, q, count, turn, corner, sector);
+    TurnGradientCornerList<Sse2Lanes>(H, V, q, count, turn, corner, sector);
 }
 
 namespace {
@@ -315,7 +315,7 @@ void DrawScribbleEdges(const EdgeTilePlan& plan) {
         return [plane, k](const int64_t* q, int32_t count, double turn, float* corner, int8_t* sector) {
             for (int32_t i = 0; i < count; i += 2) {
                 const double angles[2] = {std::atan(plane[q[i]] / k), std::atan(plane[q[i + 1]] / k)};
-                StoreCorners<Sse2AngleLanes>(TurnAndWrap<Sse2AngleLanes>(_mm_loadu_pd(angles), turn), q + i,
+                StoreCorners<Sse2Lanes>(TurnAndWrap<Sse2Lanes>(_mm_loadu_pd(angles), turn), q + i,
                                              q[i + 1] == q[i] + 1, corner, sector);
             }
         };

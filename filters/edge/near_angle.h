@@ -1,66 +1,19 @@
-// A quick atan2 for the angle kernels, written once over a set of vector lanes (Sse2AngleLanes here, two
-// doubles a vector; a file built for a wider instruction set brings its own). It lands within a few units in
-// the last place of the library's atan2, far inside kNearAngleMargin; a kernel works out what it needs from
-// the angle at both ends of that margin, and where the two ends agree (what it needs rises or falls with the
-// angle only) the library's own angle gives the same, so the library is called only for the lanes where
-// they part. Every lane takes the same operations in the same order, without fused multiply-adds, so every
+// A quick atan2 for the angle kernels, written once over a set of vector lanes (vector_lanes.h). It lands
+// within a few units in the last place of the library's atan2, far inside kNearAngleMargin; a kernel works out
+// what it needs from the angle at both ends of that margin, and where the two ends agree (what it needs rises
+// or falls with the angle only) the library's own angle gives the same, so the library is called only for the
+// lanes where they part. Every lane takes the same operations in the same order, without fused multiply-adds, so every
 // width gives the same bits. Everything here has internal linkage, so a file built for a wider instruction set
 // keeps its own copy and none of its code can be reached from the baseline.
 #pragma once
 
-#include <emmintrin.h>
-
 #include <cstdint>
+
+#include "filters/edge/vector_lanes.h"
 
 namespace qf {
 
 namespace {
-
-// Each lane of a where the mask's lane is set, else of b.
-inline __m128d SelectLanes(__m128d mask, __m128d a, __m128d b) {
-    return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
-}
-
-// Two doubles a vector: the baseline every x86-64 processor runs. A comparison gives a mask, every bit of a
-// lane set where it holds.
-struct Sse2AngleLanes {
-    using Vector = __m128d;
-    static constexpr int32_t kCount = 2;
-    static Vector Load(const double* p) { return _mm_loadu_pd(p); }
-    // p[q[0]], p[q[1]].
-    static Vector Gather(const double* p, const int64_t* q) { return _mm_set_pd(p[q[1]], p[q[0]]); }
-    static Vector Broadcast(double v) { return _mm_set1_pd(v); }
-    static Vector Zero() { return _mm_setzero_pd(); }
-    static Vector Add(Vector a, Vector b) { return _mm_add_pd(a, b); }
-    static Vector Sub(Vector a, Vector b) { return _mm_sub_pd(a, b); }
-    static Vector Mul(Vector a, Vector b) { return _mm_mul_pd(a, b); }
-    static Vector Div(Vector a, Vector b) { return _mm_div_pd(a, b); }
-    static Vector Min(Vector a, Vector b) { return _mm_min_pd(a, b); }
-    static Vector Max(Vector a, Vector b) { return _mm_max_pd(a, b); }
-    static Vector And(Vector a, Vector b) { return _mm_and_pd(a, b); }
-    static Vector AndNot(Vector a, Vector b) { return _mm_andnot_pd(a, b); }  // ~a & b
-    static Vector Or(Vector a, Vector b) { return _mm_or_pd(a, b); }
-    static Vector Xor(Vector a, Vector b) { return _mm_xor_pd(a, b); }
-    static Vector Less(Vector a, Vector b) { return _mm_cmplt_pd(a, b); }
-    static Vector Greater(Vector a, Vector b) { return _mm_cmpgt_pd(a, b); }
-    static Vector NotGreater(Vector a, Vector b) { return _mm_cmpngt_pd(a, b); }
-    static Vector GreaterOrEqual(Vector a, Vector b) { return _mm_cmpge_pd(a, b); }
-    // Each lane of a where the mask's lane is set, else of b.
-    static Vector Select(Vector mask, Vector a, Vector b) { return SelectLanes(mask, a, b); }
-    // Bit l set where lane l of the mask is.
-    static int32_t Bits(Vector mask) { return _mm_movemask_pd(mask); }
-    // Each lane truncated through a 32-bit integer (0x80000000 where it does not fit), back as a double.
-    static Vector TruncateThroughInt32(Vector v) { return _mm_cvtepi32_pd(_mm_cvttpd_epi32(v)); }
-    // Where the lanes of a and b round to equal floats.
-    static Vector SameFloat(Vector a, Vector b) {
-        const __m128 same = _mm_cmpeq_ps(_mm_cvtpd_ps(a), _mm_cvtpd_ps(b));
-        return _mm_castps_pd(_mm_unpacklo_ps(same, same));
-    }
-    // The lanes rounded to floats, into p[0..kCount).
-    static void StoreFloats(float* p, Vector v) {
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(_mm_cvtpd_ps(v)));
-    }
-};
 
 // Far wider than the distance between this atan2 and any library's: about 225 units in the last place at pi.
 constexpr double kNearAngleMargin = 1e-13;
