@@ -9,8 +9,10 @@
 #include "blend/geometry.h"
 #include "filters/edge/edge_kernel_frame.h"
 #include "filters/edge/near_angle.h"
+#include "filters/edge/scribble_corners.h"
 #include "image/accessors.h"
 #include "image/pixel_address.h"
+#include "platform/processor.h"
 
 namespace qf {
 
@@ -161,82 +163,9 @@ void DrawThinSoftEdges(const EdgeTilePlan& plan) {
     }
 }
 
-namespace {
-
-// Two corner angles at a time turned by the rotation and wrapped into [-pi, pi):
-//   e = c + turn, q = e / 6.283185307, n = trunc(q) for q >= 0 else trunc(q - 1), e - n 6.283185307 - 3.141592653
-// The quotient lies well inside 32 bits (an angle is finite or no number, and a wrapped NaN is a NaN whatever n
-// is), so converting to an integer and back truncates it. Every step rises with the angle, n in steps.
-__m128d WrapTurned(__m128d e, __m128d n) {
-    return _mm_sub_pd(_mm_sub_pd(e, _mm_mul_pd(n, _mm_set1_pd(6.283185307))), _mm_set1_pd(3.141592653));
-}
-
-__m128d TurnAndWrap(__m128d angles, double turn) {
-    const __m128d e = _mm_add_pd(angles, _mm_set1_pd(turn));
-    const __m128d quotient = _mm_div_pd(e, _mm_set1_pd(6.283185307));
-    const __m128d nonNegative = _mm_cmpge_pd(quotient, _mm_setzero_pd());
-    const __m128d lowered = _mm_or_pd(_mm_and_pd(nonNegative, quotient),
-                                      _mm_andnot_pd(nonNegative, _mm_sub_pd(quotient, _mm_set1_pd(1.0))));
-    return WrapTurned(e, _mm_cvtepi32_pd(_mm_cvttpd_epi32(lowered)));
-}
-
-// The corner value and sector of two wrapped angles into the entries q[0] and q[1]; the sector counts the
-// bounds AngleToSector tests that the angle lies above, without a branch.
-void StoreCorners(__m128d wrapped, const int64_t* q, float* corner, int8_t* sector) {
-    const __m128i above = _mm_add_epi32(_mm_castpd_si128(_mm_cmpgt_pd(wrapped, _mm_set1_pd(1.047187089920044))),
-                                        _mm_castpd_si128(_mm_cmpgt_pd(wrapped, _mm_set1_pd(-1.047187089920044))));
-    alignas(16) int32_t sectors[4];
-    alignas(16) float c[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(sectors), _mm_sub_epi32(_mm_setzero_si128(), above));
-    _mm_store_ps(c, _mm_cvtpd_ps(wrapped));
-    for (int l = 0; l < 2; ++l) {
-        corner[q[l]] = c[l];
-        sector[q[l]] = int8_t(sectors[2 * l]);
-    }
-}
-
-void TurnAndWrapPair(const double* angles, double turn, const int64_t* q, float* corner, int8_t* sector) {
-    StoreCorners(TurnAndWrap(_mm_loadu_pd(angles), turn), q, corner, sector);
-}
-
-// The corners of the entries q[0] and q[1] from the angles of their gradients (y from V, x from H): the quick
-// angle's margin ends turned and wrapped by the n of the quick angle's quotient, a product trusted away from
-// whole numbers; where both ends give one corner value and one sector, so does the library's angle between
-// them. Otherwise the library's angles.
-inline void TurnAndWrapGradientPair(const double* H, const double* V, double turn, const int64_t* q, float* corner,
-                                    int8_t* sector) {
-    const __m128d y = _mm_set_pd(V[q[1]], V[q[0]]), x = _mm_set_pd(H[q[1]], H[q[0]]);
-    const __m128d near = NearAtan2(y, x);
-    const __m128d turned = _mm_set1_pd(turn), margin = _mm_set1_pd(kNearAngleMargin);
-    const __m128d quotient = _mm_mul_pd(_mm_add_pd(near, turned), _mm_set1_pd(1.0 / 6.283185307));
-    const __m128d truncated = _mm_cvtepi32_pd(_mm_cvttpd_epi32(quotient));
-    const __m128d n = _mm_sub_pd(truncated, _mm_and_pd(_mm_cmplt_pd(quotient, truncated), _mm_set1_pd(1.0)));
-    const __m128d fraction = _mm_sub_pd(quotient, n);
-    const __m128d clearOfWhole =
-        _mm_and_pd(_mm_cmpgt_pd(fraction, _mm_set1_pd(1e-9)), _mm_cmplt_pd(fraction, _mm_set1_pd(1.0 - 1e-9)));
-    const __m128d low = WrapTurned(_mm_add_pd(_mm_sub_pd(near, margin), turned), n);
-    const __m128d high = WrapTurned(_mm_add_pd(_mm_add_pd(near, margin), turned), n);
-    const __m128d third = _mm_set1_pd(1.047187089920044), minusThird = _mm_set1_pd(-1.047187089920044);
-    const __m128d sameSector = _mm_and_pd(_mm_xor_pd(_mm_cmpgt_pd(low, third), _mm_cmpngt_pd(high, third)),
-                                          _mm_xor_pd(_mm_cmpgt_pd(low, minusThird), _mm_cmpngt_pd(high, minusThird)));
-    const __m128 lowCorner = _mm_cvtpd_ps(low), highCorner = _mm_cvtpd_ps(high);
-    const __m128d sameCorner = _mm_castps_pd(_mm_unpacklo_ps(_mm_cmpeq_ps(lowCorner, highCorner),
-                                                             _mm_cmpeq_ps(lowCorner, highCorner)));
-    const __m128d agree =
-        _mm_and_pd(_mm_and_pd(NearAngleLanes(y, x), clearOfWhole), _mm_and_pd(sameSector, sameCorner));
-    if (_mm_movemask_pd(agree) == 3) {
-        StoreCorners(low, q, corner, sector);
-        return;
-    }
-    const double angles[2] = {std::atan2(V[q[0]], H[q[0]]), std::atan2(V[q[1]], H[q[1]])};
-    TurnAndWrapPair(angles, turn, q, corner, sector);
-}
-
-}  // namespace
-
-void TurnGradientCorners(const double* H, const double* V, const int64_t* q, int32_t count, double turn,
-                         float* corner, int8_t* sector) {
-    for (int32_t i = 0; i < count; i += 2) TurnAndWrapGradientPair(H, V, turn, q + i, corner, sector);
+void TurnGradientCornersSse2(const double* H, const double* V, const int64_t* q, int32_t count, double turn,
+                             float* corner, int8_t* sector) {
+    TurnGradientCornerList<Sse2Lanes>(H, V, q, count, turn, corner, sector);
 }
 
 namespace {
@@ -270,66 +199,106 @@ void ScribbleFactors(const double* H, const double* V, int64_t p0, int32_t count
     }
 }
 
-// The corners of a contour cell as plane entries: each corner's angle is the angle of one entry. With both
-// planes the four entries around the cell; with one plane the angle varies along that plane's axis only, so
-// the corners across it share an entry.
+// marks[x] = 0xff where cells[x] > 0, else 0, for x in [0, count).
+void MarkDrawingCells(const int32_t* cells, int32_t count, uint8_t* marks) {
+    const __m128i zero = _mm_setzero_si128();
+    auto positive = [&](int32_t i) {
+        return _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + i)), zero);
+    };
+    int32_t x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m128i low = _mm_packs_epi32(positive(x), positive(x + 4));
+        const __m128i high = _mm_packs_epi32(positive(x + 8), positive(x + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(marks + x), _mm_packs_epi16(low, high));
+    }
+    for (; x < count; ++x) marks[x] = cells[x] > 0 ? 0xff : 0;
+}
+
+// into[x] |= from[x] for x in [0, count).
+void MergeMarks(uint8_t* into, const uint8_t* from, int32_t count) {
+    int32_t x = 0;
+    for (; x + 16 <= count; x += 16) {
+        __m128i* to = reinterpret_cast<__m128i*>(into + x);
+        _mm_storeu_si128(to, _mm_or_si128(_mm_loadu_si128(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x))));
+    }
+    for (; x < count; ++x) into[x] |= from[x];
+}
+
+// The corners of a contour cell as plane entries: corner i of the cell at entry p is entry p + row[i] planeRow +
+// column[i], its angle the angle of that entry. With both planes the four entries around the cell; with one
+// plane the angle varies along that plane's axis only, so the corners across it share an entry.
 struct CornerEntries {
-    int64_t offset[4];
+    int32_t column[4], row[4];
 };
 
-// The scribble of one tile: for each span of a row, the factors of its cells; the corners those cells read
-// that no earlier cell of the tile has read, each turned and wrapped once by turnCorners(q, count, turn,
-// corner, sector) for the entries q[0..count), count even; then the cells traced in order.
+// The scribble of one tile, row by row: the factors of the cells one row ahead; the corners of the plane row
+// that row completes which cells of positive factor read, each turned and wrapped once by turnCorners(q,
+// count, turn, corner, sector) for the entries q[0..count), count even; then the row's cells traced in order.
 template <typename TurnCorners>
 void DrawScribbleCells(const EdgeTilePlan& plan, TurnCorners turnCorners, const CornerEntries& entries) {
-    constexpr int32_t kCells = edge_frame::kSpan;
     const double* H = plan.dx;
     const double* V = plan.dy;
     const int64_t row = plan.planeRow;
+    const int32_t rows = plan.rows, columns = plan.columns;
     const int32_t s = plan.samplingFactor;
     const double k = double(plan.depthFactor);
     const double f = double(100 / s) / (double(s) * k);
     const double turn = double(plan.rotation) * 0.3333333 * 3.141592653 / 180.0 + 3.141592653;
-    // Each entry's corner value and sector, or -1 while not worked out. Plane rows 1 to rows + 1 hold every
-    // corner; the planes' first row is left unmarked and unread.
+    // The scratch planes hold 8 bytes an entry for (rows + 2) planeRow entries: the first the corner values
+    // (4 bytes an entry), then one plane row's entry list and marks; the second the sectors (1 byte an
+    // entry), then the factors of the rows x columns cells and a mark for each cell that draws. Plane rows 1
+    // to rows + 1 hold every corner.
+    const int64_t entryCount = (int64_t(rows) + 2) * row;
     float* corner = reinterpret_cast<float*>(plan.scratch[0]);
+    int64_t* pending = reinterpret_cast<int64_t*>(plan.scratch[0] + (entryCount + 1) / 2);
+    uint8_t* needed = reinterpret_cast<uint8_t*>(pending + columns + 2);
     int8_t* sector = reinterpret_cast<int8_t*>(plan.scratch[1]);
-    std::memset(sector, -1, size_t((int64_t(plan.rows) + 2) * row));
+    int32_t* factor = reinterpret_cast<int32_t*>(plan.scratch[1] + (entryCount + 7) / 8);
+    uint8_t* draws = reinterpret_cast<uint8_t*>(factor + int64_t(rows) * columns);
+    auto factorRow = [&](int32_t y) {
+        int32_t* cells = factor + int64_t(y) * columns;
+        ScribbleFactors(H, V, int64_t(y + 1) * row + 1, columns, f, plan.gain, cells);
+        MarkDrawingCells(cells, columns, draws + int64_t(y) * columns);
+    };
+    // The corners of plane row r: cell row y reads plane rows y + 1 and y + 2.
+    auto cornerRow = [&](int32_t r) {
+        std::memset(needed, 0, size_t(columns) + 1);
+        for (int32_t i = 0; i < 4; ++i) {
+            const int32_t y = r - 1 - entries.row[i];
+            if (y < 0 || y >= rows) continue;
+            MergeMarks(needed + entries.column[i], draws + int64_t(y) * columns, columns);
+        }
+        const int64_t base = int64_t(r) * row + 1;
+        int32_t waiting = 0;
+        for (int32_t x = 0; x <= columns; ++x) {
+            pending[waiting] = base + x;
+            waiting += needed[x] & 1;
+        }
+        if (waiting % 2) pending[waiting] = pending[waiting - 1];  // one more lane: the last entry again
+        turnCorners(pending, waiting + waiting % 2, turn, corner, sector);
+    };
     // The contour level of a cell: the start of the sector above its lowest corner's.
     const float thresholds[3] = {float(SectorStartAngle(1)), float(SectorStartAngle(2)), float(SectorStartAngle(3))};
-    int32_t factor[kCells];
-    int64_t pending[4 * kCells + 1];
-    for (int32_t y = 0; y < plan.rows; ++y) {
+    int64_t o[4];
+    for (int32_t i = 0; i < 4; ++i) o[i] = entries.row[i] * row + entries.column[i];
+    factorRow(0);
+    cornerRow(1);
+    for (int32_t y = 0; y < rows; ++y) {
+        if (y + 1 < rows) factorRow(y + 1);
+        cornerRow(y + 2);
+        const int32_t* cells = factor + int64_t(y) * columns;
         const int64_t base = int64_t(y + 1) * row + 1;
-        for (int32_t x0 = 0; x0 < plan.columns; x0 += kCells) {
-            const int32_t count = plan.columns - x0 < kCells ? plan.columns - x0 : kCells;
-            const int64_t p0 = base + x0;
-            ScribbleFactors(H, V, p0, count, f, plan.gain, factor);
-            int32_t waiting = 0;
-            for (int32_t x = 0; x < count; ++x) {
-                if (factor[x] <= 0) continue;  // a negative or zero factor draws nothing
-                for (int32_t i = 0; i < 4; ++i) {
-                    const int64_t q = p0 + x + entries.offset[i];
-                    if (sector[q] != -1) continue;
-                    sector[q] = -2;  // waiting
-                    pending[waiting++] = q;
-                }
-            }
-            if (waiting % 2) pending[waiting] = pending[waiting - 1];  // one more lane: the last entry again
-            turnCorners(pending, waiting + waiting % 2, turn, corner, sector);
-            for (int32_t x = 0; x < count; ++x) {
-                if (factor[x] <= 0) continue;
-                const int64_t p = p0 + x;
-                const int64_t* o = entries.offset;
-                const int32_t lowest =
-                    std::min({2, int32_t(sector[p + o[0]]), int32_t(sector[p + o[1]]), int32_t(sector[p + o[2]]),
-                              int32_t(sector[p + o[3]])});
-                const float c[4] = {corner[p + o[0]], corner[p + o[1]], corner[p + o[2]], corner[p + o[3]]};
-                const int32_t contour = ContourCase(c[0], c[1], c[2], c[3], thresholds[lowest]);
-                if (contour == 0 || contour == 15) continue;  // no contour crosses the cell
-                TraceContourCell(c[0], c[1], c[2], c[3], thresholds[lowest], 0, x0 + x + plan.tileLeft,
-                                 y + plan.tileTop, plan.canvas, 0, factor[x]);
-            }
+        for (int32_t x = 0; x < columns; ++x) {
+            if (cells[x] <= 0) continue;  // a negative or zero factor draws nothing
+            const int64_t p = base + x;
+            const int32_t lowest =
+                std::min({2, int32_t(sector[p + o[0]]), int32_t(sector[p + o[1]]), int32_t(sector[p + o[2]]),
+                          int32_t(sector[p + o[3]])});
+            const float c[4] = {corner[p + o[0]], corner[p + o[1]], corner[p + o[2]], corner[p + o[3]]};
+            const int32_t contour = ContourCase(c[0], c[1], c[2], c[3], thresholds[lowest]);
+            if (contour == 0 || contour == 15) continue;  // no contour crosses the cell
+            TraceContourCell(c[0], c[1], c[2], c[3], thresholds[lowest], 0, x + plan.tileLeft, y + plan.tileTop,
+                             plan.canvas, 0, cells[x]);
         }
     }
 }
@@ -340,27 +309,30 @@ void DrawScribbleEdges(const EdgeTilePlan& plan) {
     if (plan.rows < 1 || plan.columns < 1 || plan.canvas == nullptr) return;
     const double* H = plan.dx;
     const double* V = plan.dy;
-    const int64_t row = plan.planeRow;
     const double k = double(plan.depthFactor);
     // With one plane the angle of an entry is atan(value / k).
     auto planeAngles = [k](const double* plane) {
         return [plane, k](const int64_t* q, int32_t count, double turn, float* corner, int8_t* sector) {
             for (int32_t i = 0; i < count; i += 2) {
                 const double angles[2] = {std::atan(plane[q[i]] / k), std::atan(plane[q[i + 1]] / k)};
-                TurnAndWrapPair(angles, turn, q + i, corner, sector);
+                StoreCorners<Sse2Lanes>(TurnAndWrap<Sse2Lanes>(_mm_loadu_pd(angles), turn), q + i,
+                                             q[i + 1] == q[i] + 1, corner, sector);
             }
         };
     };
     if (H && V) {
+        const auto turnGradientCorners =
+            platform::ProcessorHasAvx2() ? TurnGradientCornersAvx2 : TurnGradientCornersSse2;
         DrawScribbleCells(plan,
-                          [H, V](const int64_t* q, int32_t count, double turn, float* corner, int8_t* sector) {
-                              TurnGradientCorners(H, V, q, count, turn, corner, sector);
+                          [H, V, turnGradientCorners](const int64_t* q, int32_t count, double turn, float* corner,
+                                                      int8_t* sector) {
+                              turnGradientCorners(H, V, q, count, turn, corner, sector);
                           },
-                          CornerEntries{{0, 1, row, row + 1}});
+                          CornerEntries{{0, 1, 0, 1}, {0, 0, 1, 1}});
     } else if (V) {
-        DrawScribbleCells(plan, planeAngles(V), CornerEntries{{0, 0, row, row}});
+        DrawScribbleCells(plan, planeAngles(V), CornerEntries{{0, 0, 0, 0}, {0, 0, 1, 1}});
     } else if (H) {
-        DrawScribbleCells(plan, planeAngles(H), CornerEntries{{0, 1, 0, 1}});
+        DrawScribbleCells(plan, planeAngles(H), CornerEntries{{0, 1, 0, 1}, {0, 0, 0, 0}});
     }
 }
 

@@ -108,10 +108,10 @@ void ChromeIndices(const double* X, const double* Y, int32_t count, int32_t s, i
     int32_t i = 0;
     for (; i + 2 <= count; i += 2) {
         const __m128d y = _mm_loadu_pd(Y + i), x = _mm_loadu_pd(X + i);
-        const __m128d near = NearAtan2(y, x);
+        const __m128d near = NearAtan2<Sse2Lanes>(y, x);
         const __m128i low = ChromeIndexPair(_mm_sub_pd(near, margin), s);
         const __m128i high = ChromeIndexPair(_mm_add_pd(near, margin), s);
-        const int32_t agree = _mm_movemask_pd(_mm_and_pd(NearAngleLanes(y, x),
+        const int32_t agree = _mm_movemask_pd(_mm_and_pd(NearAngleLanes<Sse2Lanes>(y, x),
                                                          _mm_castsi128_pd(_mm_shuffle_epi32(
                                                              _mm_cmpeq_epi32(low, high), _MM_SHUFFLE(1, 1, 0, 0)))));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(index + i), low);

@@ -214,10 +214,13 @@ void ChromeIndices(const double* X, const double* Y, int32_t count, int32_t s, i
 // --- Canvas styles. ---
 int32_t AngleToSector(double angle);
 double SectorStartAngle(int32_t sector);
-// The scribble corners of the entries q[0..count) (count even): the angle atan2(V, H) of each turned by turn
-// and wrapped into [-pi, pi), stored as its float into corner[q] and its AngleToSector into sector[q].
-void TurnGradientCorners(const double* H, const double* V, const int64_t* q, int32_t count, double turn,
-                         float* corner, int8_t* sector);
+// The scribble corners of the entries q[0..count): the angle atan2(V, H) of each turned by turn and wrapped
+// into [-pi, pi), stored as its float into corner[q] and its AngleToSector into sector[q]. The same on either
+// instruction set: SSE2 runs on every x86-64 processor, AVX2 only where platform::ProcessorHasAvx2().
+void TurnGradientCornersSse2(const double* H, const double* V, const int64_t* q, int32_t count, double turn,
+                             float* corner, int8_t* sector);
+void TurnGradientCornersAvx2(const double* H, const double* V, const int64_t* q, int32_t count, double turn,
+                             float* corner, int8_t* sector);
 // The scribble splat factor of a cell from its corner-0 magnitude g and the magnitude factor f.
 int32_t ScribbleFactor(double g, double f, int32_t gain);
 extern const uint8_t kCanvasToneCurve[256];

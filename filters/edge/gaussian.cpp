@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "filters/edge/gaussian_pass.h"
+#include "filters/edge/vector_lanes.h"
 #include "platform/processor.h"
 #include "shell/host_buffers.h"
 
@@ -13,29 +14,6 @@ namespace qf {
 namespace {
 
 double Gauss(double x, double sigma) { return std::exp(-(x * x) / (sigma * 2.0 * sigma)); }
-
-// Two doubles a vector: the baseline every x86-64 processor runs.
-struct Sse2Lanes {
-    using Vector = __m128d;
-    static constexpr int32_t kCount = 2;
-    static Vector Load(const double* p) { return _mm_loadu_pd(p); }
-    static void Store(double* p, Vector v) { _mm_storeu_pd(p, v); }
-    static Vector Broadcast(double v) { return _mm_set1_pd(v); }
-    static Vector Add(Vector a, Vector b) { return _mm_add_pd(a, b); }
-    static Vector Sub(Vector a, Vector b) { return _mm_sub_pd(a, b); }
-    static Vector Mul(Vector a, Vector b) { return _mm_mul_pd(a, b); }
-    static Vector Div(Vector a, Vector b) { return _mm_div_pd(a, b); }
-    static Vector Sqrt(Vector a) { return _mm_sqrt_pd(a); }
-    // Four 32-bit integers as doubles, each multiplied by scale.
-    static void StoreFourScaled(double* p, __m128i v, Vector scale) {
-        _mm_storeu_pd(p, _mm_mul_pd(_mm_cvtepi32_pd(v), scale));
-        _mm_storeu_pd(p + 2, _mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(v, v)), scale));
-    }
-    static void StoreFour(double* p, __m128i v) {
-        _mm_storeu_pd(p, _mm_cvtepi32_pd(v));
-        _mm_storeu_pd(p + 2, _mm_cvtepi32_pd(_mm_unpackhi_epi64(v, v)));
-    }
-};
 
 }  // namespace
 

@@ -4,30 +4,9 @@
 
 #include "filters/edge/gaussian.h"
 #include "filters/edge/gaussian_pass.h"
+#include "filters/edge/vector_lanes_avx2.h"
 
 namespace qf {
-
-namespace {
-
-struct Avx2Lanes {
-    using Vector = __m256d;
-    static constexpr int32_t kCount = 4;
-    static Vector Load(const double* p) { return _mm256_loadu_pd(p); }
-    static void Store(double* p, Vector v) { _mm256_storeu_pd(p, v); }
-    static Vector Broadcast(double v) { return _mm256_set1_pd(v); }
-    static Vector Add(Vector a, Vector b) { return _mm256_add_pd(a, b); }
-    static Vector Sub(Vector a, Vector b) { return _mm256_sub_pd(a, b); }
-    static Vector Mul(Vector a, Vector b) { return _mm256_mul_pd(a, b); }
-    static Vector Div(Vector a, Vector b) { return _mm256_div_pd(a, b); }
-    static Vector Sqrt(Vector a) { return _mm256_sqrt_pd(a); }
-    // Four 32-bit integers as doubles, each multiplied by scale.
-    static void StoreFourScaled(double* p, __m128i v, Vector scale) {
-        _mm256_storeu_pd(p, _mm256_mul_pd(_mm256_cvtepi32_pd(v), scale));
-    }
-    static void StoreFour(double* p, __m128i v) { _mm256_storeu_pd(p, _mm256_cvtepi32_pd(v)); }
-};
-
-}  // namespace
 
 int32_t ComputeDerivativesAvx2(uint16_t channel, const GaussianTables& tables, const DerivativePlanes& planes,
                                const ImageBuffer* tile) {

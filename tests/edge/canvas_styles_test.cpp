@@ -14,6 +14,7 @@
 #include "filters/edge/edge_kernels.h"
 #include "image/accessors.h"
 #include "image/image_buffer.h"
+#include "platform/processor.h"
 
 namespace qf {
 namespace {
@@ -205,23 +206,29 @@ TEST(CanvasStyles, ScribbleCornersAreTheLibraryAnglesTurnedAndWrapped) {
             H.push_back(special ? specials[(seed >> 8) % std::size(specials)] : double(seed >> 8) / 65536.0 - 128.0);
             V.push_back(special ? specials[(seed >> 4) % std::size(specials)] : double(seed % 1000) - 500.0);
         }
-        if (H.size() % 2) {
-            H.push_back(1.0);
-            V.push_back(2.0);
-        }
-        std::vector<int64_t> entries(H.size());
-        for (size_t i = 0; i < entries.size(); ++i) entries[i] = int64_t(entries.size() - 1 - i);  // any order
-        std::vector<float> corner(H.size());
-        std::vector<int8_t> sector(H.size());
-        TurnGradientCorners(H.data(), V.data(), entries.data(), int32_t(entries.size()), turn, corner.data(),
+        // Entries listed in order (runs of neighbours, as a row lists them) and in reverse (none neighbours),
+        // an odd count, on each instruction set the processor has.
+        using TurnCorners = void (*)(const double*, const double*, const int64_t*, int32_t, double, float*, int8_t*);
+        std::vector<std::pair<const char*, TurnCorners>> sets = {{"SSE2", TurnGradientCornersSse2}};
+        if (platform::ProcessorHasAvx2()) sets.push_back({"AVX2", TurnGradientCornersAvx2});
+        for (const auto& [name, turnCorners] : sets)
+            for (const bool reversed : {false, true}) {
+                SCOPED_TRACE(testing::Message() << name << (reversed ? ", reversed" : ", in order"));
+                std::vector<int64_t> entries(H.size());
+                for (size_t i = 0; i < entries.size(); ++i) entries[i] = int64_t(reversed ? entries.size() - 1 - i : i);
+                std::vector<float> corner(H.size());
+                std::vector<int8_t> sector(H.size());
+                turnCorners(H.data(), V.data(), entries.data(), int32_t(entries.size()), turn, corner.data(),
                             sector.data());
-        for (size_t q = 0; q < H.size(); ++q) {
-            float expected;
-            int32_t expectedSector;
-            ReferenceCorner(std::atan2(V[q], H[q]), turn, &expected, &expectedSector);
-            ASSERT_EQ(std::bit_cast<uint32_t>(corner[q]), std::bit_cast<uint32_t>(expected)) << V[q] << " " << H[q];
-            ASSERT_EQ(sector[q], expectedSector) << V[q] << " " << H[q];
-        }
+                for (size_t q = 0; q < H.size(); ++q) {
+                    float expected;
+                    int32_t expectedSector;
+                    ReferenceCorner(std::atan2(V[q], H[q]), turn, &expected, &expectedSector);
+                    ASSERT_EQ(std::bit_cast<uint32_t>(corner[q]), std::bit_cast<uint32_t>(expected))
+                        << V[q] << " " << H[q];
+                    ASSERT_EQ(sector[q], expectedSector) << V[q] << " " << H[q];
+                }
+            }
     }
 }
 

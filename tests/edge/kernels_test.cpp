@@ -203,8 +203,8 @@ TEST(NearAngle, WithinItsMarginOfTheLibraryAndOnlyWhereItServes) {
     }
     for (auto [y, x] : yx) {
         alignas(16) double angle[2], served[2];
-        _mm_store_pd(angle, NearAtan2(_mm_set1_pd(y), _mm_set1_pd(x)));
-        _mm_store_pd(served, NearAngleLanes(_mm_set1_pd(y), _mm_set1_pd(x)));
+        _mm_store_pd(angle, NearAtan2<Sse2Lanes>(_mm_set1_pd(y), _mm_set1_pd(x)));
+        _mm_store_pd(served, NearAngleLanes<Sse2Lanes>(_mm_set1_pd(y), _mm_set1_pd(x)));
         EXPECT_NE(served[0], 0.0) << y << " " << x;
         EXPECT_LE(std::fabs(angle[0] - std::atan2(y, x)), kNearAngleMargin / 64) << y << " " << x;
         EXPECT_EQ(std::signbit(angle[0]), std::signbit(std::atan2(y, x))) << y << " " << x;
@@ -214,7 +214,7 @@ TEST(NearAngle, WithinItsMarginOfTheLibraryAndOnlyWhereItServes) {
                                                   {1e-300, -1e-300}};
     for (auto [y, x] : unserved) {
         alignas(16) double served[2];
-        _mm_store_pd(served, NearAngleLanes(_mm_set1_pd(y), _mm_set1_pd(x)));
+        _mm_store_pd(served, NearAngleLanes<Sse2Lanes>(_mm_set1_pd(y), _mm_set1_pd(x)));
         EXPECT_EQ(served[0], 0.0) << y << " " << x;
     }
 }

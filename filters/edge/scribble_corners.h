@@ -1,0 +1,115 @@
+// The scribble corners of listed plane entries, written once over a set of vector lanes (near_angle.h):
+// canvas_styles.cpp builds them with SSE2 and canvas_styles_avx2.cpp with AVX2. Internal linkage throughout,
+// as in near_angle.h; every lane takes the operations one lane alone would, so both builds store the same.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "filters/edge/near_angle.h"
+
+namespace qf {
+
+namespace {
+
+// Corner angles turned by the rotation and wrapped into [-pi, pi):
+//   e = c + turn, q = e / 6.283185307, n = trunc(q) for q >= 0 else trunc(q - 1), e - n 6.283185307 - 3.141592653
+// The quotient lies well inside 32 bits (an angle is finite or no number, and a wrapped NaN is a NaN whatever n
+// is), so converting to an integer and back truncates it. Every step rises with the angle, n in steps.
+template <typename L>
+[[gnu::always_inline]] inline typename L::Vector WrapTurned(typename L::Vector e, typename L::Vector n) {
+    return L::Sub(L::Sub(e, L::Mul(n, L::Broadcast(6.283185307))), L::Broadcast(3.141592653));
+}
+
+template <typename L>
+[[gnu::always_inline]] inline typename L::Vector TurnAndWrap(typename L::Vector angles, double turn) {
+    const auto e = L::Add(angles, L::Broadcast(turn));
+    const auto quotient = L::Div(e, L::Broadcast(6.283185307));
+    const auto nonNegative = L::GreaterOrEqual(quotient, L::Zero());
+    const auto lowered = L::Select(nonNegative, quotient, L::Sub(quotient, L::Broadcast(1.0)));
+    return WrapTurned<L>(e, L::TruncateThroughInt32(lowered));
+}
+
+// One byte a lane, 1 where the lane's bit of a mask is set.
+constexpr uint32_t SpreadBits(int32_t bits) {
+    return uint32_t(bits & 1) | uint32_t(bits & 2) << 7 | uint32_t(bits & 4) << 14 | uint32_t(bits & 8) << 21;
+}
+
+// The corner values and sectors of wrapped angles: into the entries q[0..kCount), or where consecutive is set
+// into the run of entries from q[0] on. The sector counts the bounds AngleToSector tests that the angle lies
+// above, without a branch.
+template <typename L>
+[[gnu::always_inline]] inline void StoreCorners(typename L::Vector wrapped, const int64_t* q, bool consecutive,
+                                                float* corner, int8_t* sector) {
+    const uint32_t sectors = SpreadBits(L::Bits(L::Greater(wrapped, L::Broadcast(1.047187089920044)))) +
+                             SpreadBits(L::Bits(L::Greater(wrapped, L::Broadcast(-1.047187089920044))));
+    if (consecutive) {
+        L::StoreFloats(corner + q[0], wrapped);
+        std::memcpy(sector + q[0], &sectors, size_t(L::kCount));
+        return;
+    }
+    float c[L::kCount];
+    L::StoreFloats(c, wrapped);
+    for (int32_t l = 0; l < L::kCount; ++l) {
+        corner[q[l]] = c[l];
+        sector[q[l]] = int8_t(sectors >> (8 * l) & 0xff);
+    }
+}
+
+// The library's angles of the gradients of the entries q[l] whose bit of `need` is set, 0 for the others; out
+// of the quick angle's loop, which rarely needs it.
+template <typename L>
+[[gnu::noinline]] typename L::Vector LibraryAngles(const double* H, const double* V, const int64_t* q, int32_t need) {
+    double angles[L::kCount];
+    for (int32_t l = 0; l < L::kCount; ++l) angles[l] = (need >> l) & 1 ? std::atan2(V[q[l]], H[q[l]]) : 0.0;
+    return L::Load(angles);
+}
+
+// The corners of the entries q[0..kCount) from the angles of their gradients (y from V, x from H): the quick
+// angle's margin ends turned and wrapped by the n of the quick angle's quotient, a product trusted away from
+// whole numbers; where both ends give one corner value and one sector, so does the library's angle between
+// them. Otherwise the library's angle.
+template <typename L>
+[[gnu::always_inline]] inline void TurnGradientLanes(const double* H, const double* V, double turn, const int64_t* q,
+                                                     float* corner, int8_t* sector) {
+    bool consecutive = true;
+    for (int32_t l = 1; l < L::kCount; ++l) consecutive = consecutive && q[l] == q[0] + l;
+    const auto y = consecutive ? L::Load(V + q[0]) : L::Gather(V, q);
+    const auto x = consecutive ? L::Load(H + q[0]) : L::Gather(H, q);
+    const auto near = NearAtan2<L>(y, x);
+    const auto turned = L::Broadcast(turn), margin = L::Broadcast(kNearAngleMargin);
+    const auto quotient = L::Mul(L::Add(near, turned), L::Broadcast(1.0 / 6.283185307));
+    const auto truncated = L::TruncateThroughInt32(quotient);
+    const auto n = L::Sub(truncated, L::And(L::Less(quotient, truncated), L::Broadcast(1.0)));
+    const auto fraction = L::Sub(quotient, n);
+    const auto clearOfWhole =
+        L::And(L::Greater(fraction, L::Broadcast(1e-9)), L::Less(fraction, L::Broadcast(1.0 - 1e-9)));
+    const auto low = WrapTurned<L>(L::Add(L::Sub(near, margin), turned), n);
+    const auto high = WrapTurned<L>(L::Add(L::Add(near, margin), turned), n);
+    const auto third = L::Broadcast(1.047187089920044), minusThird = L::Broadcast(-1.047187089920044);
+    const auto sameSector = L::And(L::Xor(L::Greater(low, third), L::NotGreater(high, third)),
+                                   L::Xor(L::Greater(low, minusThird), L::NotGreater(high, minusThird)));
+    const auto agree =
+        L::And(L::And(NearAngleLanes<L>(y, x), clearOfWhole), L::And(sameSector, L::SameFloat(low, high)));
+    const int32_t all = (1 << L::kCount) - 1, agreeing = L::Bits(agree);
+    if (agreeing == all) return StoreCorners<L>(low, q, consecutive, corner, sector);
+    const auto library = TurnAndWrap<L>(LibraryAngles<L>(H, V, q, all & ~agreeing), turn);
+    StoreCorners<L>(L::Select(agree, low, library), q, consecutive, corner, sector);
+}
+
+// The scribble corners of the entries q[0..count), kCount at a time; the last few padded with the last entry.
+template <typename L>
+void TurnGradientCornerList(const double* H, const double* V, const int64_t* q, int32_t count, double turn,
+                            float* corner, int8_t* sector) {
+    int32_t i = 0;
+    for (; i + L::kCount <= count; i += L::kCount) TurnGradientLanes<L>(H, V, turn, q + i, corner, sector);
+    if (i == count) return;
+    int64_t rest[L::kCount];
+    for (int32_t l = 0; l < L::kCount; ++l) rest[l] = q[i + l < count ? i + l : count - 1];
+    TurnGradientLanes<L>(H, V, turn, rest, corner, sector);
+}
+
+}  // namespace
+
+}  // namespace qf

@@ -1,0 +1,72 @@
+// The vector lanes the edge kernels are written over, on the baseline instruction set: two doubles a vector,
+// which every x86-64 processor runs. A file built for a wider set brings its own lanes with the same members
+// (vector_lanes_avx2.h). Internal linkage, so each file keeps its own copy.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstdint>
+
+namespace qf {
+
+namespace {
+
+// Each lane of a where the mask's lane is set, else of b.
+inline __m128d SelectLanes(__m128d mask, __m128d a, __m128d b) {
+    return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
+}
+
+// A comparison gives a mask, every bit of a lane set where it holds.
+struct Sse2Lanes {
+    using Vector = __m128d;
+    static constexpr int32_t kCount = 2;
+    static Vector Load(const double* p) { return _mm_loadu_pd(p); }
+    static void Store(double* p, Vector v) { _mm_storeu_pd(p, v); }
+    static Vector Broadcast(double v) { return _mm_set1_pd(v); }
+    static Vector Add(Vector a, Vector b) { return _mm_add_pd(a, b); }
+    static Vector Sub(Vector a, Vector b) { return _mm_sub_pd(a, b); }
+    static Vector Mul(Vector a, Vector b) { return _mm_mul_pd(a, b); }
+    static Vector Div(Vector a, Vector b) { return _mm_div_pd(a, b); }
+    static Vector Sqrt(Vector a) { return _mm_sqrt_pd(a); }
+    // Four 32-bit integers as doubles, each multiplied by scale.
+    static void StoreFourScaled(double* p, __m128i v, Vector scale) {
+        _mm_storeu_pd(p, _mm_mul_pd(_mm_cvtepi32_pd(v), scale));
+        _mm_storeu_pd(p + 2, _mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(v, v)), scale));
+    }
+    static void StoreFour(double* p, __m128i v) {
+        _mm_storeu_pd(p, _mm_cvtepi32_pd(v));
+        _mm_storeu_pd(p + 2, _mm_cvtepi32_pd(_mm_unpackhi_epi64(v, v)));
+    }
+    // p[q[0]], p[q[1]].
+    static Vector Gather(const double* p, const int64_t* q) { return _mm_set_pd(p[q[1]], p[q[0]]); }
+    static Vector Zero() { return _mm_setzero_pd(); }
+    static Vector Min(Vector a, Vector b) { return _mm_min_pd(a, b); }
+    static Vector Max(Vector a, Vector b) { return _mm_max_pd(a, b); }
+    static Vector And(Vector a, Vector b) { return _mm_and_pd(a, b); }
+    static Vector AndNot(Vector a, Vector b) { return _mm_andnot_pd(a, b); }  // ~a & b
+    static Vector Or(Vector a, Vector b) { return _mm_or_pd(a, b); }
+    static Vector Xor(Vector a, Vector b) { return _mm_xor_pd(a, b); }
+    static Vector Less(Vector a, Vector b) { return _mm_cmplt_pd(a, b); }
+    static Vector Greater(Vector a, Vector b) { return _mm_cmpgt_pd(a, b); }
+    static Vector NotGreater(Vector a, Vector b) { return _mm_cmpngt_pd(a, b); }
+    static Vector GreaterOrEqual(Vector a, Vector b) { return _mm_cmpge_pd(a, b); }
+    // Each lane of a where the mask's lane is set, else of b.
+    static Vector Select(Vector mask, Vector a, Vector b) { return SelectLanes(mask, a, b); }
+    // Bit l set where lane l of the mask is.
+    static int32_t Bits(Vector mask) { return _mm_movemask_pd(mask); }
+    // Each lane truncated through a 32-bit integer (0x80000000 where it does not fit), back as a double.
+    static Vector TruncateThroughInt32(Vector v) { return _mm_cvtepi32_pd(_mm_cvttpd_epi32(v)); }
+    // Where the lanes of a and b round to equal floats.
+    static Vector SameFloat(Vector a, Vector b) {
+        const __m128 same = _mm_cmpeq_ps(_mm_cvtpd_ps(a), _mm_cvtpd_ps(b));
+        return _mm_castps_pd(_mm_unpacklo_ps(same, same));
+    }
+    // The lanes rounded to floats, into p[0..kCount).
+    static void StoreFloats(float* p, Vector v) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(_mm_cvtpd_ps(v)));
+    }
+};
+
+}  // namespace
+
+}  // namespace qf

@@ -1,0 +1,56 @@
+// The vector lanes of vector_lanes.h on AVX2: four doubles a vector, with the same members. Included only by
+// files built with -mavx2 (named *_avx2.cpp), reached only on a processor that has it.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+namespace qf {
+
+namespace {
+
+struct Avx2Lanes {
+    using Vector = __m256d;
+    static constexpr int32_t kCount = 4;
+    static Vector Load(const double* p) { return _mm256_loadu_pd(p); }
+    static void Store(double* p, Vector v) { _mm256_storeu_pd(p, v); }
+    static Vector Broadcast(double v) { return _mm256_set1_pd(v); }
+    static Vector Add(Vector a, Vector b) { return _mm256_add_pd(a, b); }
+    static Vector Sub(Vector a, Vector b) { return _mm256_sub_pd(a, b); }
+    static Vector Mul(Vector a, Vector b) { return _mm256_mul_pd(a, b); }
+    static Vector Div(Vector a, Vector b) { return _mm256_div_pd(a, b); }
+    static Vector Sqrt(Vector a) { return _mm256_sqrt_pd(a); }
+    // Four 32-bit integers as doubles, each multiplied by scale.
+    static void StoreFourScaled(double* p, __m128i v, Vector scale) {
+        _mm256_storeu_pd(p, _mm256_mul_pd(_mm256_cvtepi32_pd(v), scale));
+    }
+    static void StoreFour(double* p, __m128i v) { _mm256_storeu_pd(p, _mm256_cvtepi32_pd(v)); }
+    static Vector Gather(const double* p, const int64_t* q) {
+        return _mm256_set_pd(p[q[3]], p[q[2]], p[q[1]], p[q[0]]);
+    }
+    static Vector Zero() { return _mm256_setzero_pd(); }
+    static Vector Min(Vector a, Vector b) { return _mm256_min_pd(a, b); }
+    static Vector Max(Vector a, Vector b) { return _mm256_max_pd(a, b); }
+    static Vector And(Vector a, Vector b) { return _mm256_and_pd(a, b); }
+    static Vector AndNot(Vector a, Vector b) { return _mm256_andnot_pd(a, b); }
+    static Vector Or(Vector a, Vector b) { return _mm256_or_pd(a, b); }
+    static Vector Xor(Vector a, Vector b) { return _mm256_xor_pd(a, b); }
+    // The predicates of the SSE2 comparisons: ordered where SSE2's are, unordered for the negated one.
+    static Vector Less(Vector a, Vector b) { return _mm256_cmp_pd(a, b, _CMP_LT_OS); }
+    static Vector Greater(Vector a, Vector b) { return _mm256_cmp_pd(a, b, _CMP_GT_OS); }
+    static Vector NotGreater(Vector a, Vector b) { return _mm256_cmp_pd(a, b, _CMP_NGT_US); }
+    static Vector GreaterOrEqual(Vector a, Vector b) { return _mm256_cmp_pd(a, b, _CMP_GE_OS); }
+    static Vector Select(Vector mask, Vector a, Vector b) { return _mm256_blendv_pd(b, a, mask); }
+    static int32_t Bits(Vector mask) { return _mm256_movemask_pd(mask); }
+    static Vector TruncateThroughInt32(Vector v) { return _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(v)); }
+    static Vector SameFloat(Vector a, Vector b) {
+        const __m128 same = _mm_cmpeq_ps(_mm256_cvtpd_ps(a), _mm256_cvtpd_ps(b));
+        return _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_castps_si128(same)));
+    }
+    static void StoreFloats(float* p, Vector v) { _mm_storeu_ps(p, _mm256_cvtpd_ps(v)); }
+};
+
+}  // namespace
+
+}  // namespace qf
