@@ -7,6 +7,33 @@
 
 namespace qf {
 
+namespace {
+
+// The controls every filter's dialog has, answered after the filter's own rows.
+constexpr ControlRow kDialogControlRows[] = {
+    {kCancelControl, kKindPushButton, kNoControlArt, 0},
+    {kOkControl, kKindPushButton, kNoControlArt, 0},
+    {kResetControl, kKindIconButton, IconArt(225), 0},
+    {kPsdExportControl, kKindIconButton, IconArt(232), 0},
+    {kBigDotControl, kKindBigDot, kNoControlArt, 0},        // the memory-dot thumbnail
+    {kPresetPageControl, kKindIconButton, IconArt(236), 0}, // the HTML page of a preset folder
+};
+
+bool ControlEntryFromControlRows(std::span<const ControlRow> controls, int16_t id, ControlTableEntry* out) {
+    for (const ControlRow& row : controls) {
+        if (row.id != id) continue;
+        out->kind = row.kind;
+        if (row.kind != kKindLabel) out->mainId = uint16_t(id);
+        for (int32_t i = 0; i < 4; ++i) out->bitmaps[i] = row.bitmaps[size_t(i)];
+        out->label = row.label;
+        if (row.kind == kKindLabel) out->minimum = row.alignment;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool ControlEntryFromRows(std::span<const ParameterRow> rows, int32_t id, int32_t sliderTrackBitmap,
                           ControlTableEntry* out) {
     if (id < 0 || id == kNoControl) return false;
@@ -37,15 +64,8 @@ void ControlEntryFromTables(std::span<const ParameterRow> rows, std::span<const 
     *out = DefaultControlEntry();
     if (id < 0) return;
     if (ControlEntryFromRows(rows, id, sliderTrackBitmap, out)) return;
-    for (const ControlRow& row : controls) {
-        if (row.id != id) continue;
-        out->kind = row.kind;
-        if (row.kind != kKindLabel) out->mainId = uint16_t(id);
-        for (int32_t i = 0; i < 4; ++i) out->bitmaps[i] = row.bitmaps[size_t(i)];
-        out->label = row.label;
-        if (row.kind == kKindLabel) out->minimum = row.alignment;
-        return;
-    }
+    if (ControlEntryFromControlRows(controls, id, out)) return;
+    if (ControlEntryFromControlRows(kDialogControlRows, id, out)) return;
     if (id >= kFirstMemoryDotControl && id < kFirstMemoryDotControl + kMemoryDotCount) {
         out->kind = kKindMemoryDot;
         out->mainId = uint16_t(id);

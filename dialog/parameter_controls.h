@@ -30,7 +30,8 @@ inline constexpr std::array<int32_t, 4> kCheckBoxArt = {148, 149, 150, 151};
 constexpr std::array<int32_t, 4> IconArt(int32_t resource) { return {-1, -1, -1, resource}; }
 
 // A filter's whole ControlTable: the defaults first; for a non-negative id the label or slider its parameter
-// rows give, else its own control row, else a memory dot for 121..145.
+// rows give, else its own control row, else the row every dialog has (Cancel, OK, reset, PSD export, big dot,
+// preset page), else a memory dot for 121..145.
 void ControlEntryFromTables(std::span<const ParameterRow> rows, std::span<const ControlRow> controls,
                             int32_t sliderTrackBitmap, int16_t id, ControlTableEntry* out);
 // A filter's LayoutDialogControls: id 0 the client area, 1..150 the item's row (push and icon buttons grown by

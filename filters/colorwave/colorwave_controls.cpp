@@ -20,10 +20,9 @@ constexpr int32_t kDensityTrackBitmap = 144;
 constexpr int32_t kRedTrackBitmap = 141;  // green 142, blue 143
 
 // Controls the parameter table does not describe: the axis labels, the buttons and their icons, the list,
-// the logo, the settings name and the big dot. Slider and row labels come from the parameter rows.
+// the logo, the settings name. Slider and row labels come from the parameter rows, the controls every
+// dialog has from the framework.
 constexpr ControlRow kColorWaveControlRows[] = {
-    {2, kKindPushButton, kNoControlArt, 0},             // Cancel
-    {3, kKindPushButton, kNoControlArt, 0},             // OK
     {4, kKindIconButton, IconArt(237), 0},              // random glue mode
     {6, kKindIconButton, IconArt(243), 0},              // save settings
     {7, kKindIconButton, IconArt(225), 0},              // reset shifts and amplitudes
@@ -48,10 +47,6 @@ constexpr ControlRow kColorWaveControlRows[] = {
     {55, kKindIconButton, IconArt(235), 0},             // info window
     {57, kKindIconButton, IconArt(242), 0},             // undo
     {70, kKindIconButton, IconArt(231), 0},             // next glue mode
-    {115, kKindIconButton, IconArt(225), 0},            // reset to defaults
-    {117, kKindIconButton, IconArt(232), 0},            // PSD export
-    {119, kKindBigDot, kNoControlArt, 0},               // memory-dot thumbnail
-    {150, kKindIconButton, IconArt(236), 0},            // HTML page of a preset folder
 };
 
 // Each channel's sliders run over a track of its colour; the density's over a track of its own.

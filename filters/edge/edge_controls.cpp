@@ -22,13 +22,12 @@ constexpr int32_t kEdgeStyleScribble = 5;
 constexpr int32_t kSliderTrackBitmap = 102;
 
 // Controls the parameter table does not describe by itself: the kinds of the value controls, buttons and
-// their icons, the logo, the settings name. Labels and sliders come from the parameter rows.
+// their icons, the logo, the settings name. Labels and sliders come from the parameter rows, the controls
+// every dialog has from the framework.
 constexpr std::array<int32_t, 4> kNone = kNoControlArt;
 constexpr std::array<int32_t, 4> Icon(int32_t resource) { return IconArt(resource); }
 
 constexpr ControlRow kEdgeControlRows[] = {
-    {2, kKindPushButton, kNone, 0},          // Cancel
-    {3, kKindPushButton, kNone, 0},          // OK
     {6, kKindCheckBox, kCheckBoxArt, 0},     // colorize
     {8, kKindClickBitmap, kNone, 0},         // logo: opens the about box
     {9, kKindIconButton, Icon(241), 0},      // save settings
@@ -48,10 +47,6 @@ constexpr ControlRow kEdgeControlRows[] = {
     {39, kKindIconButton, Icon(235), 0},     // info window
     {41, kKindCheckBox, kCheckBoxArt, 0},    // flip
     {42, kKindIconButton, Icon(231), 0},     // next glue mode
-    {115, kKindIconButton, Icon(225), 0},    // reset to defaults
-    {117, kKindIconButton, Icon(232), 0},    // PSD export
-    {119, kKindBigDot, kNone, 0},            // memory-dot thumbnail
-    {150, kKindIconButton, Icon(236), 0},    // HTML page of a preset folder
 };
 
 // The lists in the order they are filled, each by the word its list shows.

@@ -12,10 +12,9 @@ namespace {
 constexpr int32_t kSliderTrackBitmap = 102;
 
 // Controls the parameter table does not describe by itself: the kinds of the value controls, buttons and
-// their icons, the emblem, the settings name. Labels and sliders come from the parameter rows.
+// their icons, the emblem, the settings name. Labels and sliders come from the parameter rows, the controls
+// every dialog has from the framework.
 constexpr ControlRow kEmbossControlRows[] = {
-    {2, kKindPushButton, kNoControlArt, 0},    // Cancel
-    {3, kKindPushButton, kNoControlArt, 0},    // OK
     {6, kKindCheckBox, kCheckBoxArt, 0},       // unsparkle
     {8, kKindClickBitmap, kNoControlArt, 0},   // emblem: opens the about box
     {9, kKindIconButton, IconArt(241), 0},     // save settings
@@ -30,10 +29,6 @@ constexpr ControlRow kEmbossControlRows[] = {
     {36, kKindIconButton, IconArt(231), 0},    // next glue mode
     {37, kKindPopup, kNoControlArt, 0},        // glue
     {39, kKindIconButton, IconArt(235), 0},    // info window
-    {115, kKindIconButton, IconArt(225), 0},   // reset to defaults
-    {117, kKindIconButton, IconArt(232), 0},   // PSD export
-    {119, kKindBigDot, kNoControlArt, 0},      // memory-dot thumbnail
-    {150, kKindIconButton, IconArt(236), 0},   // HTML page of a preset folder
 };
 
 // The lists in the order they are filled, each by the word its list shows.

@@ -25,13 +25,11 @@ constexpr int32_t kLabelAlignedLeft = 1;
 
 // Controls the parameter table does not describe by itself: the kinds of the value controls, the buttons
 // and their icons, the emblem, the settings name, the labels of the colour buttons. Labels and sliders come
-// from the parameter rows.
+// from the parameter rows, the controls every dialog has from the framework.
 constexpr std::array<int32_t, 4> kNone = kNoControlArt;
 constexpr std::array<int32_t, 4> Icon(int32_t resource) { return IconArt(resource); }
 
 constexpr ControlRow kPatternControlRows[] = {
-    {2, kKindPushButton, kNone, 0},        // Cancel
-    {3, kKindPushButton, kNone, 0},        // OK
     {6, kKindIconButton, Icon(243), 0},    // save settings
     {7, kKindIconButton, Icon(225), 0},    // colour reset
     {8, kKindIconButton, Icon(240), 0},    // load settings
@@ -58,10 +56,6 @@ constexpr ControlRow kPatternControlRows[] = {
     {77, kKindPopup, kNone, 0},            // symmetry
     {79, kKindCheckBox, kCheckBoxArt, 0},  // smooth
     {80, kKindIconButton, Icon(231), 0},   // next glue mode
-    {115, kKindIconButton, Icon(225), 0},  // reset to defaults
-    {117, kKindIconButton, Icon(232), 0},  // PSD export
-    {119, kKindBigDot, kNone, 0},          // memory-dot thumbnail
-    {150, kKindIconButton, Icon(236), 0},  // HTML page of a preset folder
 };
 
 // The rows whose sliders run on the first track: mixers 1 and 3 with their sharpness and amounts.

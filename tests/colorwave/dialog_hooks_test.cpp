@@ -22,14 +22,14 @@ namespace {
 constexpr uint16_t N = kNoControlId;
 using Row = test::ExpectedEntry;
 
-// Every id of the colour-wave dialog that has a row, as the dialog's design lists them.
+// Every id of the colour-wave dialog that has a row, as the dialog's design lists them: its own and those
+// every dialog has.
 std::map<int32_t, Row> ExpectedRows() {
     const std::array<int32_t, 4> none = test::kNoBitmaps;
     auto icon = test::IconBitmap;
     auto track = [](int32_t id) { return std::array<int32_t, 4>{id, -1, -1, -1}; };
     auto label = [none](int32_t string, int32_t alignment) { return Row{1, N, N, none, string, alignment, 100}; };
     std::map<int32_t, Row> rows = {
-        {2, {4, 2, N, none, 0, 0, 100}},          {3, {4, 3, N, none, 0, 0, 100}},
         {4, {7, 4, N, icon(237), 0, 0, 100}},     {6, {7, 6, N, icon(243), 0, 0, 100}},
         {7, {7, 7, N, icon(225), 0, 0, 100}},     {8, {7, 8, N, icon(240), 0, 0, 100}},
         {9, {13, 9, N, none, 0, 0, 100}},         {10, {7, 10, N, icon(5), 0, 0, 100}},
@@ -37,9 +37,7 @@ std::map<int32_t, Row> ExpectedRows() {
         {48, {7, 48, N, icon(225), 0, 0, 100}},   {49, {7, 49, N, icon(237), 0, 0, 100}},
         {50, {7, 50, N, icon(237), 0, 0, 100}},   {54, {18, 54, N, none, 0, 0, 100}},
         {55, {7, 55, N, icon(235), 0, 0, 100}},   {57, {7, 57, N, icon(242), 0, 0, 100}},
-        {70, {7, 70, N, icon(231), 0, 0, 100}},   {115, {7, 115, N, icon(225), 0, 0, 100}},
-        {117, {7, 117, N, icon(232), 0, 0, 100}}, {119, {26, 119, N, none, 0, 0, 100}},
-        {150, {7, 150, N, icon(236), 0, 0, 100}},
+        {70, {7, 70, N, icon(231), 0, 0, 100}},
         {13, label(-1, 0)}, {14, label(3, 0)},  {23, label(2, 1)},  {26, label(5, 0)},  {35, label(4, 1)},
         {36, label(7, 0)},  {45, label(6, 1)},  {46, label(8, 0)},  {51, label(11, 0)}, {52, label(12, 0)},
         {53, label(9, 0)},
@@ -58,8 +56,7 @@ std::map<int32_t, Row> ExpectedRows() {
         rows[s.main] = Row{0, s.main, s.edit, track(s.track), 0, s.minimum, s.maximum};
         rows[s.edit] = rows[s.main];
     }
-    for (int32_t id = 121; id <= 145; ++id) rows[id] = Row{25, uint16_t(id), N, none, 0, 0, 100};
-    return rows;
+    return test::WithCommonDialogRows(rows);
 }
 
 TEST(ColorWaveControlTable, AnswersEveryRowAndTheDefaultsElsewhere) {

@@ -22,12 +22,12 @@ namespace {
 constexpr uint16_t N = kNoControlId;
 using Row = test::ExpectedEntry;
 
-// Every id of the edge filter's dialog that has a row, as the dialog's design lists them.
+// Every id of the edge filter's dialog that has a row, as the dialog's design lists them: its own and those
+// every dialog has.
 std::map<int32_t, Row> ExpectedRows() {
     const std::array<int32_t, 4> none{-1, -1, -1, -1}, check{148, 149, 150, 151}, track{102, -1, -1, -1};
     auto icon = [](int32_t id) { return std::array<int32_t, 4>{-1, -1, -1, id}; };
     std::map<int32_t, Row> rows = {
-        {2, {4, 2, N, none, 0, 0, 100}},        {3, {4, 3, N, none, 0, 0, 100}},
         {6, {3, 6, N, check, 0, 0, 100}},       {7, {1, N, N, none, 8, 0, 100}},
         {8, {18, 8, N, none, 0, 0, 100}},       {9, {7, 9, N, icon(241), 0, 0, 100}},
         {12, {7, 12, N, icon(5), 0, 0, 100}},   {13, {7, 13, N, icon(169), 0, 0, 100}},
@@ -45,11 +45,8 @@ std::map<int32_t, Row> ExpectedRows() {
         {37, {13, 37, N, none, 0, 0, 100}},     {38, {1, N, N, none, 11, 0, 100}},
         {39, {7, 39, N, icon(235), 0, 0, 100}}, {40, {1, N, N, none, 13, 0, 100}},
         {41, {3, 41, N, check, 0, 0, 100}},     {42, {7, 42, N, icon(231), 0, 0, 100}},
-        {115, {7, 115, N, icon(225), 0, 0, 100}}, {117, {7, 117, N, icon(232), 0, 0, 100}},
-        {119, {26, 119, N, none, 0, 0, 100}},   {150, {7, 150, N, icon(236), 0, 0, 100}},
     };
-    for (int32_t id = 121; id <= 145; ++id) rows[id] = Row{25, uint16_t(id), N, none, 0, 0, 100};
-    return rows;
+    return test::WithCommonDialogRows(rows);
 }
 
 TEST(EdgeControlTable, AnswersEveryRowAndTheDefaultsElsewhere) {

@@ -325,20 +325,8 @@ TEST(EmbossRandom, EveryDrawLiesInsideItsRowAndCreasingBringsASmallMelt) {
 // --- Snapshots and keywords. ---
 
 TEST(EmbossSnapshot, ThereAndBackCopiesTheNameAndTheStoredWordsOnly) {
-    ShellFixture f;
-    for (int32_t w = 0; w < kParameterWords; ++w) f.parameters.words[w] = 5000 + w;
-    std::strcpy(f.parameters.settingsName, "relief.q2t");
-    FilterParameters snapshot{};
-    CopyEmbossParameterSnapshot(&snapshot, &f.globals, 0);
-    EXPECT_STREQ(snapshot.settingsName, "relief.q2t");
     auto stored = [](int32_t w) { return (w >= 116 && w <= 126) || w == 52; };
-    for (int32_t w = 0; w < kParameterWords; ++w) EXPECT_EQ(snapshot.words[w], stored(w) ? 5000 + w : 0) << w;
-
-    for (int32_t w = 0; w < kParameterWords; ++w) snapshot.words[w] = -w;
-    std::strcpy(snapshot.settingsName, "crease.q2t");
-    CopyEmbossParameterSnapshot(&snapshot, &f.globals, 1);
-    EXPECT_STREQ(f.parameters.settingsName, "crease.q2t");
-    for (int32_t w = 0; w < kParameterWords; ++w) EXPECT_EQ(f.parameters.words[w], stored(w) ? -w : 5000 + w) << w;
+    test::ExpectSnapshotCopiesStoredWordsOnly(CopyEmbossParameterSnapshot, stored, "relief.q2t", "crease.q2t");
 }
 
 TEST(EmbossKeywords, TheGlueNameUnlessNormal) {

@@ -24,7 +24,8 @@ constexpr uint16_t N = kNoControlId;
 
 using Row = test::ExpectedEntry;
 
-// Every id of the pattern filter's dialog that has a row, as the dialog's design lists them.
+// Every id of the pattern filter's dialog that has a row, as the dialog's design lists them: its own and
+// those every dialog has.
 std::map<int32_t, Row> ExpectedRows() {
     const std::array<int32_t, 4> none = test::kNoBitmaps, check{148, 149, 150, 151};
     const std::array<int32_t, 4> first{101, -1, -1, -1}, second{102, -1, -1, -1};
@@ -37,7 +38,7 @@ std::map<int32_t, Row> ExpectedRows() {
         return Row{0, uint16_t(main), uint16_t(edit), onFirst ? first : second, onFirst ? -1 : 1, minimum, maximum};
     };
     std::map<int32_t, Row> rows = {
-        {2, {4, 2, N, none, 0, 0, 100}}, {3, {4, 3, N, none, 0, 0, 100}}, {6, button(6, 243)},
+        {6, button(6, 243)},
         {7, button(7, 225)}, {8, button(8, 240)}, {9, {13, 9, N, none, 0, 0, 100}}, {10, button(10, 5)},
         {11, button(11, 169)}, {13, label(-1, 0)}, {14, label(4, 0)}, {23, label(3, 0)}, {26, label(7, 0)},
         {35, label(6, 0)}, {36, label(10, 0)}, {45, label(9, 0)}, {46, label(13, 0)}, {47, button(47, 237)},
@@ -47,8 +48,7 @@ std::map<int32_t, Row> ExpectedRows() {
         {64, label(12, 0)}, {65, box(65)}, {66, label(8, 1)}, {67, box(67)}, {68, label(11, 1)},
         {69, button(69, 237)}, {70, button(70, 242)}, {71, label(19, 0)}, {74, box(74)}, {75, label(20, 1)},
         {76, label(21, 0)}, {77, {13, 77, N, none, 0, 0, 100}}, {78, label(22, 1)}, {79, box(79)},
-        {80, button(80, 231)}, {115, button(115, 225)}, {117, button(117, 232)},
-        {119, {26, 119, N, none, 0, 0, 100}}, {150, button(150, 236)},
+        {80, button(80, 231)},
     };
     const struct { int32_t main, edit; bool onFirst; int32_t minimum, maximum; } sliders[] = {
         {15, 20, true, 0, 100},  {16, 18, true, 1, 200},  {17, 19, true, 0, 100},  {22, 21, true, 1, 200},
@@ -58,8 +58,7 @@ std::map<int32_t, Row> ExpectedRows() {
     };
     for (const auto& s : sliders)
         rows[s.main] = rows[s.edit] = slider(s.main, s.edit, s.onFirst, s.minimum, s.maximum);
-    for (int32_t id = 121; id <= 145; ++id) rows[id] = Row{25, uint16_t(id), N, none, 0, 0, 100};
-    return rows;
+    return test::WithCommonDialogRows(rows);
 }
 
 TEST(PatternControlTable, AnswersEveryRowAndTheDefaultsElsewhere) {

@@ -229,20 +229,8 @@ TEST_F(PatternSettings, VersionTwentyFiveKeepsSmoothAndFileWordsAreKeptInsideThe
 // --- Snapshots, keywords and the EXIF block. ---
 
 TEST(PatternSnapshot, ThereAndBackCopiesTheNameAndTheStoredWordsOnly) {
-    ShellFixture f;
-    for (int32_t w = 0; w < kParameterWords; ++w) f.parameters.words[w] = 5000 + w;
-    std::strcpy(f.parameters.settingsName, "rosette.q1r");
-    FilterParameters snapshot{};
-    CopyPatternSnapshot(&snapshot, &f.globals, 0);
-    EXPECT_STREQ(snapshot.settingsName, "rosette.q1r");
     auto stored = [](int32_t w) { return (w >= 97 && w <= 126) || w == 129 || w == 52 || (w >= 130 && w <= 132) || w == 50; };
-    for (int32_t w = 0; w < kParameterWords; ++w) EXPECT_EQ(snapshot.words[w], stored(w) ? 5000 + w : 0) << w;
-
-    for (int32_t w = 0; w < kParameterWords; ++w) snapshot.words[w] = -w;
-    std::strcpy(snapshot.settingsName, "lattice.q1r");
-    CopyPatternSnapshot(&snapshot, &f.globals, 1);
-    EXPECT_STREQ(f.parameters.settingsName, "lattice.q1r");
-    for (int32_t w = 0; w < kParameterWords; ++w) EXPECT_EQ(f.parameters.words[w], stored(w) ? -w : 5000 + w) << w;
+    test::ExpectSnapshotCopiesStoredWordsOnly(CopyPatternSnapshot, stored, "rosette.q1r", "lattice.q1r");
 }
 
 TEST(PatternKeywords, SymmetryThenTheGlueNameUnlessNormal) {

@@ -28,6 +28,23 @@ struct ExpectedEntry {
 inline constexpr std::array<int32_t, 4> kNoBitmaps = {-1, -1, -1, -1};
 inline constexpr std::array<int32_t, 4> IconBitmap(int32_t id) { return {-1, -1, -1, id}; }
 
+// The rows every filter's dialog lists alike: Cancel and OK, the reset, PSD export and preset-page buttons,
+// the big dot and the 25 memory dots around it; then the filter's own rows, none of which may name one of
+// these ids again.
+inline std::map<int32_t, ExpectedEntry> WithCommonDialogRows(const std::map<int32_t, ExpectedEntry>& own) {
+    constexpr uint16_t N = kNoControlId;
+    std::map<int32_t, ExpectedEntry> rows = {
+        {2, {4, 2, N, kNoBitmaps, 0, 0, 100}},           {3, {4, 3, N, kNoBitmaps, 0, 0, 100}},
+        {115, {7, 115, N, IconBitmap(225), 0, 0, 100}},  {117, {7, 117, N, IconBitmap(232), 0, 0, 100}},
+        {119, {26, 119, N, kNoBitmaps, 0, 0, 100}},      {150, {7, 150, N, IconBitmap(236), 0, 0, 100}},
+    };
+    for (int32_t id = 121; id <= 145; ++id) rows[id] = ExpectedEntry{25, uint16_t(id), N, kNoBitmaps, 0, 0, 100};
+    for (const auto& [id, row] : own) {
+        EXPECT_TRUE(rows.emplace(id, row).second) << "row " << id << " is one every dialog has";
+    }
+    return rows;
+}
+
 // Every id from -3 to 259: the row the design lists for it, else the defaults.
 inline void ExpectControlTable(void (*table)(int16_t, ControlTableEntry*),
                                const std::map<int32_t, ExpectedEntry>& rows) {

@@ -111,4 +111,23 @@ private:
     SettingsHooks hooks{};
 };
 
+// A filter's snapshot hook there (direction 0) and back (1): the settings name and the words `stored` names
+// are copied, every other word is left zero in the snapshot and untouched in the parameters.
+inline void ExpectSnapshotCopiesStoredWordsOnly(void (*copy)(FilterParameters*, FilterGlobals*, int32_t),
+                                                bool (*stored)(int32_t), const char* there, const char* back) {
+    ShellFixture f;
+    for (int32_t w = 0; w < kParameterWords; ++w) f.parameters.words[w] = 5000 + w;
+    std::strcpy(f.parameters.settingsName, there);
+    FilterParameters snapshot{};
+    copy(&snapshot, &f.globals, 0);
+    EXPECT_STREQ(snapshot.settingsName, there);
+    for (int32_t w = 0; w < kParameterWords; ++w) EXPECT_EQ(snapshot.words[w], stored(w) ? 5000 + w : 0) << w;
+
+    for (int32_t w = 0; w < kParameterWords; ++w) snapshot.words[w] = -w;
+    std::strcpy(snapshot.settingsName, back);
+    copy(&snapshot, &f.globals, 1);
+    EXPECT_STREQ(f.parameters.settingsName, back);
+    for (int32_t w = 0; w < kParameterWords; ++w) EXPECT_EQ(f.parameters.words[w], stored(w) ? -w : 5000 + w) << w;
+}
+
 }  // namespace qf::test
