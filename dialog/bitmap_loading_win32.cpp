@@ -1,4 +1,5 @@
-// Loading a bitmap file through the system's own bitmap loader and device contexts.
+// Loading a bitmap file through the system's own bitmap loader and device contexts: GDI code, kept with the
+// dialog's other window-system calls; the native build decodes with the portable reader (image/).
 #include <windows.h>
 
 #include "image/accessors.h"
