@@ -107,8 +107,9 @@ struct ColorServicesInfo {
 static_assert(sizeof(ColorServicesInfo) == 56);
 using ColorServicesProc = int16_t (*)(ColorServicesInfo*);
 
-bool AskHostColor(FilterGlobals* g, const char* title, const RGBColor16& colour, RGBColor16* out) {
-    if (g == nullptr || g->host == nullptr || g->host->colorServices == nullptr || out == nullptr) return false;
+HostColourAnswer AskHostColor(FilterGlobals* g, const char* title, const RGBColor16& colour, RGBColor16* out) {
+    if (g == nullptr || g->host == nullptr || g->host->colorServices == nullptr || out == nullptr)
+        return HostColourAnswer::kNoPicker;
     uint8_t prompt[256] = {};
     const size_t n = title ? strnlen(title, 255) : 0;
     prompt[0] = uint8_t(n);
@@ -118,16 +119,21 @@ bool AskHostColor(FilterGlobals* g, const char* title, const RGBColor16& colour,
     info.selector = 0;
     info.sourceSpace = 0;  // RGB
     info.resultSpace = 0;
-    info.colorComponents[0] = int16_t(colour.red >> 8);
-    info.colorComponents[1] = int16_t(colour.green >> 8);
-    info.colorComponents[2] = int16_t(colour.blue >> 8);
+    const int16_t start[3] = {int16_t(colour.red >> 8), int16_t(colour.green >> 8), int16_t(colour.blue >> 8)};
+    std::memcpy(info.colorComponents, start, sizeof start);
     info.pickerPrompt = prompt;
-    reinterpret_cast<ColorServicesProc>(g->host->colorServices)(&info);
-    // A host that lets the user cancel leaves the starting components, so the answer is not consulted.
+    const int16_t answer = reinterpret_cast<ColorServicesProc>(g->host->colorServices)(&info);
+    // A cancel, whether the host reports it or leaves the starting components, keeps the whole colour: the
+    // picker only knows its high bytes.
+    if (answer != 0) return HostColourAnswer::kCancelled;
+    if (std::memcmp(info.colorComponents, start, sizeof start) == 0) {
+        *out = colour;
+        return HostColourAnswer::kChosen;
+    }
     out->red = uint16_t(info.colorComponents[0] << 8);
     out->green = uint16_t(info.colorComponents[1] << 8);
     out->blue = uint16_t(info.colorComponents[2] << 8);
-    return true;
+    return HostColourAnswer::kChosen;
 }
 
 bool ImageToBgrx(const ImageBuffer* image, uint32_t* out, size_t capacity, int32_t* width, int32_t* height) {

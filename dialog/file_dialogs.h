@@ -61,8 +61,9 @@ bool AskOpenFileName(char* path, char* fileName, char* folder, int32_t type, con
                      void* owner, ResultCode* failure = nullptr);
 
 // The host's colour picker, titled by title (zero-terminated, cut at 255 characters), started from the high
-// bytes of colour; false when the host offers no colour services.
-bool AskHostColor(FilterGlobals* g, const char* title, const RGBColor16& colour, RGBColor16* out);
+// bytes of colour. out is written only when a colour was chosen; an unchanged answer gives colour back whole.
+enum class HostColourAnswer { kNoPicker, kCancelled, kChosen };
+HostColourAnswer AskHostColor(FilterGlobals* g, const char* title, const RGBColor16& colour, RGBColor16* out);
 // A colour: the host's colour picker when the host offers colour services, else the system's colour dialog
 // over owner. True when a colour was chosen.
 bool AskColor(FilterGlobals* g, const char* title, const RGBColor16& colour, RGBColor16* out, void* owner);

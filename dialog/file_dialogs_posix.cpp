@@ -22,7 +22,7 @@ bool AskOpenFileName(char* path, char*, char*, int32_t, const char*, FilterGloba
 }
 
 bool AskColor(FilterGlobals* g, const char* title, const RGBColor16& colour, RGBColor16* out, void*) {
-    return AskHostColor(g, title, colour, out);
+    return AskHostColor(g, title, colour, out) == HostColourAnswer::kChosen;
 }
 
 }  // namespace qf

@@ -203,7 +203,11 @@ bool AskOpenFileName(char* path, char* fileName, char* folder, int32_t type, con
 
 bool AskColor(FilterGlobals* g, const char* title, const RGBColor16& colour, RGBColor16* out, void* owner) {
     if (out == nullptr) return false;
-    if (AskHostColor(g, title, colour, out)) return true;
+    switch (AskHostColor(g, title, colour, out)) {
+        case HostColourAnswer::kChosen: return true;
+        case HostColourAnswer::kCancelled: return false;
+        case HostColourAnswer::kNoPicker: break;
+    }
     const CommonDialogEntries& entries = CommonDialogs();
     if (entries.chooseColor == nullptr) return false;
     CHOOSECOLORA record = {};
@@ -219,6 +223,10 @@ bool AskColor(FilterGlobals* g, const char* title, const RGBColor16& colour, RGB
         chosen = entries.chooseColor(&record);
     }
     if (!chosen) return false;
+    if (record.rgbResult == RGB(colour.red >> 8, colour.green >> 8, colour.blue >> 8)) {
+        *out = colour;  // the dialog only knows the high bytes
+        return true;
+    }
     out->red = uint16_t(GetRValue(record.rgbResult) << 8);
     out->green = uint16_t(GetGValue(record.rgbResult) << 8);
     out->blue = uint16_t(GetBValue(record.rgbResult) << 8);

@@ -586,26 +586,58 @@ TEST(SaveDialog, CancelChangesNothing) {
     EXPECT_STREQ(folder, "C:\\");
 }
 
+// The system dialog knows only a colour's high bytes: confirming the colour it started from keeps the
+// whole colour, and a cancel changes nothing.
 TEST(ColourDialog, WithoutHostServicesTheSystemDialogChooses) {
     PluginResources plugin;
     test::ShellFixture f;
     OwnerWindow owner;
-    bool ownerEnabled = true;
+    const RGBColor16 start = {0x8012, 0x4034, 0xFF56};
+    for (const int button : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(button == IDOK ? "OK" : "Cancel");
+        bool ownerEnabled = true;
+        Answerer answer([&] {
+            for (const char* title : {"Color", "Colour"})
+                if (HWND w = WaitForDialog(title)) {
+                    ownerEnabled = IsWindowEnabled(owner.window) != FALSE;
+                    Click(w, button);
+                    return;
+                }
+        });
+        RGBColor16 out = {1, 2, 3};
+        EXPECT_EQ(AskColor(&f.globals, "Edge colour", start, &out, owner.window), button == IDOK);
+        answer.Finish();
+        EXPECT_FALSE(ownerEnabled);
+        const RGBColor16 expected = button == IDOK ? start : RGBColor16{1, 2, 3};
+        EXPECT_EQ(out.red, expected.red);
+        EXPECT_EQ(out.green, expected.green);
+        EXPECT_EQ(out.blue, expected.blue);
+    }
+}
+
+// A host picker that the user cancels ends the choice: the system dialog is not offered after it.
+TEST(ColourDialog, ACancelledHostPickerEndsTheChoice) {
+    PluginResources plugin;
+    test::ShellFixture f;
+    OwnerWindow owner;
+    f.host.colorServices = reinterpret_cast<void*>(+[](void*) -> int16_t { return -128; });
+    std::atomic<bool> asked{false}, systemDialogShown{false};
     Answerer answer([&] {
-        for (const char* title : {"Color", "Colour"})
-            if (HWND w = WaitForDialog(title)) {
-                ownerEnabled = IsWindowEnabled(owner.window) != FALSE;
-                Click(w, IDOK);
-                return;
-            }
+        while (!asked) {
+            for (const char* title : {"Color", "Colour"})
+                if (HWND w = FindDialog(title)) {
+                    systemDialogShown = true;
+                    Click(w, IDCANCEL);
+                }
+            Sleep(10);
+        }
     });
-    RGBColor16 out = {};
-    ASSERT_TRUE(AskColor(&f.globals, "Edge colour", {0x8000, 0x4000, 0xFF00}, &out, owner.window));
+    RGBColor16 out = {1, 2, 3};
+    EXPECT_FALSE(AskColor(&f.globals, "Edge colour", {0x8012, 0x4034, 0xFF56}, &out, owner.window));
+    asked = true;
     answer.Finish();
-    EXPECT_FALSE(ownerEnabled);
-    EXPECT_EQ(out.red, 0x8000);
-    EXPECT_EQ(out.green, 0x4000);
-    EXPECT_EQ(out.blue, 0xFF00);
+    EXPECT_FALSE(systemDialogShown);
+    EXPECT_EQ(out.red, 1);
 }
 
 }  // namespace

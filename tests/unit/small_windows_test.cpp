@@ -253,6 +253,9 @@ TEST(PreviewPane, ThumbnailPixelsBecomeBlueGreenRedWords) {
 struct ColourProbe {
     static inline int16_t infoSize, selector, components[3];
     static inline std::string prompt;
+    // What the picker does: the components it leaves and the result it returns.
+    static inline int16_t chosen[3];
+    static inline int16_t answer;
     static int16_t Pick(void* record) {
         auto* bytes = static_cast<uint8_t*>(record);
         std::memcpy(&infoSize, bytes, 2);
@@ -261,29 +264,47 @@ struct ColourProbe {
         const uint8_t* text;
         std::memcpy(&text, bytes + 48, sizeof text);
         prompt.assign(reinterpret_cast<const char*>(text + 1), text[0]);
-        const int16_t chosen[3] = {200, 100, 0};
         std::memcpy(bytes + 32, chosen, 6);
-        return 0;
+        return answer;
     }
 };
 
 TEST(ColourChooser, TheHostPickerGetsHighBytesAndAPascalPrompt) {
     test::ShellFixture f;
+    const RGBColor16 start = {0x1234, 0xFF00, 0x0080};
     RGBColor16 out = {1, 2, 3};
-    EXPECT_FALSE(AskHostColor(&f.globals, "Edge colour", {0x1234, 0xFF00, 0x0080}, &out));  // no colour services
+    EXPECT_EQ(AskHostColor(&f.globals, "Edge colour", start, &out), HostColourAnswer::kNoPicker);
     EXPECT_EQ(out.red, 1);
 
     f.host.colorServices = reinterpret_cast<void*>(&ColourProbe::Pick);
-    ASSERT_TRUE(AskHostColor(&f.globals, "Edge colour", {0x1234, 0xFF00, 0x0080}, &out));
-    EXPECT_EQ(ColourProbe::infoSize, 56);
-    EXPECT_EQ(ColourProbe::selector, 0);
-    EXPECT_EQ(ColourProbe::components[0], 0x12);
-    EXPECT_EQ(ColourProbe::components[1], 0xFF);
-    EXPECT_EQ(ColourProbe::components[2], 0x00);
-    EXPECT_EQ(ColourProbe::prompt, "Edge colour");
-    EXPECT_EQ(out.red, 200 * 256);
-    EXPECT_EQ(out.green, 100 * 256);
-    EXPECT_EQ(out.blue, 0);
+    struct Case {
+        const char* what;
+        int16_t left[3];
+        int16_t answer;
+        HostColourAnswer expected;
+        RGBColor16 colour;  // out afterwards
+    };
+    const Case cases[] = {
+        {"a new colour", {200, 100, 0}, 0, HostColourAnswer::kChosen, {200 * 256, 100 * 256, 0}},
+        {"the same colour keeps its low bytes", {0x12, 0xFF, 0x00}, 0, HostColourAnswer::kChosen, start},
+        {"a cancel changes nothing", {200, 100, 0}, -128, HostColourAnswer::kCancelled, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memcpy(ColourProbe::chosen, c.left, sizeof c.left);
+        ColourProbe::answer = c.answer;
+        out = {1, 2, 3};
+        EXPECT_EQ(AskHostColor(&f.globals, "Edge colour", start, &out), c.expected);
+        EXPECT_EQ(ColourProbe::infoSize, 56);
+        EXPECT_EQ(ColourProbe::selector, 0);
+        EXPECT_EQ(ColourProbe::components[0], 0x12);
+        EXPECT_EQ(ColourProbe::components[1], 0xFF);
+        EXPECT_EQ(ColourProbe::components[2], 0x00);
+        EXPECT_EQ(ColourProbe::prompt, "Edge colour");
+        EXPECT_EQ(out.red, c.colour.red);
+        EXPECT_EQ(out.green, c.colour.green);
+        EXPECT_EQ(out.blue, c.colour.blue);
+    }
 }
 
 }  // namespace
