@@ -123,7 +123,8 @@ void SixteenBit(const cv::Mat& rgba, const Tables& t) {
             kRuns,
             [&] {
                 for (int32_t y = 0; y < kHeight; ++y)
-                    MapColorWaveRow16(t.plan, glue, y, in.data() + y * rowSamples, ours.data() + y * rowSamples, kWidth);
+                    MapColorWaveRow16(t.plan, glue, y, reinterpret_cast<const uint8_t*>(in.data() + y * rowSamples),
+                                      reinterpret_cast<uint8_t*>(ours.data() + y * rowSamples), kWidth);
             },
             [&] {
                 const uint16_t* r = table[0].data();

@@ -1,10 +1,9 @@
 // The per-pixel glue-and-store step and the glue tables.
 #include "blend/glue.h"
 
-#include <cstring>
-
 #include "blend/ramps.h"
 #include "image/accessors.h"
+#include "shell/host_samples.h"
 #include "shell/rects.h"
 
 namespace qf {
@@ -57,19 +56,6 @@ void StoreCaptureFloat(const GluePlan& plan, const GluePlace& place, const float
     }
 }
 
-// Host rows may start at any byte (a host pads them as it likes): samples go in and out by a copy of their
-// bytes, which the compiler makes one move, aligned or not.
-template <typename Sample>
-inline void PutSample(uint8_t* pixel, int32_t index, Sample value) {
-    std::memcpy(pixel + int64_t(index) * int64_t(sizeof(Sample)), &value, sizeof value);
-}
-template <typename Sample>
-inline int32_t GetSample(const uint8_t* pixel, int64_t index) {
-    Sample value;
-    std::memcpy(&value, pixel + index * int64_t(sizeof(Sample)), sizeof value);
-    return int32_t(value);
-}
-
 // One glued integer pixel into the host's output or the preview; m is its selection value (preview only).
 // Sixteen-bit previews weigh the selection out of 255, eight-bit ones out of 256 (a full selection shows the
 // glued value exactly).
@@ -82,21 +68,21 @@ inline void StoreInteger(const GluePlan& plan, uint8_t* out, int32_t m, int32_t 
             if (m > 127) m += 1;
             if constexpr (kTransparency) {
                 m = (m * alpha) >> 8;
-                PutSample<Sample>(out, plan.alphaIndex, 255);
+                StoreSample<Sample>(out, plan.alphaIndex, 255);
             }
             const int32_t c = PreviewCheckerboard8(x, y);
-            for (int k = 0; k < kChannels; ++k) PutSample(out, k, Sample((m * e[k] + (256 - m) * c) >> 8));
+            for (int k = 0; k < kChannels; ++k) StoreSample(out, k, Sample((m * e[k] + (256 - m) * c) >> 8));
         } else {
             if constexpr (kTransparency) {
                 m = (m * alpha) >> 15;
-                PutSample<Sample>(out, plan.alphaIndex, 32768);
+                StoreSample<Sample>(out, plan.alphaIndex, 32768);
             }
             const int32_t c = PreviewCheckerboard16(x, y);
-            for (int k = 0; k < kChannels; ++k) PutSample(out, k, Sample((m * e[k] + (255 - m) * c) >> 8));
+            for (int k = 0; k < kChannels; ++k) StoreSample(out, k, Sample((m * e[k] + (255 - m) * c) >> 8));
         }
     } else {
-        for (int k = 0; k < kChannels; ++k) PutSample(out, k, Sample(e[k]));
-        if constexpr (kTransparency) PutSample(out, plan.alphaIndex, Sample(alpha));
+        for (int k = 0; k < kChannels; ++k) StoreSample(out, k, Sample(e[k]));
+        if constexpr (kTransparency) StoreSample(out, plan.alphaIndex, Sample(alpha));
     }
 }
 
@@ -108,13 +94,13 @@ inline void StoreFloat(const GluePlan& plan, uint8_t* out, int32_t m, int32_t x,
         float w = float(m * 0.003921568627451);
         if constexpr (kTransparency) {
             w = w * alpha;
-            PutSample(out, plan.alphaIndex, w);
+            StoreSample(out, plan.alphaIndex, w);
         }
         const float c = PreviewCheckerboardFloat(x, y);
-        for (int k = 0; k < kChannels; ++k) PutSample(out, k, w * e[k] + (1.0f - w) * c);
+        for (int k = 0; k < kChannels; ++k) StoreSample(out, k, w * e[k] + (1.0f - w) * c);
     } else {
-        for (int k = 0; k < kChannels; ++k) PutSample(out, k, e[k]);
-        if constexpr (kTransparency) PutSample(out, plan.alphaIndex, alpha);
+        for (int k = 0; k < kChannels; ++k) StoreSample(out, k, e[k]);
+        if constexpr (kTransparency) StoreSample(out, plan.alphaIndex, alpha);
     }
 }
 
@@ -180,9 +166,9 @@ template <typename Sample, bool kGrey>
 void LoadHostSamples(const uint8_t* row, int64_t stride, int32_t x0, int32_t* s, int32_t count) {
     const uint8_t* in = row + int64_t(x0) * stride * int64_t(sizeof(Sample));
     for (int32_t i = 0; i < count; ++i, in += stride * int64_t(sizeof(Sample)), s += 3) {
-        s[0] = GetSample<Sample>(in, 0);
-        s[1] = kGrey ? s[0] : GetSample<Sample>(in, 1);
-        s[2] = kGrey ? s[0] : GetSample<Sample>(in, 2);
+        s[0] = LoadSample<Sample>(in, 0);
+        s[1] = kGrey ? s[0] : LoadSample<Sample>(in, 1);
+        s[2] = kGrey ? s[0] : LoadSample<Sample>(in, 2);
     }
 }
 

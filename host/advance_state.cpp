@@ -291,7 +291,7 @@ void WriteBackOutput(Host& host) {
     const int32_t held = int32_t(std::min<int64_t>(INT16_MAX, d.rect.left + d.rowBytes / (int64_t(n) * bps)));
     const int32_t right = std::min<int32_t>({d.rect.right, doc.width, f.right, held});
     for (int32_t y = top; y < bottom; ++y) {
-        const uint8_t* row = s.outBuffer.get() + int64_t(y - d.rect.top) * d.rowBytes;
+        const uint8_t* row = d.data + int64_t(y - d.rect.top) * d.rowBytes;
         for (int32_t x = left; x < right; ++x) {
             const uint8_t* pixel = row + int64_t(x - d.rect.left) * n * bps;
             const int64_t at = ((int64_t(y) * doc.width + x) * planes + d.loPlane) * bps;
@@ -375,45 +375,49 @@ OSErr ServeRequest(Host& host, bool byPlugin) {
         return err;
     }
 
+    const int64_t offset = std::max(0, host.options.dataOffset);
     auto buffer = [&](int64_t bytes) {
-        std::unique_ptr<uint8_t[]> b(new uint8_t[size_t(bytes) + 1]);
-        std::memset(b.get(), host.options.newMemoryFill, size_t(bytes) + 1);
+        std::unique_ptr<uint8_t[]> b(new uint8_t[size_t(offset + bytes) + 1]);
+        std::memset(b.get(), host.options.newMemoryFill, size_t(offset + bytes) + 1);
         return b;
     };
     if (wantIn) {
         s.inBuffer = buffer(inBytes);
-        Deliver(in, image, s.inBuffer.get(), int32_t(inRowBytes));
-        r.inData = s.inBuffer.get();
+        uint8_t* data = s.inBuffer.get() + offset;
+        Deliver(in, image, data, int32_t(inRowBytes));
+        r.inData = data;
         r.inHiPlane = int16_t(in.hi);
         r.inRowBytes = int32_t(inRowBytes);
         r.inColumnBytes = (in.hi - in.lo + 1) * bps;
         r.inPlaneBytes = bps;
         if (host.options.captureDelivered) {
             const int64_t packedRowBytes = std::max<int64_t>(0, inRowBytes - pad);
-            call.input = Packed(s.inBuffer.get(), Height(r.inRect), r.inRowBytes, int32_t(packedRowBytes));
+            call.input = Packed(data, Height(r.inRect), r.inRowBytes, int32_t(packedRowBytes));
         }
     } else {
         r.inRowBytes = 0;
     }
     if (wantOut) {
         s.outBuffer = buffer(outBytes);
-        Deliver(out, dest, s.outBuffer.get(), int32_t(outRowBytes));
-        r.outData = s.outBuffer.get();
+        uint8_t* data = s.outBuffer.get() + offset;
+        Deliver(out, dest, data, int32_t(outRowBytes));
+        r.outData = data;
         r.outHiPlane = int16_t(out.hi);
         r.outRowBytes = int32_t(outRowBytes);
         r.outColumnBytes = (out.hi - out.lo + 1) * bps;
         r.outPlaneBytes = bps;
-        s.delivered = {true, r.outRect, int16_t(out.lo), int16_t(out.hi), int32_t(outRowBytes)};
+        s.delivered = {true, data, r.outRect, int16_t(out.lo), int16_t(out.hi), int32_t(outRowBytes)};
     } else {
         r.outRowBytes = 0;
     }
     if (wantMask) {
         s.maskBuffer = buffer(maskBytes);
-        Deliver(msk, mask, s.maskBuffer.get(), int32_t(maskRowBytes));
-        r.maskData = s.maskBuffer.get();
+        uint8_t* data = s.maskBuffer.get() + offset;
+        Deliver(msk, mask, data, int32_t(maskRowBytes));
+        r.maskData = data;
         r.maskRowBytes = int32_t(maskRowBytes);
         if (host.options.captureDelivered) {
-            call.mask = Packed(s.maskBuffer.get(), Height(r.maskRect), r.maskRowBytes, int32_t(maskRowBytes - pad));
+            call.mask = Packed(data, Height(r.maskRect), r.maskRowBytes, int32_t(maskRowBytes - pad));
         }
     } else {
         r.maskRowBytes = 0;

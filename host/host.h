@@ -92,6 +92,7 @@ struct HostOptions {
     int32_t continueCap = 1 << 20;  // more Continue calls than this is a protocol failure
     int32_t maxSpace = 256 << 20;
     int32_t rowPadding = 0;         // extra bytes after each delivered row
+    int32_t dataOffset = 0;         // bytes before the first delivered row in its buffer: 1 starts it at an odd address
     uint8_t newMemoryFill = 0xA5;   // real hosts do not zero new handles and buffers
     bool captureDelivered = false;  // keep a copy of each delivered input and mask in the recording
     bool realWindow = false;        // win64: a hidden window as the platform data's hwnd

@@ -27,6 +27,7 @@ struct BufferBlock {
 // The output rectangle last delivered, written back into the document before the next request.
 struct DeliveredOutput {
     bool pending = false;
+    const uint8_t* data = nullptr;  // the first row, dataOffset bytes into the output buffer
     Rect16 rect{};
     int16_t loPlane = 0, hiPlane = 0;
     int32_t rowBytes = 0;

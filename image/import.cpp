@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "image/pixel_address.h"
+#include "shell/host_samples.h"
 #include "shell/rects.h"
 
 namespace qf {
@@ -53,14 +54,6 @@ int32_t KindForFormat(HostSampleFormat format) {
 // cannot take 8- or 16-byte ones).
 bool Receives(const ImageBuffer* buffer, HostSampleFormat format) {
     return buffer->kind == KindForFormat(format) && buffer->bytesPerPixel == BytesPerPixel(buffer->kind);
-}
-
-// Host rows need not be aligned for their sample type: samples are loaded byte-wise.
-template <typename Sample>
-inline Sample LoadSample(const uint8_t* p) {
-    Sample v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
 }
 
 // One pixel of the host's input at p as four samples: grey replicated into three channels, alpha from the

@@ -52,7 +52,8 @@ struct RowUnit {
     // float by glue.depth. For the capture target it is the capture image's row in the same form.
     const uint8_t* input;
     // Output pixel 0 of the row (glue.outputStride samples a pixel); null for the capture target, which the
-    // glue step writes itself.
+    // glue step writes itself. A host's rows may start at any byte: samples of input and output go through
+    // LoadSample and StoreSample (shell/host_samples.h), never through a pointer of the sample's type.
     uint8_t* output;
     // Room for `columns` effect colours, for GlueStoreSpan (plan, 0, row, effects, columns).
     EffectColor* effects;

@@ -20,14 +20,8 @@ void RenderColorWaveRow(void* record, const RowUnit& unit) {
     const ColorWavePlan& plan = static_cast<const ColorWaveRun*>(record)->plan;
     switch (unit.glue.depth) {
         case kGlueDepth8: MapColorWaveRow8(plan, unit.glue, unit.row, unit.input, unit.output, unit.columns); break;
-        case kGlueDepth16:
-            MapColorWaveRow16(plan, unit.glue, unit.row, reinterpret_cast<const uint16_t*>(unit.input),
-                              reinterpret_cast<uint16_t*>(unit.output), unit.columns);
-            break;
-        default:
-            MapColorWaveRowFloat(plan, unit.glue, unit.row, reinterpret_cast<const float*>(unit.input),
-                                 reinterpret_cast<float*>(unit.output), unit.columns);
-            break;
+        case kGlueDepth16: MapColorWaveRow16(plan, unit.glue, unit.row, unit.input, unit.output, unit.columns); break;
+        default: MapColorWaveRowFloat(plan, unit.glue, unit.row, unit.input, unit.output, unit.columns); break;
     }
 }
 

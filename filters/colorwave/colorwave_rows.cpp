@@ -1,5 +1,7 @@
 #include "filters/colorwave/colorwave_rows.h"
 
+#include "shell/host_samples.h"
+
 namespace qf {
 
 namespace {
@@ -16,49 +18,55 @@ int32_t InputAlphaPlace(const GluePlan& glue) {
     return glue.transparency && glue.alphaIndex < glue.inputStride ? glue.alphaIndex : -1;
 }
 
+// The maps hold their own copies of the table pointers: stores into the host's rows are byte copies, which may
+// alias anything, and would otherwise make every pixel read the pointers again.
 struct Map8 {
-    const ColorWavePlan& plan;
-    int32_t operator()(int32_t c, int32_t v) const { return plan.sine[c][v]; }
+    const uint8_t* sine[kWaveChannels];
+    explicit Map8(const ColorWavePlan& plan) : sine{plan.sine[0], plan.sine[1], plan.sine[2]} {}
+    int32_t operator()(int32_t c, int32_t v) const { return sine[c][v]; }
 };
 
 struct Map16 {
-    const ColorWavePlan& plan;
-    int32_t operator()(int32_t c, int32_t v) const { return plan.deep[c][v]; }
+    const uint16_t* deep[kWaveChannels];
+    explicit Map16(const ColorWavePlan& plan) : deep{plan.deep[0], plan.deep[1], plan.deep[2]} {}
+    int32_t operator()(int32_t c, int32_t v) const { return deep[c][v]; }
 };
 
 // The host render with nothing to glue: the mapped colour replaces the source, and the pixel's own
 // transparency goes with it. No mapped value exceeds the format's maximum, so nothing spills. kStep is the
 // samples per pixel of input and output when both have the usual count, else 0 (read from the plan).
 template <int32_t kStep, bool kColour, typename Sample, typename Map>
-void StoreRow(const ColorWavePlan& plan, const GluePlan& glue, const Sample* in, Sample* out, int32_t width, Map map) {
+void StoreRow(const GluePlan& glue, const uint8_t* in, uint8_t* out, int32_t width, Map map) {
     const int64_t inStep = kStep != 0 ? kStep : glue.inputStride;
     const int64_t outStep = kStep != 0 ? kStep : glue.outputStride;
     for (int32_t x = 0; x < width; ++x) {
-        const Sample* s = in + x * inStep;
-        Sample* o = out + x * outStep;
+        const int64_t s = x * inStep, o = x * outStep;
         if constexpr (kColour) {
-            o[0] = Sample(map(0, s[0]));
-            o[1] = Sample(map(1, s[1]));
-            o[2] = Sample(map(2, s[2]));
+            StoreSample(out, o, Sample(map(0, LoadSample<Sample>(in, s))));
+            StoreSample(out, o + 1, Sample(map(1, LoadSample<Sample>(in, s + 1))));
+            StoreSample(out, o + 2, Sample(map(2, LoadSample<Sample>(in, s + 2))));
         } else {
-            o[0] = Sample(GreyOfColour(map(0, s[0]), map(1, s[0]), map(2, s[0])));
+            const int32_t v = LoadSample<Sample>(in, s);
+            StoreSample(out, o, Sample(GreyOfColour(map(0, v), map(1, v), map(2, v))));
         }
     }
     if (!glue.transparency) return;
+    // Held in locals: the byte stores may alias the plan.
     const int32_t alphaAt = InputAlphaPlace(glue);
+    const int64_t alphaIndex = glue.alphaIndex;
+    const Sample full = Sample(glue.maximum);
     for (int32_t x = 0; x < width; ++x)
-        out[x * outStep + glue.alphaIndex] = alphaAt >= 0 ? in[x * inStep + alphaAt] : Sample(glue.maximum);
+        StoreSample(out, x * outStep + alphaIndex, alphaAt >= 0 ? LoadSample<Sample>(in, x * inStep + alphaAt) : full);
 }
 
 template <bool kColour, typename Sample, typename Map>
-void StoreRowOfSteps(const ColorWavePlan& plan, const GluePlan& glue, const Sample* in, Sample* out, int32_t width,
-                     Map map) {
+void StoreRowOfSteps(const GluePlan& glue, const uint8_t* in, uint8_t* out, int32_t width, Map map) {
     constexpr int32_t kPlain = kColour ? 3 : 1;
     const bool same = glue.inputStride == glue.outputStride;
     if (same && glue.inputStride == kPlain && !glue.transparency)
-        return StoreRow<kPlain, kColour>(plan, glue, in, out, width, map);
-    if (same && glue.inputStride == kPlain + 1) return StoreRow<kPlain + 1, kColour>(plan, glue, in, out, width, map);
-    StoreRow<0, kColour>(plan, glue, in, out, width, map);
+        return StoreRow<kPlain, kColour, Sample>(glue, in, out, width, map);
+    if (same && glue.inputStride == kPlain + 1) return StoreRow<kPlain + 1, kColour, Sample>(glue, in, out, width, map);
+    StoreRow<0, kColour, Sample>(glue, in, out, width, map);
 }
 
 // Every other case, in spans through the glue and store functions the plan chose: the glue mode against the
@@ -83,24 +91,23 @@ void GlueRowInSpans(const GluePlan& glue, int32_t y, int32_t width, uint8_t* out
 }
 
 template <typename Sample, typename Map>
-void MapRow(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const Sample* in, Sample* out, int32_t width,
-            Map map) {
+void MapRow(const GluePlan& glue, int32_t y, const uint8_t* in, uint8_t* out, int32_t width, Map map) {
     if (glue.target == kTargetHost && GluesNothing(glue.glueMode)) {
-        if (glue.threeChannel && !glue.greySource) return StoreRowOfSteps<true>(plan, glue, in, out, width, map);
-        if (!glue.threeChannel && glue.greySource) return StoreRowOfSteps<false>(plan, glue, in, out, width, map);
+        if (glue.threeChannel && !glue.greySource) return StoreRowOfSteps<true, Sample>(glue, in, out, width, map);
+        if (!glue.threeChannel && glue.greySource) return StoreRowOfSteps<false, Sample>(glue, in, out, width, map);
     }
     const int64_t inStep = glue.inputStride;
     const bool grey = glue.greySource;
     const int32_t full = glue.maximum;
     const int32_t alphaAt = InputAlphaPlace(glue);
-    GlueRowInSpans(glue, y, width, reinterpret_cast<uint8_t*>(out), int64_t(glue.outputStride) * int64_t(sizeof(Sample)),
+    GlueRowInSpans(glue, y, width, out, int64_t(glue.outputStride) * int64_t(sizeof(Sample)),
                    [&](int32_t x, int32_t* s, int32_t* e, int32_t* a) {
-                       const Sample* p = in + x * inStep;
-                       s[0] = p[0];
-                       s[1] = grey ? p[0] : p[1];
-                       s[2] = grey ? p[0] : p[2];
+                       const int64_t p = x * inStep;
+                       s[0] = LoadSample<Sample>(in, p);
+                       s[1] = grey ? s[0] : LoadSample<Sample>(in, p + 1);
+                       s[2] = grey ? s[0] : LoadSample<Sample>(in, p + 2);
                        for (int32_t c = 0; c < kWaveChannels; ++c) e[c] = map(c, s[c]);
-                       *a = alphaAt >= 0 ? p[alphaAt] : full;
+                       *a = alphaAt >= 0 ? LoadSample<Sample>(in, p + alphaAt) : full;
                    });
 }
 
@@ -109,7 +116,7 @@ float Unit(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 // Float data in spans, stored without glue; load(x, v, a) gives pixel x's three source values and its
 // transparency.
 template <typename Load>
-void StoreFloatRowInSpans(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, int32_t width, float* out,
+void StoreFloatRowInSpans(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, int32_t width, uint8_t* out,
                           Load load) {
     const StoreFloatSpanFunction store = StoreFloatSpanFor(glue);
     const int64_t outColumnBytes = int64_t(glue.outputStride) * int64_t(sizeof(float));
@@ -124,7 +131,7 @@ void StoreFloatRowInSpans(const ColorWavePlan& plan, const GluePlan& glue, int32
             for (int32_t c = 0; c < kWaveChannels; ++c) pe[c] = FloatLookup(plan.sine[c], v[c]);
             if (glue.greySource) pe[0] = GreyOfColourFloat(pe[0], pe[1], pe[2]);
         }
-        float* place = out ? out + first * int64_t(glue.outputStride) : nullptr;
+        uint8_t* place = out ? out + first * outColumnBytes : nullptr;
         store(glue, GluePlace{place, first, y, first, y, outColumnBytes}, e, a, n);
     }
 }
@@ -143,25 +150,25 @@ void PlanColorWaveRender(const int32_t* words, uint8_t sine[kWaveChannels][kSine
 
 void MapColorWaveRow8(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const uint8_t* in, uint8_t* out,
                       int32_t width) {
-    MapRow(plan, glue, y, in, out, width, Map8{plan});
+    MapRow<uint8_t>(glue, y, in, out, width, Map8(plan));
 }
 
-void MapColorWaveRow16(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const uint16_t* in, uint16_t* out,
+void MapColorWaveRow16(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const uint8_t* in, uint8_t* out,
                        int32_t width) {
-    MapRow(plan, glue, y, in, out, width, Map16{plan});
+    MapRow<uint16_t>(glue, y, in, out, width, Map16(plan));
 }
 
-void MapColorWaveRowFloat(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const float* in, float* out,
+void MapColorWaveRowFloat(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const uint8_t* in, uint8_t* out,
                           int32_t width) {
     const int64_t inStep = glue.inputStride;
     const bool grey = glue.greySource;
     const int32_t alphaAt = InputAlphaPlace(glue);
     StoreFloatRowInSpans(plan, glue, y, width, out, [&](int32_t x, float* v, float* a) {
-        const float* p = in + x * inStep;
-        v[0] = p[0];
-        v[1] = grey ? p[0] : p[1];
-        v[2] = grey ? p[0] : p[2];
-        *a = alphaAt >= 0 ? p[alphaAt] : 1.0f;
+        const int64_t p = x * inStep;
+        v[0] = LoadSample<float>(in, p);
+        v[1] = grey ? v[0] : LoadSample<float>(in, p + 1);
+        v[2] = grey ? v[0] : LoadSample<float>(in, p + 2);
+        *a = alphaAt >= 0 ? LoadSample<float>(in, p + alphaAt) : 1.0f;
     });
 }
 

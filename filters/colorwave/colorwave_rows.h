@@ -22,14 +22,15 @@ void PlanColorWaveRender(const int32_t* words, uint8_t sine[kWaveChannels][kSine
                          uint16_t (*deep)[kDeepEntries], ColorWavePlan* plan);
 
 // Row y of the render from samples in the host's layout: in points at the row's first pixel, out at the
-// output's (null for an export, whose capture image the glue step writes), width pixels. Float data is mapped
+// output's (null for an export, whose capture image the glue step writes), width pixels. Either may start at
+// any byte (a host need not align its rows), so samples are read and written as bytes. Float data is mapped
 // on the 0..1 scale and stored without glue. Where the layer's transparency may be edited, each pixel keeps
 // its own: an opaque effect would make the layer's transparent pixels opaque.
 void MapColorWaveRow8(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const uint8_t* in, uint8_t* out,
                       int32_t width);
-void MapColorWaveRow16(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const uint16_t* in, uint16_t* out,
+void MapColorWaveRow16(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const uint8_t* in, uint8_t* out,
                        int32_t width);
-void MapColorWaveRowFloat(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const float* in, float* out,
+void MapColorWaveRowFloat(const ColorWavePlan& plan, const GluePlan& glue, int32_t y, const uint8_t* in, uint8_t* out,
                           int32_t width);
 
 }  // namespace qf

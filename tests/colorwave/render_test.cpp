@@ -200,9 +200,11 @@ std::vector<Sample> SourceRow(const RowGlue& g, int32_t width) {
 
 template <typename Sample>
 void MapRow(const Tables& t, const RowGlue& g, const std::vector<Sample>& in, std::vector<Sample>& out, int32_t width) {
-    if constexpr (std::is_same_v<Sample, uint8_t>) MapColorWaveRow8(t.plan, g.plan, 0, in.data(), out.data(), width);
-    else if constexpr (std::is_same_v<Sample, uint16_t>) MapColorWaveRow16(t.plan, g.plan, 0, in.data(), out.data(), width);
-    else MapColorWaveRowFloat(t.plan, g.plan, 0, in.data(), out.data(), width);
+    const auto* from = reinterpret_cast<const uint8_t*>(in.data());
+    auto* to = reinterpret_cast<uint8_t*>(out.data());
+    if constexpr (std::is_same_v<Sample, uint8_t>) MapColorWaveRow8(t.plan, g.plan, 0, from, to, width);
+    else if constexpr (std::is_same_v<Sample, uint16_t>) MapColorWaveRow16(t.plan, g.plan, 0, from, to, width);
+    else MapColorWaveRowFloat(t.plan, g.plan, 0, from, to, width);
 }
 
 template <typename Sample>
@@ -295,7 +297,8 @@ TEST(ColorWaveRows, FloatIsMappedOnTheUnitScaleWithoutGlue) {
             for (int32_t k = 0; k < step; ++k) in[size_t(x * step + k)] = values[(x + k) % 4];
             in[size_t(x * step + g.plan.alphaIndex)] = 0.125f * float(x);
         }
-        MapColorWaveRowFloat(t.plan, g.plan, 0, in.data(), out.data(), 4);
+        MapColorWaveRowFloat(t.plan, g.plan, 0, reinterpret_cast<const uint8_t*>(in.data()),
+                             reinterpret_cast<uint8_t*>(out.data()), 4);
         for (int32_t x = 0; x < 4; ++x) {
             const float* p = &in[size_t(x * step)];
             float e[3];
@@ -335,7 +338,7 @@ TEST(ColorWaveRows, ExportsGoToTheCaptureImageKeepingTheTransparency) {
         }
         const std::vector<uint8_t> bytes(source.begin(), source.end());
         if (depth == kGlueDepth8) MapColorWaveRow8(t.plan, g.plan, 1, bytes.data(), nullptr, 5);
-        else MapColorWaveRow16(t.plan, g.plan, 1, source.data(), nullptr, 5);
+        else MapColorWaveRow16(t.plan, g.plan, 1, reinterpret_cast<const uint8_t*>(source.data()), nullptr, 5);
         for (int32_t x = 0; x < 5; ++x) {
             const uint16_t* p = &source[size_t(4 * x)];
             int32_t e[3], s[3] = {p[0], p[1], p[2]};

@@ -325,25 +325,41 @@ TEST_P(PluginProtocol, RendersEveryFormatItSupportsAndRefusesEveryOther) {
     }
 }
 
-// Rows padded by an odd count of bytes start 16-bit and float samples at odd addresses; the picture is the
-// one unpadded rows give.
-TEST_P(PluginProtocol, OddRowPaddingGivesTheSamePicture) {
+// Rows padded by an odd count of bytes, or delivered from an odd address, start 16-bit and float samples at
+// addresses their type does not align to; the picture is the one aligned rows give, with the filter's own glue
+// and with multiply, which reads every source sample again.
+TEST_P(PluginProtocol, OddlyPlacedRowsGiveTheSamePicture) {
     struct Format {
         int32_t planes, depth;
         bool alpha;
     };
-    for (const Format f : {Format{3, 16, false}, Format{1, 16, false}, Format{3, 16, true}, Format{3, 32, false},
-                           Format{1, 32, false}}) {
-        SCOPED_TRACE(testing::Message() << f.planes << " planes, depth " << f.depth << (f.alpha ? ", alpha" : ""));
-        std::vector<uint8_t> pictures[2];
-        for (int32_t padding : {0, 1}) {
-            host.document = SmallImage(f.planes, f.depth, f.alpha);
-            host.options.rowPadding = padding;
-            ASSERT_EQ(RunFilter(host).result, 0);
-            ExpectCleanRun();
-            pictures[padding] = host.document.pixels;
+    struct Placement {
+        int32_t padding, offset;
+    };
+    // The first placement is the aligned one the others are held to.
+    const Placement placements[] = {{0, 0}, {1, 0}, {0, 1}, {3, 1}};
+    ASSERT_EQ(RunFilter(host).result, 0);
+    FilterParameters parameters = ReadParameters(host);
+    for (const int32_t glue : {parameters.words[kWordGlueMode], 9}) {
+        parameters.words[kWordGlueMode] = glue;
+        SetParameterBlock(host, &parameters, int32_t(sizeof parameters));
+        for (const Format f : {Format{3, 8, false}, Format{3, 8, true}, Format{1, 8, false}, Format{3, 16, false},
+                               Format{1, 16, false}, Format{3, 16, true}, Format{3, 32, false}, Format{1, 32, false},
+                               Format{3, 32, true}}) {
+            std::vector<uint8_t> aligned;
+            for (const Placement at : placements) {
+                SCOPED_TRACE(testing::Message() << "glue " << glue << ", " << f.planes << " planes, depth " << f.depth
+                                                << (f.alpha ? ", alpha" : "") << ", row padding " << at.padding
+                                                << ", data offset " << at.offset);
+                host.document = SmallImage(f.planes, f.depth, f.alpha);
+                host.options.rowPadding = at.padding;
+                host.options.dataOffset = at.offset;
+                ASSERT_EQ(RunFilter(host).result, 0);
+                ExpectCleanRun();
+                if (aligned.empty()) aligned = host.document.pixels;
+                else EXPECT_EQ(host.document.pixels, aligned);
+            }
         }
-        EXPECT_EQ(pictures[0], pictures[1]);
     }
 }
 
