@@ -23,6 +23,9 @@ void ClearOpenDialogRecord();
 
 // The main dialog's window while it is open, else null: the owner of the windows it opens.
 WindowRef MainDialogWindow();
+// Draws the host's output buffer into the open dialog's preview pane while a preview renders row by row, so
+// the pane fills as the rows come; row 0 clears the pane around the image first. Nothing without the dialog.
+void DrawPreviewPane(FilterGlobals* g, int32_t row);
 // The system's wait cursor, and the arrow again once the wait is over.
 void ShowWaitCursor();
 void RestoreArrowCursor();

@@ -37,6 +37,7 @@ bool ShellOpenFile(const FileSpec* file) {
 }
 
 WindowRef MainDialogWindow() { return nullptr; }
+void DrawPreviewPane(FilterGlobals*, int32_t) {}
 void ShowWaitCursor() {}
 void RestoreArrowCursor() {}
 

@@ -455,6 +455,10 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 
 WindowRef MainDialogWindow() { return gDialog.window; }
 
+void DrawPreviewPane(FilterGlobals* g, int32_t row) {
+    if (gDialog.window != nullptr) DrawPreview(g, gDialog.window, row == 0);
+}
+
 void ShowWaitCursor() { SetDialogCursor(LoadCursorA(nullptr, IDC_WAIT), kCursorWait); }
 
 void RestoreArrowCursor() {

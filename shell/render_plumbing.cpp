@@ -82,6 +82,10 @@ bool PreviewRedrawDue(FilterGlobals* g, int32_t row) {
     return true;
 }
 
+void UpdatePreviewDuringRender(FilterGlobals* g, int32_t row) {
+    if (PreviewRedrawDue(g, row)) DrawPreviewPane(g, row);
+}
+
 void PreviewPanePixelMap(FilterGlobals* g, PSPixelMap* map) {
     const HostFilterRecord* h = g->host;
     std::memset(map, 0, sizeof *map);

@@ -244,6 +244,7 @@ void StepRowRender(FilterGlobals* g) {
             return;
         }
         if (rows.renderRow) rows.renderRow(run, unit);
+        UpdatePreviewDuringRender(g, row);
         if (row >= g->workingHeight - 1) {
             g->moreRows = 0;
             g->repeat = 0;

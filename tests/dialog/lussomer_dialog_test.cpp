@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -70,6 +71,40 @@ TEST_F(LussomerDialog, OpensWithEveryControlInItsPlace) {
         return true;
     }};
     EXPECT_EQ(RunWith(steps).result, -128);
+}
+
+// A preview rendered row by row is drawn as its rows come: after every row on most hosts, after every
+// hundredth on hosts signed '8BIM' or '8ELE', and once more when it is done.
+TEST_F(LussomerDialog, APreviewIsDrawnAsItsRowsRender) {
+    struct Case {
+        OSType signature;
+        bool everyRow;
+    };
+    for (const Case c : {Case{FourCC("8BIM"), false}, Case{FourCC("QFTH"), true}}) {
+        SCOPED_TRACE(FourCCText(c.signature));
+        host.options.hostSig = c.signature;
+        size_t drawn = 0;
+        int32_t rows = 0;
+        std::vector<Step> steps = {Opened(), [&](HWND dialog) {
+                                       // The host records each run's pictures; the preview is the tallest (the
+                                       // memory dots' thumbnail is smaller).
+                                       const auto& calls = host.recording.displayCalls;
+                                       for (const DisplayCall& call : calls)
+                                           rows = std::max(rows, call.bounds.bottom - call.bounds.top);
+                                       for (const DisplayCall& call : calls)
+                                           drawn += call.bounds.bottom - call.bounds.top == rows;
+                                       Click(dialog, kCancel);
+                                       return true;
+                                   }};
+        EXPECT_EQ(RunWith(steps).result, -128);
+        ASSERT_GT(rows, 200);
+        if (c.everyRow) {
+            EXPECT_GT(drawn, size_t(rows));
+        } else {
+            EXPECT_GE(drawn, size_t(rows / 100));
+            EXPECT_LT(drawn, size_t(rows / 4));
+        }
+    }
 }
 
 TEST_F(LussomerDialog, TypedAndDraggedValuesGoThroughTheLinkedRules) {
