@@ -143,8 +143,8 @@ const char* ExportProblemText(ResultCode result) {
         case kResultExportStopped:
             return "The export was stopped. Nothing was written; an earlier file of that name is unchanged.";
         case kResultExportTooLarge:
-            return "The image is too large for a PSD file, which holds at most 30000 x 30000 pixels. Nothing was "
-                   "written.";
+            return "The image is too large for a PSD file, which holds at most 30000 x 30000 pixels, and fewer at 16 "
+                   "and 32 bits per channel. Nothing was written.";
         case kResultFileNotOpened:
             return "The file could not be created. Check that the folder exists and that you may write to it.";
         case kResultOutOfMemory:

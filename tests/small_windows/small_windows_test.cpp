@@ -25,6 +25,7 @@
 #include "image/accessors.h"
 #include "image/image_buffer.h"
 #include "presets/export_files.h"
+#include "presets/psd_writer.h"
 #include "shell/filter_definition.h"
 #include "tests/unit/shell_test_support.h"
 
@@ -178,7 +179,7 @@ TEST(Alerts, EachAlertShowsItsTextAndEndsWithItsButton) {
         {"NOT_ENOUGH_MEMORY", "Not Enough Memory",
          "The filter cannot run because it can't get enough RAM (memory). Try re-selecting the image."},
         {"SETTINGS_FILE", "Settings file", "mine.q4t: This settings file is damaged and was not loaded."},
-        {"EXPORT_PROBLEM", "Export", ExportProblemText(kResultWriteError)},
+        {"EXPORT_PROBLEM", "Export", ExportProblemText(kResultExportTooLarge)},  // the longest
     };
     for (const Case& c : cases) {
         // The settings-file and export alerts say what their marker is given; the others hold no marker.
