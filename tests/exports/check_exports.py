@@ -51,6 +51,29 @@ def layer_values(psd_tools, psd, depth, width, height):
     return channels
 
 
+def check_layer_with_imagemagick(path, depth, width, height, pixels):
+    """ImageMagick's reading of the layer (frame 1) against the rendered samples. Sixteen-bit files hold twice
+    the document's 0..32768 (full scale as 65535); float layers come out at ImageMagick's 16-bit quantum."""
+    bits = 8 if depth == 8 else 16
+    r = subprocess.run([need("convert"), f"{path}[1]", "-endian", "MSB", "-depth", str(bits), "rgb:-"],
+                       capture_output=True)
+    count = width * height * 3
+    read = r.returncode == 0 and len(r.stdout) == count * bits // 8
+    check(read, f"ImageMagick's layer of {path}: {len(r.stdout)} bytes, {r.stderr.decode(errors='replace')[:300]}")
+    if not read:
+        return
+    values = r.stdout if bits == 8 else struct.unpack(f">{count}H", r.stdout)
+    if depth == 8:
+        differing = sum(1 for i in range(count) if values[i] != pixels[i // 3][i % 3])
+    elif depth == 16:
+        differing = sum(1 for i in range(count)
+                        if (32768 if values[i] == 65535 else values[i] // 2) != pixels[i // 3][i % 3])
+    else:
+        differing = sum(1 for i in range(count)
+                        if abs(values[i] / 65535.0 - min(max(pixels[i // 3][i % 3], 0.0), 1.0)) > 1.0 / 65535)
+    check(differing == 0, f"ImageMagick's layer of {path}: {differing} samples differ from the rendered image")
+
+
 def check_psd(folder):
     identify, exiftool = need("identify"), need("exiftool")
     need_module("numpy")
@@ -58,10 +81,14 @@ def check_psd(folder):
     for depth in (8, 16, 32):
         path = os.path.join(folder, f"sarnwick{depth}.psd")
         width, height, rdepth, pixels = rendered(path)
-        r = run(identify, "-format", "%m %w %h %z\\n", path)
+        # ImageMagick: the composite, then the one layer with its name; the layer's samples as the run
+        # rendered them.
+        r = run(identify, "-format", "%s %m %w %h %z [%l]\\n", path)
         lines = r.stdout.strip().splitlines()
-        check(r.returncode == 0 and lines and lines[0] == f"PSD {width} {height} {depth}",
+        check(r.returncode == 0 and lines == [f"0 PSD {width} {height} {depth} []",
+                                              f"1 PSD {width} {height} {depth} [layer 1]"],
               f"ImageMagick on {path}: {lines} {r.stderr.strip()[:300]}")
+        check_layer_with_imagemagick(path, depth, width, height, pixels)
 
         psd = psd_tools.PSDImage.open(path)
         check((psd.width, psd.height, psd.depth) == (width, height, depth), f"psd-tools header of {path}")
