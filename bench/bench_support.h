@@ -1,5 +1,5 @@
-// What the OpenCV benchmarks share: the test photograph enlarged to 12 megapixels, and rows of two pieces
-// of work timed in turn (bench_timing.h), as the minimum and the median of several rounds.
+// What the OpenCV benchmarks share: the test photograph enlarged to 12 megapixels with fine noise, and rows of
+// two pieces of work timed in turn (bench_timing.h), as the minimum and the median of several rounds.
 #pragma once
 
 #include <opencv2/core.hpp>
@@ -17,8 +17,26 @@ namespace qf::bench {
 
 constexpr int32_t kPhotoWidth = 4000, kPhotoHeight = 3000;
 
-// The photograph enlarged bilinearly to 4000 x 3000, as RGBA with full alpha; made at run time, never
-// stored.
+// Grain of a camera sensor over an enlarged picture: each colour sample moves by -8..8 (the same sequence on
+// every run), so an enlargement has the fine detail of a real 12-megapixel photograph, not smooth ramps that
+// flatter edge detection, medians and branchy kernels.
+inline void AddFineNoise(cv::Mat* rgba) {
+    uint32_t state = 0x9e3779b9u;
+    for (int32_t y = 0; y < rgba->rows; ++y) {
+        cv::Vec4b* row = rgba->ptr<cv::Vec4b>(y);
+        for (int32_t x = 0; x < rgba->cols; ++x)
+            for (int32_t c = 0; c < 3; ++c) {
+                state ^= state << 13;
+                state ^= state >> 17;
+                state ^= state << 5;
+                const int32_t v = int32_t(row[x][c]) + int32_t(state % 17) - 8;
+                row[x][c] = uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+            }
+    }
+}
+
+// The photograph enlarged bilinearly to 4000 x 3000 with fine noise, as RGBA with full alpha; made at run
+// time, never stored.
 inline bool LoadPhotograph(const std::string& path, cv::Mat* rgba) {
     host::Document photo;
     std::string error;
@@ -34,6 +52,7 @@ inline bool LoadPhotograph(const std::string& path, cv::Mat* rgba) {
             small.at<cv::Vec4b>(y, x)[3] = 255;
         }
     cv::resize(small, *rgba, cv::Size(kPhotoWidth, kPhotoHeight), 0, 0, cv::INTER_LINEAR);
+    AddFineNoise(rgba);
     return true;
 }
 
