@@ -26,9 +26,9 @@
 #include "filters/colorwave/colorwave_render.h"
 #include "filters/colorwave/colorwave_rows.h"
 #include "filters/colorwave/colorwave_tables.h"
-#include "shell/dispatch.h"
-#include "shell/filter_definition.h"
-#include "tiled/row_render.h"
+#include "run/dispatch.h"
+#include "ground/filter_definition.h"
+#include "run/row_render.h"
 #include "tiled/tiled_store.h"
 
 namespace qf::test {

@@ -25,7 +25,7 @@
 #include "presets/jpeg_streams.h"
 #include "presets/psd_writer.h"
 #include "util/files.h"
-#include "shell/rects.h"
+#include "ground/rects.h"
 
 namespace {
 

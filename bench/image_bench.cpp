@@ -16,7 +16,7 @@
 #include "image/image_buffer.h"
 #include "image/kernel_table.h"
 #include "image/pyramid.h"
-#include "shell/rects.h"
+#include "ground/rects.h"
 
 namespace {
 

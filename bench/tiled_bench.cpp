@@ -16,7 +16,7 @@
 #include "image/kernel_table.h"
 #include "image/pixel_address.h"
 #include "image/pyramid.h"
-#include "shell/rects.h"
+#include "ground/rects.h"
 #include "tiled/median.h"
 #include "tiled/tiled_store.h"
 

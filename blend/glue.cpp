@@ -3,8 +3,8 @@
 
 #include "blend/ramps.h"
 #include "image/accessors.h"
-#include "shell/host_samples.h"
-#include "shell/rects.h"
+#include "ground/host_samples.h"
+#include "ground/rects.h"
 
 namespace qf {
 

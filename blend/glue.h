@@ -6,7 +6,7 @@
 
 #include "blend/glue_modes.h"
 #include "blend/ramps.h"
-#include "shell/records.h"
+#include "ground/records.h"
 
 namespace qf {
 

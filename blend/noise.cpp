@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "blend/complex.h"
-#include "shell/filter_definition.h"
+#include "ground/filter_definition.h"
 
 namespace qf {
 

@@ -6,7 +6,7 @@
 #include "dialog/file_dialogs.h"
 #include "dialog/main_dialog.h"
 #include "image/image_buffer.h"
-#include "shell/filter_definition.h"
+#include "ground/filter_definition.h"
 
 namespace qf {
 

@@ -6,8 +6,8 @@
 #include "dialog/alerts.h"
 #include "dialog/progress_window.h"
 #include "dialog/small_windows.h"
-#include "shell/filter_definition.h"
-#include "shell/records.h"
+#include "ground/filter_definition.h"
+#include "ground/records.h"
 
 namespace qf {
 

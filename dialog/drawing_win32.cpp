@@ -7,7 +7,7 @@
 #include "dialog/dialog_calls_win32.h"
 #include "dialog/dialog_items.h"
 #include "dialog/preview.h"
-#include "shell/render_plumbing.h"
+#include "run/render_plumbing.h"
 
 namespace qf {
 

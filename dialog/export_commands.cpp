@@ -10,7 +10,7 @@
 #include "presets/preset_pages.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
-#include "shell/render_plumbing.h"
+#include "run/render_plumbing.h"
 
 namespace qf {
 

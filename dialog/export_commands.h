@@ -9,7 +9,7 @@
 
 #include "dialog/controls.h"
 #include "presets/export_files.h"
-#include "shell/filter_definition.h"
+#include "ground/filter_definition.h"
 
 namespace qf {
 

@@ -10,7 +10,7 @@
 #include "dialog/file_dialogs.h"
 #include "dialog/window_placement.h"
 #include "resources/common/small_window_ids.h"
-#include "shell/filter_definition.h"
+#include "ground/filter_definition.h"
 #include "util/strings.h"
 
 namespace qf {

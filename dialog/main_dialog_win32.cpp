@@ -16,10 +16,10 @@
 #include "dialog/painted_controls_win32.h"
 #include "dialog/preview.h"
 #include "dialog/window_placement.h"
-#include "shell/lifecycle.h"
-#include "shell/records.h"
-#include "shell/rects.h"
-#include "shell/render_plumbing.h"
+#include "run/lifecycle.h"
+#include "ground/records.h"
+#include "ground/rects.h"
+#include "run/render_plumbing.h"
 
 namespace qf {
 

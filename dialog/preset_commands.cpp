@@ -6,7 +6,7 @@
 #include "dialog/file_dialogs.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
-#include "shell/parameters.h"
+#include "ground/parameters.h"
 #include "util/strings.h"
 
 namespace qf {

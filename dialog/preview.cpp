@@ -11,8 +11,8 @@
 #include "dialog/dialog_items.h"
 #include "image/accessors.h"
 #include "image/copies.h"
-#include "shell/host_buffers.h"
-#include "shell/rects.h"
+#include "ground/host_buffers.h"
+#include "ground/rects.h"
 
 namespace qf {
 

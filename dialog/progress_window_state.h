@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "shell/records.h"
+#include "ground/records.h"
 
 namespace qf {
 

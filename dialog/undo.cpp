@@ -4,7 +4,7 @@
 #include "dialog/memory_dots.h"
 #include "presets/run_files.h"
 #include "presets/settings_files.h"
-#include "shell/filter_definition.h"
+#include "ground/filter_definition.h"
 
 namespace qf {
 

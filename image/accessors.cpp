@@ -4,8 +4,8 @@
 #include <bit>
 #include <cmath>
 
-#include "shell/records.h"
-#include "shell/rects.h"
+#include "ground/records.h"
+#include "ground/rects.h"
 
 namespace qf {
 

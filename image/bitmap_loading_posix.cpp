@@ -7,7 +7,7 @@
 #include "image/pyramid.h"
 #include "platform/platform.h"
 #include "util/files.h"
-#include "shell/host_buffers.h"
+#include "ground/host_buffers.h"
 
 namespace qf {
 

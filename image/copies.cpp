@@ -12,7 +12,7 @@
 #include "image/operations.h"
 #include "image/pixel_address.h"
 #include "image/pyramid.h"
-#include "shell/rects.h"
+#include "ground/rects.h"
 
 namespace qf {
 

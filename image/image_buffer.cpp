@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "shell/host_buffers.h"
-#include "shell/records.h"
-#include "shell/rects.h"
+#include "ground/host_buffers.h"
+#include "ground/records.h"
+#include "ground/rects.h"
 
 namespace qf {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "image/pixel_address.h"
-#include "shell/host_samples.h"
-#include "shell/rects.h"
+#include "ground/host_samples.h"
+#include "ground/rects.h"
 
 namespace qf {
 

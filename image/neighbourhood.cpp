@@ -2,7 +2,7 @@
 #include "image/neighbourhood.h"
 
 #include "image/accessors.h"
-#include "shell/rects.h"
+#include "ground/rects.h"
 
 namespace qf {
 

@@ -11,8 +11,8 @@
 #include "image/pixel_address.h"
 #include "image/pyramid.h"
 #include "image/sampling.h"
-#include "shell/host_buffers.h"
-#include "shell/rects.h"
+#include "ground/host_buffers.h"
+#include "ground/rects.h"
 #include "util/random.h"
 
 namespace qf {

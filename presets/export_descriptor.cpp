@@ -1,10 +1,10 @@
 #include "presets/export_descriptor.h"
 
 #include "image/import.h"
-#include "shell/filter_definition.h"
-#include "shell/render_plumbing.h"
-#include "shell/rects.h"
-#include "shell/sdk_kit.h"
+#include "ground/filter_definition.h"
+#include "run/render_plumbing.h"
+#include "ground/rects.h"
+#include "ground/sdk_kit.h"
 
 namespace qf {
 

@@ -6,8 +6,8 @@
 #include "presets/jpeg_streams.h"
 #include "presets/metadata_blocks.h"
 #include "presets/psd_writer.h"
-#include "shell/filter_definition.h"
-#include "shell/render_plumbing.h"
+#include "ground/filter_definition.h"
+#include "run/render_plumbing.h"
 
 namespace qf {
 

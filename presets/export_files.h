@@ -8,7 +8,7 @@
 
 #include "image/image_buffer.h"
 #include "presets/export_descriptor.h"
-#include "shell/records.h"
+#include "ground/records.h"
 #include "util/files.h"
 
 namespace qf {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "presets/metadata_blocks.h"
-#include "shell/filter_definition.h"
+#include "ground/filter_definition.h"
 #include "util/strings.h"
 
 namespace qf {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "util/files.h"
-#include "shell/records.h"
+#include "ground/records.h"
 #include "util/streams.h"
 
 namespace qf {

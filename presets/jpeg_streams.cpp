@@ -17,8 +17,8 @@
 #include "image/accessors.h"
 #include "image/pixel_address.h"
 #include "presets/metadata_blocks.h"
-#include "shell/host_buffers.h"
-#include "shell/rects.h"
+#include "ground/host_buffers.h"
+#include "ground/rects.h"
 #include "util/streams.h"
 
 namespace qf {

@@ -8,7 +8,7 @@
 
 #include "image/image_buffer.h"
 #include "util/files.h"
-#include "shell/records.h"
+#include "ground/records.h"
 
 struct jpeg_compress_struct;
 struct jpeg_decompress_struct;

@@ -6,7 +6,7 @@
 
 #include "platform/platform.h"
 #include "presets/export_descriptor.h"
-#include "shell/filter_definition.h"
+#include "ground/filter_definition.h"
 
 namespace qf {
 

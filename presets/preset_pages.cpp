@@ -9,8 +9,8 @@
 #include "presets/run_files.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
-#include "shell/filter_definition.h"
-#include "shell/host_buffers.h"
+#include "ground/filter_definition.h"
+#include "ground/host_buffers.h"
 
 namespace qf {
 

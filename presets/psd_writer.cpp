@@ -6,7 +6,7 @@
 
 #include "image/pixel_address.h"
 #include "presets/metadata_blocks.h"
-#include "shell/host_buffers.h"
+#include "ground/host_buffers.h"
 
 namespace qf {
 

@@ -5,7 +5,7 @@
 #include "image/copies.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
-#include "shell/filter_definition.h"
+#include "ground/filter_definition.h"
 #include "util/files.h"
 #include "util/streams.h"
 #include "util/strings.h"

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "shell/filter_definition.h"
-#include "shell/parameter_table.h"
-#include "shell/records.h"
+#include "ground/filter_definition.h"
+#include "ground/parameter_table.h"
+#include "ground/records.h"
 
 namespace qf {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "shell/parameter_table.h"
-#include "shell/records.h"
+#include "ground/parameter_table.h"
+#include "ground/records.h"
 #include "util/files.h"
 
 namespace qf {

@@ -8,8 +8,8 @@
 #include "image/pyramid.h"
 #include "presets/export_descriptor.h"
 #include "presets/jpeg_streams.h"
-#include "shell/host_buffers.h"
-#include "shell/rects.h"
+#include "ground/host_buffers.h"
+#include "ground/rects.h"
 #include "util/streams.h"
 
 namespace qf {

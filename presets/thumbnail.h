@@ -13,7 +13,7 @@
 
 #include "image/image_buffer.h"
 #include "util/files.h"
-#include "shell/records.h"
+#include "ground/records.h"
 
 namespace qf {
 

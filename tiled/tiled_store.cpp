@@ -8,7 +8,7 @@
 #include "image/copies.h"
 #include "image/pixel_address.h"
 #include "image/pyramid.h"
-#include "shell/rects.h"
+#include "ground/rects.h"
 
 namespace qf {
 

@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "shell/parameter_table.h"
+#include "ground/parameter_table.h"
 
 namespace qf::res {
 

@@ -4,8 +4,8 @@
 #include "filters/colorwave/colorwave_dialog.h"
 #include "filters/colorwave/colorwave_render.h"
 #include "filters/colorwave/colorwave_rules.h"
-#include "shell/filter_definition.h"
-#include "tiled/row_render.h"
+#include "ground/filter_definition.h"
+#include "run/row_render.h"
 #include "tiled/tiled_store.h"
 
 namespace qf {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "filters/colorwave/colorwave_rows.h"
-#include "tiled/row_render.h"
+#include "run/row_render.h"
 
 namespace qf {
 

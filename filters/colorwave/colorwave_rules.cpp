@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "shell/records.h"
+#include "ground/records.h"
 #include "util/random.h"
 
 namespace qf {

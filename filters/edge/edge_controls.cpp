@@ -6,7 +6,7 @@
 #include "dialog/parameter_controls.h"
 #include "filters/edge/edge_dialog.h"
 #include "filters/edge/edge_parameters.h"
-#include "shell/rects.h"
+#include "ground/rects.h"
 
 namespace qf {
 

@@ -11,10 +11,10 @@
 #include "presets/metadata_blocks.h"
 #include "presets/settings_files.h"
 #include "presets/settings_words.h"
-#include "shell/lifecycle.h"
-#include "shell/parameters.h"
-#include "shell/rects.h"
-#include "shell/render_plumbing.h"
+#include "run/lifecycle.h"
+#include "ground/parameters.h"
+#include "ground/rects.h"
+#include "run/render_plumbing.h"
 #include "util/random.h"
 
 namespace qf {

@@ -2,7 +2,7 @@
 #include "filters/edge/edge_definition.h"
 #include "filters/edge/edge_dialog.h"
 #include "filters/edge/edge_tile.h"
-#include "shell/filter_definition.h"
+#include "ground/filter_definition.h"
 
 namespace qf {
 

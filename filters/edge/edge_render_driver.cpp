@@ -1,8 +1,8 @@
 #include "filters/edge/edge_render_driver.h"
 
 #include "filters/edge/edge_tile.h"
-#include "shell/lifecycle.h"
-#include "shell/render_run.h"
+#include "run/lifecycle.h"
+#include "run/render_run.h"
 
 namespace qf {
 

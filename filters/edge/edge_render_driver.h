@@ -3,7 +3,7 @@
 #pragma once
 
 #include "filters/edge/edge_render_settings.h"
-#include "shell/records.h"
+#include "ground/records.h"
 
 namespace qf {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "image/operations.h"
-#include "shell/host_buffers.h"
-#include "shell/rects.h"
+#include "ground/host_buffers.h"
+#include "ground/rects.h"
 
 namespace qf {
 

@@ -9,7 +9,7 @@
 #include "filters/edge/edge_kernels.h"
 #include "filters/edge/edge_render_settings.h"
 #include "filters/edge/gaussian.h"
-#include "shell/render_run.h"
+#include "run/render_run.h"
 
 namespace qf {
 

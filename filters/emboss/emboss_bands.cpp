@@ -2,7 +2,7 @@
 
 #include "image/filtered_sampling.h"
 #include "image/pyramid.h"
-#include "shell/rects.h"
+#include "ground/rects.h"
 
 namespace qf {
 

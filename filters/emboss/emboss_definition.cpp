@@ -6,7 +6,7 @@
 #include "presets/metadata_blocks.h"
 #include "presets/settings_files.h"
 #include "presets/settings_words.h"
-#include "shell/parameters.h"
+#include "ground/parameters.h"
 #include "util/random.h"
 
 namespace qf {

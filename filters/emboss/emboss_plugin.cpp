@@ -3,8 +3,8 @@
 #include "filters/emboss/emboss_definition.h"
 #include "filters/emboss/emboss_dialog.h"
 #include "filters/emboss/emboss_render.h"
-#include "shell/filter_definition.h"
-#include "tiled/row_render.h"
+#include "ground/filter_definition.h"
+#include "run/row_render.h"
 #include "tiled/tiled_store.h"
 
 namespace qf {

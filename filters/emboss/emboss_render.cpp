@@ -9,12 +9,12 @@
 #include "image/import.h"
 #include "image/kernel_table.h"
 #include "image/pyramid.h"
-#include "shell/host_buffers.h"
-#include "shell/lifecycle.h"
-#include "shell/rects.h"
-#include "shell/render_plumbing.h"
+#include "ground/host_buffers.h"
+#include "run/lifecycle.h"
+#include "ground/rects.h"
+#include "run/render_plumbing.h"
 #include "tiled/median.h"
-#include "tiled/row_render.h"
+#include "run/row_render.h"
 #include "tiled/tiled_store.h"
 
 namespace qf {

@@ -13,8 +13,8 @@
 
 #include "filters/emboss/emboss_band.h"
 #include "filters/emboss/emboss_bands.h"
-#include "shell/records.h"
-#include "tiled/row_render.h"
+#include "ground/records.h"
+#include "run/row_render.h"
 
 namespace qf {
 

@@ -11,7 +11,7 @@
 #include "filters/pattern/pattern_buttons.h"
 #include "filters/pattern/pattern_layout.h"
 #include "filters/pattern/pattern_parameters.h"
-#include "shell/parameters.h"
+#include "ground/parameters.h"
 
 namespace qf {
 

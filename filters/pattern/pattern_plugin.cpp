@@ -3,8 +3,8 @@
 #include "filters/pattern/pattern_definition.h"
 #include "filters/pattern/pattern_dialog.h"
 #include "filters/pattern/pattern_render.h"
-#include "shell/filter_definition.h"
-#include "tiled/row_render.h"
+#include "ground/filter_definition.h"
+#include "run/row_render.h"
 #include "tiled/tiled_store.h"
 
 namespace qf {

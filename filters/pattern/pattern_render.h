@@ -6,7 +6,7 @@
 
 #include "filters/pattern/pattern_palette.h"
 #include "filters/pattern/pattern_rows.h"
-#include "tiled/row_render.h"
+#include "run/row_render.h"
 
 namespace qf {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "shell/records.h"
+#include "ground/records.h"
 
 namespace qf {
 

@@ -17,7 +17,7 @@
 #include "presets/metadata_blocks.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
-#include "shell/dispatch.h"
+#include "run/dispatch.h"
 #include "util/random.h"
 #include "tests/unit/shell_test_support.h"
 #include "tests/unit/filter_hook_fixtures.h"

@@ -15,7 +15,7 @@
 
 #include "dialog/layout_rows.h"
 #include "host/host.h"
-#include "shell/records.h"
+#include "ground/records.h"
 #include "tests/exports/edge_picture.h"
 
 namespace qf::host::dialog_test {

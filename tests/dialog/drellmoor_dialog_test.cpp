@@ -12,7 +12,7 @@
 #include "dialog_script.h"
 #include "filters/emboss/emboss_layout.h"
 #include "host/host.h"
-#include "shell/records.h"
+#include "ground/records.h"
 
 namespace qf::host {
 namespace {

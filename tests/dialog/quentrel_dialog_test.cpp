@@ -11,7 +11,7 @@
 #include "dialog_script.h"
 #include "filters/pattern/pattern_layout.h"
 #include "host/host.h"
-#include "shell/records.h"
+#include "ground/records.h"
 
 namespace qf::host {
 namespace {

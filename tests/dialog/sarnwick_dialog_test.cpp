@@ -14,7 +14,7 @@
 #include "dialog_script.h"
 #include "filters/edge/edge_layout.h"
 #include "host/host.h"
-#include "shell/records.h"
+#include "ground/records.h"
 
 namespace qf::host {
 namespace {

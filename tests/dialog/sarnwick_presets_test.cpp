@@ -13,7 +13,7 @@
 
 #include "dialog_script.h"
 #include "host/host.h"
-#include "shell/records.h"
+#include "ground/records.h"
 #include "temp_env.h"
 
 namespace qf::host {

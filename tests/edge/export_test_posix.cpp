@@ -17,7 +17,7 @@
 #include "presets/run_files.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
-#include "shell/render_plumbing.h"
+#include "run/render_plumbing.h"
 #include "presets/jpeg_streams.h"
 #include "presets/psd_writer.h"
 #include "tests/exports/export_folder.h"

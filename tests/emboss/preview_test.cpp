@@ -16,10 +16,10 @@
 #include "host/host.h"
 #include "image/accessors.h"
 #include "image/import.h"
-#include "shell/dispatch.h"
-#include "shell/lifecycle.h"
-#include "shell/rects.h"
-#include "shell/render_plumbing.h"
+#include "run/dispatch.h"
+#include "run/lifecycle.h"
+#include "ground/rects.h"
+#include "run/render_plumbing.h"
 
 namespace qf {
 namespace {

@@ -21,7 +21,7 @@
 #include "host/host.h"
 #include "image/accessors.h"
 #include "image/pyramid.h"
-#include "shell/rects.h"
+#include "ground/rects.h"
 #include "tiled/tiled_store.h"
 
 namespace qf {

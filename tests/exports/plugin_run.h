@@ -18,9 +18,9 @@
 #include "host/host.h"
 #include "image/accessors.h"
 #include "presets/jpeg_streams.h"
-#include "shell/dispatch.h"
-#include "shell/records.h"
-#include "shell/rects.h"
+#include "run/dispatch.h"
+#include "ground/records.h"
+#include "ground/rects.h"
 
 namespace qf::test {
 

@@ -20,7 +20,7 @@
 #include "presets/psd_writer.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
-#include "shell/parameters.h"
+#include "ground/parameters.h"
 #include "util/files.h"
 #include "util/strings.h"
 

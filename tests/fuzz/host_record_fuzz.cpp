@@ -15,13 +15,13 @@
 
 #include "blend/glue.h"
 #include "image/import.h"
-#include "shell/host_record_check.h"
-#include "shell/rects.h"
+#include "ground/host_record_check.h"
+#include "ground/rects.h"
 #include "tests/unit/shell_test_support.h"
 
 namespace qf {
 
-// The run's sequencing is not driven here: shell/rects.cpp names these two, and no path of this target reaches
+// The run's sequencing is not driven here: ground/rects.cpp names these two, and no path of this target reaches
 // them.
 void SetWorkingRect(FilterGlobals*, const Rect16*, int32_t) { std::abort(); }
 OSErr CallHostProc(AdvanceStateProc) { std::abort(); }

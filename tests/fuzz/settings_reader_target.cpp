@@ -15,7 +15,7 @@
 #include "image/kernel_table.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
-#include "shell/parameters.h"
+#include "ground/parameters.h"
 #include "tests/unit/shell_test_support.h"
 #include "util/files.h"
 #include "util/streams.h"

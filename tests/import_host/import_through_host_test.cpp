@@ -11,8 +11,8 @@
 #include "host/host.h"
 #include "image/image_buffer.h"
 #include "image/import.h"
-#include "shell/records.h"
-#include "shell/rects.h"
+#include "ground/records.h"
+#include "ground/rects.h"
 
 namespace qf {
 namespace {

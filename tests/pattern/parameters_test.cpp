@@ -17,7 +17,7 @@
 #include "image/kernel_table.h"
 #include "presets/metadata_blocks.h"
 #include "presets/thumbnail.h"
-#include "shell/dispatch.h"
+#include "run/dispatch.h"
 #include "tests/unit/shell_test_support.h"
 #include "tests/unit/filter_hook_fixtures.h"
 #include "util/random.h"

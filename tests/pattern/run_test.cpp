@@ -12,12 +12,12 @@
 #include "host/host.h"
 #include "image/accessors.h"
 #include "image/import.h"
-#include "shell/dispatch.h"
-#include "shell/filter_definition.h"
-#include "shell/lifecycle.h"
-#include "shell/rects.h"
-#include "shell/render_plumbing.h"
-#include "shell/sdk_kit.h"
+#include "run/dispatch.h"
+#include "ground/filter_definition.h"
+#include "run/lifecycle.h"
+#include "ground/rects.h"
+#include "run/render_plumbing.h"
+#include "ground/sdk_kit.h"
 
 namespace qf {
 namespace {

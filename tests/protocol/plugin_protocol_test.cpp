@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/host.h"
-#include "shell/records.h"
+#include "ground/records.h"
 #include "tests/protocol/host_test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -16,7 +16,7 @@
 #include "filters/emboss/emboss_parameters.h"
 #include "filters/pattern/pattern_parameters.h"
 #include "host/host.h"
-#include "shell/records.h"
+#include "ground/records.h"
 #include "temp_env.h"
 
 namespace qf::host {

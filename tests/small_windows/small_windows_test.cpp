@@ -26,7 +26,7 @@
 #include "image/image_buffer.h"
 #include "presets/export_files.h"
 #include "presets/psd_writer.h"
-#include "shell/filter_definition.h"
+#include "ground/filter_definition.h"
 #include "tests/unit/shell_test_support.h"
 
 namespace qf {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "dialog/controls.h"
-#include "shell/filter_definition.h"
+#include "ground/filter_definition.h"
 #include "tests/unit/shell_test_support.h"
 
 namespace qf::test {

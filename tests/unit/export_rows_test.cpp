@@ -9,10 +9,10 @@
 
 #include "host/host.h"
 #include "presets/export_files.h"
-#include "shell/dispatch.h"
-#include "shell/rects.h"
+#include "run/dispatch.h"
+#include "ground/rects.h"
 #include "tests/exports/psd_checks.h"
-#include "tiled/row_render.h"
+#include "run/row_render.h"
 #include "tiled/tiled_store.h"
 
 namespace qf {

@@ -14,8 +14,8 @@
 #include "image/accessors.h"
 #include "image/kernel_table.h"
 #include "presets/thumbnail.h"
-#include "shell/dispatch.h"
-#include "shell/filter_definition.h"
+#include "run/dispatch.h"
+#include "ground/filter_definition.h"
 #include "tests/unit/shell_test_support.h"
 #include "tests/unit/temp_folder.h"
 

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "host/host.h"
-#include "shell/records.h"
-#include "shell/rects.h"
+#include "ground/records.h"
+#include "ground/rects.h"
 
 namespace qf::test {
 

@@ -6,7 +6,7 @@
 
 #include "image/accessors.h"
 #include "image_test_support.h"
-#include "shell/rects.h"
+#include "ground/rects.h"
 
 namespace qf {
 namespace {

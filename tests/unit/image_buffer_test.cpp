@@ -6,7 +6,7 @@
 
 #include "image/image_buffer.h"
 #include "image_test_support.h"
-#include "shell/rects.h"
+#include "ground/rects.h"
 
 namespace qf {
 namespace {

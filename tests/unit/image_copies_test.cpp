@@ -9,7 +9,7 @@
 #include "image/filtered_sampling.h"
 #include "image/pyramid.h"
 #include "image_test_support.h"
-#include "shell/rects.h"
+#include "ground/rects.h"
 
 namespace qf {
 namespace {

@@ -10,7 +10,7 @@
 #include "image/import.h"
 #include "image/pixel_address.h"
 #include "image_test_support.h"
-#include "shell/rects.h"
+#include "ground/rects.h"
 #include "shell_test_support.h"
 
 namespace qf {

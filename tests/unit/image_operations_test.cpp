@@ -10,7 +10,7 @@
 #include "image/neighbourhood.h"
 #include "image/operations.h"
 #include "image_test_support.h"
-#include "shell/rects.h"
+#include "ground/rects.h"
 
 namespace qf {
 namespace {

@@ -10,7 +10,7 @@
 #include "image/accessors.h"
 #include "image/pyramid.h"
 #include "image_test_support.h"
-#include "shell/rects.h"
+#include "ground/rects.h"
 
 namespace qf {
 namespace {

@@ -15,7 +15,7 @@
 #include "image_test_support.h"
 #include "presets/jpeg_streams.h"
 #include "presets/metadata_blocks.h"
-#include "shell/rects.h"
+#include "ground/rects.h"
 #include "temp_folder.h"
 
 namespace qf {

@@ -8,12 +8,12 @@
 
 #include "host/host.h"
 #include "image/image_buffer.h"
-#include "shell/dispatch.h"
-#include "shell/filter_definition.h"
-#include "shell/host_buffers.h"
-#include "shell/lifecycle.h"
-#include "shell/rects.h"
-#include "shell/sdk_kit.h"
+#include "run/dispatch.h"
+#include "ground/filter_definition.h"
+#include "ground/host_buffers.h"
+#include "run/lifecycle.h"
+#include "ground/rects.h"
+#include "ground/sdk_kit.h"
 #include "shell_test_support.h"
 
 namespace qf {

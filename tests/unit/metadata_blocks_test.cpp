@@ -7,7 +7,7 @@
 
 #include "presets/export_descriptor.h"
 #include "presets/metadata_blocks.h"
-#include "shell/filter_definition.h"
+#include "ground/filter_definition.h"
 
 namespace qf {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "blend/noise.h"
-#include "shell/filter_definition.h"
+#include "ground/filter_definition.h"
 
 namespace qf {
 namespace {

@@ -7,8 +7,8 @@
 #include "image/accessors.h"
 #include "image/import.h"
 #include "image_test_support.h"
-#include "shell/rects.h"
-#include "shell/render_plumbing.h"
+#include "ground/rects.h"
+#include "run/render_plumbing.h"
 #include "shell_test_support.h"
 
 namespace qf {

@@ -10,11 +10,11 @@
 #include "host/host.h"
 #include "image/accessors.h"
 #include "image/import.h"
-#include "shell/dispatch.h"
-#include "shell/filter_definition.h"
-#include "shell/rects.h"
-#include "shell/render_plumbing.h"
-#include "tiled/row_render.h"
+#include "run/dispatch.h"
+#include "ground/filter_definition.h"
+#include "ground/rects.h"
+#include "run/render_plumbing.h"
+#include "run/row_render.h"
 #include "tiled/tiled_store.h"
 
 namespace qf {

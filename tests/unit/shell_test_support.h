@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "shell/records.h"
+#include "ground/records.h"
 
 namespace qf::test {
 

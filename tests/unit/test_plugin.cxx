@@ -1,5 +1,5 @@
 // A neutral plug-in configuration for the framework's unit tests.
-#include "shell/filter_definition.h"
+#include "ground/filter_definition.h"
 
 namespace qf {
 

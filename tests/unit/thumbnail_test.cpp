@@ -11,7 +11,7 @@
 #include "image_test_support.h"
 #include "presets/jpeg_streams.h"
 #include "presets/thumbnail.h"
-#include "shell/rects.h"
+#include "ground/rects.h"
 #include "util/streams.h"
 #include "shell_test_support.h"
 #include "temp_folder.h"

@@ -14,7 +14,7 @@
 #include "image/pyramid.h"
 #include "image/sampling.h"
 #include "image_test_support.h"
-#include "shell/rects.h"
+#include "ground/rects.h"
 #include "tiled/median.h"
 #include "tiled/tiled_store.h"
 

@@ -1,0 +1,118 @@
+#include "ground/sdk_kit.h"
+
+#include "ground/mem_handles.h"
+
+namespace qf {
+
+// Our own handles have the same shape as a host's: the handle points at the data pointer.
+static_assert(offsetof(MemHandleMaster, data) == 0);
+
+bool HandleProcsUsable(const HandleProcs* procs) {
+    return procs && procs->numHandleProcs >= 6 && procs->newProc && procs->disposeProc && procs->getSizeProc &&
+           procs->setSizeProc && procs->lockProc && procs->unlockProc;
+}
+
+Handle HandleNew(HandleProcs* procs, int32_t size) {
+    if (size < 0) return nullptr;
+    if (HandleProcsUsable(procs)) return procs->newProc(size);
+    return reinterpret_cast<Handle>(NewMemHandle(size_t(size)));
+}
+
+void HandleDispose(HandleProcs* procs, Handle h) {
+    if (!h) return;
+    if (HandleProcsUsable(procs)) procs->disposeProc(h);
+    else FreeMemHandle(reinterpret_cast<MemHandle>(h));
+}
+
+char* HandleLock(HandleProcs* procs, Handle h, bool moveHigh) {
+    if (!h) return nullptr;
+    if (HandleProcsUsable(procs)) return procs->lockProc(h, moveHigh ? 1 : 0);
+    return *h;  // our own blocks never move
+}
+
+void HandleUnlock(HandleProcs* procs, Handle h) {
+    if (h && HandleProcsUsable(procs)) procs->unlockProc(h);
+}
+
+int32_t HandleGetSize(HandleProcs* procs, Handle h) {
+    if (!h) return 0;
+    if (HandleProcsUsable(procs)) return procs->getSizeProc(h);
+    return int32_t(GetMemHandleSize(reinterpret_cast<MemHandle>(h)));
+}
+
+namespace {
+
+// The globals made without a handle suite, in a list of global-heap nodes. Freed by the destructor, which runs
+// when the module is unloaded: after that no call can reach them.
+struct HeldGlobals {
+    Handle handle;
+    HeldGlobals* next;
+};
+
+struct ModuleGlobals {
+    HeldGlobals* first = nullptr;
+    ~ModuleGlobals() { Free(); }
+    void Free() {
+        while (first) {
+            HeldGlobals* next = first->next;
+            FreeMemHandle(reinterpret_cast<MemHandle>(first->handle));
+            FreeLockedBlock(first);
+            first = next;
+        }
+    }
+    HeldGlobals** Find(Handle h) {
+        HeldGlobals** link = &first;
+        while (*link && (*link)->handle != h) link = &(*link)->next;
+        return link;
+    }
+};
+
+ModuleGlobals& HeldGlobalsList() {
+    static ModuleGlobals held;
+    return held;
+}
+
+}  // namespace
+
+Handle NewGlobalsHandle(HandleProcs* procs, int32_t size) {
+    if (HandleProcsUsable(procs)) return HandleNew(procs, size);
+    // A handle made is a handle held: without its node there is no handle.
+    auto* node = static_cast<HeldGlobals*>(NewLockedBlock(sizeof(HeldGlobals)));
+    if (!node) return nullptr;
+    node->handle = HandleNew(nullptr, size);
+    if (!node->handle) {
+        FreeLockedBlock(node);
+        return nullptr;
+    }
+    ModuleGlobals& held = HeldGlobalsList();
+    node->next = held.first;
+    held.first = node;
+    return node->handle;
+}
+
+void DisposeGlobalsHandle(HandleProcs* procs, Handle h) {
+    if (!h) return;
+    HeldGlobals** link = HeldGlobalsList().Find(h);
+    if (HeldGlobals* node = *link) {
+        *link = node->next;
+        FreeLockedBlock(node);
+        HandleDispose(nullptr, h);
+        return;
+    }
+    if (HandleProcsUsable(procs)) HandleDispose(procs, h);
+}
+
+bool GlobalsHandleKnown(HandleProcs* procs, Handle h) {
+    if (!h) return false;
+    return HandleProcsUsable(procs) || *HeldGlobalsList().Find(h) != nullptr;
+}
+
+int32_t ModuleGlobalsCount() {
+    int32_t n = 0;
+    for (HeldGlobals* node = HeldGlobalsList().first; node; node = node->next) ++n;
+    return n;
+}
+
+void FreeModuleGlobals() { HeldGlobalsList().Free(); }
+
+}  // namespace qf

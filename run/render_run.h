@@ -1,0 +1,64 @@
+// How every plug-in's render runs. The framework owns the run; a filter brings only its arithmetic.
+//
+//   1. Commit. The filter's StartRender turns the parameter words into a plain settings record of its own,
+//      once per render (writing the render words it keeps in the parameter block there, and only there), and
+//      the filter plans from that record what a whole render shares (tables, ramps, profiles, its buffers).
+//      Nothing after this reads a parameter word or a byte of the host's block.
+//   2. Units. The framework cuts the area into units and, for each one: polls the host's abort callback,
+//      writes the host request (the unit's output area, its input grown by the filter's apron, the mask),
+//      calls advance-state, brings the delivered input into the filter's reach, plans the glue and store of
+//      the unit (PlanGlue: the row functions are chosen once, from the plan) and hands the filter one unit of
+//      values and row pointers, with no FilterGlobals and no host record; then it reports progress.
+//        - Flat plug-ins: square tiles, the input imported into an image with repeated edges
+//          (RunTiledPass for the host's output, RunWholePass for the preview and the export).
+//        - Tiled-store plug-ins: one output row per unit, the StepRender of the host's Continue calls; the
+//          row driver keeps this order (poll, request, advance-state, the filter's row from row pointers and a
+//          GluePlan, progress) and the same rule: the filter's row function sees values and pointers only.
+//   3. End. The filter releases what its plan made, then the framework ends the run (FinishRender, EndRun,
+//      empty host rectangles).
+#pragma once
+
+#include <cstdint>
+
+#include "blend/glue.h"
+#include "image/image_buffer.h"
+#include "ground/records.h"
+
+namespace qf {
+
+// One square unit of a flat render: the input of the unit grown by the apron, the output area inside it and
+// where the glued pixels go.
+struct TileUnit {
+    const ImageBuffer* input;  // level 0: side x side pixels, the output area's first pixel at (apron, apron)
+    int32_t sweep;             // 0, then 1 for a filter that sweeps the area twice
+    int32_t left, top;         // the output area's origin within the filter rectangle
+    int32_t rows, columns;     // the output area: the host's output rectangle, never past the unit's own area
+    GluePlan glue;             // made after the host delivered this unit
+    uint8_t* output;           // the host's output at the area's top-left; null for the capture target
+    int64_t outputRowBytes, outputColumnBytes;
+};
+
+// What a flat filter tells the framework about its render.
+struct TileRenderer {
+    int32_t tileSide;  // output pixels per tile side
+    int32_t apron;     // input pixels around the output area that a tile's output reads
+    int32_t sweeps;    // 1, or 2 when a second sweep reads what the first drew
+    void* render;      // the filter's plan of this render, opaque to the framework
+    // Before the first unit, with the side of the squares the pass hands over; a code other than 0 ends the pass.
+    ResultCode (*begin)(FilterGlobals* g, void* render, int32_t side);
+    ResultCode (*renderTile)(void* render, const TileUnit& unit);
+    // After the last unit, also after a failure or an abort.
+    void (*end)(FilterGlobals* g, void* render);
+};
+
+// The whole pass for the preview target, else the tiled pass.
+void RunRenderPass(FilterGlobals* g, const TileRenderer& renderer);
+// The filter rectangle in tiles; an abort poll before each tile and progress after it.
+void RunTiledPass(FilterGlobals* g, const TileRenderer& renderer);
+// One square of side max(width, height) over the host's current input rectangle.
+void RunWholePass(FilterGlobals* g, const TileRenderer& renderer);
+// The host request of one unit: input = inputSource clipped to bounds, output = outputSource clipped to bounds,
+// the mask, all planes, the rates and edge fill, and the row bounds the mask reads.
+void RequestTile(FilterGlobals* g, const Rect16* bounds, const Rect16* inputSource, const Rect16* outputSource);
+
+}  // namespace qf
