@@ -159,7 +159,6 @@ void UseRows(const RowRenderer* rows) {
                                .ReadParameters = ReadColorWaveParameters,
                                .WriteParameters = WriteColorWaveParameters});
     plugin.filterRunBytes = sizeof(ColorWaveRun);
-    plugin.bindImage = InitTiledImageBuffer;
     plugin.rows = rows;
 }
 

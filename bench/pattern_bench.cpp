@@ -162,11 +162,11 @@ int main() {
     qf::test::ShellFixture f;
     qf::SetPatternDefaultParameters(&f.globals);
     const int32_t* w = f.parameters.words;
-    qf::BuildSincKernel(&f.work->kernelTable);
+    qf::BuildSincKernel(&f.work->images->kernelTable);
     qf::PaletteTables palette{};
     qf::BuildPatternPalette(w, &palette);
     qf::PaletteStripLevels levels;
-    qf::MakeStripLevels(palette, &f.globals, &f.work->kernelTable, &levels);
+    qf::MakeStripLevels(palette, f.host.bufferProcs, &f.work->images->kernelTable, &levels);
     if (levels.lastLevel < 0) return 1;
 
     const bool avx2 = qf::platform::ProcessorHasAvx2();

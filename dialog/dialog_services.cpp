@@ -7,6 +7,7 @@
 #include "dialog/main_dialog.h"
 #include "image/image_buffer.h"
 #include "ground/filter_definition.h"
+#include "image/run_images.h"
 
 namespace qf {
 
@@ -30,7 +31,7 @@ void ResetSpareIndex(FilterGlobals* g) {
 
 void ClearMemoryDotThumbnail(FilterGlobals* g, void* dialog) {
     if (!g->work) return;
-    FreeImageBuffer(&g->work->memoryDotImage);
+    FreeImageBuffer(&g->work->images->memoryDotImage);
     g->work->memoryDots.shownSlot = -1;
     g->work->memoryDots.hoveredSlot = -1;
     (void)dialog;  // the large dot (control 119) is repainted once the dialog paints its controls

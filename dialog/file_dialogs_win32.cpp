@@ -12,6 +12,7 @@
 #include "resources/common/small_window_ids.h"
 #include "ground/filter_definition.h"
 #include "util/strings.h"
+#include "image/run_images.h"
 
 namespace qf {
 
@@ -39,7 +40,9 @@ bool ReadPreview(FilterGlobals* g, const char* path) {
     if (!StrCopy(spec.path, path, kPathCapacity)) return false;
     uint8_t thumbnailRead = 0;
     Filter().ReadSettingsFile(g, &spec, 0, 1, &thumbnailRead);
-    return thumbnailRead != 0 && g->thumbnailWidth > 0 && g->thumbnailHeight > 0 && HasPixels(&g->settingsThumbnail);
+    const RunImages* images = ImagesOf(g);
+    return thumbnailRead != 0 && g->thumbnailWidth > 0 && g->thumbnailHeight > 0 && images != nullptr &&
+           HasPixels(&images->settingsThumbnail);
 }
 
 void DrawPreviewPane(const PreviewPane& pane, const DRAWITEMSTRUCT& item) {
@@ -57,7 +60,7 @@ void DrawPreviewPane(const PreviewPane& pane, const DRAWITEMSTRUCT& item) {
     std::vector<uint32_t> pixels;
     int32_t w = 0, h = 0;
     if (pane.shown) {
-        const ImageBuffer& thumbnail = pane.g->settingsThumbnail;
+        const ImageBuffer& thumbnail = ImagesOf(pane.g)->settingsThumbnail;
         pixels.resize(size_t(std::max(thumbnail.rowLength[0], 0)) * size_t(std::max(thumbnail.levelHeight[0], 0)));
         if (!ImageToBgrx(&thumbnail, pixels.data(), pixels.size(), &w, &h)) w = h = 0;
     }

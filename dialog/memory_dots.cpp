@@ -4,6 +4,7 @@
 #include "presets/run_files.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
+#include "image/run_images.h"
 
 namespace qf {
 
@@ -70,7 +71,7 @@ ResultCode RecallMemoryDot(FilterGlobals* g, int32_t slot) {
 bool LoadMemoryDotThumbnail(FilterGlobals* g, int32_t slot) {
     FileSpec spec;
     return ValidSlot(g, slot) && MemoryDotFileSpec(&spec, slot) == kResultOk &&
-           LoadSettingsThumbnail(&spec, &g->work->memoryDotImage, g, kBigDotSide);
+           LoadSettingsThumbnail(&spec, &g->work->images->memoryDotImage, g, kBigDotSide);
 }
 
 void ShowMemoryDotThumbnail(FilterGlobals* g, int32_t slot) {

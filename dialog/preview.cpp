@@ -13,6 +13,7 @@
 #include "image/copies.h"
 #include "ground/host_buffers.h"
 #include "ground/rects.h"
+#include "image/run_images.h"
 
 namespace qf {
 

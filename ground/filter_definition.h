@@ -14,6 +14,8 @@ constexpr FileRef kInvalidFile = -1;
 
 struct IptcWriter;
 struct ExportDescriptor;
+struct ImageBuffer;
+struct FilterKernelTable;
 struct RowRenderer;
 
 // Left, top, right, bottom in client pixels.
@@ -83,17 +85,13 @@ struct PluginConfiguration {
     int32_t exportModeWord;
     int32_t rowBufferFactor;        // bytes per input column of the row buffer (quentrel 4)
     int32_t memoryDotMapVersion;
-    bool hasBandJobs;  // drellmoor's extra per-run buffer
-    int32_t bandJobBytes;
     FilterDefinition filter;
     int32_t filterRunBytes = 0;  // the filter's own record for a run (FilterRunRecord), 0 for none
-    int32_t noisePermutationWord = 82;  // FilterParameters word that rotates the improved noise (lussomer 104)
     // Zero bytes the EXIF block carries after the product name and its terminator (quentrel 1); the
     // Software entry's count does not include them.
     int32_t exifNamePadding = 0;
-    // How the run's images are bound: the flat store, or the tiled store of the row-rendering plug-ins.
-    void (*bindImage)(ImageBuffer* image, FilterGlobals* g, FilterKernelTable* kernels) = InitImageBuffer;
-    // The filter's rows, for the plug-ins whose render the row driver runs (null in the others).
+    // The filter's rows, for the plug-ins whose render the row driver runs (null in the others); their images
+    // live in the tiled store.
     const RowRenderer* rows = nullptr;
     DialogControlIds dialogIds = {};
 };

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "blend/noise_tables.h"
-#include "image/image_buffer.h"
 #include "ground/host_abi.h"
 #include "util/files.h"
 #include "util/result_codes.h"
@@ -67,56 +65,32 @@ struct ExportRequest {
     uint8_t stop;
 };
 
-// The pattern and colour-wave filters' colour tables.
-struct PaletteTables {
-    int32_t built;
-    uint8_t tables[3][256];
-};
-
-// A row render of a tiled-store plug-in between its start and its end: the filter's steps that need no host
-// data, and the host buffer that holds the render's effect row (and, for the capture target, its source row).
-struct RowRenderState {
-    uint8_t open;
-    int32_t preparatorySteps, stepsDone;
-    int32_t width;
-    BufferID scratchId;
-    void* scratch;
-    int64_t effectBytes;  // the effect row's share of the scratch; the source row follows it
-};
+// The run's images (image/run_images.h), kept beside the WorkRecord by the run.
+struct RunImages;
 
 struct WorkRecord {
     uint32_t abortPollCounter;
     uint32_t progressCounter;
     int32_t lastProgress;
-    uint8_t exportCancel;
     uint32_t controlEnabled[kControlCount];
-    FilterKernelTable kernelTable;
-    ImageBuffer exportImage;
-    ImageBuffer* captureImage;
-    ImageBuffer memoryDotImage;
+    RunImages* images;
     int32_t spareIndex;
-    int32_t glueTentTable[256];
-    NoiseTables noise;
     ParameterSnapshot undo[2];
     MemoryDotTable memoryDots;
     ExportRequest exportRequest;
-    PaletteTables palette;
-    RowRenderState rowRender;
 };
 
-// Work buffer n lives in slot n of these arrays (index 0 and 2 unused by the framework);
-// index 11 is the WorkRecord, 12 the emboss band-job table and 13 the filter's own run record.
+// Work buffer n lives in slot n of these arrays (index 0 and 2 unused by the framework); index 11 holds the
+// WorkRecord with the run's own records, 12 the filter's own record for the run.
 constexpr int kWorkRecordSlot = 11;
-constexpr int kBandJobSlot = 12;
-constexpr int kFilterRunSlot = 13;
-constexpr int kBufferSlotCount = 14;
+constexpr int kFilterRunSlot = 12;
+constexpr int kBufferSlotCount = 13;
 
 struct FilterGlobals {
     int16_t* result;
     HostFilterRecord* host;
     Rect16 previewBox;
     int32_t previewSamplingFactor;
-    int32_t previewFitFactor;
     int32_t previewMaxZoom;
     WorkRecord* work;
     int32_t workTop, workBottom, workLeft, workRight;
@@ -136,7 +110,6 @@ struct FilterGlobals {
     uint8_t firstCall;
     BufferID bufferIds[kBufferSlotCount];
     void* buffers[kBufferSlotCount];
-    ImageBuffer settingsThumbnail;
     int32_t exportLayerCount, exportLayersDone;
     int32_t dialogExitCode;
     int32_t undoSlot;

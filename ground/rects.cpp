@@ -4,7 +4,6 @@
 
 #include "ground/host_abi.h"
 #include "ground/host_record_check.h"
-#include "run/lifecycle.h"
 
 namespace qf {
 
@@ -260,23 +259,23 @@ void ComputeSamplingFactor(FilterGlobals* g, const Rect16* image, Rect16* box, i
     *factor = HostCannotSample(g) ? 1 : s;
 }
 
+OSErr CallHostProc(AdvanceStateProc proc) { return proc(); }
+
+void SetWorkingRect(FilterGlobals* g, const Rect16* r, int32_t factor) {
+    Word(g, kWordSamplingFactor) = factor;
+    g->workingWidth = RectWidth(*r);
+    g->workingHeight = RectHeight(*r);
+    g->workTop = 0;
+    g->workBottom = g->workingHeight - 1;
+    g->workLeft = 0;
+    g->workRight = g->workingWidth - 1;
+}
+
 void ClipRequestRects(FilterGlobals* g) {
     HostFilterRecord* h = g->host;
     RectClip(&h->inRect, &h->filterRect);
     RectClip(&h->outRect, &h->filterRect);
     RectClip(&h->maskRect, &h->filterRect);
-}
-
-int32_t OutputWidth(FilterGlobals* g) {
-    if (Word(g, kWordOutputTarget) == kTargetCapture && g->work && g->work->captureImage)
-        return g->work->captureImage->rowLength[0];
-    return RectWidth(g->host->outRect);
-}
-
-int32_t OutputHeight(FilterGlobals* g) {
-    if (Word(g, kWordOutputTarget) == kTargetCapture && g->work && g->work->captureImage)
-        return g->work->captureImage->levelHeight[0];
-    return RectHeight(g->host->outRect);
 }
 
 }  // namespace qf

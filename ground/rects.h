@@ -38,6 +38,10 @@ bool HostSupportsSampling(FilterGlobals* g);
 // leaves the depth field 0 is still read at the width it delivers.
 int32_t HostSampleBits(const HostFilterRecord* host);
 
+// The working area: a render covers r at that sampling factor (word [73] takes the factor).
+void SetWorkingRect(FilterGlobals* g, const Rect16* r, int32_t factor);
+// The host's advance-state callback (or any callback without arguments), its answer unchanged.
+OSErr CallHostProc(AdvanceStateProc proc);
 void ClearImageRects(FilterGlobals* g);
 void SetupNextStrip(FilterGlobals* g);
 void SetupWholeRect(FilterGlobals* g);
@@ -47,8 +51,6 @@ void ComputeSamplingFactor(FilterGlobals* g, const Rect16* image, Rect16* box, i
 void EmptyRectAtFilterOrigin(FilterGlobals* g, Rect16* r);
 void PixelRectAtFilterOrigin(FilterGlobals* g, Rect16* r);
 void ClipRequestRects(FilterGlobals* g);
-int32_t OutputWidth(FilterGlobals* g);
-int32_t OutputHeight(FilterGlobals* g);
 // Row bounds of FilterGlobals from the current mask and input rectangles.
 void SetRowBounds(FilterGlobals* g);
 

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "ground/host_buffers.h"
-#include "ground/records.h"
 #include "ground/rects.h"
 
 namespace qf {
@@ -211,11 +210,10 @@ void LayoutLevels(const Rect16* rect, ImageBuffer* b, int32_t bytesPerPixel, boo
 
 // --- Binding and creation ---
 
-void InitImageBuffer(ImageBuffer* buffer, FilterGlobals* globals, FilterKernelTable* kernels) {
+void InitImageBuffer(ImageBuffer* buffer, BufferProcs* allocator, FilterKernelTable* kernels) {
     if (buffer == nullptr) return;
-    buffer->owner = globals;
     buffer->kernelTable = kernels;
-    buffer->allocator = (globals != nullptr && globals->host != nullptr) ? globals->host->bufferProcs : nullptr;
+    buffer->allocator = allocator;
     buffer->tiledStore = 0;
     ClearStorage(buffer);
 }
@@ -223,7 +221,6 @@ void InitImageBuffer(ImageBuffer* buffer, FilterGlobals* globals, FilterKernelTa
 void InitImageBufferLike(ImageBuffer* buffer, const ImageBuffer* other) {
     if (buffer == nullptr || other == nullptr) return;
     buffer->allocator = other->allocator;
-    buffer->owner = other->owner;
     buffer->kernelTable = other->kernelTable;
     buffer->tiledStore = other->tiledStore;
     ClearStorage(buffer);

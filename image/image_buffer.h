@@ -8,8 +8,6 @@
 
 namespace qf {
 
-struct FilterGlobals;
-
 enum PixelKind : int32_t {
     kPixelGrey8 = 0,
     kPixelGrey16 = 1,
@@ -93,7 +91,6 @@ struct ImageBuffer {
     int32_t tilesPerRow[kMaxLevels];
     BufferID pixelHandle;
     BufferProcs* allocator;
-    FilterGlobals* owner;
     FilterKernelTable* kernelTable;
     float reciprocalWidth[kMaxLevels];
     float reciprocalHeight[kMaxLevels];
@@ -113,9 +110,10 @@ inline bool HasPixels(const ImageBuffer* b) { return b != nullptr && (b->pixels 
 
 // --- Binding and creation ---
 
-// Binds a buffer before first use: owner, kernel table (may be null), the host's buffer callbacks; no pixels.
-// The buffer is created in the flat form (InitTiledImageBuffer binds the tiled form).
-void InitImageBuffer(ImageBuffer* buffer, FilterGlobals* globals, FilterKernelTable* kernels);
+// Binds a buffer before first use: the host's buffer callbacks its pixels come from (none: the global heap), the
+// kernel table (may be null); no pixels. The buffer is created in the flat form (InitTiledImageBuffer binds the
+// tiled form).
+void InitImageBuffer(ImageBuffer* buffer, BufferProcs* allocator, FilterKernelTable* kernels);
 // Binds as the other buffer is bound, storage form included.
 void InitImageBufferLike(ImageBuffer* buffer, const ImageBuffer* other);
 // Forgets the storage without releasing it.

@@ -24,7 +24,7 @@ void DescribeExport(FilterGlobals* g, ExportDescriptor* d) {
     d->firstRenderIndex = 1;
     d->exportMode = mode;
     d->unused = -1;
-    d->bytesPerChannel = BytesPerChannel(HostPixelFormat(g));
+    d->bytesPerChannel = BytesPerChannel(HostPixelFormat(g->host));
     d->filePerLayer = 0;
     d->currentLayer = -1;
 }

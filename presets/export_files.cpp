@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "image/run_images.h"
 #include "presets/jpeg_streams.h"
 #include "presets/metadata_blocks.h"
 #include "presets/psd_writer.h"
@@ -32,15 +33,16 @@ bool DescribePsd(FilterGlobals* g, ExportDescriptor* d) {
 
 ResultCode RenderExportImage(FilterGlobals* g, int32_t kind, ExportDescriptor* d) {
     WorkRecord* w = g->work;
-    ImageBuffer* image = &w->exportImage;
+    RunImages* images = w->images;
+    ImageBuffer* image = &images->exportImage;
     if (!CreateImageBuffer(image, d->width, d->height, kind, 0, false)) return kResultNoWorkImage;
     // An error the dialog's preview left behind belongs to the run; the export starts clean and gives it back.
     const ResultCode runResult = Result(g);
     Result(g) = kResultOk;
-    ImageBuffer* const capture = w->captureImage;
-    w->captureImage = image;
+    ImageBuffer* const capture = images->captureImage;
+    images->captureImage = image;
     RenderExportLayer(g, image, d);
-    w->captureImage = capture;
+    images->captureImage = capture;
     const ResultCode rendered = Result(g);
     Result(g) = runResult;
     if (w->exportRequest.stop != 0 || rendered == kResultCancelled) return kResultExportStopped;
@@ -53,7 +55,7 @@ ResultCode ExportPsd(FilterGlobals* g, const FileSpec* target) {
     if (!DescribePsd(g, &d)) return kResultExportTooLarge;
     g->exportLayerCount = 1;
     g->exportLayersDone = 0;
-    ImageBuffer* image = &g->work->exportImage;
+    ImageBuffer* image = &g->work->images->exportImage;
     ResultCode result = RenderExportImage(g, PixelKindOfBytes(d.bytesPerChannel), &d);
     if (result == kResultOk) {
         g->exportLayersDone = 1;
@@ -80,7 +82,7 @@ ResultCode ExportJpeg(FilterGlobals* g, const FileSpec* target) {
     DescribeExport(g, &d);
     g->exportLayerCount = 1;
     g->exportLayersDone = 0;
-    ImageBuffer* image = &g->work->exportImage;
+    ImageBuffer* image = &g->work->images->exportImage;
     ResultCode result = RenderExportImage(g, kPixelRGBA8, &d);
     if (result == kResultOk) {
         g->exportLayersDone = 1;

@@ -1,12 +1,12 @@
 // Loading a JPEG file into an RGBA 8-bit image buffer. The file's own frame size sizes the image; the whole
 // file is read and decoded into a fresh buffer, which replaces the caller's only when everything succeeded.
-#include "image/image_files.h"
-
-#include "image/pyramid.h"
-#include "platform/platform.h"
 #include "presets/jpeg_streams.h"
+
 #include "ground/host_buffers.h"
 #include "ground/rects.h"
+#include "image/image_files.h"
+#include "image/pyramid.h"
+#include "platform/platform.h"
 #include "util/files.h"
 
 namespace qf {

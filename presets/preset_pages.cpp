@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "image/copies.h"
+#include "image/run_images.h"
 #include "presets/export_files.h"
 #include "presets/html_writer.h"
 #include "presets/run_files.h"
@@ -64,11 +65,12 @@ ResultCode WritePresetCell(FilterGlobals* g, const FileSpec* folder, const char*
     FileSpec picture;
     r = PictureSpec(page, name, used, &picture);
     if (r != kResultOk) return r;
+    const ImageBuffer* thumbnail = &ImagesOf(g)->settingsThumbnail;
     ImageBuffer image;
-    InitImageBufferLike(&image, &g->settingsThumbnail);
+    InitImageBufferLike(&image, thumbnail);
     if (!CreateImageBuffer(&image, g->thumbnailWidth, g->thumbnailHeight, kPixelRGBA8, 0, false))
         return kResultOutOfMemory;
-    CopyImageBuffer(&g->settingsThumbnail, &image);
+    CopyImageBuffer(thumbnail, &image);
     r = WriteExportJpeg(g, &image, &picture);
     FreeImageBuffer(&image);
     if (r == kResultOk) WriteImageCell(&picture, page, kPresetPictureSide, kPresetPictureSide);
@@ -80,7 +82,7 @@ ResultCode WriteMemoryDotCell(FilterGlobals* g, int32_t slot, HtmlPage* page, Na
     ExportDescriptor d;
     DescribeExport(g, &d);
     ResultCode r = RenderExportImage(g, kPixelRGBA8, &d);
-    ImageBuffer* rendered = &g->work->exportImage;
+    ImageBuffer* rendered = &ImagesOf(g)->exportImage;
     int32_t width = 0, height = 0;
     ImageBuffer picture;
     InitImageBufferLike(&picture, rendered);
@@ -192,7 +194,7 @@ void ParkSettings(FilterGlobals* g, ParkedSettings* parked) {
     parked->parameters = *Parameters(g);
     parked->thumbnailWidth = g->thumbnailWidth;
     parked->thumbnailHeight = g->thumbnailHeight;
-    InitImageBufferLike(&parked->thumbnail, &g->settingsThumbnail);
+    InitImageBufferLike(&parked->thumbnail, &ImagesOf(g)->settingsThumbnail);
     if (CreateImageBuffer(&parked->thumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false))
         CopyThumbnailOut(g, &parked->thumbnail);
 }

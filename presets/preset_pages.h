@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "ground/records.h"
+#include "image/image_buffer.h"
 #include "util/files.h"
 
 namespace qf {

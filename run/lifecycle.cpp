@@ -15,19 +15,20 @@
 #include "ground/host_record_check.h"
 #include "ground/rects.h"
 #include "ground/sdk_kit.h"
+#include "run/run_record.h"
+#include "tiled/tiled_store.h"
 #include "util/random.h"
 
 namespace qf {
 
 namespace {
 
-// Allocation order of the per-run buffers; the WorkRecord sits among the work buffers.
-constexpr int kAllocationOrder[] = {5, 4, 1, 3, 6, 7, kBandJobSlot, kWorkRecordSlot, 8, 9};
+// Allocation order of the per-run buffers; the run's record sits among the work buffers.
+constexpr int kAllocationOrder[] = {5, 4, 1, 3, 6, 7, kWorkRecordSlot, 8, 9};
 constexpr int kRequiredSlots[] = {1, 3, 4, 5, 8, 9, kWorkRecordSlot};
 
 int64_t SlotSize(FilterGlobals* g, int slot) {
-    if (slot == kWorkRecordSlot) return int64_t(sizeof(WorkRecord));
-    if (slot == kBandJobSlot) return ThisPlugin().bandJobBytes;
+    if (slot == kWorkRecordSlot) return int64_t(sizeof(RunRecord));
     if (slot == kFilterRunSlot) return ThisPlugin().filterRunBytes;
     int64_t size = g->bufferSizes[slot];
     return slot == 4 ? 2 * size : size;
@@ -41,10 +42,7 @@ void FreeSlot(FilterGlobals* g, int slot) {
 
 int64_t WorkBufferBytes(FilterGlobals* g) {
     int64_t bytes = ThisPlugin().filterRunBytes;
-    for (int slot : kAllocationOrder) {
-        if (slot == kBandJobSlot && !ThisPlugin().hasBandJobs) continue;
-        bytes += SlotSize(g, slot);
-    }
+    for (int slot : kAllocationOrder) bytes += SlotSize(g, slot);
     return bytes;
 }
 
@@ -66,7 +64,6 @@ void ClearGlobals(FilterGlobals* g) {
         g->bufferIds[i] = nullptr;
     }
     g->work = nullptr;
-    ThisPlugin().bindImage(&g->settingsThumbnail, g, nullptr);
 }
 
 void EnsureParameterBlock(FilterGlobals* g) {
@@ -91,18 +88,6 @@ void EnsureParameterBlock(FilterGlobals* g) {
                   ThisPlugin().settingsExtension);
     ClearOpenDialogRecord();
     if (Filter().SetDefaultParameters) Filter().SetDefaultParameters(g);
-}
-
-OSErr CallHostProc(AdvanceStateProc proc) { return proc(); }
-
-void SetWorkingRect(FilterGlobals* g, const Rect16* r, int32_t factor) {
-    Word(g, kWordSamplingFactor) = factor;
-    g->workingWidth = RectWidth(*r);
-    g->workingHeight = RectHeight(*r);
-    g->workTop = 0;
-    g->workBottom = g->workingHeight - 1;
-    g->workLeft = 0;
-    g->workRight = g->workingWidth - 1;
 }
 
 void ComputeRowBufferSizes(FilterGlobals* g) {
@@ -134,14 +119,14 @@ void OnPrepareSelector(FilterGlobals* g) {
 bool AllocateWorkBuffers(FilterGlobals* g) {
     ClearGlobals(g);
     BufferProcs* procs = g->host->bufferProcs;
-    for (int slot : kAllocationOrder) {
-        if (slot == kBandJobSlot && !ThisPlugin().hasBandJobs) continue;
-        g->buffers[slot] = AllocHostBuffer(SlotSize(g, slot), &g->bufferIds[slot], procs);
-    }
-    g->work = static_cast<WorkRecord*>(g->buffers[kWorkRecordSlot]);
+    for (int slot : kAllocationOrder) g->buffers[slot] = AllocHostBuffer(SlotSize(g, slot), &g->bufferIds[slot], procs);
     // A host buffer holds whatever the host gives; the run's own records start clean, before
     // anything (even the release of a failed set) reads them.
-    if (g->work) std::memset(g->work, 0, sizeof(WorkRecord));
+    if (auto* run = static_cast<RunRecord*>(g->buffers[kWorkRecordSlot])) {
+        std::memset(run, 0, sizeof *run);
+        g->work = &run->work;
+        g->work->images = &run->images;
+    }
     const int32_t filterRunBytes = ThisPlugin().filterRunBytes;
     if (filterRunBytes > 0) {
         g->buffers[kFilterRunSlot] = AllocHostBuffer(filterRunBytes, &g->bufferIds[kFilterRunSlot], procs);
@@ -149,7 +134,6 @@ bool AllocateWorkBuffers(FilterGlobals* g) {
     }
     bool complete = true;
     for (int slot : kRequiredSlots) complete = complete && g->buffers[slot];
-    if (ThisPlugin().hasBandJobs) complete = complete && g->buffers[kBandJobSlot];
     if (filterRunBytes > 0) complete = complete && g->buffers[kFilterRunSlot];
     if (complete) return true;
     FreeWorkBuffers(g);
@@ -163,16 +147,16 @@ void FailWorkBuffers(FilterGlobals* g) {
 }
 
 void FreeWorkBuffers(FilterGlobals* g) {
-    if (g->work) FreeImageBuffer(&g->work->memoryDotImage);
+    RunImages* images = ImagesOf(g);
+    if (images) FreeImageBuffer(&images->memoryDotImage);
     FreeSlot(g, 5);
     FreeSlot(g, 4);
     FreeSlot(g, 1);
-    FreeImageBuffer(&g->settingsThumbnail);
+    if (images) FreeImageBuffer(&images->settingsThumbnail);
     FreeSlot(g, 3);
     FreeSlot(g, 6);
     FreeSlot(g, 7);
-    FreeSlot(g, kBandJobSlot);
-    if (g->work) FreeImageBuffer(&g->work->exportImage);
+    if (images) FreeImageBuffer(&images->exportImage);
     FreeSlot(g, kWorkRecordSlot);
     g->work = nullptr;
     FreeSlot(g, 8);
@@ -197,14 +181,18 @@ void GrowRowBuffer(FilterGlobals* g) {
 void BeginRun(FilterGlobals* g) {
     FilterParameters* p = Parameters(g);
     WorkRecord* w = g->work;
-    if (Filter().BindFilterImages) Filter().BindFilterImages(g, &w->kernelTable);
-    const auto bind = ThisPlugin().bindImage;
-    bind(&g->settingsThumbnail, g, &w->kernelTable);
-    CreateImageBuffer(&g->settingsThumbnail, kSettingsThumbnailSide, kSettingsThumbnailSide, kPixelRGBA8, 0, false);
+    RunImages* images = w->images;
+    BufferProcs* procs = g->host->bufferProcs;
+    if (Filter().BindFilterImages) Filter().BindFilterImages(g, &images->kernelTable);
+    // The row-rendering plug-ins hold their images in the tiled store.
+    const auto bind = ThisPlugin().rows != nullptr ? InitTiledImageBuffer : InitImageBuffer;
+    bind(&images->settingsThumbnail, procs, &images->kernelTable);
+    CreateImageBuffer(&images->settingsThumbnail, kSettingsThumbnailSide, kSettingsThumbnailSide, kPixelRGBA8, 0,
+                      false);
     // A settings file saved before any preview was taken carries the placeholder, never leftover memory.
     PaintThumbnailPlaceholder(g);
-    bind(&w->memoryDotImage, g, &w->kernelTable);
-    bind(&w->exportImage, g, &w->kernelTable);
+    bind(&images->memoryDotImage, procs, &images->kernelTable);
+    bind(&images->exportImage, procs, &images->kernelTable);
     g->rightButton = 0;
     g->ctrlKey = 0;
     if (!HasScriptingParameters(g)) LoadCachedSettings(g);

@@ -24,13 +24,11 @@ int64_t WorkBufferBytes(FilterGlobals* g);
 void FailWorkBuffers(FilterGlobals* g);
 void FreeWorkBuffers(FilterGlobals* g);
 void GrowRowBuffer(FilterGlobals* g);
-void SetWorkingRect(FilterGlobals* g, const Rect16* r, int32_t factor);
 void ComputeRowBufferSizes(FilterGlobals* g);
 void RunRenderSteps(FilterGlobals* g);
 void ClearGlobals(FilterGlobals* g);
 // Fills the memory-dot table of the WorkRecord for a new dialog.
 void InitMemoryDotTable(FilterGlobals* g, void* dialog);
 void EnsureParameterBlock(FilterGlobals* g);
-OSErr CallHostProc(AdvanceStateProc proc);
 
 }  // namespace qf

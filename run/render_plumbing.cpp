@@ -8,6 +8,7 @@
 #include "ground/host_buffers.h"
 #include "run/lifecycle.h"
 #include "ground/rects.h"
+#include "image/run_images.h"
 
 namespace qf {
 
@@ -131,7 +132,6 @@ void RenderForExportFlat(FilterGlobals* g, ImageBuffer* exportImage, void (*rend
     if (Result(g) == kResultOk) {
         g->maskWanted = 1;
         Word(g, kWordOutputTarget) = kTargetCapture;
-        BuildGlueTables(g);
         if (renderWholePass) renderWholePass(g);
         if (Filter().FinishRender) Filter().FinishRender(g);
     }
@@ -208,11 +208,6 @@ void IterateFilterRows(FilterGlobals* g) {
     h->maskRect = mask;
     Word(g, kWordSamplingFactor) = factor;
     RequestPreviewImage(g, factor);
-}
-
-ImageBuffer* GetOutputImage(FilterGlobals* g) {
-    if (Word(g, kWordOutputTarget) == kTargetCapture && g->work != nullptr) return g->work->captureImage;
-    return nullptr;
 }
 
 }  // namespace qf

@@ -59,7 +59,4 @@ void PassThroughAll(FilterGlobals* g);
 // Asks the host for every row of the filter rectangle in turn, then for the preview again.
 void IterateFilterRows(FilterGlobals* g);
 
-// The capture image while an export renders, else none.
-ImageBuffer* GetOutputImage(FilterGlobals* g);
-
 }  // namespace qf

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "image/import.h"
+#include "image/run_images.h"
 #include "ground/host_buffers.h"
 #include "ground/host_record_check.h"
 #include "run/lifecycle.h"
@@ -60,7 +61,7 @@ TileUnit MakeUnit(FilterGlobals* g, const ImageBuffer* square, int32_t apron, in
 bool RenderSquare(FilterGlobals* g, const TileRenderer& r, ImageBuffer* square, const Rect16& bounds,
                   const Rect16& grown, const Rect16& output, int32_t side, int32_t sweep, int32_t left, int32_t top) {
     if (!HasPixels(square) || square->rowLength[0] != side) {
-        if (!CreatePlainImage(square, side, side, HostPixelFormat(g), 0)) {
+        if (!CreatePlainImage(square, side, side, HostPixelFormat(g->host), 0)) {
             Result(g) = kResultOutOfMemory;
             return false;
         }
@@ -74,7 +75,7 @@ bool RenderSquare(FilterGlobals* g, const TileRenderer& r, ImageBuffer* square, 
         Result(g) = delivered;
         return false;
     }
-    if (!ImportHostRect(g, square, &grown)) return true;
+    if (!ImportHostRect(g->host, square, &grown)) return true;
     const ResultCode rendered = r.renderTile(r.render, MakeUnit(g, square, r.apron, sweep, left, top));
     if (rendered != kResultOk) Result(g) = rendered;
     return rendered == kResultOk;
@@ -151,7 +152,7 @@ void RunWholePass(FilterGlobals* g, const TileRenderer& r) {
         Result(g) = begun;
     } else {
         ImageBuffer square;
-        InitImageBuffer(&square, g, &g->work->kernelTable);
+        InitImageBuffer(&square, g->host->bufferProcs, &g->work->images->kernelTable);
         const Rect16 grown = MakeRect(int64_t(base.left) - r.apron, int64_t(base.top) - r.apron,
                                       int64_t(base.left) + side + r.apron, int64_t(base.top) + side + r.apron);
         for (int32_t sweep = 0; sweep < r.sweeps; ++sweep) {
@@ -178,7 +179,7 @@ void RunTiledPass(FilterGlobals* g, const TileRenderer& r) {
     const ResultCode begun = r.begin(g, r.render, side + 2 * r.apron);
     if (begun != kResultOk) Result(g) = begun;
     ImageBuffer square;
-    InitImageBuffer(&square, g, &g->work->kernelTable);
+    InitImageBuffer(&square, g->host->bufferProcs, &g->work->images->kernelTable);
     for (int32_t sweep = 0; sweep < r.sweeps && Result(g) == kResultOk; ++sweep) {
         const int32_t progressBase = sweep * rows * columns;
         for (int32_t row = 0; row < rows && Result(g) == kResultOk; ++row) {

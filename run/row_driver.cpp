@@ -8,6 +8,7 @@
 #include "ground/rects.h"
 #include "run/render_plumbing.h"
 #include "run/row_render.h"
+#include "run/run_record.h"
 #include "tiled/tiled_store.h"
 
 namespace qf {
@@ -141,7 +142,7 @@ void SetTiledWorkBufferSizes(FilterGlobals* g) {
     ResultCode fits =
         TiledImageByteNeed(kSettingsThumbnailSide, kSettingsThumbnailSide, kPixelRGBA8, &thumbnail);
     const int32_t width = RectWidth(g->filterRectAtPrepare), height = RectHeight(g->filterRectAtPrepare);
-    if (fits == kResultOk && Rows().imageBytes) fits = Rows().imageBytes(width, height, HostPixelFormat(g), &images);
+    if (fits == kResultOk && Rows().imageBytes) fits = Rows().imageBytes(width, height, HostPixelFormat(g->host), &images);
     const int64_t need = WorkBufferBytes(g) + thumbnail + images + EffectRowBytes(width);
     // No host can be asked for more than a 32-bit request names.
     if (fits != kResultOk || need > INT32_MAX) {
@@ -155,7 +156,6 @@ void SetTiledWorkBufferSizes(FilterGlobals* g) {
 void PrepareTiledStartRender(FilterGlobals* g) {
     HostFilterRecord* h = g->host;
     ResetPreviewOffset(g);
-    BuildGlueTables(g);
     if (Filter().EnsureWorkImages) Filter().EnsureWorkImages(g);
     h->filterRect = g->filterRectAtPrepare;
     SetWorkingRect(g, &h->filterRect, 1);
@@ -177,7 +177,7 @@ void PrepareTiledStartRender(FilterGlobals* g) {
 }
 
 void StartRowRender(FilterGlobals* g) {
-    WorkRecord* w = g->work;
+    RunRecord* w = RunRecordOf(g);
     g->moreRows = 0;
     g->repeat = 0;
     g->currentRow = 0;
@@ -188,7 +188,7 @@ void StartRowRender(FilterGlobals* g) {
     GrowRowBuffer(g);
     if (Result(g) != kResultOk) return;
     const RowArea area = AreaOf(g);
-    if (area.target == kTargetCapture && !HasPixels(w->captureImage)) {
+    if (area.target == kTargetCapture && !HasPixels(w->images.captureImage)) {
         Result(g) = kResultOutOfMemory;
         return;
     }
@@ -222,7 +222,7 @@ void StartRowRender(FilterGlobals* g) {
 }
 
 void StepRowRender(FilterGlobals* g) {
-    WorkRecord* w = g->work;
+    RunRecord* w = RunRecordOf(g);
     if (w == nullptr || !w->rowRender.open) {
         g->moreRows = 0;
         g->repeat = 0;
@@ -259,7 +259,7 @@ void StepRowRender(FilterGlobals* g) {
 }
 
 void FinishRowRender(FilterGlobals* g) {
-    WorkRecord* w = g->work;
+    RunRecord* w = RunRecordOf(g);
     if (w == nullptr || !w->rowRender.open) return;
     w->rowRender.open = 0;
     if (Rows().end) Rows().end(g, FilterRunRecord(g));
@@ -270,7 +270,6 @@ void RenderRowPreviewImage(FilterGlobals* g) {
     if (Filter().EnsureWorkImages) Filter().EnsureWorkImages(g);
     g->maskTop = g->inputTop = 0;
     g->maskBottom = g->inputBottom = g->workingHeight - 1;
-    BuildGlueTables(g);
     StartRowRender(g);
     if (Result(g) == kResultOk && HostCanPreview(g) && g->host->inData != nullptr) RunRenderSteps(g);
     FinishRowRender(g);

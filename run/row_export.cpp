@@ -2,6 +2,7 @@
 // row render over the whole capture image at sampling factor 1, with the host's request, the parameters and
 // the dialog's view put back afterwards.
 #include "image/import.h"
+#include "image/run_images.h"
 #include "run/lifecycle.h"
 #include "ground/rects.h"
 #include "run/render_plumbing.h"
@@ -27,7 +28,7 @@ void ImportHostImage(ImageBuffer* capture, FilterGlobals* g) {
             g->moreRows = 0;
             break;
         }
-        CopyHostRowToImage(capture, row, g);
+        CopyHostRowToImage(capture, row, g->host);
     }
     // Also after an error, so that the dialog's preview request stands again.
     RestoreHostRectsKeepingError(&saved, g);
@@ -52,9 +53,9 @@ void RenderTiledForExport(FilterGlobals* g, ImageBuffer* capture, uint8_t* cance
     ResetPreviewOffset(g);
     SetupWholeRect(g);  // the working rectangle at sampling factor 1, whatever the dialog's zoom
     Word(g, kWordOutputTarget) = kTargetCapture;
-    ImageBuffer* const keptCapture = g->work->captureImage;
-    g->work->captureImage = capture;
-    BuildGlueTables(g);
+    RunImages* images = g->work->images;
+    ImageBuffer* const keptCapture = images->captureImage;
+    images->captureImage = capture;
     StartRowRender(g);
     for (int32_t pass = 0; Result(g) == kResultOk; ++pass) {
         if (advance) {
@@ -69,7 +70,7 @@ void RenderTiledForExport(FilterGlobals* g, ImageBuffer* capture, uint8_t* cance
     }
     if (Result(g) == kResultCancelled) *cancel = 1;
     FinishRowRender(g);
-    g->work->captureImage = keptCapture;
+    images->captureImage = keptCapture;
     h->filterRect = filterRect;
     *Parameters(g) = parameters;
     RestoreHostRectsAndViewKeepingError(&view, g);

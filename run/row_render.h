@@ -20,9 +20,8 @@
 //       GlueStoreSpan(u.glue, 0, u.row, u.effects, u.columns);
 //   }
 //   const RowRenderer kWaveRows = {BeginWave, nullptr, WaveRow, nullptr, nullptr};
-//   ... .filter = DriveRows({...}), .filterRunBytes = sizeof(WaveRun), .bindImage = InitTiledImageBuffer,
-//       .rows = &kWaveRows
-// For the capture target begin finds the capture image in the WorkRecord (a filter that keeps a source image
+//   ... .filter = DriveRows({...}), .filterRunBytes = sizeof(WaveRun), .rows = &kWaveRows
+// For the capture target begin finds the capture image among the run's images (a filter that keeps a source image
 // of its own copies it there).
 #pragma once
 

@@ -12,9 +12,9 @@
 
 namespace qf {
 
-void InitTiledImageBuffer(ImageBuffer* buffer, FilterGlobals* globals, FilterKernelTable* kernels) {
+void InitTiledImageBuffer(ImageBuffer* buffer, BufferProcs* allocator, FilterKernelTable* kernels) {
     if (buffer == nullptr) return;
-    InitImageBuffer(buffer, globals, kernels);
+    InitImageBuffer(buffer, allocator, kernels);
     buffer->tiledStore = 1;
 }
 

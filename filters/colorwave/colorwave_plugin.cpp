@@ -18,8 +18,6 @@ const PluginConfiguration kPlugin = {
     .exportModeWord = 124,
     .rowBufferFactor = 1,
     .memoryDotMapVersion = 200,
-    .hasBandJobs = false,
-    .bandJobBytes = 0,
     .filter = DriveRows({
         .SetDefaultParameters = SetColorWaveDefaultParameters,
         .ReadParameters = ReadColorWaveParameters,
@@ -38,8 +36,6 @@ const PluginConfiguration kPlugin = {
         .HandleFilterButtons = HandleColorWaveButtons,
     }),
     .filterRunBytes = sizeof(ColorWaveRun),
-    .noisePermutationWord = 104,
-    .bindImage = InitTiledImageBuffer,
     .rows = &kColorWaveRows,
     // No framework random-settings button: the filter's own dice are its buttons.
     .dialogIds = {.zoomIn = 10, .zoomOut = 11, .zoomToFull = 12, .undo = 57, .settingsName = 13, .nextGlue = 70,

@@ -8,8 +8,9 @@
 
 namespace qf {
 
-// The filter's record for a run: the 16-bit tables and what the rows read.
+// The filter's record for a run: the sine tables, the 16-bit tables and what the rows read.
 struct ColorWaveRun {
+    uint8_t tables[kWaveChannels][kSineEntries];
     uint16_t deep[kWaveChannels][kDeepEntries];
     ColorWavePlan plan;
 };

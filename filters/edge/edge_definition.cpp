@@ -106,7 +106,6 @@ void SetWholeRowBounds(FilterGlobals* g) {
 void RenderEdgePreviewImage(FilterGlobals* g) {
     EnsureEdgeWorkImages(g);
     SetWholeRowBounds(g);
-    BuildGlueTables(g);
     const EdgeRenderSettings settings = StartEdgeRenderSettings(g);
     if (Result(g) == 0 && HostCanPreview(g)) RenderEdgePass(g, settings);
 }
@@ -118,7 +117,6 @@ void PrepareEdgeStartRender(FilterGlobals* g) {
     SetupWholeRect(g);
     EnsureEdgeWorkImages(g);
     SetWholeRowBounds(g);
-    BuildGlueTables(g);
     const EdgeRenderSettings settings = StartEdgeRenderSettings(g);
     // The tiled pass needs only advance-state, so a host without display-pixels still gets its image; the
     // run always ends here, so no Continue waits for a flag nothing would clear.
@@ -134,7 +132,7 @@ void RenderEdgeForExport(FilterGlobals* g, ImageBuffer* exportImage, ExportDescr
 }
 
 void BindEdgeImages(FilterGlobals* g, FilterKernelTable* kernels) {
-    if (EdgeRun* run = EdgeRunOf(g)) InitImageBuffer(&run->canvas, g, kernels);
+    if (EdgeRun* run = EdgeRunOf(g)) InitImageBuffer(&run->canvas, g->host->bufferProcs, kernels);
 }
 
 void FreeEdgeImages(FilterGlobals* g) {

@@ -15,8 +15,6 @@ const PluginConfiguration kPlugin = {
     .exportModeWord = 132,
     .rowBufferFactor = 1,
     .memoryDotMapVersion = 190,
-    .hasBandJobs = false,
-    .bandJobBytes = 0,
     .filter =
         {
             .SetDefaultParameters = SetEdgeDefaultParameters,

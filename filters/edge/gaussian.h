@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ground/records.h"
+#include "image/image_buffer.h"
 
 namespace qf {
 

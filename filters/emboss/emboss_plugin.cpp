@@ -17,8 +17,6 @@ const PluginConfiguration kPlugin = {
     .exportModeWord = 134,
     .rowBufferFactor = 1,
     .memoryDotMapVersion = 190,
-    .hasBandJobs = true,
-    .bandJobBytes = int32_t(sizeof(BandJob)) * kBandCount,
     .filter = DriveRows({
         .SetDefaultParameters = SetEmbossDefaultParameters,
         .ReadParameters = ReadEmbossParameters,
@@ -40,7 +38,6 @@ const PluginConfiguration kPlugin = {
         .FreeFilterImages = FreeEmbossImages,
     }),
     .filterRunBytes = int32_t(sizeof(EmbossRun)),
-    .bindImage = InitTiledImageBuffer,
     .rows = &kEmbossRows,
     .dialogIds = {.nextGlue = 36},
 };

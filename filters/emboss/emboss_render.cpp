@@ -9,6 +9,7 @@
 #include "image/import.h"
 #include "image/kernel_table.h"
 #include "image/pyramid.h"
+#include "image/run_images.h"
 #include "ground/host_buffers.h"
 #include "run/lifecycle.h"
 #include "ground/rects.h"
@@ -47,7 +48,7 @@ int32_t StageSource(const EmbossRenderState& st) {
                                      : (st.stage == kStageMeltGreen ? kEmbossSourceGreen : kEmbossSourceBlue);
 }
 
-BandJobSet BandJobsOf(FilterGlobals* g) { return BandJobSet{static_cast<BandJob*>(g->buffers[kBandJobSlot]), 0}; }
+BandJobSet BandJobsOf(EmbossRun* run) { return BandJobSet{run->bandJobs, 0}; }
 
 // What a row's light job reads: the render's plan and the glue of the row.
 struct LightRowContext {
@@ -82,7 +83,7 @@ void LoadSourceImage(FilterGlobals* g, EmbossRun* run) {
             g->moreRows = 0;
             return;
         }
-        CopyHostTileToImage(store, g, tile);
+        CopyHostTileToImage(store, g->host, tile);
     }
     run->pyramidBuilt = false;
     ReportHostProgress(g, 1, 100);
@@ -92,9 +93,9 @@ void LoadSourceImage(FilterGlobals* g, EmbossRun* run) {
 
 }  // namespace
 
-void EnsureEmbossPyramid(FilterGlobals* g, EmbossRun* run) {
+void EnsureEmbossPyramid(EmbossRun* run) {
     if (run->pyramidBuilt) return;
-    BandJobSet jobs = BandJobsOf(g);
+    BandJobSet jobs = BandJobsOf(run);
     if (jobs.jobs != nullptr) RebuildPyramidInBands(&jobs, &run->store, 0);
     else RebuildPyramid(&run->store);
     run->pyramidBuilt = true;
@@ -224,7 +225,7 @@ void EnsureEmbossWorkImages(FilterGlobals* g) {
     EmbossRun* run = EmbossRunOf(g);
     const int32_t width = RectWidth(g->filterRectAtPrepare);
     const int32_t height = RectHeight(g->filterRectAtPrepare);
-    if (run == nullptr || !AllocateEmbossWorkImages(run, width, height, HostPixelFormat(g))) {
+    if (run == nullptr || !AllocateEmbossWorkImages(run, width, height, HostPixelFormat(g->host))) {
         Result(g) = run == nullptr || width < 1 || height < 1 ? kResultNoWorkImage : kResultOutOfMemory;
         return;
     }
@@ -235,18 +236,19 @@ void EnsureEmbossWorkImages(FilterGlobals* g) {
 ResultCode BeginEmbossRows(FilterGlobals* g, void* record, const RowArea& area, int32_t* preparatorySteps) {
     auto* run = static_cast<EmbossRun*>(record);
     if (!StoresHavePixels(run)) return kResultNoWorkImage;
-    if (g->work != nullptr) InitFilterKernelTable(&g->work->kernelTable);
-    run->jobs = BandJobsOf(g);
+    RunImages* images = ImagesOf(g);
+    if (images != nullptr) InitFilterKernelTable(&images->kernelTable);
+    run->jobs = BandJobsOf(run);
     FilterParameters* p = Parameters(g);
     const EmbossRenderSettings settings = CommitEmbossRenderSettings(*p);
     WriteEmbossRenderWords(settings, p);
     const EmbossView view = PlanEmbossView(area.target, area.samplingFactor, area.offsetX, area.offsetY, area.width,
                                            area.height, &run->store);
-    if (view.level > 0) EnsureEmbossPyramid(g, run);
+    if (view.level > 0) EnsureEmbossPyramid(run);
     // An export renders into a capture image of the store's own layout: it takes the loaded source as it is.
-    if (area.target == kTargetCapture && g->work != nullptr && g->work->captureImage != nullptr) {
-        EnsureEmbossPyramid(g, run);
-        CopySameLayout(&run->store, g->work->captureImage);
+    if (area.target == kTargetCapture && images != nullptr && images->captureImage != nullptr) {
+        EnsureEmbossPyramid(run);
+        CopySameLayout(&run->store, images->captureImage);
     }
     if (settings.source == kEmbossSourceColor && !EnsureEmbossColourPlanes(run)) return kResultOutOfMemory;
     *preparatorySteps = BeginEmbossPlanes(run, settings.source, MeltRadiusAt(settings.melt, view.level), view);
@@ -282,9 +284,9 @@ const RowRenderer kEmbossRows = {BeginEmbossRows, PrepareEmbossRow, RenderEmboss
 void BindEmbossImages(FilterGlobals* g, FilterKernelTable* kernels) {
     EmbossRun* run = EmbossRunOf(g);
     if (run == nullptr) return;
-    InitTiledImageBuffer(&run->store, g, kernels);
-    for (ImageBuffer& plane : run->planes) InitTiledImageBuffer(&plane, g, kernels);
-    BandJobSet jobs = BandJobsOf(g);
+    InitTiledImageBuffer(&run->store, g->host->bufferProcs, kernels);
+    for (ImageBuffer& plane : run->planes) InitTiledImageBuffer(&plane, g->host->bufferProcs, kernels);
+    BandJobSet jobs = BandJobsOf(run);
     ResetBandJobs(&jobs);
 }
 

@@ -63,6 +63,7 @@ struct EmbossRun {
     bool pyramidBuilt;
     EmbossRenderState state;
     EmbossRender render;  // the plan of the current render
+    BandJob bandJobs[kBandCount];
     BandJobSet jobs;      // the run's band records
     float foldFactor;     // the crease factor the fold table was built for; 0 before the first
     float fold[kPlaneValues];
@@ -100,7 +101,7 @@ bool AllocateEmbossWorkImages(EmbossRun* run, int32_t width, int32_t height, int
 bool EnsureEmbossColourPlanes(EmbossRun* run);
 
 // The store's levels above 0 from level 0, once per loaded image.
-void EnsureEmbossPyramid(FilterGlobals* g, EmbossRun* run);
+void EnsureEmbossPyramid(EmbossRun* run);
 
 // Once per run, before the first render: the store and the planes made and the whole input loaded into the
 // store, tile by tile (kResultNoWorkImage or kResultOutOfMemory when they cannot be made).

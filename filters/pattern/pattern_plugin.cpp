@@ -17,8 +17,6 @@ const PluginConfiguration kPlugin = {
     .exportModeWord = 138,
     .rowBufferFactor = 4,
     .memoryDotMapVersion = 190,
-    .hasBandJobs = false,
-    .bandJobBytes = 0,
     .filter = DriveRows({
         .SetDefaultParameters = SetPatternDefaultParameters,
         .ReadParameters = ReadPatternParameters,
@@ -37,7 +35,6 @@ const PluginConfiguration kPlugin = {
     }),
     .filterRunBytes = sizeof(PatternRun),
     .exifNamePadding = 1,
-    .bindImage = InitTiledImageBuffer,
     .rows = &kPatternRows,
     .dialogIds = kPatternDialogIds,
 };

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "filters/pattern/pattern_palette.h"
 #include "ground/records.h"
 
 namespace qf {

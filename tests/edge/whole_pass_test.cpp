@@ -50,17 +50,16 @@ test::Probe RenderProbe(std::function<void(FilterGlobals*)> render) {
     probe.atStart = [render](FilterGlobals* g) {
         EdgeRun run{};
         g->buffers[kFilterRunSlot] = &run;
-        InitImageBuffer(&run.canvas, g, nullptr);
+        InitImageBuffer(&run.canvas, g->host->bufferProcs, nullptr);
         ImageBuffer capture;
-        InitImageBuffer(&capture, g, nullptr);
+        InitImageBuffer(&capture, g->host->bufferProcs, nullptr);
         if (Word(g, kWordOutputTarget) == kTargetCapture &&
             CreatePlainImage(&capture, kWidth, kHeight, kPixelRGBA8, 0))
-            g->work->captureImage = &capture;
+            g->work->images->captureImage = &capture;
         EnsureEdgeWorkImages(g);
-        BuildGlueTables(g);
         render(g);
         gCaptured.clear();
-        if (g->work->captureImage) {
+        if (g->work->images->captureImage) {
             for (int y = 0; y < kHeight; ++y)
                 for (int x = 0; x < kWidth; ++x) {
                     int32_t c[4];

@@ -20,6 +20,7 @@
 #include "run/lifecycle.h"
 #include "ground/rects.h"
 #include "run/render_plumbing.h"
+#include "image/run_images.h"
 
 namespace qf {
 namespace {
@@ -182,8 +183,8 @@ TEST_F(EmbossInTheDialogsPlace, TheExportIsTheFinalRender) {
     int32_t wrong = -1;
     InARun([&](FilterGlobals* g) {
         Preview(g, 10, 10, 200, 100, 2);
-        ImageBuffer* capture = &g->work->exportImage;
-        ASSERT_TRUE(CreateImageBuffer(capture, source.width, source.height, HostPixelFormat(g), 0, false));
+        ImageBuffer* capture = &g->work->images->exportImage;
+        ASSERT_TRUE(CreateImageBuffer(capture, source.width, source.height, HostPixelFormat(g->host), 0, false));
         Filter().RenderForExport(g, capture, nullptr);
         ASSERT_EQ(result, 0);
         wrong = 0;

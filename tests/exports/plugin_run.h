@@ -21,6 +21,7 @@
 #include "run/dispatch.h"
 #include "ground/records.h"
 #include "ground/rects.h"
+#include "image/run_images.h"
 
 namespace qf::test {
 
@@ -65,7 +66,7 @@ inline ResultCode ExportPsdFromZoomedPreview(FilterGlobals* g, const std::string
     const ResultCode exported = ExportToPath(g, nullptr, path.c_str(), kExportPsd);
     *viewBack = Result(g) == kResultOk && Word(g, kWordSamplingFactor) == 3 &&
                 Word(g, kWordOutputTarget) == kTargetPreview && std::memcmp(&input, &g->host->inRect, 8) == 0 &&
-                g->work->captureImage == nullptr && !HasPixels(&g->work->exportImage);
+                g->work->images->captureImage == nullptr && !HasPixels(&g->work->images->exportImage);
     return exported;
 }
 

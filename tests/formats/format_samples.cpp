@@ -14,6 +14,7 @@
 #include "image/accessors.h"
 #include "image/image_buffer.h"
 #include "image/kernel_table.h"
+#include "image/run_images.h"
 #include "presets/html_writer.h"
 #include "presets/jpeg_streams.h"
 #include "presets/metadata_blocks.h"
@@ -105,10 +106,14 @@ bool Jpegs(const FileSpec& folder) {
     spec = In(folder, "small.jpg");
     ok &= Check(WriteJpegImageFile(&small, &spec, 80, 0, nullptr, nullptr, nullptr) == kResultOk, "small.jpg");
     // A thumbnail block as the settings files end.
+    static WorkRecord work;
+    static RunImages images;
+    work.images = &images;
     FilterGlobals g{};
-    InitImageBuffer(&g.settingsThumbnail, nullptr, nullptr);
-    ok &= Check(CreateImageBuffer(&g.settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false), "thumbnail");
-    PaintSource(&g.settingsThumbnail);
+    g.work = &work;
+    InitImageBuffer(&images.settingsThumbnail, nullptr, nullptr);
+    ok &= Check(CreateImageBuffer(&images.settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false), "thumbnail");
+    PaintSource(&images.settingsThumbnail);
     spec = In(folder, "thumbnail.block");
     FileHandle f;
     ok &= Check(OpenFileSpec(&spec, &f, 1) == kResultOk, "thumbnail.block");
@@ -116,7 +121,7 @@ bool Jpegs(const FileSpec& folder) {
                     kResultOk && TruncateFile(f) == kResultOk,
                 "thumbnail block");
     platform::CloseFile(f);
-    FreeImageBuffer(&g.settingsThumbnail);
+    FreeImageBuffer(&images.settingsThumbnail);
     FreeImageBuffer(&small);
     FreeImageBuffer(&photo);
     return ok;
@@ -135,14 +140,17 @@ bool SettingsFiles(const FileSpec& folder) {
     char* block = reinterpret_cast<char*>(&parameters);
     host.parameters = &block;
     int16_t result = 0;
+    static WorkRecord work;
+    static RunImages images;
+    work.images = &images;
     FilterGlobals g{};
     g.host = &host;
     g.result = &result;
-    static FilterKernelTable kernels;
-    BuildSincKernel(&kernels);
-    InitImageBuffer(&g.settingsThumbnail, nullptr, &kernels);
-    ok &= Check(CreateImageBuffer(&g.settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false), "thumbnail");
-    PaintSource(&g.settingsThumbnail);
+    g.work = &work;
+    BuildSincKernel(&images.kernelTable);
+    InitImageBuffer(&images.settingsThumbnail, nullptr, &images.kernelTable);
+    ok &= Check(CreateImageBuffer(&images.settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false), "thumbnail");
+    PaintSource(&images.settingsThumbnail);
     test::MutableTestPlugin().filter.WriteParameters = WriteTableSettings;
     const struct { const ParameterTable* table; const char* name; } files[] = {
         {&kEdgeTable, "edge.qtt"}, {&kEmbossTable, "emboss.qtt"}, {&kPatternTable, "pattern.qtt"},
@@ -156,7 +164,7 @@ bool SettingsFiles(const FileSpec& folder) {
         ok &= Check(SaveSettingsFile(&g, &spec) == kResultOk, f.name);
     }
     test::MutableTestPlugin().filter.WriteParameters = nullptr;
-    FreeImageBuffer(&g.settingsThumbnail);
+    FreeImageBuffer(&images.settingsThumbnail);
     return ok;
 }
 

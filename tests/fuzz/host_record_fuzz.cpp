@@ -88,9 +88,9 @@ void TilePass(FuzzedDataProvider& in, test::ShellFixture& f) {
     const int16_t top = in.ConsumeIntegralInRange<int16_t>(-8, 40), left = in.ConsumeIntegralInRange<int16_t>(-8, 40);
     const Rect16 grown{top, left, int16_t(top + side), int16_t(left + side)};
     ImageBuffer square;
-    InitImageBuffer(&square, &f.globals, &f.work->kernelTable);
-    Check(CreatePlainImage(&square, side, side, HostPixelFormat(&f.globals), 0));
-    ImportHostRect(&f.globals, &square, &grown);
+    InitImageBuffer(&square, f.host.bufferProcs, &f.work->images->kernelTable);
+    Check(CreatePlainImage(&square, side, side, HostPixelFormat(&f.host), 0));
+    ImportHostRect(&f.host, &square, &grown);
     FreeImageBuffer(&square);
 
     GluePlan plan;
@@ -193,7 +193,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.parameters.words[kWordOutputTarget] = path == 2 ? kTargetPreview : kTargetHost;
     f.globals.workBottom = RectHeight(h.outRect) - 1;
     f.globals.workRight = RectWidth(h.outRect) - 1;
-    BuildGlueTables(&f.globals);
     if (path == 0) TilePass(in, f);
     else SpanRows(in, f);
     return 0;

@@ -18,6 +18,7 @@
 #include "ground/rects.h"
 #include "run/render_plumbing.h"
 #include "ground/sdk_kit.h"
+#include "image/run_images.h"
 
 namespace qf {
 namespace {
@@ -133,8 +134,8 @@ TEST_F(PatternInTheDialog, PreviewAtZoomOneAndTheExportAreTheFinalRender) {
             RenderPreview(g);
             ASSERT_EQ(Result(g), 0);
             preview = PreviewPixels(g->host);
-            ImageBuffer* capture = &g->work->exportImage;
-            ASSERT_TRUE(CreateImageBuffer(capture, kWidth, kHeight, HostPixelFormat(g), 0, false));
+            ImageBuffer* capture = &g->work->images->exportImage;
+            ASSERT_TRUE(CreateImageBuffer(capture, kWidth, kHeight, HostPixelFormat(g->host), 0, false));
             wordsBefore.assign(Parameters(g)->words, Parameters(g)->words + kParameterWords);
             Filter().RenderForExport(g, capture, nullptr);
             ASSERT_EQ(Result(g), 0);
@@ -188,8 +189,8 @@ TEST_F(PatternInTheDialog, AnExportSpreadsTheWholePatternOverItsCaptureImage) {
     std::vector<uint8_t> exported;
     InDialog(keys, [&](FilterGlobals* g) {
         ShowPreview(g, 2, 0, 0);
-        ImageBuffer* capture = &g->work->exportImage;
-        ASSERT_TRUE(CreateImageBuffer(capture, kSmallWidth, kSmallHeight, HostPixelFormat(g), 0, false));
+        ImageBuffer* capture = &g->work->images->exportImage;
+        ASSERT_TRUE(CreateImageBuffer(capture, kSmallWidth, kSmallHeight, HostPixelFormat(g->host), 0, false));
         Filter().RenderForExport(g, capture, nullptr);
         ASSERT_EQ(Result(g), 0);
         exported = CapturePixels(capture);

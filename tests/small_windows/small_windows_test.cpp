@@ -28,6 +28,7 @@
 #include "presets/psd_writer.h"
 #include "ground/filter_definition.h"
 #include "tests/unit/shell_test_support.h"
+#include "image/run_images.h"
 
 namespace qf {
 namespace {
@@ -53,7 +54,7 @@ int16_t ReadTestSettings(FilterGlobals* g, const FileSpec* spec, int32_t, int16_
             if (sun < 16.0f) cr = 255, cg = 236, cb = 180;
             const float hill = 88.0f + 10.0f * std::sin(float(x) / 14.0f);
             if (float(y) > hill) cr = 40 + 0.3f * r, cg = 70 + 0.2f * gr, cb = 45;
-            SetPixelRGBA8(x, y, &g->settingsThumbnail, 0, int32_t(std::fmin(cr, 255.0f)), int32_t(std::fmin(cg, 255.0f)),
+            SetPixelRGBA8(x, y, &ImagesOf(g)->settingsThumbnail, 0, int32_t(std::fmin(cr, 255.0f)), int32_t(std::fmin(cg, 255.0f)),
                           int32_t(std::fmin(cb, 255.0f)), 255);
         }
     g->thumbnailWidth = bytes[7];
@@ -461,8 +462,8 @@ HWND FindChildOfClass(HWND parent, const char* wanted) {
 TEST(OpenDialog, PreviewsTheSelectedSettingsFileAndReturnsIt) {
     PluginResources plugin;
     test::ShellFixture f;
-    InitImageBuffer(&f.globals.settingsThumbnail, &f.globals, nullptr);
-    ASSERT_TRUE(CreateImageBuffer(&f.globals.settingsThumbnail, 128, 128, kPixelRGBA8, 0, false));
+    InitImageBuffer(&ImagesOf(&f.globals)->settingsThumbnail, f.host.bufferProcs, nullptr);
+    ASSERT_TRUE(CreateImageBuffer(&ImagesOf(&f.globals)->settingsThumbnail, 128, 128, kPixelRGBA8, 0, false));
     OwnerWindow owner;
     PresetFolder presets;
     char path[kPathCapacity] = "left over", name[kPathCapacity] = {}, folder[kPathCapacity] = {};

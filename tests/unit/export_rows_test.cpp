@@ -36,7 +36,6 @@ protected:
         PluginConfiguration& plugin = test::MutableTestPlugin();
         plugin.filter = DriveRows(FilterDefinition{});
         plugin.filter.ReadParameters = ReadInTheDialogsPlace;
-        plugin.bindImage = InitTiledImageBuffer;
         plugin.rows = &kPassThroughRows;
         plugin.exportModeWord = 140;  // another plug-in's parameter lives at 132
         host::UseEntryPoint(host, DispatchSelector);

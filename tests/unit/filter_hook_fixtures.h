@@ -18,6 +18,7 @@
 #include "ground/filter_definition.h"
 #include "tests/unit/shell_test_support.h"
 #include "tests/unit/temp_folder.h"
+#include "image/run_images.h"
 
 namespace qf::test {
 
@@ -57,15 +58,15 @@ protected:
     void Start(const SettingsHooks& filter, int32_t r, int32_t gr, int32_t b) {
         hooks = filter;
         TempFolderTest::SetUp();
-        BuildSincKernel(&shell.work->kernelTable);
-        InitImageBuffer(&g->settingsThumbnail, g, &shell.work->kernelTable);
-        ASSERT_TRUE(CreateImageBuffer(&g->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
+        BuildSincKernel(&shell.work->images->kernelTable);
+        InitImageBuffer(&ImagesOf(g)->settingsThumbnail, g->host->bufferProcs, &shell.work->images->kernelTable);
+        ASSERT_TRUE(CreateImageBuffer(&ImagesOf(g)->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
         for (int32_t y = 0; y < kThumbnailSide; ++y)
-            for (int32_t x = 0; x < kThumbnailSide; ++x) SetPixelRGBA8(x, y, &g->settingsThumbnail, 0, r, gr, b, 255);
+            for (int32_t x = 0; x < kThumbnailSide; ++x) SetPixelRGBA8(x, y, &ImagesOf(g)->settingsThumbnail, 0, r, gr, b, 255);
         hooks.defaults(g);
     }
     void TearDown() override {
-        FreeImageBuffer(&g->settingsThumbnail);
+        FreeImageBuffer(&ImagesOf(g)->settingsThumbnail);
         TempFolderTest::TearDown();
     }
     std::vector<uint8_t> Save(const char* name) {

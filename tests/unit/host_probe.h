@@ -10,6 +10,7 @@
 #include "host/host.h"
 #include "ground/records.h"
 #include "ground/rects.h"
+#include "image/run_images.h"
 
 namespace qf::test {
 
@@ -31,6 +32,9 @@ inline void ProbeMain(int16_t selector, void* record, intptr_t*, int16_t* result
     if (!code) return;
     auto work = std::make_unique<WorkRecord>();
     std::memset(work.get(), 0, sizeof(WorkRecord));
+    auto images = std::make_unique<RunImages>();
+    std::memset(images.get(), 0, sizeof(RunImages));
+    work->images = images.get();
     FilterGlobals g{};
     g.host = static_cast<HostFilterRecord*>(record);
     g.result = result;

@@ -12,6 +12,7 @@
 #include "ground/filter_definition.h"
 #include "ground/host_buffers.h"
 #include "run/lifecycle.h"
+#include "run/run_record.h"
 #include "ground/rects.h"
 #include "ground/sdk_kit.h"
 #include "shell_test_support.h"
@@ -194,7 +195,7 @@ TEST_F(Lifecycle, RunMemoryIsTakenAndReleasedAsOneSetInItsOrder) {
     ASSERT_EQ(Call(kSelectorPrepare), 0);
     EXPECT_EQ(Globals()->rowBufferSize, 3 * 16 + 2184);
     ASSERT_EQ(Call(kSelectorStart), 0);
-    const int32_t work = int32_t(sizeof(WorkRecord));
+    const int32_t work = int32_t(sizeof(RunRecord));
     const std::vector<int32_t>& allocated = host.recording.bufferSizes;
     ASSERT_EQ(allocated.size(), 10u);
     const int32_t thumbnail = allocated[9];  // made by the run's start, after the work buffers
@@ -427,8 +428,8 @@ TEST(RunRecords, MemoryDotTableStartsEmptyWithItsControlIds) {
     MemoryDotTable& t = f.work->memoryDots;
     t.states[3] = 2;
     t.shownSlot = t.hoveredSlot = 4;
-    InitImageBuffer(&f.work->memoryDotImage, &f.globals, nullptr);
-    ASSERT_TRUE(CreateImageBuffer(&f.work->memoryDotImage, 8, 8, kPixelRGBA8, 0, false));
+    InitImageBuffer(&f.work->images->memoryDotImage, f.host.bufferProcs, nullptr);
+    ASSERT_TRUE(CreateImageBuffer(&f.work->images->memoryDotImage, 8, 8, kPixelRGBA8, 0, false));
     InitMemoryDotTable(&f.globals, nullptr);
     for (int i = 0; i < kMemoryDotCount; ++i) {
         EXPECT_EQ(t.controlIds[i], 121 + i);
@@ -436,7 +437,7 @@ TEST(RunRecords, MemoryDotTableStartsEmptyWithItsControlIds) {
     }
     EXPECT_EQ(t.shownSlot, -1);
     EXPECT_EQ(t.hoveredSlot, -1);
-    EXPECT_FALSE(HasPixels(&f.work->memoryDotImage));
+    EXPECT_FALSE(HasPixels(&f.work->images->memoryDotImage));
 }
 
 }  // namespace

@@ -179,7 +179,7 @@ TEST(HostTransfer, PixelFormats) {
         ShellFixture f;
         f.host.imageMode = c.mode;
         f.host.depth = c.depth;
-        EXPECT_EQ(HostPixelFormat(&f.globals), c.kind) << c.mode;
+        EXPECT_EQ(HostPixelFormat(&f.host), c.kind) << c.mode;
     }
 }
 
@@ -210,20 +210,20 @@ TEST(HostTransfer, TilesTakeTheHostsInputInOrder) {
     InitImageBuffer(&img, nullptr, nullptr);
     ASSERT_TRUE(LayoutTiles(&img, kPixelRGBA8, 600, 2));
     img.kind = kPixelRGBA8;
-    CopyHostTileToImage(&img, &f.globals, 0);
+    CopyHostTileToImage(&img, &f.host, 0);
     const uint32_t* tile = static_cast<const uint32_t*>(img.tiles[0].pixels);
     EXPECT_EQ(tile[512 + 5], (uint32_t(15) << 24) | (uint32_t(115) << 16) | (uint32_t(215) << 8) | 255u);
     // Greyscale: the first plane in all three channels.
     auto grey = Input<uint8_t>(&f, kModeGrayScale, 8, 600, 2, 1);
     f.host.inData = grey.data();
-    CopyHostTileToImage(&img, &f.globals, 0);
+    CopyHostTileToImage(&img, &f.host, 0);
     EXPECT_EQ(tile[3], 0x030303FFu);
     // A mismatched kind copies nothing.
     auto wide = Input<uint16_t>(&f, kModeRGB48, 16, 600, 2, 3);
     f.host.inData = wide.data();
-    CopyHostTileToImage(&img, &f.globals, 0);
+    CopyHostTileToImage(&img, &f.host, 0);
     EXPECT_EQ(tile[3], 0x030303FFu);
-    CopyHostTileToImage(&img, &f.globals, 99);
+    CopyHostTileToImage(&img, &f.host, 99);
     FreeImageBuffer(&img);
 
     // Float data into a float tile, transparency from the plane at the layer-plane count.
@@ -235,7 +235,7 @@ TEST(HostTransfer, TilesTakeTheHostsInputInOrder) {
     InitImageBuffer(&fl, nullptr, nullptr);
     ASSERT_TRUE(LayoutTiles(&fl, kPixelRGBAFloat, 4, 4));
     fl.kind = kPixelRGBAFloat;
-    CopyHostTileToImage(&fl, &f.globals, 0);
+    CopyHostTileToImage(&fl, &f.host, 0);
     const float* p = static_cast<const float*>(fl.tiles[0].pixels) + 4 * (4 * 2 + 1);
     EXPECT_EQ(p[0], 21.0f);
     EXPECT_EQ(p[2], 221.0f);
@@ -248,7 +248,7 @@ TEST(HostTransfer, RowsStayInsideTheImage) {
     auto data = Input<uint16_t>(&f, kModeRGB48, 16, 9, 1, 3);
     OwnedImage img(4, 3, kPixelRGBA16);
     std::memset(img->pixels, 0, size_t(img->totalBytes));
-    CopyHostRowToImage(img.get(), 2, &f.globals);
+    CopyHostRowToImage(img.get(), 2, &f.host);
     int32_t c[4];
     GetPixelRGBA16(3, 2, img.get(), 0, &c[0], &c[1], &c[2], &c[3]);
     EXPECT_EQ(c[0], 3);
@@ -257,11 +257,11 @@ TEST(HostTransfer, RowsStayInsideTheImage) {
     // Nothing lands in level 1, which follows level 0 in the block.
     GetPixelRGBA16(0, 0, img.get(), 1, &c[0], &c[1], &c[2], &c[3]);
     EXPECT_EQ(c[0], 0);
-    CopyHostRowToImage(img.get(), 3, &f.globals);  // below the image: nothing
+    CopyHostRowToImage(img.get(), 3, &f.host);  // below the image: nothing
 
     auto floats = Input<float>(&f, kModeGray32, 32, 3, 1, 1);
     OwnedImage fl(3, 1, kPixelRGBAFloat);
-    CopyHostRowToImage(fl.get(), 0, &f.globals);
+    CopyHostRowToImage(fl.get(), 0, &f.host);
     float v[4];
     GetPixelRGBAFloat(2, 0, fl.get(), 0, &v[0], &v[1], &v[2], &v[3]);
     EXPECT_EQ(v[0], 2.0f);
@@ -276,7 +276,7 @@ TEST(HostTransfer, RowsStayInsideTheImage) {
     tiled.kind = kPixelRGBA8;
     tiled.rowLength[0] = 520;
     tiled.levelHeight[0] = 2;
-    CopyHostRowToImage(&tiled, 1, &f.globals);
+    CopyHostRowToImage(&tiled, 1, &f.host);
     const uint32_t* right = static_cast<const uint32_t*>(tiled.tiles[1].pixels);
     EXPECT_EQ(right[8 + 3] >> 24, uint32_t((515) & 255));
     FreeImageBuffer(&tiled);

@@ -16,6 +16,7 @@
 #include "run/render_plumbing.h"
 #include "run/row_render.h"
 #include "tiled/tiled_store.h"
+#include "image/run_images.h"
 
 namespace qf {
 namespace test {
@@ -90,7 +91,6 @@ protected:
         PluginConfiguration& plugin = test::MutableTestPlugin();
         plugin.filter = DriveRows(FilterDefinition{});
         plugin.filter.ReadParameters = ReadInTheDialogsPlace;
-        plugin.bindImage = InitTiledImageBuffer;
         plugin.rows = &gRows;
         host::UseEntryPoint(host, DispatchSelector);
         host.document = Gradient(40, 70, 3, 8);
@@ -390,8 +390,8 @@ TEST_F(RowDriverInTheDialog, TheExportRendersTheWholeCaptureImageAtFactorOne) {
     bool importedWhole = false, viewBack = false;
     int16_t result = -1;
     gDialog = [&](FilterGlobals* g) {
-        ImageBuffer* capture = &g->work->exportImage;
-        ASSERT_TRUE(CreateImageBuffer(capture, 40, 70, HostPixelFormat(g), 0, false));
+        ImageBuffer* capture = &g->work->images->exportImage;
+        ASSERT_TRUE(CreateImageBuffer(capture, 40, 70, HostPixelFormat(g->host), 0, false));
         ShowPreview(g);
         const HostFilterRecord before = *g->host;
         Filter().RenderForExport(g, capture, nullptr);
@@ -408,7 +408,7 @@ TEST_F(RowDriverInTheDialog, TheExportRendersTheWholeCaptureImageAtFactorOne) {
         viewBack = RectEqual(&h.filterRect, &before.filterRect) && RectEqual(&h.inRect, &before.inRect) &&
                    RectEqual(&h.outRect, &before.outRect) && Word(g, kWordSamplingFactor) == kZoom &&
                    Word(g, kWordOutputTarget) == kTargetPreview && g->work->exportRequest.stop == 0 &&
-                   g->work->captureImage == nullptr;
+                   g->work->images->captureImage == nullptr;
     };
     ASSERT_EQ(Run().result, 0);
     EXPECT_EQ(result, 0);
@@ -465,8 +465,8 @@ TEST_F(RowDriverInTheDialog, AFiltersRowsReachEveryTargetThroughTheGlueStep) {
                     const int32_t shown = at(h->inData, h->inRowBytes) < half ? shownTop : 0;
                     previewWrong += at(h->outData, h->outRowBytes) != shown;
                 }
-            ImageBuffer* capture = &g->work->exportImage;
-            ASSERT_TRUE(CreateImageBuffer(capture, 40, 70, HostPixelFormat(g), 0, false));
+            ImageBuffer* capture = &g->work->images->exportImage;
+            ASSERT_TRUE(CreateImageBuffer(capture, 40, 70, HostPixelFormat(g->host), 0, false));
             Filter().RenderForExport(g, capture, nullptr);
             captureWrong = 0;
             for (int32_t y = 0; y < 70; ++y)
@@ -518,8 +518,8 @@ TEST_F(RowDriverInTheDialog, EveryExportPassStopsOnItsErrorAndNoLaterPassClearsI
         uint8_t cancel = 0;
         bool previewAskedAgain = false;
         gDialog = [&](FilterGlobals* g) {
-            ImageBuffer* capture = &g->work->exportImage;
-            ASSERT_TRUE(CreateImageBuffer(capture, 40, 70, HostPixelFormat(g), 0, false));
+            ImageBuffer* capture = &g->work->images->exportImage;
+            ASSERT_TRUE(CreateImageBuffer(capture, 40, 70, HostPixelFormat(g->host), 0, false));
             ShowPreview(g);
             const int32_t advances = PluginAdvances();
             if (c.failAt > 0) host.options.failAdvanceState = host::Fault{advances + c.failAt, false};

@@ -27,6 +27,7 @@
 #include "temp_env.h"
 #include "temp_folder.h"
 #include "util/streams.h"
+#include "image/run_images.h"
 
 namespace qf {
 namespace test {
@@ -99,7 +100,7 @@ protected:
         hooks.RandomizeParameters = TableRandom;
         gTable = &kEdgeTable;
         gFailWrites = false;
-        BuildSincKernel(&shell->work->kernelTable);
+        BuildSincKernel(&shell->work->images->kernelTable);
         StartRun(*shell);
     }
     void TearDown() override {
@@ -112,29 +113,29 @@ protected:
     // What BeginRun gives a run: the thumbnail, the big dot's image, the table's defaults and its name.
     void StartRun(ShellFixture& s) {
         FilterGlobals* gs = &s.globals;
-        InitImageBuffer(&gs->settingsThumbnail, gs, &s.work->kernelTable);
-        ASSERT_TRUE(CreateImageBuffer(&gs->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
-        InitImageBuffer(&s.work->memoryDotImage, gs, &s.work->kernelTable);
+        InitImageBuffer(&ImagesOf(gs)->settingsThumbnail, gs->host->bufferProcs, &s.work->images->kernelTable);
+        ASSERT_TRUE(CreateImageBuffer(&ImagesOf(gs)->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
+        InitImageBuffer(&s.work->images->memoryDotImage, gs->host->bufferProcs, &s.work->images->kernelTable);
         WriteDefaultParameters(gs, *gTable);
         std::snprintf(s.parameters.settingsName, kPathCapacity, "start.qtt");
         s.work->memoryDots.shownSlot = s.work->memoryDots.hoveredSlot = -1;
         PaintThumbnailPlaceholder(gs);
     }
     void EndRun(ShellFixture& s) {
-        FreeImageBuffer(&s.globals.settingsThumbnail);
-        FreeImageBuffer(&s.work->memoryDotImage);
+        FreeImageBuffer(&ImagesOf(&s.globals)->settingsThumbnail);
+        FreeImageBuffer(&s.work->images->memoryDotImage);
     }
 
     // A picture JPEG keeps well: smooth bands of three colours.
     static void Paint(FilterGlobals* gs, int32_t seed) {
         for (int32_t y = 0; y < kThumbnailSide; ++y)
             for (int32_t x = 0; x < kThumbnailSide; ++x)
-                SetPixelRGBA8(x, y, &gs->settingsThumbnail, 0, (x + seed * 40) % 256, (y * 2 + seed * 70) % 256,
+                SetPixelRGBA8(x, y, &ImagesOf(gs)->settingsThumbnail, 0, (x + seed * 40) % 256, (y * 2 + seed * 70) % 256,
                               (seed * 90) % 256, 255);
         gs->thumbnailWidth = gs->thumbnailHeight = kThumbnailSide;
     }
     std::vector<uint8_t> ThumbnailBytes(FilterGlobals* gs) const {
-        const ImageBuffer& t = gs->settingsThumbnail;
+        const ImageBuffer& t = ImagesOf(gs)->settingsThumbnail;
         const uint8_t* p = static_cast<const uint8_t*>(t.pixels);
         return std::vector<uint8_t>(p, p + t.totalBytes);
     }
@@ -240,16 +241,16 @@ TEST_F(SettingsFiles, ARunStartsWithThePlaceholderPicture) {
     ShellFixture run;
     run.globals.firstCall = 0;
     BeginRun(&run.globals);
-    ASSERT_TRUE(HasPixels(&run.globals.settingsThumbnail));
+    ASSERT_TRUE(HasPixels(&ImagesOf(&run.globals)->settingsThumbnail));
     for (int32_t y : {0, 60, 127}) {
         int32_t c[4];
-        GetPixelRGBA8(5, y, &run.globals.settingsThumbnail, 0, &c[0], &c[1], &c[2], &c[3]);
+        GetPixelRGBA8(5, y, &ImagesOf(&run.globals)->settingsThumbnail, 0, &c[0], &c[1], &c[2], &c[3]);
         EXPECT_EQ(c[0], 255 - y);
         EXPECT_EQ(c[2], 255 - y);
         EXPECT_EQ(c[3], 255);
     }
     EXPECT_EQ(run.globals.thumbnailWidth, 0);
-    FreeImageBuffer(&run.globals.settingsThumbnail);
+    FreeImageBuffer(&ImagesOf(&run.globals)->settingsThumbnail);
 }
 
 TEST_F(SettingsFiles, SavingReplacesAFileOnlyWhenWrittenWhole) {
@@ -560,8 +561,8 @@ TEST_F(SettingsFiles, MemoryDotsKeepSettingsFromOneRunToTheNext) {
     EXPECT_EQ(dots.states[3], kDotCurrent);
     EXPECT_EQ(dots.inUse[3], 1u);
     EXPECT_EQ(dots.shownSlot, 3);
-    EXPECT_TRUE(HasPixels(&shell->work->memoryDotImage));
-    EXPECT_EQ(shell->work->memoryDotImage.rowLength[0], kBigDotSide);
+    EXPECT_TRUE(HasPixels(&shell->work->images->memoryDotImage));
+    EXPECT_EQ(shell->work->images->memoryDotImage.rowLength[0], kBigDotSide);
     EXPECT_TRUE(platform::FileExists(In("Testplug memory dot 3.qtt").path));
     EXPECT_EQ(UndoKindForControl(g, kFirstMemoryDotControl + 3, false), kUndoWithFile);
 
@@ -603,7 +604,7 @@ TEST_F(SettingsFiles, MemoryDotsKeepSettingsFromOneRunToTheNext) {
     next.globals.ctrlKey = 0;
     ASSERT_EQ(ClickMemoryDot(&next.globals, 3, true, false, &changed), kResultOk);
     EXPECT_EQ(later.states[3], kDotEmpty);
-    EXPECT_FALSE(HasPixels(&next.work->memoryDotImage));
+    EXPECT_FALSE(HasPixels(&next.work->images->memoryDotImage));
     EXPECT_EQ(later.shownSlot, -1);
     EndRun(next);
 }
@@ -651,20 +652,20 @@ TEST_F(SettingsFiles, HoveringADotLeavesTheSettingsThumbnail) {
     Paint(g, 8);
     const std::vector<uint8_t> own = ThumbnailBytes(g);
     ShowMemoryDotThumbnail(g, 2);
-    EXPECT_TRUE(HasPixels(&shell->work->memoryDotImage));
+    EXPECT_TRUE(HasPixels(&shell->work->images->memoryDotImage));
     EXPECT_EQ(ThumbnailBytes(g), own);
     int32_t c[4];
-    GetPixelRGBA8(44, 44, &shell->work->memoryDotImage, 0, &c[0], &c[1], &c[2], &c[3]);
+    GetPixelRGBA8(44, 44, &shell->work->images->memoryDotImage, 0, &c[0], &c[1], &c[2], &c[3]);
     EXPECT_NEAR(c[2], (7 * 90) % 256, 12) << "the dot's own picture";
 
     // A dot file without a picture keeps the big dot's.
-    FreeImageBuffer(&g->settingsThumbnail);
+    FreeImageBuffer(&ImagesOf(g)->settingsThumbnail);
     ASSERT_EQ(SaveMemoryDotFile(g, 9), kResultOk);  // block version 0
-    ASSERT_TRUE(CreateImageBuffer(&g->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
+    ASSERT_TRUE(CreateImageBuffer(&ImagesOf(g)->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
     EXPECT_FALSE(LoadMemoryDotThumbnail(g, 9));
-    EXPECT_TRUE(HasPixels(&shell->work->memoryDotImage));
+    EXPECT_TRUE(HasPixels(&shell->work->images->memoryDotImage));
     EXPECT_TRUE(TrackHoveredDot(g, false, 9));
-    EXPECT_FALSE(HasPixels(&shell->work->memoryDotImage)) << "an empty dot clears the big dot";
+    EXPECT_FALSE(HasPixels(&shell->work->images->memoryDotImage)) << "an empty dot clears the big dot";
 }
 
 TEST_F(SettingsFiles, UndoTogglesBetweenTheLastTwoSteps) {

@@ -11,8 +11,6 @@ PluginConfiguration gPlugin = {
     .exportModeWord = 132,
     .rowBufferFactor = 1,
     .memoryDotMapVersion = 190,
-    .hasBandJobs = false,
-    .bandJobBytes = 0,
     .filter = {},
 };
 }  // namespace
