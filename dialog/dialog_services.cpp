@@ -14,15 +14,24 @@ namespace qf {
 namespace {
 bool gLongCommandBusy = false;
 void* gOpenDialogRecord = nullptr;
+DialogRenders gRenders;
 }  // namespace
 
-bool RunMainDialog(FilterGlobals* g) {
+bool RunMainDialog(FilterGlobals* g, const DialogRenders& renders) {
     g->dialogShown = 1;
+    gRenders = renders;
     const bool confirmed = RunMainDialogWindow(g);
+    gRenders = DialogRenders{};
     SetFileDialogBusy(false);
     gOpenDialogRecord = nullptr;
     g->dialogWindow = nullptr;
     return confirmed;
+}
+
+const DialogRenders& HandedRenders() { return gRenders; }
+
+void RenderHandedPreview(FilterGlobals* g) {
+    if (gRenders.preview != nullptr) gRenders.preview(g);
 }
 
 void ResetSpareIndex(FilterGlobals* g) {

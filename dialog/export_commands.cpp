@@ -10,7 +10,6 @@
 #include "presets/preset_pages.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
-#include "run/render_plumbing.h"
 
 namespace qf {
 
@@ -63,7 +62,7 @@ ResultCode ResaveOne(FilterGlobals* g, WindowRef dialog, const FileSpec* preset,
     ParametersToControls(g, dialog);
     ControlsToParameters(dialog, g);
     if (Parameters(g)->previewPossible) {
-        RenderPreview(g);
+        RenderHandedPreview(g);
         RedrawControl(dialog, kPreviewWellControl);
     }
     BuildThumbnail(g);
@@ -74,9 +73,9 @@ ResultCode ResaveOne(FilterGlobals* g, WindowRef dialog, const FileSpec* preset,
 ResultCode RunRequestedExport(FilterGlobals* g) {
     const ExportRequest& request = g->work->exportRequest;
     switch (request.kind) {
-        case kExportPsd: return ExportPsd(g, &request.target);
-        case kExportJpeg: return ExportJpeg(g, &request.target);
-        case kExportMemoryDotsPage: return ExportMemoryDotsPage(g, &request.target);
+        case kExportPsd: return ExportPsd(g, &request.target, HandedRenders().exportLayer);
+        case kExportJpeg: return ExportJpeg(g, &request.target, HandedRenders().exportLayer);
+        case kExportMemoryDotsPage: return ExportMemoryDotsPage(g, &request.target, HandedRenders().exportLayer);
         default: return kResultCannotRun;
     }
 }

@@ -13,13 +13,12 @@
 #include "dialog/drawing_win32.h"
 #include "dialog/export_commands.h"
 #include "dialog/main_dialog.h"
+#include "dialog/memory_dots.h"
 #include "dialog/painted_controls_win32.h"
 #include "dialog/preview.h"
 #include "dialog/window_placement.h"
-#include "run/lifecycle.h"
 #include "ground/records.h"
 #include "ground/rects.h"
-#include "run/render_plumbing.h"
 
 namespace qf {
 
@@ -122,7 +121,7 @@ void StartPreview(HWND dialog, FilterGlobals* g) {
     RequestPreviewImage(g, Word(g, kWordSamplingFactor));
     ShowWaitCursor();
     if (Result(g) == 0) {
-        RenderPreview(g);
+        RenderHandedPreview(g);
     } else {
         // The dialog still opens, without a preview.
         Parameters(g)->previewPossible = 0;
@@ -137,10 +136,9 @@ void StartPreview(HWND dialog, FilterGlobals* g) {
 void RefreshPreview(HWND dialog, FilterGlobals* g) {
     ControlsToParameters(dialog, g);
     ShowWaitCursor();
-    RenderPreview(g);
+    RenderHandedPreview(g);
     RestoreArrowCursor();
     DrawPreview(g, dialog, true);
-    PreviewRefreshedHook(g);
 }
 
 // --- Opening ---

@@ -131,4 +131,16 @@ ResultCode StoreStartDot(FilterGlobals* g) {
     return slot < 0 ? ResultCode(kResultOk) : StoreMemoryDot(g, slot);
 }
 
+void InitMemoryDotTable(FilterGlobals* g, void* dialog) {
+    if (!g->work) return;
+    MemoryDotTable& t = g->work->memoryDots;
+    for (int i = 0; i < kMemoryDotCount; ++i) {
+        t.controlIds[i] = uint16_t(kFirstMemoryDotControl + i);
+        t.states[i] = 0;
+    }
+    t.hoveredSlot = -1;
+    t.shownSlot = -1;
+    ClearMemoryDotThumbnail(g, dialog);
+}
+
 }  // namespace qf

@@ -260,4 +260,16 @@ void UpdateZoomButtons(WindowRef dialog, FilterGlobals* g) {
     for (int32_t id : {ids.zoomOut, ids.zoomIn, ids.zoomToFull}) RedrawControl(dialog, id);
 }
 
+void PreviewPanePixelMap(FilterGlobals* g, PSPixelMap* map) {
+    const HostFilterRecord* h = g->host;
+    std::memset(map, 0, sizeof *map);
+    map->version = 1;
+    map->bounds = VRect{h->outRect.top, h->outRect.left, h->outRect.bottom, h->outRect.right};
+    map->imageMode = h->imageMode;
+    map->rowBytes = h->outRowBytes;
+    map->colBytes = int32_t(h->outHiPlane) - h->outLoPlane + 1;
+    map->planeBytes = 1;
+    map->baseAddr = h->outData;
+}
+
 }  // namespace qf

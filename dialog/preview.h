@@ -24,6 +24,9 @@ uint8_t SampleFloatTo8(float v);
 void DisplayPixelMap(FilterGlobals* g, const PSPixelMap* map, const VRect* source, int32_t dstRow, int32_t dstCol,
                      void* context);
 
+// The host's current output buffer as the display record the preview pane is drawn from.
+void PreviewPanePixelMap(FilterGlobals* g, PSPixelMap* map);
+
 // Limits the pan offsets [76] and [77] to the image at a sampling factor (a factor below 1 counts as 1).
 void ClampPreviewOffsets(FilterGlobals* g, int32_t factor);
 // Moves the pan offsets so that the image point in the middle of the view stays there at the new factor.

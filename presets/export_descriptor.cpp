@@ -2,7 +2,6 @@
 
 #include "image/import.h"
 #include "ground/filter_definition.h"
-#include "run/render_plumbing.h"
 #include "ground/rects.h"
 #include "ground/sdk_kit.h"
 

@@ -8,7 +8,6 @@
 #include "presets/metadata_blocks.h"
 #include "presets/psd_writer.h"
 #include "ground/filter_definition.h"
-#include "run/render_plumbing.h"
 
 namespace qf {
 
@@ -31,7 +30,7 @@ bool DescribePsd(FilterGlobals* g, ExportDescriptor* d) {
 
 }  // namespace
 
-ResultCode RenderExportImage(FilterGlobals* g, int32_t kind, ExportDescriptor* d) {
+ResultCode RenderExportImage(FilterGlobals* g, int32_t kind, ExportDescriptor* d, ExportRender render) {
     WorkRecord* w = g->work;
     RunImages* images = w->images;
     ImageBuffer* image = &images->exportImage;
@@ -41,7 +40,7 @@ ResultCode RenderExportImage(FilterGlobals* g, int32_t kind, ExportDescriptor* d
     Result(g) = kResultOk;
     ImageBuffer* const capture = images->captureImage;
     images->captureImage = image;
-    RenderExportLayer(g, image, d);
+    if (render != nullptr) render(g, image, d);
     images->captureImage = capture;
     const ResultCode rendered = Result(g);
     Result(g) = runResult;
@@ -49,14 +48,14 @@ ResultCode RenderExportImage(FilterGlobals* g, int32_t kind, ExportDescriptor* d
     return rendered;
 }
 
-ResultCode ExportPsd(FilterGlobals* g, const FileSpec* target) {
+ResultCode ExportPsd(FilterGlobals* g, const FileSpec* target, ExportRender render) {
     if (g == nullptr || g->work == nullptr) return kResultNoWorkBuffers;
     ExportDescriptor d;
     if (!DescribePsd(g, &d)) return kResultExportTooLarge;
     g->exportLayerCount = 1;
     g->exportLayersDone = 0;
     ImageBuffer* image = &g->work->images->exportImage;
-    ResultCode result = RenderExportImage(g, PixelKindOfBytes(d.bytesPerChannel), &d);
+    ResultCode result = RenderExportImage(g, PixelKindOfBytes(d.bytesPerChannel), &d, render);
     if (result == kResultOk) {
         g->exportLayersDone = 1;
         IptcWriter iptc = {};
@@ -76,14 +75,14 @@ ResultCode ExportPsd(FilterGlobals* g, const FileSpec* target) {
     return result;
 }
 
-ResultCode ExportJpeg(FilterGlobals* g, const FileSpec* target) {
+ResultCode ExportJpeg(FilterGlobals* g, const FileSpec* target, ExportRender render) {
     if (g == nullptr || g->work == nullptr) return kResultNoWorkBuffers;
     ExportDescriptor d;
     DescribeExport(g, &d);
     g->exportLayerCount = 1;
     g->exportLayersDone = 0;
     ImageBuffer* image = &g->work->images->exportImage;
-    ResultCode result = RenderExportImage(g, kPixelRGBA8, &d);
+    ResultCode result = RenderExportImage(g, kPixelRGBA8, &d, render);
     if (result == kResultOk) {
         g->exportLayersDone = 1;
         result = WriteExportJpeg(g, image, target);

@@ -78,10 +78,10 @@ ResultCode WritePresetCell(FilterGlobals* g, const FileSpec* folder, const char*
 }
 
 // One memory dot's picture: its settings rendered over the whole image, then scaled down.
-ResultCode WriteMemoryDotCell(FilterGlobals* g, int32_t slot, HtmlPage* page, NameList* used) {
+ResultCode WriteMemoryDotCell(FilterGlobals* g, int32_t slot, HtmlPage* page, NameList* used, ExportRender render) {
     ExportDescriptor d;
     DescribeExport(g, &d);
-    ResultCode r = RenderExportImage(g, kPixelRGBA8, &d);
+    ResultCode r = RenderExportImage(g, kPixelRGBA8, &d, render);
     ImageBuffer* rendered = &ImagesOf(g)->exportImage;
     int32_t width = 0, height = 0;
     ImageBuffer picture;
@@ -229,7 +229,7 @@ ResultCode ExportPresetFolderPage(FilterGlobals* g, const FileSpec* sourceFolder
     return r;
 }
 
-ResultCode ExportMemoryDotsPage(FilterGlobals* g, const FileSpec* pageSpec) {
+ResultCode ExportMemoryDotsPage(FilterGlobals* g, const FileSpec* pageSpec, ExportRender render) {
     if (g == nullptr || g->work == nullptr) return kResultNoWorkBuffers;
     const MemoryDotTable& dots = g->work->memoryDots;
     int32_t filled = 0;
@@ -253,7 +253,7 @@ ResultCode ExportMemoryDotsPage(FilterGlobals* g, const FileSpec* pageSpec) {
         // A dot whose file is gone or damaged has no settings to picture.
         if (LoadMemoryDotFile(g, slot) == kResultOk) {
             Word(g, ThisPlugin().exportModeWord) = 3;
-            r = WriteMemoryDotCell(g, slot, &page, &used);
+            r = WriteMemoryDotCell(g, slot, &page, &used, render);
         }
         ++g->exportLayersDone;
     }

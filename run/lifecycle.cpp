@@ -15,6 +15,7 @@
 #include "ground/host_record_check.h"
 #include "ground/rects.h"
 #include "ground/sdk_kit.h"
+#include "run/render_plumbing.h"
 #include "run/run_record.h"
 #include "tiled/tiled_store.h"
 #include "util/random.h"
@@ -44,18 +45,6 @@ int64_t WorkBufferBytes(FilterGlobals* g) {
     int64_t bytes = ThisPlugin().filterRunBytes;
     for (int slot : kAllocationOrder) bytes += SlotSize(g, slot);
     return bytes;
-}
-
-void InitMemoryDotTable(FilterGlobals* g, void* dialog) {
-    if (!g->work) return;
-    MemoryDotTable& t = g->work->memoryDots;
-    for (int i = 0; i < kMemoryDotCount; ++i) {
-        t.controlIds[i] = uint16_t(kFirstMemoryDotControl + i);
-        t.states[i] = 0;
-    }
-    t.hoveredSlot = -1;
-    t.shownSlot = -1;
-    ClearMemoryDotThumbnail(g, dialog);
 }
 
 void ClearGlobals(FilterGlobals* g) {
@@ -247,7 +236,7 @@ void OnStartSelector(FilterGlobals* g) {
     if (Filter().ReadParameters) Filter().ReadParameters(g);
     if (Word(g, kWordShowDialog)) {
         StoreUndoSlot(g, true);
-        RunMainDialog(g);
+        RunMainDialog(g, DialogRenders{RenderPreview, RenderExportLayer});
         Word(g, kWordShowDialog) = 0;
         if (Result(g) != 0) {
             EndRun(g);

@@ -27,8 +27,6 @@ void GrowRowBuffer(FilterGlobals* g);
 void ComputeRowBufferSizes(FilterGlobals* g);
 void RunRenderSteps(FilterGlobals* g);
 void ClearGlobals(FilterGlobals* g);
-// Fills the memory-dot table of the WorkRecord for a new dialog.
-void InitMemoryDotTable(FilterGlobals* g, void* dialog);
 void EnsureParameterBlock(FilterGlobals* g);
 
 }  // namespace qf

@@ -74,8 +74,6 @@ void RenderPreview(FilterGlobals* g) {
     if (HostCanPreview(g) && Filter().RenderPreviewImage) Filter().RenderPreviewImage(g);
 }
 
-void PreviewRefreshedHook(FilterGlobals*) {}
-
 bool PreviewRedrawDue(FilterGlobals* g, int32_t row) {
     if (!HostCanPreview(g) || Word(g, kWordOutputTarget) != kTargetPreview) return false;
     const OSType signature = g->host->hostSig;
@@ -85,18 +83,6 @@ bool PreviewRedrawDue(FilterGlobals* g, int32_t row) {
 
 void UpdatePreviewDuringRender(FilterGlobals* g, int32_t row) {
     if (PreviewRedrawDue(g, row)) DrawPreviewPane(g, row);
-}
-
-void PreviewPanePixelMap(FilterGlobals* g, PSPixelMap* map) {
-    const HostFilterRecord* h = g->host;
-    std::memset(map, 0, sizeof *map);
-    map->version = 1;
-    map->bounds = VRect{h->outRect.top, h->outRect.left, h->outRect.bottom, h->outRect.right};
-    map->imageMode = h->imageMode;
-    map->rowBytes = h->outRowBytes;
-    map->colBytes = int32_t(h->outHiPlane) - h->outLoPlane + 1;
-    map->planeBytes = 1;
-    map->baseAddr = h->outData;
 }
 
 namespace {

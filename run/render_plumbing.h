@@ -37,14 +37,11 @@ void ReportProgress(FilterGlobals* g, int32_t done, int32_t total, int32_t layer
 
 // The dialog's render after every change: the filter's RenderPreviewImage when the host can preview.
 void RenderPreview(FilterGlobals* g);
-void PreviewRefreshedHook(FilterGlobals* g);
 // Whether a stepped preview render redraws the preview pane after `row`: only for the preview target on a
 // host that can preview; hosts signed '8BIM' or '8ELE' on every hundredth row (99, 199, ...), others on each.
 bool PreviewRedrawDue(FilterGlobals* g, int32_t row);
 // Redraws the preview pane after `row` of a stepped preview render when PreviewRedrawDue says so.
 void UpdatePreviewDuringRender(FilterGlobals* g, int32_t row);
-// The host's current output buffer as the display record the preview pane is drawn from.
-void PreviewPanePixelMap(FilterGlobals* g, PSPixelMap* map);
 
 // The flat export render: the whole filter area into the capture image, after the filter's StartRender has
 // answered without an error, through the given whole-area pass (which starts its own render) and FinishRender;

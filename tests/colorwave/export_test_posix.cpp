@@ -15,6 +15,7 @@
 #include "presets/jpeg_streams.h"
 #include "presets/preset_pages.h"
 #include "presets/run_files.h"
+#include "run/render_plumbing.h"
 #include "tests/exports/export_folder.h"
 #include "tests/exports/plugin_run.h"
 #include "tests/exports/psd_checks.h"
@@ -80,7 +81,7 @@ TEST_F(LussomerExport, TheMemoryDotsRenderTheWholeImageAtFactorOne) {
         Word(g, kWordPreviewOffsetY) = 30;
         ExportDescriptor d;
         DescribeExport(g, &d);
-        rendered = RenderExportImage(g, kPixelRGBA8, &d);
+        rendered = RenderExportImage(g, kPixelRGBA8, &d, RenderExportLayer);
         ImageBuffer* image = &g->work->images->exportImage;
         if (rendered == kResultOk && image->rowLength[0] >= 300 && image->levelHeight[0] >= 200)
             for (int32_t y = 0; y < 200; ++y)

@@ -10,6 +10,7 @@
 #include "host/host.h"
 #include "presets/export_files.h"
 #include "run/dispatch.h"
+#include "run/render_plumbing.h"
 #include "ground/rects.h"
 #include "tests/exports/psd_checks.h"
 #include "run/row_render.h"
@@ -79,7 +80,7 @@ TEST_F(RowPluginExport, TheLayerHoldsTheWholeImageAtFactorOneFromTheTiledStore) 
             Word(g, 94) = Word(g, 95) = 10;
             FileSpec target = {};
             StrCopy(target.path, path.c_str(), kPathCapacity);
-            exported = ExportPsd(g, &target);
+            exported = ExportPsd(g, &target, RenderExportLayer);
             otherWord = Word(g, 132);
         };
         ASSERT_EQ(host::RunFilter(host).result, 0);

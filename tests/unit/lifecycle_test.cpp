@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "dialog/memory_dots.h"
 #include "host/host.h"
 #include "image/image_buffer.h"
 #include "run/dispatch.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "dialog/preview.h"
 #include "image/accessors.h"
 #include "image/import.h"
 #include "image_test_support.h"
