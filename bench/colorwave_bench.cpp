@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "ground/parameters.h"
 #include "bench/bench_support.h"
-#include "filters/colorwave/colorwave_definition.h"
 #include "filters/colorwave/colorwave_render.h"
 #include "filters/colorwave/colorwave_rows.h"
 #include "filters/colorwave/colorwave_tables.h"
@@ -148,18 +148,14 @@ void CopyRow(void*, const RowUnit& unit) {
     const size_t pixel = size_t(unit.glue.inputStride) * size_t(RowSampleBytes(unit.glue.depth));
     std::memcpy(unit.output, unit.input, pixel * size_t(unit.columns));
 }
-const RowRenderer kCopyRows = {nullptr, nullptr, CopyRow, nullptr, nullptr};
+const RowRenderer kCopyRows = {nullptr, nullptr, CopyRow, nullptr, nullptr, nullptr};
 
 // The plug-in's configuration with the given rows; the same in every other respect.
 void UseRows(const RowRenderer* rows) {
     PluginConfiguration& plugin = test::MutableTestPlugin();
     plugin.productName = "Lussomer";
     plugin.settingsExtension = ".q3t";
-    plugin.filter = DriveRows({.SetDefaultParameters = SetColorWaveDefaultParameters,
-                               .ReadParameters = ReadColorWaveParameters,
-                               .WriteParameters = WriteColorWaveParameters});
-    plugin.filterRunBytes = sizeof(ColorWaveRun);
-    plugin.rows = rows;
+    plugin.filter = {.parameters = &kColorWaveTable, .rows = rows, .runRecord = {int32_t(sizeof(ColorWaveRun))}};
 }
 
 void WholeRuns(const cv::Mat& rgba) {

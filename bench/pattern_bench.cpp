@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "ground/parameters.h"
 #include "bench/bench_support.h"
 #include "filters/pattern/pattern_definition.h"
 #include "filters/pattern/pattern_kernels.h"
@@ -160,7 +161,7 @@ int main() {
     namespace bench = qf::bench;
     cv::setNumThreads(1);
     qf::test::ShellFixture f;
-    qf::SetPatternDefaultParameters(&f.globals);
+    qf::SetFilterDefaults(&f.globals);
     const int32_t* w = f.parameters.words;
     qf::BuildSincKernel(&f.work->images->kernelTable);
     qf::PaletteTables palette{};

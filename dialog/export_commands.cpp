@@ -9,6 +9,7 @@
 #include "dialog/progress_window.h"
 #include "presets/preset_pages.h"
 #include "presets/settings_files.h"
+#include "ground/parameters.h"
 #include "presets/thumbnail.h"
 
 namespace qf {
@@ -50,7 +51,7 @@ ResultCode ResaveOne(FilterGlobals* g, WindowRef dialog, const FileSpec* preset,
     *unread = false;
     PaintThumbnailPlaceholder(g);
     const FilterParameters before = *Parameters(g);
-    if (Filter().SetDefaultParameters) Filter().SetDefaultParameters(g);
+    SetFilterDefaults(g);
     const ResultCode read = LoadSettingsFile(g, preset);
     if (read != kResultOk) {
         // Saved now, it would lose what it held: it stays as it is.

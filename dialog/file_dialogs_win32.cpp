@@ -9,6 +9,7 @@
 #include "dialog/dialog_calls_win32.h"
 #include "dialog/file_dialogs.h"
 #include "dialog/window_placement.h"
+#include "presets/settings_files.h"
 #include "resources/common/small_window_ids.h"
 #include "ground/filter_definition.h"
 #include "util/strings.h"
@@ -34,12 +35,12 @@ UINT_PTR CALLBACK SaveDialogHook(HWND hook, UINT message, WPARAM, LPARAM) {
 
 // Reads the thumbnail of a settings file of this plug-in into the SettingsThumbnail.
 bool ReadPreview(FilterGlobals* g, const char* path) {
-    if (g == nullptr || Filter().ReadSettingsFile == nullptr) return false;
+    if (g == nullptr || Filter().parameters == nullptr) return false;
     if (FindSubstring(ThisPlugin().settingsExtension, path, true) < 0) return false;
     FileSpec spec = {};
     if (!StrCopy(spec.path, path, kPathCapacity)) return false;
     uint8_t thumbnailRead = 0;
-    Filter().ReadSettingsFile(g, &spec, 0, 1, &thumbnailRead);
+    ReadSettingsFileMode(g, &spec, 1, &thumbnailRead);
     const RunImages* images = ImagesOf(g);
     return thumbnailRead != 0 && g->thumbnailWidth > 0 && g->thumbnailHeight > 0 && images != nullptr &&
            HasPixels(&images->settingsThumbnail);

@@ -16,6 +16,7 @@
 #include "dialog/memory_dots.h"
 #include "dialog/painted_controls_win32.h"
 #include "dialog/preview.h"
+#include "dialog/undo.h"
 #include "dialog/window_placement.h"
 #include "ground/records.h"
 #include "ground/rects.h"
@@ -55,16 +56,10 @@ void ShowGrabCursor() { SetDialogCursor(LoadCursorA(PluginInstance(), MAKEINTRES
 void ShowPanCursor() { SetDialogCursor(LoadCursorA(PluginInstance(), MAKEINTRESOURCEA(kPanCursor)), kCursorPan); }
 void ShowArrowCursor() { SetDialogCursor(LoadCursorA(nullptr, IDC_ARROW), kCursorArrow); }
 
-// The Cancel snapshot: the filter's snapshot words when it names them, else the whole parameter block.
-void KeepCancelSnapshot(FilterGlobals* g) {
-    if (Filter().CopyParameterSnapshot) Filter().CopyParameterSnapshot(&gDialog.cancelSnapshot, g, 0);
-    else gDialog.cancelSnapshot = *Parameters(g);
-}
+// The Cancel snapshot, as an undo snapshot is taken.
+void KeepCancelSnapshot(FilterGlobals* g) { SaveParameterSnapshot(&gDialog.cancelSnapshot, g); }
 
-void RestoreCancelSnapshot(FilterGlobals* g) {
-    if (Filter().CopyParameterSnapshot) Filter().CopyParameterSnapshot(&gDialog.cancelSnapshot, g, 1);
-    else *Parameters(g) = gDialog.cancelSnapshot;
-}
+void RestoreCancelSnapshot(FilterGlobals* g) { RestoreParameterSnapshot(&gDialog.cancelSnapshot, g); }
 
 // --- Layout ---
 

@@ -24,7 +24,7 @@ bool RandomSettings(FilterGlobals* g, WindowRef dialog) {
 }
 
 void ResetToDefaults(FilterGlobals* g) {
-    if (Filter().SetDefaultParameters) Filter().SetDefaultParameters(g);
+    SetFilterDefaults(g);
     NamePlainSettings(g);
 }
 

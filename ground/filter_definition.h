@@ -1,9 +1,12 @@
-// The hooks through which the framework reaches a filter, and the per-plug-in constants.
+// What the framework knows of a filter (its FilterDefinition) and the per-plug-in constants.
 // Each plug-in defines ThisPlugin() once; the framework never names a filter.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
+#include "ground/parameter_table.h"
 #include "ground/records.h"
 
 namespace qf {
@@ -13,10 +16,8 @@ using FileRef = intptr_t;  // a platform file handle; kInvalidFile when none
 constexpr FileRef kInvalidFile = -1;
 
 struct IptcWriter;
-struct ExportDescriptor;
-struct ImageBuffer;
-struct FilterKernelTable;
-struct RowRenderer;
+struct TileRenderer;  // run/render_run.h
+struct RowRenderer;   // run/row_render.h
 
 // Left, top, right, bottom in client pixels.
 struct ClientRect {
@@ -33,16 +34,28 @@ struct ControlTableEntry {
     int32_t maximum;
 };
 
-// A null hook is one the plug-in does not have; the framework does not call it.
+// A filter's own record for a run: its size, and the places of the image records in it, which the run binds
+// to the store of the filter's render when the run begins and frees when it ends. Zero-filled when made.
+struct RunRecordLayout {
+    int32_t bytes = 0;
+    std::span<const size_t> images = {};
+};
+
+// What a filter brings: its parameter table and the few rules the table cannot state, its dialog rows, and a
+// tile renderer or a row renderer with its record for a run; the framework does the rest. A null hook is one
+// the filter does not have; the framework does not call it.
 struct FilterDefinition {
-    // Parameters.
-    void (*SetDefaultParameters)(FilterGlobals*) = nullptr;
-    uint8_t (*ReadParameters)(FilterGlobals*) = nullptr;
-    int16_t (*WriteParameters)(FilterGlobals*, FileRef file, uint16_t mode, PIWriteDescriptor token) = nullptr;
-    int16_t (*ReadSettingsFile)(FilterGlobals*, const FileSpec*, int32_t spare, int16_t mode,
-                                uint8_t* thumbnailRead) = nullptr;
+    // Parameters. The framework writes the table's defaults, reads and writes descriptors and settings files
+    // and copies snapshots by the table.
+    const ParameterTable* parameters = nullptr;
+    // After the table's defaults: words no row describes (the edge filter's render copy).
+    void (*SetExtraDefaults)(FilterParameters*) = nullptr;
+    // After a descriptor, or the words of a settings file, were read into the parameters.
+    void (*ParametersRead)(FilterParameters*) = nullptr;
+    // After a snapshot was copied either way.
+    void (*SnapshotCopied)(FilterParameters*) = nullptr;
     void (*RandomizeParameters)(FilterGlobals*, WindowRef dialog) = nullptr;
-    void (*CopyParameterSnapshot)(FilterParameters* snapshot, FilterGlobals*, int32_t direction) = nullptr;
+    // The effect's keywords of an exported picture; the glue mode's follows them.
     void (*AppendEffectKeywords)(IptcWriter*, FilterGlobals*) = nullptr;
     // Dialog.
     void (*LayoutDialogControls)(int32_t id, ClientRect* out) = nullptr;
@@ -54,19 +67,10 @@ struct FilterDefinition {
     void (*UpdateLinkedControls)(WindowRef dialog, FilterGlobals*, uint16_t id) = nullptr;
     void (*DisableDeepImageControls)(WindowRef dialog, FilterGlobals*) = nullptr;
     void (*HandleFilterButtons)(FilterGlobals*, WindowRef dialog, uint16_t id, uint8_t* changed) = nullptr;
-    // Rendering.
-    void (*SetWorkBufferSizes)(FilterGlobals*) = nullptr;
-    void (*StartRender)(FilterGlobals*) = nullptr;
-    void (*StepRender)(FilterGlobals*) = nullptr;
-    void (*FinishRender)(FilterGlobals*) = nullptr;
-    void (*RenderPreviewImage)(FilterGlobals*) = nullptr;
-    void (*EnsureWorkImages)(FilterGlobals*) = nullptr;
-    // Framework operations bound per plug-in (flat edge form or tiled form).
-    void (*PrepareStartRender)(FilterGlobals*) = nullptr;
-    void (*RenderForExport)(FilterGlobals*, ImageBuffer* exportImage, ExportDescriptor* descriptor) = nullptr;
-    // The images of the filter's run record: bound when the run begins, freed before the record goes.
-    void (*BindFilterImages)(FilterGlobals*, FilterKernelTable* kernels) = nullptr;
-    void (*FreeFilterImages)(FilterGlobals*) = nullptr;
+    // Render: square tiles of the flat store, or rows of the tiled store; the run's own form follows from which.
+    const TileRenderer* tiles = nullptr;
+    const RowRenderer* rows = nullptr;
+    RunRecordLayout runRecord = {};
 };
 
 // Control ids of the framework's own dialog controls, which differ between plug-ins; none = 65535.
@@ -86,13 +90,9 @@ struct PluginConfiguration {
     int32_t rowBufferFactor;        // bytes per input column of the row buffer (quentrel 4)
     int32_t memoryDotMapVersion;
     FilterDefinition filter;
-    int32_t filterRunBytes = 0;  // the filter's own record for a run (FilterRunRecord), 0 for none
     // Zero bytes the EXIF block carries after the product name and its terminator (quentrel 1); the
     // Software entry's count does not include them.
     int32_t exifNamePadding = 0;
-    // The filter's rows, for the plug-ins whose render the row driver runs (null in the others); their images
-    // live in the tiled store.
-    const RowRenderer* rows = nullptr;
     DialogControlIds dialogIds = {};
 };
 

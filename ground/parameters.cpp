@@ -71,7 +71,7 @@ uint8_t ReadDescriptorParameters(FilterGlobals* g, const ParameterTable& table) 
     // The host keeps a pointer to the list while the reader is open and may mark the keys it found.
     std::array<uint32_t, kMaxScriptedKeys + 1> keys = KeyList(table);
     if (PIReadDescriptor token = OpenReadDescriptor(g, keys.data())) {
-        if (Filter().SetDefaultParameters) Filter().SetDefaultParameters(g);
+        SetFilterDefaults(g);
         int32_t* w = Parameters(g)->words;
         uint32_t key = 0, type = 0;
         int32_t flags = 0;
@@ -103,6 +103,25 @@ void WriteDescriptorParameters(FilterGlobals* g, const ParameterTable& table, PI
             case ScriptKind::NotScripted: break;
         }
     }
+}
+
+void SetFilterDefaults(FilterGlobals* g) {
+    const FilterDefinition& filter = Filter();
+    if (filter.parameters == nullptr) return;
+    WriteDefaultParameters(g, *filter.parameters);
+    if (filter.SetExtraDefaults) filter.SetExtraDefaults(Parameters(g));
+}
+
+uint8_t ReadFilterDescriptor(FilterGlobals* g) {
+    const FilterDefinition& filter = Filter();
+    if (filter.parameters == nullptr) return 0;
+    const uint8_t showDialog = ReadDescriptorParameters(g, *filter.parameters);
+    if (filter.ParametersRead) filter.ParametersRead(Parameters(g));
+    return showDialog;
+}
+
+void WriteFilterDescriptor(FilterGlobals* g, PIWriteDescriptor token) {
+    if (Filter().parameters != nullptr) WriteDescriptorParameters(g, *Filter().parameters, token);
 }
 
 void NameRandomSettings(FilterGlobals* g) {

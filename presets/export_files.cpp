@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "blend/glue.h"
 #include "image/run_images.h"
 #include "presets/jpeg_streams.h"
 #include "presets/metadata_blocks.h"
@@ -29,6 +30,12 @@ bool DescribePsd(FilterGlobals* g, ExportDescriptor* d) {
 }
 
 }  // namespace
+
+void AppendFilterKeywords(IptcWriter* keywords, FilterGlobals* g) {
+    if (Filter().AppendEffectKeywords) Filter().AppendEffectKeywords(keywords, g);
+    const int32_t glue = Word(g, kWordGlueMode);
+    if (glue != kGlueModeNormal) AddKeyword(keywords, GlueModeName(glue));
+}
 
 ResultCode RenderExportImage(FilterGlobals* g, int32_t kind, ExportDescriptor* d, ExportRender render) {
     WorkRecord* w = g->work;
@@ -61,7 +68,7 @@ ResultCode ExportPsd(FilterGlobals* g, const FileSpec* target, ExportRender rend
         IptcWriter iptc = {};
         ClearIptcWriter(&iptc);
         AppendImageKeywords(&iptc, &d);
-        if (Filter().AppendEffectKeywords) Filter().AppendEffectKeywords(&iptc, g);
+        AppendFilterKeywords(&iptc, g);
         ByteStream exif = {};
         HostIccProfile icc;
         LockHostIccProfile(g, &icc);

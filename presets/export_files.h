@@ -13,6 +13,8 @@
 
 namespace qf {
 
+struct IptcWriter;
+
 // What an ExportRequest asks for.
 enum ExportKind : int32_t {
     kExportPsd = 2,
@@ -38,6 +40,10 @@ using ExportRender = void (*)(FilterGlobals* g, ImageBuffer* exportImage, Export
 ResultCode ExportPsd(FilterGlobals* g, const FileSpec* target, ExportRender render);
 // The same as an 8-bit JPEG picture at quality 80 with the metadata of WriteExportJpeg.
 ResultCode ExportJpeg(FilterGlobals* g, const FileSpec* target, ExportRender render);
+
+// The keywords of the filter's effect in an exported picture: the filter's own, then the glue mode's name
+// unless it is "normal".
+void AppendFilterKeywords(IptcWriter* keywords, FilterGlobals* g);
 
 // Renders the effect into the run's export image, created at the descriptor's size as the given pixel kind,
 // under the rules of ExportPsd. The image is left holding the pixels (or none on failure); the caller

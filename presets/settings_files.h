@@ -17,11 +17,10 @@ enum : ResultCode {
     kResultDamagedSettings = 98,  // shorter or longer than its layout, or a count that does not fit the file
 };
 
-// The filter's hooks, bound with its table in one line each.
-// WriteParameters mode 1: the words and the thumbnail block (128 x 128, quality 80) to the open file; the
-// first failed write is the result.
+// The words of the table and the thumbnail block (128 x 128, quality 80) to the open file; the first failed
+// write is the result.
 int16_t WriteSettingsStream(FilterGlobals* g, FileRef file, const ParameterTable& table);
-// ReadSettingsFile: mode 0 reads the parameters and the thumbnail, 1 only the thumbnail (the words are read
+// Mode 0 reads the parameters and the thumbnail, 1 only the thumbnail (the words are read
 // and dropped), 2 opens the file and stores nothing. *thumbnailRead becomes 1 when a thumbnail was taken.
 // 99 when the file cannot be opened. A file that is cut short, runs on past its layout, holds a count that
 // does not fit it or a thumbnail that cannot be decoded gives kResultDamagedSettings, and then the parameter
@@ -30,11 +29,15 @@ int16_t WriteSettingsStream(FilterGlobals* g, FileRef file, const ParameterTable
 int16_t ReadSettingsStream(FilterGlobals* g, const FileSpec* spec, int16_t mode, uint8_t* thumbnailRead,
                            const ParameterTable& table);
 
-// The current parameters and thumbnail through the filter's WriteParameters (mode 1) into a temporary file
+// WriteSettingsStream with the filter's table; without a file nothing goes to a stream and the answer is
+// success (99 for a plug-in without a table).
+ResultCode WriteFilterSettings(FilterGlobals* g, FileRef file);
+// The current parameters and thumbnail through WriteFilterSettings into a temporary file
 // of the target's folder, which replaces the target only when every byte is written. 99 when it cannot be
 // created, a write error when anything fails; an existing file then stays as it was.
 ResultCode SaveSettingsFile(FilterGlobals* g, const FileSpec* spec);
-// The filter's ReadSettingsFile in mode 0, 1 or 2 (no hook: 99, nothing read).
+// ReadSettingsStream with the filter's table in mode 0, 1 or 2, and after the words of mode 0 the filter's rule
+// for words read (no table: 99, nothing read).
 ResultCode ReadSettingsFileMode(FilterGlobals* g, const FileSpec* spec, int16_t mode, uint8_t* thumbnailRead);
 // Mode 0: parameters and thumbnail.
 ResultCode ReadSettingsParameters(FilterGlobals* g, const FileSpec* spec);

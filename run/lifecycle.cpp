@@ -13,11 +13,12 @@
 #include "ground/filter_definition.h"
 #include "ground/host_buffers.h"
 #include "ground/host_record_check.h"
+#include "ground/parameters.h"
 #include "ground/rects.h"
 #include "ground/sdk_kit.h"
+#include "run/render_form.h"
 #include "run/render_plumbing.h"
 #include "run/run_record.h"
-#include "tiled/tiled_store.h"
 #include "util/random.h"
 
 namespace qf {
@@ -30,7 +31,7 @@ constexpr int kRequiredSlots[] = {1, 3, 4, 5, 8, 9, kWorkRecordSlot};
 
 int64_t SlotSize(FilterGlobals* g, int slot) {
     if (slot == kWorkRecordSlot) return int64_t(sizeof(RunRecord));
-    if (slot == kFilterRunSlot) return ThisPlugin().filterRunBytes;
+    if (slot == kFilterRunSlot) return Filter().runRecord.bytes;
     int64_t size = g->bufferSizes[slot];
     return slot == 4 ? 2 * size : size;
 }
@@ -42,7 +43,7 @@ void FreeSlot(FilterGlobals* g, int slot) {
 }  // namespace
 
 int64_t WorkBufferBytes(FilterGlobals* g) {
-    int64_t bytes = ThisPlugin().filterRunBytes;
+    int64_t bytes = Filter().runRecord.bytes;
     for (int slot : kAllocationOrder) bytes += SlotSize(g, slot);
     return bytes;
 }
@@ -76,7 +77,7 @@ void EnsureParameterBlock(FilterGlobals* g) {
     std::snprintf(p->settingsName, sizeof p->settingsName, "%s settings%s", ThisPlugin().productName,
                   ThisPlugin().settingsExtension);
     ClearOpenDialogRecord();
-    if (Filter().SetDefaultParameters) Filter().SetDefaultParameters(g);
+    SetFilterDefaults(g);
 }
 
 void ComputeRowBufferSizes(FilterGlobals* g) {
@@ -98,7 +99,7 @@ void OnPrepareSelector(FilterGlobals* g) {
     g->filterRectAtPrepare = h->filterRect;
     SetWorkingRect(g, &h->filterRect, 1);
     ComputeRowBufferSizes(g);
-    if (Filter().SetWorkBufferSizes) Filter().SetWorkBufferSizes(g);
+    SizeWorkBuffers(g);
     g->dialogWindow = nullptr;
     g->dialogExitCode = 0;
     ClearDialogModuleGuards();
@@ -116,7 +117,7 @@ bool AllocateWorkBuffers(FilterGlobals* g) {
         g->work = &run->work;
         g->work->images = &run->images;
     }
-    const int32_t filterRunBytes = ThisPlugin().filterRunBytes;
+    const int32_t filterRunBytes = Filter().runRecord.bytes;
     if (filterRunBytes > 0) {
         g->buffers[kFilterRunSlot] = AllocHostBuffer(filterRunBytes, &g->bufferIds[kFilterRunSlot], procs);
         if (g->buffers[kFilterRunSlot]) std::memset(g->buffers[kFilterRunSlot], 0, size_t(filterRunBytes));
@@ -150,7 +151,7 @@ void FreeWorkBuffers(FilterGlobals* g) {
     g->work = nullptr;
     FreeSlot(g, 8);
     FreeSlot(g, 9);
-    if (Filter().FreeFilterImages) Filter().FreeFilterImages(g);
+    FreeFilterImages(g);
     FreeSlot(g, kFilterRunSlot);
 }
 
@@ -172,9 +173,8 @@ void BeginRun(FilterGlobals* g) {
     WorkRecord* w = g->work;
     RunImages* images = w->images;
     BufferProcs* procs = g->host->bufferProcs;
-    if (Filter().BindFilterImages) Filter().BindFilterImages(g, &images->kernelTable);
-    // The row-rendering plug-ins hold their images in the tiled store.
-    const auto bind = ThisPlugin().rows != nullptr ? InitTiledImageBuffer : InitImageBuffer;
+    BindFilterImages(g, &images->kernelTable);
+    const ImageBinding bind = RunImageBinding();
     bind(&images->settingsThumbnail, procs, &images->kernelTable);
     CreateImageBuffer(&images->settingsThumbnail, kSettingsThumbnailSide, kSettingsThumbnailSide, kPixelRGBA8, 0,
                       false);
@@ -233,7 +233,7 @@ void OnStartSelector(FilterGlobals* g) {
         ClearImageRects(g);
         return;
     }
-    if (Filter().ReadParameters) Filter().ReadParameters(g);
+    ReadFilterDescriptor(g);
     if (Word(g, kWordShowDialog)) {
         StoreUndoSlot(g, true);
         RunMainDialog(g, DialogRenders{RenderPreview, RenderExportLayer});
@@ -246,10 +246,10 @@ void OnStartSelector(FilterGlobals* g) {
         SaveCachedSettings(g);
     }
     Word(g, kWordOutputTarget) = kTargetHost;
-    if (Filter().PrepareStartRender) Filter().PrepareStartRender(g);
+    const bool renders = StartFilterRender(g);
     // A host calls no Continue after an error, so a run that fails to start, or a plug-in without a
     // render, gives its memory back now; otherwise the next Start would find it still held.
-    if ((Result(g) != 0 || !Filter().PrepareStartRender) && g->work) {
+    if ((Result(g) != 0 || !renders) && g->work) {
         EndRun(g);
         ClearImageRects(g);
     }
@@ -272,8 +272,7 @@ void OnContinueSelector(FilterGlobals* g) {
             g->moreRows = 0;
             break;
         }
-        if (Filter().StepRender) Filter().StepRender(g);
-        else g->moreRows = 0;
+        StepFilterRender(g);
         if (Result(g) != 0) g->moreRows = 0;
         if (g->repeat == 1 && Result(g) == 0) continue;
         if (Result(g) == 0) SetupNextStrip(g);
@@ -284,13 +283,13 @@ void OnContinueSelector(FilterGlobals* g) {
         if (answer != 0) {
             // The host ends the run with its error: the render ends unfinished, and its memory goes back
             // so that the next run starts clean.
-            if (Filter().FinishRender) Filter().FinishRender(g);
+            FinishFilterRender(g);
             EndRun(g);
             ClearImageRects(g);
             return;
         }
     }
-    if (Filter().FinishRender) Filter().FinishRender(g);
+    FinishFilterRender(g);
     EndRun(g);
     ClearImageRects(g);
 }
@@ -301,17 +300,17 @@ void RunRenderSteps(FilterGlobals* g) {
             g->moreRows = 0;
             return;
         }
-        if (Filter().StepRender) Filter().StepRender(g);
+        StepFilterRender(g);
         if (g->moreRows != 1 || Result(g) != 0) return;
     }
 }
 
 void OnFinishSelector(FilterGlobals* g) {
-    if (!DescriptorProcsUsable(g) || !Filter().WriteParameters) return;
+    if (!DescriptorProcsUsable(g) || Filter().parameters == nullptr) return;
     HostScriptingRecord* s = g->host->descriptorParameters;
     PIWriteDescriptor token = s->writeDescriptorProcs->openWriteDescriptorProc();
     if (!token) return;
-    Filter().WriteParameters(g, kInvalidFile, 0, token);
+    WriteFilterDescriptor(g, token);
     OSErr err = CloseWriteDescriptor(g, token);
     if (err != 0) Result(g) = err;
 }

@@ -21,6 +21,6 @@ void CopySourceRow(void*, const RowUnit& unit) {
 
 }  // namespace
 
-const RowRenderer kPassThroughRows = {nullptr, nullptr, CopySourceRow, nullptr, nullptr};
+const RowRenderer kPassThroughRows = {nullptr, nullptr, CopySourceRow, nullptr, nullptr, nullptr};
 
 }  // namespace qf

@@ -7,6 +7,8 @@
 #include "dialog/dialog_services.h"
 #include "ground/host_buffers.h"
 #include "run/lifecycle.h"
+#include "run/render_run.h"
+#include "run/row_render.h"
 #include "ground/rects.h"
 #include "image/run_images.h"
 
@@ -71,7 +73,9 @@ void ReportProgress(FilterGlobals* g, int32_t done, int32_t total, int32_t layer
 }
 
 void RenderPreview(FilterGlobals* g) {
-    if (HostCanPreview(g) && Filter().RenderPreviewImage) Filter().RenderPreviewImage(g);
+    if (!HostCanPreview(g)) return;
+    if (Filter().tiles != nullptr) RenderFlatPreview(g);
+    else if (Filter().rows != nullptr) RenderRowPreviewImage(g);
 }
 
 bool PreviewRedrawDue(FilterGlobals* g, int32_t row) {
@@ -103,7 +107,7 @@ void RestoreHostRectsAndViewKeepingError(const HostRectSnapshot* s, FilterGlobal
     KeepingError(RestoreHostRectsAndView, s, g);
 }
 
-void RenderForExportFlat(FilterGlobals* g, ImageBuffer* exportImage, void (*renderWholePass)(FilterGlobals*)) {
+void RenderForExportFlat(FilterGlobals* g, ImageBuffer* exportImage) {
     if (exportImage == nullptr) return;
     HostFilterRecord* h = g->host;
     HostRectSnapshot snapshot;
@@ -114,12 +118,15 @@ void RenderForExportFlat(FilterGlobals* g, ImageBuffer* exportImage, void (*rend
     SetupWholeRect(g);
     SetWorkingRect(g, &h->filterRect, 1);
     EmptyRectAtFilterOrigin(g, &h->maskRect);
-    if (Filter().StartRender) Filter().StartRender(g);
+    StartTileRender(g);
     if (Result(g) == kResultOk) {
         g->maskWanted = 1;
         Word(g, kWordOutputTarget) = kTargetCapture;
-        if (renderWholePass) renderWholePass(g);
-        if (Filter().FinishRender) Filter().FinishRender(g);
+        // The pass starts a render of its own for the capture target, and tiles the area so that its progress
+        // shows and the progress window's stop ends it between two tiles.
+        const int32_t sweeps = StartTileRender(g);
+        const TileRenderer* tiles = Filter().tiles;
+        if (Result(g) == kResultOk && tiles != nullptr) RunTiledPass(g, *tiles, FilterRunRecord(g), sweeps);
     }
     // Also after a failed start: the request must not be left pointing at the export.
     h->filterRect = keptFilterRect;
@@ -131,7 +138,14 @@ void RenderExportLayer(FilterGlobals* g, ImageBuffer* exportImage, ExportDescrip
     // The export mode is the descriptor's sixth 32-bit word.
     int32_t mode;
     std::memcpy(&mode, reinterpret_cast<const uint8_t*>(descriptor) + 5 * sizeof(int32_t), sizeof mode);
-    if ((mode == 3 || mode == 6) && Filter().RenderForExport) Filter().RenderForExport(g, exportImage, descriptor);
+    if (mode != 3 && mode != 6) return;
+    if (Filter().tiles != nullptr) {
+        // The work images the render reads, also when no preview has made them (a host without display-pixels).
+        CheckFlatWorkImages(g);
+        if (Result(g) == kResultOk) RenderForExportFlat(g, exportImage);
+    } else if (Filter().rows != nullptr) {
+        RenderTiledExportLayer(g, exportImage, descriptor);
+    }
 }
 
 // --- Host data ---

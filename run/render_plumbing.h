@@ -7,6 +7,7 @@
 #include "image/image_buffer.h"
 #include "ground/filter_definition.h"
 #include "ground/records.h"
+#include "presets/export_descriptor.h"
 
 namespace qf {
 
@@ -35,7 +36,7 @@ void ResetPreviewOffset(FilterGlobals* g);
 // Progress of a render: the host's (throttled, for its output target) and, for an export, the progress window's.
 void ReportProgress(FilterGlobals* g, int32_t done, int32_t total, int32_t layerCount);
 
-// The dialog's render after every change: the filter's RenderPreviewImage when the host can preview.
+// The dialog's render after every change, when the host can preview: the flat preview or the row driver's.
 void RenderPreview(FilterGlobals* g);
 // Whether a stepped preview render redraws the preview pane after `row`: only for the preview target on a
 // host that can preview; hosts signed '8BIM' or '8ELE' on every hundredth row (99, 199, ...), others on each.
@@ -43,11 +44,12 @@ bool PreviewRedrawDue(FilterGlobals* g, int32_t row);
 // Redraws the preview pane after `row` of a stepped preview render when PreviewRedrawDue says so.
 void UpdatePreviewDuringRender(FilterGlobals* g, int32_t row);
 
-// The flat export render: the whole filter area into the capture image, after the filter's StartRender has
-// answered without an error, through the given whole-area pass (which starts its own render) and FinishRender;
-// the host's request is restored afterwards.
-void RenderForExportFlat(FilterGlobals* g, ImageBuffer* exportImage, void (*renderWholePass)(FilterGlobals*));
-// The plug-in's RenderForExport when the descriptor's export mode (its sixth 32-bit word) is 3 or 6.
+// The flat export render: the whole filter area into the capture image, after a render of the filter's tiles
+// has started without an error, through the tiled pass (which starts its own); the host's request is restored
+// afterwards.
+void RenderForExportFlat(FilterGlobals* g, ImageBuffer* exportImage);
+// The plug-in's export render (flat or by rows) when the descriptor's export mode (its sixth 32-bit word) is 3
+// or 6.
 void RenderExportLayer(FilterGlobals* g, ImageBuffer* exportImage, ExportDescriptor* descriptor);
 
 // One row (or all rows) of the host's input copied to its output unchanged; -108 when a buffer is missing.

@@ -7,6 +7,7 @@
 #include "image/import.h"
 #include "image/run_images.h"
 #include "ground/host_buffers.h"
+#include "ground/filter_definition.h"
 #include "ground/host_record_check.h"
 #include "run/lifecycle.h"
 #include "ground/rects.h"
@@ -58,7 +59,7 @@ TileUnit MakeUnit(FilterGlobals* g, const ImageBuffer* square, int32_t apron, in
 // One grown square: asks the host for it, imports it and hands it to the filter. False when the host answered
 // advance-state with an error or delivered what its record does not describe, or the filter failed (each
 // stored as the result), or the square could not be made.
-bool RenderSquare(FilterGlobals* g, const TileRenderer& r, ImageBuffer* square, const Rect16& bounds,
+bool RenderSquare(FilterGlobals* g, const TileRenderer& r, void* run, ImageBuffer* square, const Rect16& bounds,
                   const Rect16& grown, const Rect16& output, int32_t side, int32_t sweep, int32_t left, int32_t top) {
     if (!HasPixels(square) || square->rowLength[0] != side) {
         if (!CreatePlainImage(square, side, side, HostPixelFormat(g->host), 0)) {
@@ -76,7 +77,7 @@ bool RenderSquare(FilterGlobals* g, const TileRenderer& r, ImageBuffer* square, 
         return false;
     }
     if (!ImportHostRect(g->host, square, &grown)) return true;
-    const ResultCode rendered = r.renderTile(r.render, MakeUnit(g, square, r.apron, sweep, left, top));
+    const ResultCode rendered = r.renderTile(run, MakeUnit(g, square, r.apron, sweep, left, top));
     if (rendered != kResultOk) Result(g) = rendered;
     return rendered == kResultOk;
 }
@@ -123,12 +124,23 @@ void RequestTile(FilterGlobals* g, const Rect16* bounds, const Rect16* inputSour
     }
 }
 
-void RunRenderPass(FilterGlobals* g, const TileRenderer& renderer) {
-    if (Word(g, kWordOutputTarget) == kTargetPreview) RunWholePass(g, renderer);
-    else RunTiledPass(g, renderer);
+int32_t StartTileRender(FilterGlobals* g) {
+    GrowRowBuffer(g);
+    const TileRenderer* tiles = Filter().tiles;
+    const int32_t sweeps = tiles != nullptr && tiles->commit ? tiles->commit(Parameters(g), FilterRunRecord(g)) : 1;
+    g->currentRow = 0;
+    g->moreRows = 1;
+    g->repeat = 0;
+    g->maskWanted = 1;
+    return sweeps;
 }
 
-void RunWholePass(FilterGlobals* g, const TileRenderer& r) {
+void RunRenderPass(FilterGlobals* g, const TileRenderer& renderer, void* run, int32_t sweeps) {
+    if (Word(g, kWordOutputTarget) == kTargetPreview) RunWholePass(g, renderer, run, sweeps);
+    else RunTiledPass(g, renderer, run, sweeps);
+}
+
+void RunWholePass(FilterGlobals* g, const TileRenderer& r, void* run, int32_t sweeps) {
     HostFilterRecord* h = g->host;
     HostRectSnapshot snapshot;
     SaveHostRects(&snapshot, g);
@@ -147,7 +159,7 @@ void RunWholePass(FilterGlobals* g, const TileRenderer& r) {
         RestoreHostRects(&snapshot, g);
         return;
     }
-    const ResultCode begun = r.begin(g, r.render, int32_t(grownSide));
+    const ResultCode begun = r.begin(g, run, int32_t(grownSide));
     if (begun != kResultOk) {
         Result(g) = begun;
     } else {
@@ -155,32 +167,32 @@ void RunWholePass(FilterGlobals* g, const TileRenderer& r) {
         InitImageBuffer(&square, g->host->bufferProcs, &g->work->images->kernelTable);
         const Rect16 grown = MakeRect(int64_t(base.left) - r.apron, int64_t(base.top) - r.apron,
                                       int64_t(base.left) + side + r.apron, int64_t(base.top) + side + r.apron);
-        for (int32_t sweep = 0; sweep < r.sweeps; ++sweep) {
+        for (int32_t sweep = 0; sweep < sweeps; ++sweep) {
             if (sweep > 0 && Result(g) != kResultOk) break;
-            if (!RenderSquare(g, r, &square, base, grown, base, int32_t(grownSide), sweep, 0, 0)) break;
+            if (!RenderSquare(g, r, run, &square, base, grown, base, int32_t(grownSide), sweep, 0, 0)) break;
         }
         FreeImageBuffer(&square);
     }
-    r.end(g, r.render);
+    r.end(g, run);
     RestoreHostRects(&snapshot, g);
 }
 
-void RunTiledPass(FilterGlobals* g, const TileRenderer& r) {
+void RunTiledPass(FilterGlobals* g, const TileRenderer& r, void* run, int32_t sweeps) {
     HostFilterRecord* h = g->host;
     SetWorkingRect(g, &h->filterRect, 1);
     const Rect16 filter = h->filterRect;
     const int32_t side = r.tileSide;
     const int32_t rows = int16_t(RectHeight(filter) / side + 1);
     const int32_t columns = int16_t(RectWidth(filter) / side + 1);
-    const int32_t total = rows * columns * r.sweeps;
+    const int32_t total = rows * columns * sweeps;
     ReportProgress(g, 0, total, g->exportLayerCount);
     RequestAllPlanes(h);
 
-    const ResultCode begun = r.begin(g, r.render, side + 2 * r.apron);
+    const ResultCode begun = r.begin(g, run, side + 2 * r.apron);
     if (begun != kResultOk) Result(g) = begun;
     ImageBuffer square;
     InitImageBuffer(&square, g->host->bufferProcs, &g->work->images->kernelTable);
-    for (int32_t sweep = 0; sweep < r.sweeps && Result(g) == kResultOk; ++sweep) {
+    for (int32_t sweep = 0; sweep < sweeps && Result(g) == kResultOk; ++sweep) {
         const int32_t progressBase = sweep * rows * columns;
         for (int32_t row = 0; row < rows && Result(g) == kResultOk; ++row) {
             for (int32_t column = 0; column < columns; ++column) {
@@ -194,15 +206,59 @@ void RunTiledPass(FilterGlobals* g, const TileRenderer& r) {
                 const Rect16 grown = MakeRect(left - r.apron, top - r.apron, left + side + r.apron, top + side + r.apron);
                 Rect16 output;
                 if (!RectIntersect(&filter, &tile, &output) || RectIsEmpty(&output)) EmptyRectAtFilterOrigin(g, &output);
-                if (!RenderSquare(g, r, &square, filter, grown, output, side + 2 * r.apron, sweep, side * column,
-                                  side * row))
+                if (!RenderSquare(g, r, run, &square, filter, grown, output, side + 2 * r.apron, sweep,
+                                  side * column, side * row))
                     break;
                 ReportProgress(g, progressBase + row * columns + column + 1, total, g->exportLayerCount);
             }
         }
     }
     FreeImageBuffer(&square);
-    r.end(g, r.render);
+    r.end(g, run);
+    ClearImageRects(g);
+}
+
+namespace {
+
+// Every row of the working area is in reach of the flat passes' mask reads.
+void SetWholeRowBounds(FilterGlobals* g) {
+    g->maskTop = g->inputTop = 0;
+    g->maskBottom = g->inputBottom = g->workingHeight - 1;
+}
+
+// A started render's pass through the filter's tiles.
+void RenderTiles(FilterGlobals* g, int32_t sweeps) {
+    if (const TileRenderer* tiles = Filter().tiles) RunRenderPass(g, *tiles, FilterRunRecord(g), sweeps);
+}
+
+}  // namespace
+
+void CheckFlatWorkImages(FilterGlobals* g) {
+    // The filter's images are made when a render begins; here only the size a render needs is checked.
+    if (Parameters(g)->sourceLoaded) return;
+    if (RectWidth(g->filterRectAtPrepare) < 1 || RectHeight(g->filterRectAtPrepare) < 1)
+        Result(g) = kResultNoWorkImage;
+}
+
+void RenderFlatPreview(FilterGlobals* g) {
+    CheckFlatWorkImages(g);
+    SetWholeRowBounds(g);
+    const int32_t sweeps = StartTileRender(g);
+    if (Result(g) == kResultOk && HostCanPreview(g)) RenderTiles(g, sweeps);
+}
+
+void PrepareFlatStartRender(FilterGlobals* g) {
+    HostFilterRecord* h = g->host;
+    ResetPreviewOffset(g);
+    SetWorkingRect(g, &h->filterRect, 1);
+    SetupWholeRect(g);
+    CheckFlatWorkImages(g);
+    SetWholeRowBounds(g);
+    const int32_t sweeps = StartTileRender(g);
+    // The tiled pass needs only advance-state, so a host without display-pixels still gets its image; the
+    // run always ends here, so no Continue waits for a flag nothing would clear.
+    if (Result(g) == kResultOk && HostHasAdvanceState(g)) RenderTiles(g, sweeps);
+    EndRun(g);
     ClearImageRects(g);
 }
 

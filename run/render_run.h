@@ -1,6 +1,6 @@
 // How every plug-in's render runs. The framework owns the run; a filter brings only its arithmetic.
 //
-//   1. Commit. The filter's StartRender turns the parameter words into a plain settings record of its own,
+//   1. Commit. The filter turns the parameter words into a plain settings record of its own,
 //      once per render (writing the render words it keeps in the parameter block there, and only there), and
 //      the filter plans from that record what a whole render shares (tables, ramps, profiles, its buffers).
 //      Nothing after this reads a parameter word or a byte of the host's block.
@@ -14,8 +14,8 @@
 //        - Tiled-store plug-ins: one output row per unit, the StepRender of the host's Continue calls; the
 //          row driver keeps this order (poll, request, advance-state, the filter's row from row pointers and a
 //          GluePlan, progress) and the same rule: the filter's row function sees values and pointers only.
-//   3. End. The filter releases what its plan made, then the framework ends the run (FinishRender, EndRun,
-//      empty host rectangles).
+//   3. End. The filter releases what its plan made, then the framework ends the run (EndRun, empty host
+//      rectangles).
 #pragma once
 
 #include <cstdint>
@@ -38,27 +38,43 @@ struct TileUnit {
     int64_t outputRowBytes, outputColumnBytes;
 };
 
-// What a flat filter tells the framework about its render.
+// What a filter that renders square tiles brings: the tiles' geometry, its request of the host's buffer space,
+// and its render in four steps, on its record for the run (FilterRunRecord).
 struct TileRenderer {
     int32_t tileSide;  // output pixels per tile side
     int32_t apron;     // input pixels around the output area that a tile's output reads
-    int32_t sweeps;    // 1, or 2 when a second sweep reads what the first drew
-    void* render;      // the filter's plan of this render, opaque to the framework
-    // Before the first unit, with the side of the squares the pass hands over; a code other than 0 ends the pass.
-    ResultCode (*begin)(FilterGlobals* g, void* render, int32_t side);
-    ResultCode (*renderTile)(void* render, const TileUnit& unit);
+    // Prepare asks the host for the row buffer and spaceBeyondRowBuffer bytes, and never less than leastSpace.
+    int32_t spaceBeyondRowBuffer, leastSpace;
+    // A render's start: the settings committed from the parameter words into the run record (and the words the
+    // filter keeps of them written back); the sweeps the render takes, 1, or 2 when a second sweep reads what
+    // the first drew.
+    int32_t (*commit)(FilterParameters* parameters, void* run);
+    // Before the first unit of a pass over squares of that side: what every tile shares, from the committed
+    // settings and the host's image; a code other than 0 ends the pass.
+    ResultCode (*begin)(FilterGlobals* g, void* run, int32_t side);
+    ResultCode (*renderTile)(void* run, const TileUnit& unit);
     // After the last unit, also after a failure or an abort.
-    void (*end)(FilterGlobals* g, void* render);
+    void (*end)(FilterGlobals* g, void* run);
 };
 
+// Starts a render of the filter's tiles: the row buffer grown, the settings committed, the run's flags set
+// for one pass; the sweeps it takes. A failure is the result code.
+int32_t StartTileRender(FilterGlobals* g);
 // The whole pass for the preview target, else the tiled pass.
-void RunRenderPass(FilterGlobals* g, const TileRenderer& renderer);
+void RunRenderPass(FilterGlobals* g, const TileRenderer& renderer, void* run, int32_t sweeps);
 // The filter rectangle in tiles; an abort poll before each tile and progress after it.
-void RunTiledPass(FilterGlobals* g, const TileRenderer& renderer);
+void RunTiledPass(FilterGlobals* g, const TileRenderer& renderer, void* run, int32_t sweeps);
 // One square of side max(width, height) over the host's current input rectangle.
-void RunWholePass(FilterGlobals* g, const TileRenderer& renderer);
+void RunWholePass(FilterGlobals* g, const TileRenderer& renderer, void* run, int32_t sweeps);
 // The host request of one unit: input = inputSource clipped to bounds, output = outputSource clipped to bounds,
 // the mask, all planes, the rates and edge fill, and the row bounds the mask reads.
 void RequestTile(FilterGlobals* g, const Rect16* bounds, const Rect16* inputSource, const Rect16* outputSource);
+
+// The flat form of the run, for a filter that brings tiles: the work images' check (a filter rectangle to
+// render), the whole image rendered inside Start (after which the run ends), the dialog's preview in one
+// square, and the export into the capture image through the tiled pass.
+void CheckFlatWorkImages(FilterGlobals* g);
+void PrepareFlatStartRender(FilterGlobals* g);
+void RenderFlatPreview(FilterGlobals* g);
 
 }  // namespace qf

@@ -15,7 +15,7 @@ namespace qf {
 
 namespace {
 
-const RowRenderer& Rows() { return ThisPlugin().rows != nullptr ? *ThisPlugin().rows : kPassThroughRows; }
+const RowRenderer& Rows() { return Filter().rows != nullptr ? *Filter().rows : kPassThroughRows; }
 
 int64_t EffectRowBytes(int32_t width) { return int64_t(std::max(width, 1)) * int64_t(sizeof(EffectColor)); }
 
@@ -131,11 +131,7 @@ bool MakeRowUnit(FilterGlobals* g, RowRenderState* s, int32_t row, RowUnit* unit
 
 }  // namespace
 
-void SetTiledWorkBufferSizes(FilterGlobals* g) {
-    static constexpr int32_t kSizes[kWorkBufferSlots + 1] = {0, 16, 49152, 16, 16, 0, 16, 16, 16, 16, 16};
-    for (int32_t slot = 1; slot <= kWorkBufferSlots; ++slot) g->bufferSizes[slot] = kSizes[slot];
-    // The row sizes follow 16-bit rectangles: a row buffer is far below 2 GiB.
-    g->bufferSizes[5] = g->rowBufferSize * ThisPlugin().rowBufferFactor;
+void SizeRowBufferSpace(FilterGlobals* g) {
     // The request is what the run will take: its buffers, the settings thumbnail and the filter's images in
     // the tiled store, and the render's effect row.
     int64_t thumbnail = 0, images = 0;
@@ -153,10 +149,43 @@ void SetTiledWorkBufferSizes(FilterGlobals* g) {
     g->host->bufferSpace = int32_t(need);
 }
 
+void EnsureRowSourceImage(FilterGlobals* g) {
+    const RowRenderer& rows = Rows();
+    if (rows.makeSourceImages == nullptr || Parameters(g)->sourceLoaded) return;
+    void* run = FilterRunRecord(g);
+    HostFilterRecord* h = g->host;
+    const int32_t width = RectWidth(g->filterRectAtPrepare);
+    const int32_t height = RectHeight(g->filterRectAtPrepare);
+    ImageBuffer* source = run != nullptr ? rows.makeSourceImages(run, width, height, HostPixelFormat(h)) : nullptr;
+    if (source == nullptr) {
+        Result(g) = run == nullptr || width < 1 || height < 1 ? kResultNoWorkImage : kResultOutOfMemory;
+        return;
+    }
+    // The whole input into level 0 of the source image, tile by tile.
+    HostRectSnapshot saved;
+    SaveHostRects(&saved, g);
+    SetWorkingRect(g, &h->filterRect, 1);
+    for (int32_t tile = source->firstTile[0]; tile <= source->lastTile[0]; ++tile) {
+        Rect16 rect;
+        TileRect(source, tile, &rect);
+        RequestInputRect(g, &rect);
+        const OSErr answer = h->advanceState ? CallHostProc(h->advanceState) : OSErr(kResultCannotRun);
+        if (answer != 0) {
+            Result(g) = answer;
+            g->moreRows = 0;
+            return;
+        }
+        CopyHostTileToImage(source, h, tile);
+    }
+    ReportHostProgress(g, 1, 100);
+    Parameters(g)->sourceLoaded = 1;
+    RestoreHostRects(&saved, g);
+}
+
 void PrepareTiledStartRender(FilterGlobals* g) {
     HostFilterRecord* h = g->host;
     ResetPreviewOffset(g);
-    if (Filter().EnsureWorkImages) Filter().EnsureWorkImages(g);
+    EnsureRowSourceImage(g);
     h->filterRect = g->filterRectAtPrepare;
     SetWorkingRect(g, &h->filterRect, 1);
     StartRowRender(g);
@@ -267,7 +296,7 @@ void FinishRowRender(FilterGlobals* g) {
 }
 
 void RenderRowPreviewImage(FilterGlobals* g) {
-    if (Filter().EnsureWorkImages) Filter().EnsureWorkImages(g);
+    EnsureRowSourceImage(g);
     g->maskTop = g->inputTop = 0;
     g->maskBottom = g->inputBottom = g->workingHeight - 1;
     StartRowRender(g);

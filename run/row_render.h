@@ -10,7 +10,7 @@
 // The row driver keeps the order of every row: the host delivered the row (request and advance-state), the
 // filter renders it, progress is reported, the host's abort callback is polled.
 //
-// A filter binds its rows in its plug-in configuration, its run record sized by filterRunBytes:
+// A filter names its rows and its record for the run in its definition:
 //   struct WaveRun { WaveSettings settings; uint8_t tables[3][256]; };
 //   ResultCode BeginWave(FilterGlobals* g, void* run, const RowArea& area, int32_t*) {
 //       static_cast<WaveRun*>(run)->settings = CommitWaveSettings(*Parameters(g)); ...  // then the tables
@@ -19,10 +19,10 @@
 //       for (int32_t x = 0; x < u.columns; ++x) u.effects[x] = ...;  // from u.input
 //       GlueStoreSpan(u.glue, 0, u.row, u.effects, u.columns);
 //   }
-//   const RowRenderer kWaveRows = {BeginWave, nullptr, WaveRow, nullptr, nullptr};
-//   ... .filter = DriveRows({...}), .filterRunBytes = sizeof(WaveRun), .rows = &kWaveRows
-// For the capture target begin finds the capture image among the run's images (a filter that keeps a source image
-// of its own copies it there).
+//   const RowRenderer kWaveRows = {BeginWave, nullptr, WaveRow, nullptr, nullptr, nullptr};
+//   ... .filter = {.parameters = &kWaveTable, ..., .rows = &kWaveRows, .runRecord = {sizeof(WaveRun)}}
+// For the capture target begin finds the capture image among the run's images (a filter that keeps a source
+// image of its own copies it there).
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,7 @@
 #include "blend/glue.h"
 #include "ground/filter_definition.h"
 #include "ground/records.h"
+#include "presets/export_descriptor.h"
 
 namespace qf {
 
@@ -69,6 +70,10 @@ struct RowRenderer {
     // The bytes of the tiled images the filter keeps through a run over a filter rectangle of that size, for
     // the host data of that pixel kind; kResultOutOfMemory for an image the store cannot hold.
     ResultCode (*imageBytes)(int32_t width, int32_t height, int32_t hostKind, int64_t* bytes);
+    // A filter that reads the whole image makes its images once per run, before its first render, for a filter
+    // rectangle of that size and the host's pixel kind, and hands back the one the run loads the host's input
+    // into, tile by tile; null when they cannot be made. Null for a filter that reads its rows as they come.
+    ImageBuffer* (*makeSourceImages)(void* run, int32_t width, int32_t height, int32_t hostKind);
 };
 
 // Bytes of one sample of the host's data at a GlueDepth.
@@ -77,26 +82,18 @@ inline int32_t RowSampleBytes(int32_t depth) { return depth == kGlueDepth8 ? 1 :
 // Until a filter brings its own rows: the source row copied to the output unchanged.
 extern const RowRenderer kPassThroughRows;
 
-// The hooks of FilterDefinition that the row driver fills in.
-void SetTiledWorkBufferSizes(FilterGlobals* g);
+// The row form of the run, for a filter that brings rows: the buffer-space request at Prepare (the run's
+// buffers, the settings thumbnail, the filter's tiled images and a render's rows), the filter's whole image
+// loaded once per run when it asks for it, the start of the host's render with its first row, one step, the
+// end of a render, the dialog's one-pass preview and the export.
+void SizeRowBufferSpace(FilterGlobals* g);
+void EnsureRowSourceImage(FilterGlobals* g);
 void PrepareTiledStartRender(FilterGlobals* g);
 void StartRowRender(FilterGlobals* g);
 void StepRowRender(FilterGlobals* g);
 void FinishRowRender(FilterGlobals* g);
 void RenderRowPreviewImage(FilterGlobals* g);
 void RenderTiledExportLayer(FilterGlobals* g, ImageBuffer* exportImage, ExportDescriptor* descriptor);
-
-// The filter's hooks with the row driver's render hooks in place.
-constexpr FilterDefinition DriveRows(FilterDefinition filter) {
-    filter.SetWorkBufferSizes = SetTiledWorkBufferSizes;
-    filter.StartRender = StartRowRender;
-    filter.StepRender = StepRowRender;
-    filter.FinishRender = FinishRowRender;
-    filter.RenderPreviewImage = RenderRowPreviewImage;
-    filter.PrepareStartRender = PrepareTiledStartRender;
-    filter.RenderForExport = RenderTiledExportLayer;
-    return filter;
-}
 
 // True when the host asks to stop: its abort callback, asked on every 32nd call and never in the preview.
 bool PollAbort(FilterGlobals* g);

@@ -25,6 +25,6 @@ void RenderColorWaveRow(void* record, const RowUnit& unit) {
 
 }  // namespace
 
-const RowRenderer kColorWaveRows = {BeginColorWaveRows, nullptr, RenderColorWaveRow, nullptr, nullptr};
+const RowRenderer kColorWaveRows = {BeginColorWaveRows, nullptr, RenderColorWaveRow, nullptr, nullptr, nullptr};
 
 }  // namespace qf

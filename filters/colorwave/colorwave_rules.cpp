@@ -109,4 +109,8 @@ bool ApplyColorWaveButton(int32_t* w, uint16_t id) {
     }
 }
 
+void FollowWaveDensity(FilterParameters* parameters) {
+    parameters->words[kWordWavePreviousDensity] = parameters->words[kWordWaveDensity];
+}
+
 }  // namespace qf

@@ -5,17 +5,13 @@
 #include "blend/glue.h"
 #include "filters/emboss/emboss_heights.h"
 #include "filters/emboss/emboss_parameters.h"
+#include "ground/rects.h"
 #include "image/copies.h"
-#include "image/import.h"
 #include "image/kernel_table.h"
 #include "image/pyramid.h"
 #include "image/run_images.h"
-#include "ground/host_buffers.h"
-#include "run/lifecycle.h"
-#include "ground/rects.h"
-#include "run/render_plumbing.h"
-#include "tiled/median.h"
 #include "run/row_render.h"
+#include "tiled/median.h"
 #include "tiled/tiled_store.h"
 
 namespace qf {
@@ -64,31 +60,6 @@ void RunEmbossBandJob(BandJob* job, int32_t id) {
 
 bool StoresHavePixels(const EmbossRun* run) {
     return run != nullptr && HasPixels(&run->store) && HasPixels(&run->planes[0]);
-}
-
-// The whole input image into level 0 of the main store, tile by tile.
-void LoadSourceImage(FilterGlobals* g, EmbossRun* run) {
-    HostFilterRecord* h = g->host;
-    HostRectSnapshot saved;
-    SaveHostRects(&saved, g);
-    SetWorkingRect(g, &h->filterRect, 1);
-    ImageBuffer* store = &run->store;
-    for (int32_t tile = store->firstTile[0]; tile <= store->lastTile[0]; ++tile) {
-        Rect16 rect;
-        TileRect(store, tile, &rect);
-        RequestInputRect(g, &rect);
-        const OSErr answer = h->advanceState ? CallHostProc(h->advanceState) : OSErr(kResultCannotRun);
-        if (answer != 0) {
-            Result(g) = answer;
-            g->moreRows = 0;
-            return;
-        }
-        CopyHostTileToImage(store, g->host, tile);
-    }
-    run->pyramidBuilt = false;
-    ReportHostProgress(g, 1, 100);
-    Parameters(g)->sourceLoaded = 1;
-    RestoreHostRects(&saved, g);
 }
 
 }  // namespace
@@ -210,6 +181,15 @@ bool AllocateEmbossWorkImages(EmbossRun* run, int32_t width, int32_t height, int
            CreateImageBuffer(&run->planes[0], width, height, kPixelChannel16, kPeriodicClamp, false);
 }
 
+ImageBuffer* MakeEmbossSourceImages(void* record, int32_t width, int32_t height, int32_t hostKind) {
+    auto* run = static_cast<EmbossRun*>(record);
+    if (!AllocateEmbossWorkImages(run, width, height, hostKind)) return nullptr;
+    // A newly loaded image has no pyramid and no planes yet.
+    run->state.stage = kStageNone;
+    run->pyramidBuilt = false;
+    return &run->store;
+}
+
 bool EnsureEmbossColourPlanes(EmbossRun* run) {
     if (!HasPixels(&run->store)) return false;
     const int32_t width = run->store.rowLength[0], height = run->store.levelHeight[0];
@@ -218,19 +198,6 @@ bool EnsureEmbossColourPlanes(EmbossRun* run) {
         if (!CreateImageBuffer(plane, width, height, kPixelChannel16, kPeriodicClamp, false)) return false;
     }
     return true;
-}
-
-void EnsureEmbossWorkImages(FilterGlobals* g) {
-    if (Parameters(g)->sourceLoaded) return;
-    EmbossRun* run = EmbossRunOf(g);
-    const int32_t width = RectWidth(g->filterRectAtPrepare);
-    const int32_t height = RectHeight(g->filterRectAtPrepare);
-    if (run == nullptr || !AllocateEmbossWorkImages(run, width, height, HostPixelFormat(g->host))) {
-        Result(g) = run == nullptr || width < 1 || height < 1 ? kResultNoWorkImage : kResultOutOfMemory;
-        return;
-    }
-    run->state.stage = kStageNone;
-    LoadSourceImage(g, run);
 }
 
 ResultCode BeginEmbossRows(FilterGlobals* g, void* record, const RowArea& area, int32_t* preparatorySteps) {
@@ -279,22 +246,7 @@ ResultCode EmbossImageBytes(int32_t width, int32_t height, int32_t hostKind, int
     return r;
 }
 
-const RowRenderer kEmbossRows = {BeginEmbossRows, PrepareEmbossRow, RenderEmbossRow, nullptr, EmbossImageBytes};
-
-void BindEmbossImages(FilterGlobals* g, FilterKernelTable* kernels) {
-    EmbossRun* run = EmbossRunOf(g);
-    if (run == nullptr) return;
-    InitTiledImageBuffer(&run->store, g->host->bufferProcs, kernels);
-    for (ImageBuffer& plane : run->planes) InitTiledImageBuffer(&plane, g->host->bufferProcs, kernels);
-    BandJobSet jobs = BandJobsOf(run);
-    ResetBandJobs(&jobs);
-}
-
-void FreeEmbossImages(FilterGlobals* g) {
-    EmbossRun* run = EmbossRunOf(g);
-    if (run == nullptr) return;
-    FreeImageBuffer(&run->store);
-    for (ImageBuffer& plane : run->planes) FreeImageBuffer(&plane);
-}
+const RowRenderer kEmbossRows = {BeginEmbossRows, PrepareEmbossRow, RenderEmbossRow, nullptr, EmbossImageBytes,
+                                 MakeEmbossSourceImages};
 
 }  // namespace qf

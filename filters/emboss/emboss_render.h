@@ -9,6 +9,7 @@
 // melts once, into plane 1), and the output rows light the planes (stage 4).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "filters/emboss/emboss_band.h"
@@ -69,6 +70,10 @@ struct EmbossRun {
     float fold[kPlaneValues];
 };
 inline EmbossRun* EmbossRunOf(FilterGlobals* g) { return static_cast<EmbossRun*>(FilterRunRecord(g)); }
+// The image records of the run record, which the run binds to the tiled store and frees.
+inline constexpr size_t kEmbossRunImages[] = {offsetof(EmbossRun, store), offsetof(EmbossRun, planes),
+                                              offsetof(EmbossRun, planes) + sizeof(ImageBuffer),
+                                              offsetof(EmbossRun, planes) + 2 * sizeof(ImageBuffer)};
 
 // The view of a render: for the preview (target 1) the level floor(log2 s), at most the store's last level,
 // and the preview area (width x height preview pixels) placed at the offsets, scaled by s, divided by 2^level,
@@ -103,12 +108,9 @@ bool EnsureEmbossColourPlanes(EmbossRun* run);
 // The store's levels above 0 from level 0, once per loaded image.
 void EnsureEmbossPyramid(EmbossRun* run);
 
-// Once per run, before the first render: the store and the planes made and the whole input loaded into the
-// store, tile by tile (kResultNoWorkImage or kResultOutOfMemory when they cannot be made).
-void EnsureEmbossWorkImages(FilterGlobals* g);
-// The images of the run record bound to the tiled store when the run begins, and freed at its end.
-void BindEmbossImages(FilterGlobals* g, FilterKernelTable* kernels);
-void FreeEmbossImages(FilterGlobals* g);
+// Once per run, before the first render: the store and plane 1 made, the store handed to the run, which loads
+// the whole input into it; null when they cannot be made.
+ImageBuffer* MakeEmbossSourceImages(void* run, int32_t width, int32_t height, int32_t hostKind);
 
 // The render as the row driver runs it: begin commits the settings, finds the view and starts the planes (the
 // melt rows are its steps without host data), each step melts a row, each output row is lit in bands.

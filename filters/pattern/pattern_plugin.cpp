@@ -1,11 +1,9 @@
-// The Quentrel plug-in: the framework's constants for it, the pattern filter's hooks, its images in the tiled
-// store and its render through the row driver.
+// The Quentrel plug-in: the framework's constants, the pattern filter's table, dialog rows and rows.
 #include "filters/pattern/pattern_definition.h"
 #include "filters/pattern/pattern_dialog.h"
+#include "filters/pattern/pattern_parameters.h"
 #include "filters/pattern/pattern_render.h"
 #include "ground/filter_definition.h"
-#include "run/row_render.h"
-#include "tiled/tiled_store.h"
 
 namespace qf {
 
@@ -17,25 +15,22 @@ const PluginConfiguration kPlugin = {
     .exportModeWord = 138,
     .rowBufferFactor = 4,
     .memoryDotMapVersion = 190,
-    .filter = DriveRows({
-        .SetDefaultParameters = SetPatternDefaultParameters,
-        .ReadParameters = ReadPatternParameters,
-        .WriteParameters = WritePatternParameters,
-        .ReadSettingsFile = ReadPatternSettingsFile,
-        .RandomizeParameters = RandomizePatternParameters,
-        .CopyParameterSnapshot = CopyPatternSnapshot,
-        .AppendEffectKeywords = AppendPatternKeywords,
-        .LayoutDialogControls = LayoutPatternDialogControls,
-        .ControlTable = PatternControlTable,
-        .DialogString = PatternDialogString,
-        .FillParameterLists = FillPatternParameterLists,
-        .SyncControlsAndParameters = SyncPatternControlsAndParameters,
-        .DisableDeepImageControls = DisablePatternDeepImageControls,
-        .HandleFilterButtons = HandlePatternButtons,
-    }),
-    .filterRunBytes = sizeof(PatternRun),
+    .filter =
+        {
+            .parameters = &kPatternTable,
+            .RandomizeParameters = RandomizePatternParameters,
+            .AppendEffectKeywords = AppendPatternKeywords,
+            .LayoutDialogControls = LayoutPatternDialogControls,
+            .ControlTable = PatternControlTable,
+            .DialogString = PatternDialogString,
+            .FillParameterLists = FillPatternParameterLists,
+            .SyncControlsAndParameters = SyncPatternControlsAndParameters,
+            .DisableDeepImageControls = DisablePatternDeepImageControls,
+            .HandleFilterButtons = HandlePatternButtons,
+            .rows = &kPatternRows,
+            .runRecord = {int32_t(sizeof(PatternRun))},
+        },
     .exifNamePadding = 1,
-    .rows = &kPatternRows,
     .dialogIds = kPatternDialogIds,
 };
 }  // namespace

@@ -75,6 +75,6 @@ void PlanPatternArea(const int32_t* words, const RowArea& area, PatternPlan* pla
     }
 }
 
-const RowRenderer kPatternRows = {BeginPattern, nullptr, PatternRow, nullptr, PatternImageBytes};
+const RowRenderer kPatternRows = {BeginPattern, nullptr, PatternRow, nullptr, PatternImageBytes, nullptr};
 
 }  // namespace qf

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <map>
 
+#include "ground/parameters.h"
 #include "dialog/control_geometry.h"
 #include "dialog/controls.h"
-#include "filters/colorwave/colorwave_definition.h"
 #include "filters/colorwave/colorwave_dialog.h"
 #include "filters/colorwave/colorwave_layout.h"
 #include "filters/colorwave/colorwave_rules.h"
@@ -99,7 +99,7 @@ TEST(ColorWaveStrings, EveryNumberAndTheRest) {
 
 class ColorWaveDialogHooks : public test::DialogHookTest {
 protected:
-    void SetUp() override { Start(SetColorWaveDefaultParameters); }
+    void SetUp() override { Start(SetFilterDefaults); }
 };
 
 TEST_F(ColorWaveDialogHooks, TheGlueListTakesCommandsFrom2000) {

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "ground/parameters.h"
 #include "dialog/export_commands.h"
-#include "filters/colorwave/colorwave_definition.h"
 #include "filters/colorwave/colorwave_parameters.h"
 #include "image/accessors.h"
 #include "presets/export_descriptor.h"
@@ -95,7 +95,7 @@ TEST_F(LussomerExport, TheMemoryDotsRenderTheWholeImageAtFactorOne) {
         // The page of two dots holding the waves and the defaults.
         ASSERT_EQ(SaveMemoryDotFile(g, 1), kResultOk);
         const FilterParameters waves = *Parameters(g);
-        SetColorWaveDefaultParameters(g);
+        SetFilterDefaults(g);
         ASSERT_EQ(SaveMemoryDotFile(g, 4), kResultOk);
         *Parameters(g) = waves;
         g->work->memoryDots.states[1] = g->work->memoryDots.states[4] = 1;

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "ground/parameters.h"
 #include "dialog/control_geometry.h"
 #include "dialog/controls.h"
 #include "filters/edge/edge_definition.h"
@@ -72,7 +73,7 @@ TEST(EdgeLayout, EveryPaintedControlFitsItsItem) {
 
 class EdgeDialogHooks : public test::DialogHookTest {
 protected:
-    void SetUp() override { Start(SetEdgeDefaultParameters); }
+    void SetUp() override { Start(SetFilterDefaults); }
 };
 
 TEST_F(EdgeDialogHooks, ListsTakeCommandsFrom2000InTheirOrder) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <map>
 
+#include "ground/parameters.h"
 #include "dialog/control_geometry.h"
 #include "dialog/controls.h"
 #include "filters/emboss/emboss_definition.h"
@@ -71,7 +72,7 @@ TEST(EmbossLayout, EveryPaintedControlFitsItsItem) {
 
 class EmbossDialogHooks : public test::DialogHookTest {
 protected:
-    void SetUp() override { Start(SetEmbossDefaultParameters); }
+    void SetUp() override { Start(SetFilterDefaults); }
 };
 
 TEST_F(EmbossDialogHooks, ListsTakeCommandsFrom2000InTheirOrder) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ground/parameters.h"
 #include "filters/emboss/emboss_definition.h"
 #include "filters/emboss/emboss_parameters.h"
 #include "filters/emboss/emboss_render.h"
@@ -20,6 +21,7 @@
 #include "run/lifecycle.h"
 #include "ground/rects.h"
 #include "run/render_plumbing.h"
+#include "run/row_render.h"
 #include "image/run_images.h"
 
 namespace qf {
@@ -70,7 +72,7 @@ protected:
         host::RunAsPlugin(host, [&] {
             ASSERT_TRUE(AllocateWorkBuffers(g));
             BeginRun(g);
-            SetEmbossDefaultParameters(g);
+            SetFilterDefaults(g);
             for (auto [word, value] : kWords) Word(g, word) = value;
             code(g);
             EndRun(g);
@@ -185,7 +187,7 @@ TEST_F(EmbossInTheDialogsPlace, TheExportIsTheFinalRender) {
         Preview(g, 10, 10, 200, 100, 2);
         ImageBuffer* capture = &g->work->images->exportImage;
         ASSERT_TRUE(CreateImageBuffer(capture, source.width, source.height, HostPixelFormat(g->host), 0, false));
-        Filter().RenderForExport(g, capture, nullptr);
+        RenderTiledExportLayer(g, capture, nullptr);
         ASSERT_EQ(result, 0);
         wrong = 0;
         for (int32_t y = 0; y < source.height; ++y)

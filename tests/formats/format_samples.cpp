@@ -128,10 +128,6 @@ bool Jpegs(const FileSpec& folder) {
 }
 
 // The settings file of each filter's layout, its words set to their defaults, glue 5.
-const ParameterTable* gSettingsTable = nullptr;
-int16_t WriteTableSettings(FilterGlobals* g, FileRef file, uint16_t mode, PIWriteDescriptor) {
-    return mode == 1 ? WriteSettingsStream(g, file, *gSettingsTable) : int16_t(0);
-}
 
 bool SettingsFiles(const FileSpec& folder) {
     bool ok = true;
@@ -151,19 +147,18 @@ bool SettingsFiles(const FileSpec& folder) {
     InitImageBuffer(&images.settingsThumbnail, nullptr, &images.kernelTable);
     ok &= Check(CreateImageBuffer(&images.settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false), "thumbnail");
     PaintSource(&images.settingsThumbnail);
-    test::MutableTestPlugin().filter.WriteParameters = WriteTableSettings;
     const struct { const ParameterTable* table; const char* name; } files[] = {
         {&kEdgeTable, "edge.qtt"}, {&kEmbossTable, "emboss.qtt"}, {&kPatternTable, "pattern.qtt"},
         {&kColorWaveTable, "colorwave.qtt"},
     };
     for (const auto& f : files) {
-        gSettingsTable = f.table;
+        test::MutableTestPlugin().filter.parameters = f.table;
         WriteDefaultParameters(&g, *f.table);
         parameters.words[kWordGlueMode] = 5;
         const FileSpec spec = In(folder, f.name);
         ok &= Check(SaveSettingsFile(&g, &spec) == kResultOk, f.name);
     }
-    test::MutableTestPlugin().filter.WriteParameters = nullptr;
+    test::MutableTestPlugin().filter.parameters = nullptr;
     FreeImageBuffer(&images.settingsThumbnail);
     return ok;
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "ground/parameters.h"
 #include "dialog/control_geometry.h"
 #include "dialog/controls.h"
 #include "filters/pattern/pattern_buttons.h"
@@ -103,7 +104,7 @@ TEST(PatternDialogStrings, LabelsNameAndPlaceholders) {
 
 class PatternDialogHooks : public test::DialogHookTest {
 protected:
-    void SetUp() override { Start(SetPatternDefaultParameters); }
+    void SetUp() override { Start(SetFilterDefaults); }
 };
 
 TEST_F(PatternDialogHooks, ListsTakeCommandsFrom2000GlueFirst) {
@@ -151,7 +152,7 @@ TEST_F(PatternDialogHooks, DiceAndResetsAreShownAsRandomSettings) {
                                 kButtonDensityDice, kButtonPatternDice};
     for (uint16_t id : buttons) {
         SCOPED_TRACE(id);
-        SetPatternDefaultParameters(&f.globals);
+        SetFilterDefaults(&f.globals);
         std::strcpy(Parameters(&f.globals)->settingsName, "mine.q1r");
         // The words the button gives, drawn from the same numbers.
         CrtSeed(uint32_t(id));
@@ -168,7 +169,7 @@ TEST_F(PatternDialogHooks, DiceAndResetsAreShownAsRandomSettings) {
         EXPECT_EQ(GetCachedValue(nullptr, 9), W(kWordGlueMode));
     }
     // Any other id changes nothing.
-    SetPatternDefaultParameters(&f.globals);
+    SetFilterDefaults(&f.globals);
     std::strcpy(Parameters(&f.globals)->settingsName, "mine.q1r");
     const FilterParameters before = f.parameters;
     for (uint16_t id : {uint16_t(2), uint16_t(3), uint16_t(69 + 1), uint16_t(115), uint16_t(150)}) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ground/parameters.h"
 #include "filters/pattern/pattern_definition.h"
 #include "filters/pattern/pattern_kernels.h"
 #include "filters/pattern/pattern_lanes.h"
@@ -111,7 +112,7 @@ TEST(PatternLanes, FunctionsAgainstLongDoubleReferences) {
 
 std::vector<int32_t> Words(std::initializer_list<std::pair<int32_t, int32_t>> changes) {
     test::ShellFixture f;
-    SetPatternDefaultParameters(&f.globals);
+    SetFilterDefaults(&f.globals);
     std::vector<int32_t> w(f.parameters.words, f.parameters.words + kParameterWords);
     for (auto [word, value] : changes) w[size_t(word)] = value;
     return w;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ground/parameters.h"
 #include "filters/pattern/pattern_definition.h"
 #include "filters/pattern/pattern_palette.h"
 #include "filters/pattern/pattern_parameters.h"
@@ -23,7 +24,7 @@ namespace {
 
 std::vector<int32_t> DefaultWords(std::initializer_list<std::pair<int32_t, int32_t>> changes = {}) {
     test::ShellFixture f;
-    SetPatternDefaultParameters(&f.globals);
+    SetFilterDefaults(&f.globals);
     std::vector<int32_t> w(f.parameters.words, f.parameters.words + kParameterWords);
     for (auto [word, value] : changes) w[size_t(word)] = value;
     return w;

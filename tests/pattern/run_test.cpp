@@ -12,11 +12,13 @@
 #include "host/host.h"
 #include "image/accessors.h"
 #include "image/import.h"
+#include "ground/parameters.h"
 #include "run/dispatch.h"
 #include "ground/filter_definition.h"
 #include "run/lifecycle.h"
 #include "ground/rects.h"
 #include "run/render_plumbing.h"
+#include "run/row_render.h"
 #include "ground/sdk_kit.h"
 #include "image/run_images.h"
 
@@ -43,7 +45,7 @@ void MainWithDialog(int16_t selector, void* record, intptr_t* data, int16_t* res
         BeginRun(g);
         g->filterWidth = RectWidth(h->filterRect);
         g->filterHeight = RectHeight(h->filterRect);
-        Filter().ReadParameters(g);
+        ReadFilterDescriptor(g);
         gDialog(g);
         EndRun(g);
     }
@@ -137,7 +139,7 @@ TEST_F(PatternInTheDialog, PreviewAtZoomOneAndTheExportAreTheFinalRender) {
             ImageBuffer* capture = &g->work->images->exportImage;
             ASSERT_TRUE(CreateImageBuffer(capture, kWidth, kHeight, HostPixelFormat(g->host), 0, false));
             wordsBefore.assign(Parameters(g)->words, Parameters(g)->words + kParameterWords);
-            Filter().RenderForExport(g, capture, nullptr);
+            RenderTiledExportLayer(g, capture, nullptr);
             ASSERT_EQ(Result(g), 0);
             wordsAfter.assign(Parameters(g)->words, Parameters(g)->words + kParameterWords);
             exported = CapturePixels(capture);
@@ -191,7 +193,7 @@ TEST_F(PatternInTheDialog, AnExportSpreadsTheWholePatternOverItsCaptureImage) {
         ShowPreview(g, 2, 0, 0);
         ImageBuffer* capture = &g->work->images->exportImage;
         ASSERT_TRUE(CreateImageBuffer(capture, kSmallWidth, kSmallHeight, HostPixelFormat(g->host), 0, false));
-        Filter().RenderForExport(g, capture, nullptr);
+        RenderTiledExportLayer(g, capture, nullptr);
         ASSERT_EQ(Result(g), 0);
         exported = CapturePixels(capture);
     });

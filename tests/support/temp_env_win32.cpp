@@ -17,4 +17,8 @@ void RestoreTemporaryFolder(const TemporaryFolderSetting& previous) {
     _putenv_s("TMP", previous.had ? previous.value.c_str() : "");
 }
 
+bool LimitFileSize(int64_t) { return false; }
+
+void LiftFileSizeLimit() {}
+
 }  // namespace qf::test

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "filters/edge/edge_parameters.h"
 #include "host/host.h"
 #include "presets/export_files.h"
 #include "run/dispatch.h"
@@ -14,6 +15,7 @@
 #include "ground/rects.h"
 #include "tests/exports/psd_checks.h"
 #include "run/row_render.h"
+#include "tests/unit/host_probe.h"
 #include "tiled/tiled_store.h"
 
 namespace qf {
@@ -25,9 +27,10 @@ namespace {
 
 std::function<void(FilterGlobals*)> gInDialog;
 
-uint8_t ReadInTheDialogsPlace(FilterGlobals* g) {
-    if (gInDialog) gInDialog(g);
-    return 0;
+host::Host* gHost = nullptr;
+// Start reads the recorded parameters where it would run the dialog: the test's code runs there.
+void ReadInTheDialogsPlace(FilterParameters*) {
+    if (gInDialog) gInDialog(test::GlobalsOf(*gHost));
 }
 
 class RowPluginExport : public ::testing::Test {
@@ -35,9 +38,8 @@ protected:
     void SetUp() override {
         saved = test::MutableTestPlugin();
         PluginConfiguration& plugin = test::MutableTestPlugin();
-        plugin.filter = DriveRows(FilterDefinition{});
-        plugin.filter.ReadParameters = ReadInTheDialogsPlace;
-        plugin.rows = &kPassThroughRows;
+        plugin.filter = {.parameters = &kEdgeTable, .ParametersRead = ReadInTheDialogsPlace, .rows = &kPassThroughRows};
+        gHost = &host;
         plugin.exportModeWord = 140;  // another plug-in's parameter lives at 132
         host::UseEntryPoint(host, DispatchSelector);
         path = (std::filesystem::temp_directory_path() /

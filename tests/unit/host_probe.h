@@ -50,4 +50,10 @@ inline void UseProbe(host::Host& host, Probe& probe) {
     host::UseEntryPoint(host, ProbeMain);
 }
 
+// The globals of the plug-in instance whose data slot the host keeps; null before the first call.
+inline FilterGlobals* GlobalsOf(const host::Host& h) {
+    const intptr_t slot = host::DataSlot(h);
+    return slot ? *reinterpret_cast<FilterGlobals**>(slot) : nullptr;
+}
+
 }  // namespace qf::test

@@ -8,8 +8,10 @@
 #include "image/accessors.h"
 #include "image/import.h"
 #include "image_test_support.h"
+#include "ground/host_buffers.h"
 #include "ground/rects.h"
 #include "run/render_plumbing.h"
+#include "run/render_run.h"
 #include "shell_test_support.h"
 
 namespace qf {
@@ -102,15 +104,32 @@ TEST(PreviewRedraw, EveryHundredthRowOnPhotoshopHosts) {
     EXPECT_EQ(map.planeBytes, 1);
 }
 
+// Tiles whose pass fails at its start, noting where it would have gone and from which input.
 int32_t gPassTarget = -1;
 Rect16 gPassInput{};
-void FailingWholePass(FilterGlobals* g) {
+int32_t gPasses = 0;
+int32_t CommitNothing(FilterParameters*, void*) { return 1; }
+ResultCode FailingBegin(FilterGlobals* g, void*, int32_t) {
+    ++gPasses;
     gPassTarget = Word(g, kWordOutputTarget);
     gPassInput = g->host->inRect;
-    Result(g) = kResultCancelled;
+    return kResultCancelled;
 }
+ResultCode NoTile(void*, const TileUnit&) { return kResultOk; }
+void EndNothing(FilterGlobals*, void*) {}
+const TileRenderer kFailingTiles = {256, 41, 0, 0, CommitNothing, FailingBegin, NoTile, EndNothing};
+
+// The test plug-in with those tiles for the length of a test.
+struct FailingTilesPlugin {
+    const FilterDefinition kept = test::MutableTestPlugin().filter;
+    FailingTilesPlugin() { test::MutableTestPlugin().filter.tiles = &kFailingTiles; }
+    ~FailingTilesPlugin() { test::MutableTestPlugin().filter = kept; }
+};
+
+void FreeRowBuffer(FilterGlobals* g) { FreeHostBuffer(&g->buffers[5], &g->bufferIds[5], g->host->bufferProcs); }
 
 TEST(ExportRender, RendersTheWholeAreaAndPutsTheRequestBack) {
+    FailingTilesPlugin plugin;
     ShellFixture f;
     f.host.advanceState = CountingAdvance;
     f.host.displayPixels = NoDisplay;
@@ -122,7 +141,8 @@ TEST(ExportRender, RendersTheWholeAreaAndPutsTheRequestBack) {
     f.host.inRect = Rect16{10, 20, 30, 40};
     OwnedImage exportImage(8, 8, kPixelRGBA8);
     gAdvanceCalls = 0;
-    RenderForExportFlat(&f.globals, exportImage.get(), FailingWholePass);
+    RenderForExportFlat(&f.globals, exportImage.get());
+    FreeRowBuffer(&f.globals);
     EXPECT_EQ(gPassTarget, kTargetCapture);
     EXPECT_TRUE(SameRect(gPassInput, f.host.filterRect));
     EXPECT_EQ(Word(&f.globals, kWordOutputTarget), kTargetPreview);
@@ -132,38 +152,33 @@ TEST(ExportRender, RendersTheWholeAreaAndPutsTheRequestBack) {
     EXPECT_EQ(Result(&f.globals), kResultCancelled);
     // Without an export image nothing happens.
     gPassTarget = -1;
-    RenderForExportFlat(&f.globals, nullptr, FailingWholePass);
+    RenderForExportFlat(&f.globals, nullptr);
     EXPECT_EQ(gPassTarget, -1);
 }
 
-int32_t gLayerRenders = 0;
-void CountingExport(FilterGlobals*, ImageBuffer*, ExportDescriptor*) { ++gLayerRenders; }
-int32_t gPreviewRenders = 0;
-void CountingPreview(FilterGlobals*) { ++gPreviewRenders; }
-
 TEST(ExportRender, LayersOnlyForExportModesThreeAndSixPreviewsOnlyOnHostsThatDisplay) {
+    FailingTilesPlugin plugin;
     ShellFixture f;
-    PluginConfiguration& plugin = test::MutableTestPlugin();
-    const FilterDefinition kept = plugin.filter;
-    plugin.filter.RenderForExport = CountingExport;
-    plugin.filter.RenderPreviewImage = CountingPreview;
+    f.globals.filterRectAtPrepare = f.host.filterRect;
     OwnedImage exportImage(4, 4, kPixelRGBA8);
     int32_t descriptor[8] = {};
-    gLayerRenders = 0;
+    gPasses = 0;
     for (int32_t mode = 0; mode < 8; ++mode) {
         descriptor[5] = mode;  // the sixth word
+        Result(&f.globals) = kResultOk;
         RenderExportLayer(&f.globals, exportImage.get(), reinterpret_cast<ExportDescriptor*>(descriptor));
     }
-    EXPECT_EQ(gLayerRenders, 2);
-    gPreviewRenders = 0;
+    EXPECT_EQ(gPasses, 2);
+    gPasses = 0;
+    Result(&f.globals) = kResultOk;
     f.host.advanceState = CountingAdvance;
     f.host.displayPixels = nullptr;
     RenderPreview(&f.globals);
-    EXPECT_EQ(gPreviewRenders, 0);
+    EXPECT_EQ(gPasses, 0);
     f.host.displayPixels = NoDisplay;
     RenderPreview(&f.globals);
-    EXPECT_EQ(gPreviewRenders, 1);
-    plugin.filter = kept;
+    EXPECT_EQ(gPasses, 1);
+    FreeRowBuffer(&f.globals);
 }
 
 TEST(HostTransfer, PixelFormats) {

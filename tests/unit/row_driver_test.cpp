@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "filters/edge/edge_parameters.h"
 #include "host/host.h"
 #include "image/accessors.h"
 #include "image/import.h"
@@ -15,6 +16,7 @@
 #include "ground/rects.h"
 #include "run/render_plumbing.h"
 #include "run/row_render.h"
+#include "tests/unit/host_probe.h"
 #include "tiled/tiled_store.h"
 #include "image/run_images.h"
 
@@ -61,9 +63,10 @@ ResultCode ImageBytes(int32_t, int32_t, int32_t, int64_t* bytes) {
     *bytes = gScript.imageBytes;
     return gScript.imageNeed;
 }
-uint8_t ReadInTheDialogsPlace(FilterGlobals* g) {
-    if (gDialog) gDialog(g);
-    return 0;
+host::Host* gHost = nullptr;
+// Start reads the recorded parameters where it would run the dialog: the test's code runs there.
+void ReadInTheDialogsPlace(FilterParameters*) {
+    if (gDialog) gDialog(test::GlobalsOf(*gHost));
 }
 
 RowRenderer gRows;
@@ -87,11 +90,10 @@ protected:
         gLog = RowLog{};
         gScript = RowScript{};
         gDialog = nullptr;
-        gRows = RowRenderer{BeginRows, PrepareRow, RenderRow, EndRows, nullptr};
+        gRows = RowRenderer{BeginRows, PrepareRow, RenderRow, EndRows, nullptr, nullptr};
         PluginConfiguration& plugin = test::MutableTestPlugin();
-        plugin.filter = DriveRows(FilterDefinition{});
-        plugin.filter.ReadParameters = ReadInTheDialogsPlace;
-        plugin.rows = &gRows;
+        plugin.filter = {.parameters = &kEdgeTable, .ParametersRead = ReadInTheDialogsPlace, .rows = &gRows};
+        gHost = &host;
         host::UseEntryPoint(host, DispatchSelector);
         host.document = Gradient(40, 70, 3, 8);
     }
@@ -264,10 +266,12 @@ TEST_F(RowDriver, NothingIsPreparedAfterAFailureBeforeTheFirstRow) {
     const Case cases[] = {{"work images not made", true, 0, false, 999, 0},
                           {"the filter's plan fails", false, -108, false, -108, 1},
                           {"the host grants no buffer", false, 0, true, -108, 0}};
-    void (*failToMakeImages)(FilterGlobals*) = [](FilterGlobals* g) { Result(g) = kResultNoWorkImage; };
+    ImageBuffer* (*failToMakeImages)(void*, int32_t, int32_t, int32_t) = [](void*, int32_t, int32_t, int32_t) {
+        return static_cast<ImageBuffer*>(nullptr);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::MutableTestPlugin().filter.EnsureWorkImages = c.workImagesFail ? failToMakeImages : nullptr;
+        gRows.makeSourceImages = c.workImagesFail ? failToMakeImages : nullptr;
         gScript.beginError = c.beginError;
         host.options.failBufferAllocate = host::Fault{0, c.noBuffers};
         const host::RunResult run = Run();
@@ -394,7 +398,7 @@ TEST_F(RowDriverInTheDialog, TheExportRendersTheWholeCaptureImageAtFactorOne) {
         ASSERT_TRUE(CreateImageBuffer(capture, 40, 70, HostPixelFormat(g->host), 0, false));
         ShowPreview(g);
         const HostFilterRecord before = *g->host;
-        Filter().RenderForExport(g, capture, nullptr);
+        RenderTiledExportLayer(g, capture, nullptr);
         result = Result(g);
         exported = gLog;
         importedWhole = true;
@@ -467,7 +471,7 @@ TEST_F(RowDriverInTheDialog, AFiltersRowsReachEveryTargetThroughTheGlueStep) {
                 }
             ImageBuffer* capture = &g->work->images->exportImage;
             ASSERT_TRUE(CreateImageBuffer(capture, 40, 70, HostPixelFormat(g->host), 0, false));
-            Filter().RenderForExport(g, capture, nullptr);
+            RenderTiledExportLayer(g, capture, nullptr);
             captureWrong = 0;
             for (int32_t y = 0; y < 70; ++y)
                 for (int32_t x = 0; x < 40; ++x) {

@@ -38,25 +38,8 @@ namespace {
 
 using test::ShellFixture;
 
-// The test plug-in's hooks, bound to whichever table a test names, as a filter binds its own.
-const ParameterTable* gTable = &kEdgeTable;
-bool gFailWrites = false;
-
-void TableDefaults(FilterGlobals* g) { WriteDefaultParameters(g, *gTable); }
-int16_t TableWrite(FilterGlobals* g, FileRef file, uint16_t mode, PIWriteDescriptor) {
-    if (mode != 1) return 0;
-    if (gFailWrites) {
-        WriteInt32BE(gTable->settings.version, file);  // a start, then the disk is full
-        return kResultWriteError;
-    }
-    return WriteSettingsStream(g, file, *gTable);
-}
-int16_t TableRead(FilterGlobals* g, const FileSpec* spec, int32_t, int16_t mode, uint8_t* thumbnailRead) {
-    return ReadSettingsStream(g, spec, mode, thumbnailRead, *gTable);
-}
-void TableSnapshot(FilterParameters* snapshot, FilterGlobals* g, int32_t direction) {
-    CopySettingsWords(snapshot, g, direction, *gTable);
-}
+// The test plug-in's table, whichever a test names, as a filter names its own.
+void UseTable(const ParameterTable* table) { test::MutableTestPlugin().filter.parameters = table; }
 void TableRandom(FilterGlobals* g, WindowRef) { Word(g, kWordGlueMode) = 17; }
 
 using test::kTables;
@@ -93,13 +76,8 @@ protected:
         savedTemp = test::PointTemporaryFolderAt(folder.path);
         FilterDefinition& hooks = test::MutableTestPlugin().filter;
         savedHooks = hooks;
-        hooks.SetDefaultParameters = TableDefaults;
-        hooks.WriteParameters = TableWrite;
-        hooks.ReadSettingsFile = TableRead;
-        hooks.CopyParameterSnapshot = TableSnapshot;
         hooks.RandomizeParameters = TableRandom;
-        gTable = &kEdgeTable;
-        gFailWrites = false;
+        UseTable(&kEdgeTable);
         BuildSincKernel(&shell->work->images->kernelTable);
         StartRun(*shell);
     }
@@ -116,7 +94,7 @@ protected:
         InitImageBuffer(&ImagesOf(gs)->settingsThumbnail, gs->host->bufferProcs, &s.work->images->kernelTable);
         ASSERT_TRUE(CreateImageBuffer(&ImagesOf(gs)->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
         InitImageBuffer(&s.work->images->memoryDotImage, gs->host->bufferProcs, &s.work->images->kernelTable);
-        WriteDefaultParameters(gs, *gTable);
+        SetFilterDefaults(gs);
         std::snprintf(s.parameters.settingsName, kPathCapacity, "start.qtt");
         s.work->memoryDots.shownSlot = s.work->memoryDots.hoveredSlot = -1;
         PaintThumbnailPlaceholder(gs);
@@ -192,7 +170,7 @@ protected:
 TEST_F(SettingsFiles, EveryFilterReadsBackItsWordsAndThumbnail) {
     for (const NamedTable& t : kTables) {
         SCOPED_TRACE(t.name);
-        gTable = t.table;
+        UseTable(t.table);
         WriteDefaultParameters(g, *t.table);
         DistinctWords(g, *t.table);
         Paint(g, 1);
@@ -263,19 +241,20 @@ TEST_F(SettingsFiles, SavingReplacesAFileOnlyWhenWrittenWhole) {
     EXPECT_EQ(BigEndianAt(saved, 60), 1) << "60 bytes of words, then the block";
     EXPECT_EQ(size_t(BigEndianAt(saved, 72)) + 76, saved.size()) << "ends with the new block";
 
-    // A writer that fails: the result says so, and the earlier file stays as it was.
-    gFailWrites = true;
-    Word(g, 117) = 55;
-    EXPECT_EQ(SaveSettingsFile(g, &spec), kResultWriteError);
-    EXPECT_EQ(Bytes(spec), saved);
-    EXPECT_EQ(FilesInFolder(), 1) << "no temporary file left";
+    // A disk that takes no more after a few bytes: the result says so, and the earlier file stays as it was.
+    if (test::LimitFileSize(8)) {
+        Word(g, 117) = 55;
+        EXPECT_EQ(SaveSettingsFile(g, &spec), kResultWriteError);
+        test::LiftFileSizeLimit();
+        EXPECT_EQ(Bytes(spec), saved);
+        EXPECT_EQ(FilesInFolder(), 1) << "no temporary file left";
+    }
 
     // A folder that does not exist: nothing is written, and the open error is the result.
     FileSpec nowhere{};
     ASSERT_EQ(FileSpecInFolder(&folder, "missing", &nowhere), kResultOk);
     FileSpec inside{};
     ASSERT_EQ(FileSpecInFolder(&nowhere, "a.qtt", &inside), kResultOk);
-    gFailWrites = false;
     EXPECT_EQ(SaveSettingsFile(g, &inside), kResultFileNotOpened);
 }
 
@@ -300,7 +279,7 @@ TEST_F(SettingsFiles, OlderFilesRescaleTheTweakerWithoutNaNOrOverflow) {
     };
     for (const auto& f : files) {
         SCOPED_TRACE(std::to_string(f.version) + " " + std::to_string(f.stored));
-        gTable = f.table;
+        UseTable(f.table);
         WriteDefaultParameters(g, *f.table);
         std::vector<uint8_t> bytes;
         AppendBigEndian(bytes, f.version);
@@ -430,11 +409,11 @@ TEST_F(SettingsFiles, FilesOfAnotherPlugInAreRefused) {
     };
     for (const auto& p : pairs) {
         SCOPED_TRACE(std::string(p.writer->terminology.productName) + " read as " + p.reader->terminology.productName);
-        gTable = p.writer;
+        UseTable(p.writer);
         WriteDefaultParameters(g, *p.writer);
         const FileSpec spec = In("other.qtt");
         ASSERT_EQ(SaveSettingsFile(g, &spec), kResultOk);
-        gTable = p.reader;
+        UseTable(p.reader);
         WriteDefaultParameters(g, *p.reader);
         const FilterParameters mine = shell->parameters;
         EXPECT_EQ(ReadSettingsParameters(g, &spec), kResultDamagedSettings);
@@ -448,7 +427,7 @@ TEST_F(SettingsFiles, StoredWordsAreTakenAsTheDescriptorReaderTakesThem) {
     // list is 0, as an unknown code would give.
     for (const NamedTable& t : kTables) {
         SCOPED_TRACE(t.name);
-        gTable = t.table;
+        UseTable(t.table);
         WriteDefaultParameters(g, *t.table);
         std::vector<uint8_t> bytes;
         AppendBigEndian(bytes, t.table->settings.version);
@@ -478,12 +457,13 @@ TEST_F(SettingsFiles, LoadAndSaveCommandsChangeTheNameOnlyWithTheFile) {
     EXPECT_EQ(std::string(shell->parameters.settingsFolder) + "mine.qtt", std::string(spec.path));
 
     // A save that fails keeps the name and the folder.
-    gFailWrites = true;
-    std::snprintf(shell->parameters.settingsFolder, kPathCapacity, "elsewhere");
-    EXPECT_EQ(SaveSettingsAs(g, In("lost.qtt").path), kResultWriteError);
-    EXPECT_STREQ(shell->parameters.settingsName, "mine.qtt");
-    EXPECT_STREQ(shell->parameters.settingsFolder, "elsewhere");
-    gFailWrites = false;
+    if (test::LimitFileSize(8)) {
+        std::snprintf(shell->parameters.settingsFolder, kPathCapacity, "elsewhere");
+        EXPECT_EQ(SaveSettingsAs(g, In("lost.qtt").path), kResultWriteError);
+        test::LiftFileSizeLimit();
+        EXPECT_STREQ(shell->parameters.settingsName, "mine.qtt");
+        EXPECT_STREQ(shell->parameters.settingsFolder, "elsewhere");
+    }
 
     // Load: defaults first, then the file; the name becomes the file's.
     WriteDefaultParameters(g, kEdgeTable);
@@ -616,15 +596,18 @@ TEST_F(SettingsFiles, AFailedDotStoreLeavesTheDotAsItWas) {
     ASSERT_EQ(SaveMemoryDotFile(g, 4), kResultOk);
     const std::vector<uint8_t> stale = Bytes(In("Testplug memory dot 4.qtt"));
     Word(g, 117) = 77;
-    gFailWrites = true;
     bool changed = false;
-    EXPECT_EQ(ClickMemoryDot(g, 4, false, false, &changed), kResultWriteError);
-    EXPECT_EQ(dots.states[4], kDotEmpty);
-    EXPECT_EQ(dots.inUse[4], 0u) << "not kept for a next run that would read the stale file";
-    EXPECT_EQ(Bytes(In("Testplug memory dot 4.qtt")), stale);
-    EXPECT_EQ(StoreStartDot(g), kResultWriteError);
-    EXPECT_EQ(dots.states[0], kDotEmpty);
-    gFailWrites = false;
+    if (test::LimitFileSize(8)) {
+        const ResultCode clicked = ClickMemoryDot(g, 4, false, false, &changed);
+        const ResultCode started = StoreStartDot(g);
+        test::LiftFileSizeLimit();
+        EXPECT_EQ(clicked, kResultWriteError);
+        EXPECT_EQ(dots.states[4], kDotEmpty);
+        EXPECT_EQ(dots.inUse[4], 0u) << "not kept for a next run that would read the stale file";
+        EXPECT_EQ(Bytes(In("Testplug memory dot 4.qtt")), stale);
+        EXPECT_EQ(started, kResultWriteError);
+        EXPECT_EQ(dots.states[0], kDotEmpty);
+    }
 
     // With every dot in use the dialog's start stores nothing.
     for (uint32_t& flag : dots.inUse) flag = 1;
@@ -696,11 +679,11 @@ TEST_F(SettingsFiles, UndoTogglesBetweenTheLastTwoSteps) {
     EXPECT_EQ(Word(g, 117), 30);
 
     // A step whose file could not be written never reads the older file of that name.
-    gFailWrites = true;
+    if (!test::LimitFileSize(8)) return;
     Word(g, 117) = 40;
     Paint(g, 3);
     StoreUndoSlot(g, true);
-    gFailWrites = false;
+    test::LiftFileSizeLimit();
     Word(g, 117) = 50;
     StoreUndoSlot(g, false);
     const std::vector<uint8_t> picture = ThumbnailBytes(g);
@@ -738,7 +721,7 @@ TEST_F(SettingsFiles, WhatEachControlRecordsForUndo) {
 TEST_F(SettingsFiles, SnapshotsCopyTheStoredWordsAndTheName) {
     for (const NamedTable& t : kTables) {
         SCOPED_TRACE(t.name);
-        gTable = t.table;
+        UseTable(t.table);
         for (int32_t w = 0; w < kParameterWords; ++w) Word(g, w) = w;
         std::snprintf(shell->parameters.settingsName, kPathCapacity, "taken.qtt");
         FilterParameters snapshot{};
