@@ -1,5 +1,6 @@
 #include "shell/host_buffers.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "shell/mem_handles.h"
@@ -60,6 +61,18 @@ void FreeHostBuffer(void** pointerSlot, BufferID* idSlot, BufferProcs* procs) {
     }
     if (idSlot) *idSlot = nullptr;
     *pointerSlot = nullptr;
+}
+
+bool HostOffersSpace64(const HostFilterRecord* h) { return h->maxSpace64 > 0; }
+
+void RequestBufferSpace(HostFilterRecord* h, int64_t bytes) {
+    bytes = std::max<int64_t>(bytes, 0);
+    if (HostOffersSpace64(h)) {
+        h->bufferSpace64 = bytes;
+        h->bufferSpace = bytes <= INT32_MAX ? int32_t(bytes) : 0;
+    } else {
+        h->bufferSpace = int32_t(std::min<int64_t>(bytes, INT32_MAX));
+    }
 }
 
 void ReportHostProgress(FilterGlobals* g, int32_t done, int32_t total) {
