@@ -165,6 +165,14 @@ protected:
         }
         return bytes;
     }
+    // The bytes of a file saved from distinct words of the edge filter's table and a painted thumbnail.
+    std::vector<uint8_t> SoundEdgeFile(const char* name, int32_t seed) {
+        DistinctWords(g, kEdgeTable);
+        Paint(g, seed);
+        const FileSpec spec = In(name);
+        EXPECT_EQ(SaveSettingsFile(g, &spec), kResultOk);
+        return Bytes(spec);
+    }
     // Reads a file of these bytes in mode 0.
     ResultCode ReadBytes(const std::vector<uint8_t>& bytes) {
         char name[32];
@@ -310,11 +318,7 @@ TEST_F(SettingsFiles, OlderFilesRescaleTheTweakerWithoutNaNOrOverflow) {
 // as this one's, and what a later release adds after the layout is left unread; a file cut short is refused
 // whatever its version, and so is one of this version or an earlier one that runs on past its layout.
 TEST_F(SettingsFiles, OlderAndLaterVersionsAreReadByTheirLayout) {
-    DistinctWords(g, kEdgeTable);
-    Paint(g, 3);
-    const FileSpec source = In("written.qtt");
-    ASSERT_EQ(SaveSettingsFile(g, &source), kResultOk);
-    const std::vector<uint8_t> written = Bytes(source);
+    const std::vector<uint8_t> written = SoundEdgeFile("written.qtt", 3);
     const std::vector<uint8_t> picture = ThumbnailBytes(g);
     constexpr size_t kWords = 60;  // the version and fourteen slots; the thumbnail block follows
     constexpr size_t kTweakerAt = 12;
@@ -372,11 +376,7 @@ TEST_F(SettingsFiles, OlderAndLaterVersionsAreReadByTheirLayout) {
 // Damaged files: each is refused with a result code, and the parameter block (settings name included), the
 // thumbnail, its size pair and the out flag stay exactly as they were, in both reading modes.
 TEST_F(SettingsFiles, DamagedFilesChangeNothing) {
-    DistinctWords(g, kEdgeTable);
-    Paint(g, 2);
-    const FileSpec source = In("good.qtt");
-    ASSERT_EQ(SaveSettingsFile(g, &source), kResultOk);
-    const std::vector<uint8_t> good = Bytes(source);
+    const std::vector<uint8_t> good = SoundEdgeFile("good.qtt", 2);
     const size_t block = 60;
     const int32_t n = BigEndianAt(good, block + 12);
     const size_t stream = block + 16;
