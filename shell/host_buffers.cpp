@@ -63,11 +63,10 @@ void FreeHostBuffer(void** pointerSlot, BufferID* idSlot, BufferProcs* procs) {
     *pointerSlot = nullptr;
 }
 
-bool HostOffersSpace64(const HostFilterRecord* h) { return h->maxSpace64 > 0; }
-
 void RequestBufferSpace(HostFilterRecord* h, int64_t bytes) {
     bytes = std::max<int64_t>(bytes, 0);
-    if (HostOffersSpace64(h)) {
+    // A host that knows the 64-bit fields fills maxSpace64; one that does not leaves them 0.
+    if (h->maxSpace64 > 0) {
         h->bufferSpace64 = bytes;
         h->bufferSpace = bytes <= INT32_MAX ? int32_t(bytes) : 0;
     } else {

@@ -24,7 +24,6 @@ void FreeHostBuffer(void** pointerSlot, BufferID* idSlot, BufferProcs* procs);
 // maxSpace64 set) is asked through bufferSpace64, and bufferSpace names the same request or, beyond 32 bits,
 // holds 0; a host without them is asked through bufferSpace for at most what it can name.
 void RequestBufferSpace(HostFilterRecord* h, int64_t bytes);
-bool HostOffersSpace64(const HostFilterRecord* h);
 
 // Throttled host progress (only for the host's output target).
 void ReportHostProgress(FilterGlobals* g, int32_t done, int32_t total);

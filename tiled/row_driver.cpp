@@ -124,7 +124,7 @@ void SetTiledWorkBufferSizes(FilterGlobals* g) {
     if (fits == kResultOk && Rows().imageBytes) fits = Rows().imageBytes(width, height, HostPixelFormat(g), &images);
     const int64_t need = WorkBufferBytes(g) + thumbnail + images + EffectRowBytes(width);
     if (fits != kResultOk) {
-        g->host->bufferSpace = 0;
+        RequestBufferSpace(g->host, 0);
         Result(g) = kResultOutOfMemory;
         return;
     }
