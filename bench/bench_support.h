@@ -5,8 +5,13 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_timing.h"
@@ -80,6 +85,113 @@ inline void PrintRow(const char* what, const PairTimings& t) {
     std::printf("%-46s %9.2f %9.2f %9.2f %9.2f %7.2f %7.2f\n", what, t.ours.Min() * 1000, t.ours.Median() * 1000,
                 t.theirs.Min() * 1000, t.theirs.Median() * 1000, t.ours.Min() / t.theirs.Min(),
                 t.ours.Median() / t.theirs.Median());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Whole runs of a plug-in module through the test host.
+
+// The workers the plug-ins' renders may use: every line names its count, whatever the shell's QF_THREADS.
+inline void UseThreads(int32_t count) { setenv("QF_THREADS", std::to_string(count).c_str(), 1); }
+inline int32_t MachineThreads() { return std::max(1, int32_t(std::thread::hardware_concurrency())); }
+
+// The host as `qfhost apply` sets it up for a run without the dialog: unattended, the descriptor handed over,
+// none of the tests' checking.
+inline void SetUpAsCommandLine(host::Host& host, const host::Descriptor& keys) {
+    host.options.checking = false;
+    host.options.realWindow = true;
+    host.options.watchDialogs = true;
+    host.options.playInfo = kPlayDialogDontDisplay;
+    host.inputDescriptor = keys;
+}
+
+// A plug-in module rendering the same document with the same descriptor, run after run.
+class HostRuns {
+public:
+    HostRuns(std::string plugin, const host::Document& source, host::Descriptor keys)
+        : plugin_(std::move(plugin)), source_(source), keys_(std::move(keys)) {}
+    ~HostRuns() { host::ClosePlugin(host_); }
+
+    bool Open() { return OpenAs(host_); }
+
+    // A whole run on the host that ran before, the document copied into its pixels before the clock starts:
+    // the run's wall time and the plug-in's own (inside its entry point less the host's advance-state work).
+    struct Seconds {
+        double whole, own;
+    };
+    Seconds Run() {
+        host_.document = source_;
+        SetUpAsCommandLine(host_, keys_);
+        const Clock::time_point start = Clock::now();
+        failed_ = host::RunFilter(host_).result != 0 || failed_;
+        const double whole = SecondsSince(start);
+        return {whole, host_.recording.pluginSeconds - host_.recording.advanceSeconds};
+    }
+
+    // A whole run on fresh memory, as every `qfhost apply` makes it: a new host opens the plug-in and renders a
+    // new copy of the document (made before the clock starts, as reading the file makes it).
+    double RunFresh() {
+        host::Document document = source_;
+        const Clock::time_point start = Clock::now();
+        auto fresh = std::make_unique<host::Host>();
+        failed_ = !OpenAs(*fresh) || failed_;
+        fresh->document = std::move(document);
+        failed_ = host::RunFilter(*fresh).result != 0 || failed_;
+        const double seconds = SecondsSince(start);
+        fresh.reset();  // as the command ends: not counted
+        return seconds;
+    }
+
+    bool Failed() const { return failed_; }
+    // The picture of the last Run.
+    const host::Document& Picture() const { return host_.document; }
+
+private:
+    bool OpenAs(host::Host& host) {
+        std::string error;
+        if (!host::OpenPlugin(host, plugin_, &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return false;
+        }
+        SetUpAsCommandLine(host, keys_);
+        return true;
+    }
+
+    std::string plugin_;
+    const host::Document& source_;
+    host::Descriptor keys_;
+    host::Host host_;
+    bool failed_ = false;
+};
+
+// One case through the host beside a peer doing the same work: the plug-in's own time, the whole run and the
+// whole run on fresh memory, each beside the peer (the last beside the peer making its buffers anew).
+struct CaseTimings {
+    Timings own, whole, fresh, peer, peerFresh;
+};
+
+// A warm-up round, then `rounds` rounds of the four in turn: a run on the warm host, the peer, a fresh run, the
+// peer on fresh memory.
+inline CaseTimings TimeCase(int32_t rounds, HostRuns& runs, const std::function<void()>& peer,
+                            const std::function<void()>& peerFresh) {
+    CaseTimings t;
+    Alternate(rounds, {{&t.own,
+                        [&] {
+                            const HostRuns::Seconds s = runs.Run();
+                            t.whole.seconds.push_back(s.whole);
+                            return s.own;
+                        }},
+                       {&t.peer, [&] { return TimeOnce(peer); }},
+                       {&t.fresh, [&] { return runs.RunFresh(); }},
+                       {&t.peerFresh, [&] { return TimeOnce(peerFresh); }}});
+    t.whole.seconds.erase(t.whole.seconds.begin());  // the warm-up's
+    return t;
+}
+
+inline void PrintCase(const std::string& name, const CaseTimings& t, bool failed) {
+    std::printf("%s%s\n", name.c_str(), failed ? ": a run failed" : "");
+    PrintRow("  plug-in's own / peer", {t.own, t.peer});
+    PrintRow("  whole run through the host / peer", {t.whole, t.peer});
+    PrintRow("  whole run on fresh memory / peer, fresh", {t.fresh, t.peerFresh});
 }
 
 }  // namespace qf::bench
