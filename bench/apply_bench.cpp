@@ -72,8 +72,7 @@ int main(int argc, char** argv) {
     cv::Mat rgba, rgb;
     if (!bench::LoadPhotograph(photo, &rgba)) return 1;
     cv::cvtColor(rgba, rgb, cv::COLOR_RGBA2RGB);
-    qf::host::Document source = qf::host::MakeDocument(bench::kPhotoWidth, bench::kPhotoHeight, 3, 8);
-    std::copy(rgb.data, rgb.data + source.pixels.size(), source.pixels.begin());
+    const qf::host::Document source = bench::PhotographDocument(rgb);
     const double megapixels = double(source.width) * source.height / 1e6;
     auto perMP = [&](double seconds) { return seconds * 1000 / megapixels; };
 

@@ -1,8 +1,10 @@
-// What the OpenCV benchmarks share: the test photograph enlarged to 12 megapixels with fine noise, and rows of
-// two pieces of work timed in turn (bench_timing.h), as the minimum and the median of several rounds.
+// What the OpenCV benchmarks share: the test photograph enlarged to 12 megapixels with fine noise, rows of two
+// pieces of work timed in turn (bench_timing.h), as the minimum and the median of several rounds, and whole runs
+// of a plug-in through the test host beside a peer.
 #pragma once
 
 #include <opencv2/core.hpp>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -90,6 +92,15 @@ inline void PrintRow(const char* what, const PairTimings& t) {
 // ---------------------------------------------------------------------------------------------------
 // Whole runs of a plug-in module through the test host.
 
+// A document of an 8-bit RGB picture.
+inline host::Document PhotographDocument(const cv::Mat& rgb) {
+    host::Document doc = host::MakeDocument(rgb.cols, rgb.rows, 3, 8);
+    for (int32_t y = 0; y < rgb.rows; ++y)
+        std::copy(rgb.ptr<uint8_t>(y), rgb.ptr<uint8_t>(y) + size_t(rgb.cols) * 3,
+                  doc.pixels.begin() + ptrdiff_t(y) * rgb.cols * 3);
+    return doc;
+}
+
 // The workers the plug-ins' renders may use: every line names its count, whatever the shell's QF_THREADS.
 inline void UseThreads(int32_t count) { setenv("QF_THREADS", std::to_string(count).c_str(), 1); }
 inline int32_t MachineThreads() { return std::max(1, int32_t(std::thread::hardware_concurrency())); }
@@ -142,8 +153,9 @@ public:
     }
 
     bool Failed() const { return failed_; }
-    // The picture of the last Run.
+    // The picture of the last Run, and the parameter block the plug-in kept (its words first).
     const host::Document& Picture() const { return host_.document; }
+    std::vector<uint8_t> ParameterBlock() const { return host::ParameterBlock(host_); }
 
 private:
     bool OpenAs(host::Host& host) {
@@ -169,10 +181,12 @@ struct CaseTimings {
     Timings own, whole, fresh, peer, peerFresh;
 };
 
-// A warm-up round, then `rounds` rounds of the four in turn: a run on the warm host, the peer, a fresh run, the
-// peer on fresh memory.
+// On one thread each: a warm-up round, then `rounds` rounds of the four in turn: a run on the warm host, the
+// peer, a fresh run, the peer on fresh memory.
 inline CaseTimings TimeCase(int32_t rounds, HostRuns& runs, const std::function<void()>& peer,
                             const std::function<void()>& peerFresh) {
+    UseThreads(1);
+    cv::setNumThreads(1);
     CaseTimings t;
     Alternate(rounds, {{&t.own,
                         [&] {
@@ -192,6 +206,44 @@ inline void PrintCase(const std::string& name, const CaseTimings& t, bool failed
     PrintRow("  plug-in's own / peer", {t.own, t.peer});
     PrintRow("  whole run through the host / peer", {t.whole, t.peer});
     PrintRow("  whole run on fresh memory / peer, fresh", {t.fresh, t.peerFresh});
+}
+
+// Ours on every core beside the peer cut into as many bands of rows, run by cv::parallel_for_ on every core.
+struct AllCoresTimings {
+    int32_t threads;
+    Timings own, whole, peer;
+};
+
+// band(index, first, end) does the peer's work on rows [first, end) of `rows`; the bands are as many as the
+// cores, and a band's index may choose its scratch.
+inline AllCoresTimings TimeAllCores(int32_t rounds, HostRuns& runs, int32_t rows,
+                                    const std::function<void(int32_t, int32_t, int32_t)>& band) {
+    AllCoresTimings t{MachineThreads(), {}, {}, {}};
+    UseThreads(t.threads);
+    cv::setNumThreads(t.threads);
+    const auto banded = [&] {
+        cv::parallel_for_(cv::Range(0, t.threads), [&](const cv::Range& r) {
+            for (int32_t b = r.start; b < r.end; ++b)
+                band(b, int32_t(int64_t(rows) * b / t.threads), int32_t(int64_t(rows) * (b + 1) / t.threads));
+        });
+    };
+    Alternate(rounds, {{&t.own,
+                        [&] {
+                            const HostRuns::Seconds s = runs.Run();
+                            t.whole.seconds.push_back(s.whole);
+                            return s.own;
+                        }},
+                       {&t.peer, [&] { return TimeOnce(banded); }}});
+    t.whole.seconds.erase(t.whole.seconds.begin());
+    UseThreads(1);
+    cv::setNumThreads(1);
+    return t;
+}
+
+inline void PrintAllCores(const std::string& name, const AllCoresTimings& t, bool failed) {
+    std::printf("%s, all %d cores%s\n", name.c_str(), int(t.threads), failed ? ": a run failed" : "");
+    PrintRow("  plug-in's own / banded peer", {t.own, t.peer});
+    PrintRow("  whole run through the host / banded peer", {t.whole, t.peer});
 }
 
 }  // namespace qf::bench
