@@ -92,6 +92,18 @@ inline void PrintRow(const char* what, const PairTimings& t) {
 // ---------------------------------------------------------------------------------------------------
 // Whole runs of a plug-in module through the test host.
 
+// A benchmark's [--rounds N] [PHOTO]: the rounds, and the photograph (*photo when none is named) enlarged as
+// LoadPhotograph makes it, in 8-bit RGB.
+inline bool RoundsAndPhotograph(int argc, char** argv, int32_t* rounds, std::string* photo, cv::Mat* rgb) {
+    for (int i = 1; i < argc; ++i) {
+        if (!TakeRounds(argc, argv, &i, rounds)) *photo = argv[i];
+    }
+    cv::Mat rgba;
+    if (!LoadPhotograph(*photo, &rgba)) return false;
+    cv::cvtColor(rgba, *rgb, cv::COLOR_RGBA2RGB);
+    return true;
+}
+
 // A document of an 8-bit RGB picture.
 inline host::Document PhotographDocument(const cv::Mat& rgb) {
     host::Document doc = host::MakeDocument(rgb.cols, rgb.rows, 3, 8);

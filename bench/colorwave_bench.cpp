@@ -151,14 +151,9 @@ void RunCase(int32_t rounds, const std::string& name, bench::HostRuns& runs, Pee
 int main(int argc, char** argv) {
     int32_t rounds = 7;
     std::string photo = std::string(QF_TEST_DATA_DIR) + "/coffee.png";
-    for (int i = 1; i < argc; ++i) {
-        if (!bench::TakeRounds(argc, argv, &i, &rounds)) photo = argv[i];
-    }
-    const std::string plugin = std::string(QF_PLUGIN_DIR) + "/Lussomer" + host::PluginSuffix();
-    cv::Mat rgba;
-    if (!bench::LoadPhotograph(photo, &rgba)) return 1;
     cv::Mat rgb;
-    cv::cvtColor(rgba, rgb, cv::COLOR_RGBA2RGB);
+    if (!bench::RoundsAndPhotograph(argc, argv, &rounds, &photo, &rgb)) return 1;
+    const std::string plugin = std::string(QF_PLUGIN_DIR) + "/Lussomer" + host::PluginSuffix();
     const host::Document eight = bench::PhotographDocument(rgb);
     host::Aete aete;
     const std::vector<uint8_t> aeteBytes = host::ReadAeteResource(plugin);

@@ -241,13 +241,9 @@ void KernelsAlone(int32_t rounds) {
 int main(int argc, char** argv) {
     int32_t rounds = 5;
     std::string photo = std::string(QF_TEST_DATA_DIR) + "/sample.png";
-    for (int i = 1; i < argc; ++i) {
-        if (!bench::TakeRounds(argc, argv, &i, &rounds)) photo = argv[i];
-    }
+    cv::Mat rgb;
+    if (!bench::RoundsAndPhotograph(argc, argv, &rounds, &photo, &rgb)) return 1;
     const std::string plugin = std::string(QF_PLUGIN_DIR) + "/Quentrel" + host::PluginSuffix();
-    cv::Mat rgba, rgb;
-    if (!bench::LoadPhotograph(photo, &rgba)) return 1;
-    cv::cvtColor(rgba, rgb, cv::COLOR_RGBA2RGB);
     const host::Document source = bench::PhotographDocument(rgb);
 
     struct Case {
