@@ -187,6 +187,15 @@ private:
     bool failed_ = false;
 };
 
+// Runs on the warm host as a contender: the plug-in's own times, the whole runs' into `whole`.
+inline Contender WarmRuns(HostRuns& runs, Timings* own, Timings* whole) {
+    return {own, [&runs, whole] {
+                const HostRuns::Seconds s = runs.Run();
+                whole->seconds.push_back(s.whole);
+                return s.own;
+            }};
+}
+
 // One case through the host beside a peer doing the same work: the plug-in's own time, the whole run and the
 // whole run on fresh memory, each beside the peer (the last beside the peer making its buffers anew).
 struct CaseTimings {
@@ -200,12 +209,7 @@ inline CaseTimings TimeCase(int32_t rounds, HostRuns& runs, const std::function<
     UseThreads(1);
     cv::setNumThreads(1);
     CaseTimings t;
-    Alternate(rounds, {{&t.own,
-                        [&] {
-                            const HostRuns::Seconds s = runs.Run();
-                            t.whole.seconds.push_back(s.whole);
-                            return s.own;
-                        }},
+    Alternate(rounds, {WarmRuns(runs, &t.own, &t.whole),
                        {&t.peer, [&] { return TimeOnce(peer); }},
                        {&t.fresh, [&] { return runs.RunFresh(); }},
                        {&t.peerFresh, [&] { return TimeOnce(peerFresh); }}});
@@ -239,14 +243,8 @@ inline AllCoresTimings TimeAllCores(int32_t rounds, HostRuns& runs, int32_t rows
                 band(b, int32_t(int64_t(rows) * b / t.threads), int32_t(int64_t(rows) * (b + 1) / t.threads));
         });
     };
-    Alternate(rounds, {{&t.own,
-                        [&] {
-                            const HostRuns::Seconds s = runs.Run();
-                            t.whole.seconds.push_back(s.whole);
-                            return s.own;
-                        }},
-                       {&t.peer, [&] { return TimeOnce(banded); }}});
-    t.whole.seconds.erase(t.whole.seconds.begin());
+    Alternate(rounds, {WarmRuns(runs, &t.own, &t.whole), {&t.peer, [&] { return TimeOnce(banded); }}});
+    t.whole.seconds.erase(t.whole.seconds.begin());  // the warm-up's
     UseThreads(1);
     cv::setNumThreads(1);
     return t;
