@@ -125,7 +125,7 @@ inline FilterParameters* Parameters(FilterGlobals* g) {
 }
 inline int32_t& Word(FilterGlobals* g, int index) { return Parameters(g)->words[index]; }
 inline ResultCode& Result(FilterGlobals* g) { return *g->result; }
-// The filter's own record for the run (PluginConfiguration::filterRunBytes, zero-filled), or null.
+// The filter's own record for the run (its definition's runRecord, zero-filled), or null.
 inline void* FilterRunRecord(FilterGlobals* g) { return g->buffers[kFilterRunSlot]; }
 
 }  // namespace qf

@@ -1,5 +1,5 @@
 // Points the process's temporary folder (the one the plug-ins keep their run files in) at a folder of the
-// test's own, and back; and a full disk.
+// test's own, and back; sets other variables of the environment the system reads; and a full disk.
 #pragma once
 
 #include <cstdint>
@@ -19,5 +19,8 @@ void RestoreTemporaryFolder(const TemporaryFolderSetting& previous);
 // False, with nothing changed, where the system gives a process no such limit (Windows).
 bool LimitFileSize(int64_t bytes);
 void LiftFileSizeLimit();
+
+// Sets a variable, or with a null value removes it.
+void SetProcessVariable(const char* name, const char* value);
 
 }  // namespace qf::test

@@ -36,4 +36,9 @@ void LiftFileSizeLimit() {
     setrlimit(RLIMIT_FSIZE, &limit);
 }
 
+void SetProcessVariable(const char* name, const char* value) {
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+}
+
 }  // namespace qf::test

@@ -21,4 +21,6 @@ bool LimitFileSize(int64_t) { return false; }
 
 void LiftFileSizeLimit() {}
 
+void SetProcessVariable(const char* name, const char* value) { _putenv_s(name, value ? value : ""); }
+
 }  // namespace qf::test
