@@ -30,10 +30,10 @@
 #include "filters/pattern/pattern_parameters.h"
 #include "filters/pattern/pattern_rows.h"
 #include "ground/parameters.h"
+#include "ground/records.h"
 #include "image/kernel_table.h"
 #include "image/run_images.h"
 #include "platform/processor.h"
-#include "ground/records.h"
 #include "tests/unit/shell_test_support.h"
 
 namespace {

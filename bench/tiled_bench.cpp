@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "ground/rects.h"
 #include "image/accessors.h"
 #include "image/copies.h"
 #include "image/image_buffer.h"
 #include "image/kernel_table.h"
 #include "image/pixel_address.h"
 #include "image/pyramid.h"
-#include "ground/rects.h"
 #include "tiled/median.h"
 #include "tiled/tiled_store.h"
 

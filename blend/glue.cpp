@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "blend/ramps.h"
-#include "image/accessors.h"
-#include "image/run_images.h"
 #include "ground/host_samples.h"
 #include "ground/rects.h"
+#include "image/accessors.h"
+#include "image/run_images.h"
 
 namespace qf {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/platform.h"
 #include "ground/filter_definition.h"
+#include "platform/platform.h"
 
 namespace qf {
 

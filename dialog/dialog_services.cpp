@@ -5,8 +5,8 @@
 
 #include "dialog/file_dialogs.h"
 #include "dialog/main_dialog.h"
-#include "image/image_buffer.h"
 #include "ground/filter_definition.h"
+#include "image/image_buffer.h"
 #include "image/run_images.h"
 
 namespace qf {

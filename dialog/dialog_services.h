@@ -6,9 +6,9 @@
 #include "dialog/alerts.h"
 #include "dialog/progress_window.h"
 #include "dialog/small_windows.h"
-#include "presets/export_files.h"
 #include "ground/filter_definition.h"
 #include "ground/records.h"
+#include "presets/export_files.h"
 
 namespace qf {
 

@@ -7,9 +7,9 @@
 #include "dialog/dialog_services.h"
 #include "dialog/file_dialogs.h"
 #include "dialog/progress_window.h"
+#include "ground/parameters.h"
 #include "presets/preset_pages.h"
 #include "presets/settings_files.h"
-#include "ground/parameters.h"
 #include "presets/thumbnail.h"
 
 namespace qf {

@@ -9,11 +9,11 @@
 #include "dialog/dialog_calls_win32.h"
 #include "dialog/file_dialogs.h"
 #include "dialog/window_placement.h"
+#include "ground/filter_definition.h"
+#include "image/run_images.h"
 #include "presets/settings_files.h"
 #include "resources/common/small_window_ids.h"
-#include "ground/filter_definition.h"
 #include "util/strings.h"
-#include "image/run_images.h"
 
 namespace qf {
 

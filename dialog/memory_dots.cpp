@@ -1,10 +1,10 @@
 #include "dialog/memory_dots.h"
 
 #include "dialog/dialog_services.h"
+#include "image/run_images.h"
 #include "presets/run_files.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
-#include "image/run_images.h"
 
 namespace qf {
 

@@ -4,9 +4,9 @@
 
 #include "dialog/alerts.h"
 #include "dialog/file_dialogs.h"
+#include "ground/parameters.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
-#include "ground/parameters.h"
 #include "util/strings.h"
 
 namespace qf {

@@ -9,10 +9,10 @@
 #include "dialog/control_geometry.h"
 #include "dialog/controls.h"
 #include "dialog/dialog_items.h"
-#include "image/accessors.h"
-#include "image/copies.h"
 #include "ground/host_buffers.h"
 #include "ground/rects.h"
+#include "image/accessors.h"
+#include "image/copies.h"
 #include "image/run_images.h"
 
 namespace qf {

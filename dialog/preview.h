@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "image/image_buffer.h"
 #include "ground/filter_definition.h"
+#include "image/image_buffer.h"
 
 namespace qf {
 

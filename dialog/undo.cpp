@@ -2,10 +2,10 @@
 
 #include "dialog/controls.h"
 #include "dialog/memory_dots.h"
+#include "ground/filter_definition.h"
 #include "presets/run_files.h"
 #include "presets/settings_files.h"
 #include "presets/settings_words.h"
-#include "ground/filter_definition.h"
 
 namespace qf {
 

@@ -13,7 +13,6 @@ const uint32_t kHandleTag = 0x464F544F;  // 'FOTO' read as a little-endian word:
 
 void* NewLockedBlock(size_t size) { return platform::NewGlobalBlock(size); }
 void FreeLockedBlock(void* block) { platform::FreeGlobalBlock(block); }
-void* FreeLockedBlockResult(void* block) { return platform::FreeGlobalBlock(block); }
 size_t GetLockedBlockSize(void* block) { return platform::GlobalBlockSize(block); }
 
 MemHandle NewMemHandle(size_t size) {

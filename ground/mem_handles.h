@@ -8,8 +8,6 @@ namespace qf {
 
 void* NewLockedBlock(size_t size);
 void FreeLockedBlock(void* block);
-// Null on success, as the heap's own free answers.
-void* FreeLockedBlockResult(void* block);
 size_t GetLockedBlockSize(void* block);
 
 // A MemHandle points to its master record, whose first field is the data pointer: one dereference

@@ -96,7 +96,6 @@ struct FilterGlobals {
     int32_t workTop, workBottom, workLeft, workRight;
     int32_t currentRow;
     int32_t renderRow;
-    int32_t rowsDone, progressTotal;
     int32_t maskTop, maskBottom, inputTop, inputBottom;
     uint8_t moreRows;
     uint8_t repeat;

@@ -91,8 +91,6 @@ int32_t LastLevel(int32_t width, int32_t height) {
     return HalvingSizes(width, height, w, h);
 }
 
-int32_t LastLevelOfRect(const Rect16* rect) { return LastLevel(RectWidth(*rect), RectHeight(*rect)); }
-
 void LevelSize(int32_t width, int32_t height, int32_t level, int32_t* outWidth, int32_t* outHeight) {
     int32_t w[kMaxLevels], h[kMaxLevels];
     int32_t last = HalvingSizes(width, height, w, h);

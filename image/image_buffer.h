@@ -139,7 +139,6 @@ void FreeImageBuffer(ImageBuffer* buffer);
 // s' = ceil(s / 2), raised by one when odd and at least 3.
 int32_t EvenUpLevelSize(int32_t size);
 int32_t LastLevel(int32_t width, int32_t height);
-int32_t LastLevelOfRect(const Rect16* rect);
 void LevelSize(int32_t width, int32_t height, int32_t level, int32_t* outWidth, int32_t* outHeight);
 void LevelSizeBordered(int32_t width, int32_t height, int32_t level, bool bordered, int32_t* outWidth,
                        int32_t* outHeight);

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "image/pixel_address.h"
 #include "ground/host_samples.h"
 #include "ground/rects.h"
+#include "image/pixel_address.h"
 
 namespace qf {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "image/image_buffer.h"
 #include "ground/host_abi.h"
+#include "image/image_buffer.h"
 
 namespace qf {
 

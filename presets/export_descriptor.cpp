@@ -1,9 +1,9 @@
 #include "presets/export_descriptor.h"
 
-#include "image/import.h"
 #include "ground/filter_definition.h"
 #include "ground/rects.h"
 #include "ground/sdk_kit.h"
+#include "image/import.h"
 
 namespace qf {
 

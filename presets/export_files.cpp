@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "blend/glue.h"
+#include "ground/filter_definition.h"
 #include "image/run_images.h"
 #include "presets/jpeg_streams.h"
 #include "presets/metadata_blocks.h"
 #include "presets/psd_writer.h"
-#include "ground/filter_definition.h"
 
 namespace qf {
 

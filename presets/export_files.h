@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "ground/records.h"
 #include "image/image_buffer.h"
 #include "presets/export_descriptor.h"
-#include "ground/records.h"
 #include "util/files.h"
 
 namespace qf {

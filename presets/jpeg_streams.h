@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "ground/records.h"
 #include "image/image_buffer.h"
 #include "util/files.h"
-#include "ground/records.h"
 
 struct jpeg_compress_struct;
 struct jpeg_decompress_struct;

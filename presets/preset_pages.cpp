@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ground/filter_definition.h"
+#include "ground/host_buffers.h"
 #include "image/copies.h"
 #include "image/run_images.h"
 #include "presets/export_files.h"
@@ -10,8 +12,6 @@
 #include "presets/run_files.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
-#include "ground/filter_definition.h"
-#include "ground/host_buffers.h"
 
 namespace qf {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "image/image_buffer.h"
 #include "ground/records.h"
+#include "image/image_buffer.h"
 
 namespace qf {
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ground/host_buffers.h"
+#include "ground/rects.h"
 #include "image/accessors.h"
 #include "image/copies.h"
 #include "image/kernel_table.h"
@@ -9,8 +11,6 @@
 #include "image/run_images.h"
 #include "presets/export_descriptor.h"
 #include "presets/jpeg_streams.h"
-#include "ground/host_buffers.h"
-#include "ground/rects.h"
 #include "util/streams.h"
 
 namespace qf {

@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
+#include "ground/records.h"
 #include "image/image_buffer.h"
 #include "util/files.h"
-#include "ground/records.h"
 
 namespace qf {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "dialog/dialog_services.h"
+#include "ground/sdk_kit.h"
 #include "platform/platform.h"
 #include "run/lifecycle.h"
-#include "ground/sdk_kit.h"
 
 namespace qf {
 

@@ -6,11 +6,11 @@
 #include "blend/glue.h"
 #include "dialog/dialog_services.h"
 #include "ground/host_buffers.h"
+#include "ground/rects.h"
+#include "image/run_images.h"
 #include "run/lifecycle.h"
 #include "run/render_run.h"
 #include "run/row_render.h"
-#include "ground/rects.h"
-#include "image/run_images.h"
 
 namespace qf {
 

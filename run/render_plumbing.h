@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "image/image_buffer.h"
 #include "ground/filter_definition.h"
 #include "ground/records.h"
+#include "image/image_buffer.h"
 #include "presets/export_descriptor.h"
 
 namespace qf {

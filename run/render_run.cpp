@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
+#include "ground/filter_definition.h"
+#include "ground/host_buffers.h"
+#include "ground/host_record_check.h"
+#include "ground/rects.h"
 #include "image/import.h"
 #include "image/run_images.h"
-#include "ground/host_buffers.h"
-#include "ground/filter_definition.h"
-#include "ground/host_record_check.h"
 #include "run/lifecycle.h"
-#include "ground/rects.h"
 #include "run/render_plumbing.h"
 
 namespace qf {

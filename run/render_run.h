@@ -1,19 +1,20 @@
 // How every plug-in's render runs. The framework owns the run; a filter brings only its arithmetic.
 //
-//   1. Commit. The filter turns the parameter words into a plain settings record of its own,
-//      once per render (writing the render words it keeps in the parameter block there, and only there), and
-//      the filter plans from that record what a whole render shares (tables, ramps, profiles, its buffers).
-//      Nothing after this reads a parameter word or a byte of the host's block.
-//   2. Units. The framework cuts the area into units and, for each one: polls the host's abort callback,
-//      writes the host request (the unit's output area, its input grown by the filter's apron, the mask),
-//      calls advance-state, brings the delivered input into the filter's reach, plans the glue and store of
-//      the unit (PlanGlue: the row functions are chosen once, from the plan) and hands the filter one unit of
-//      values and row pointers, with no FilterGlobals and no host record; then it reports progress.
-//        - Flat plug-ins: square tiles, the input imported into an image with repeated edges
-//          (RunTiledPass for the host's output, RunWholePass for the preview and the export).
-//        - Tiled-store plug-ins: one output row per unit, the StepRender of the host's Continue calls; the
-//          row driver keeps this order (poll, request, advance-state, the filter's row from row pointers and a
-//          GluePlan, progress) and the same rule: the filter's row function sees values and pointers only.
+//   1. Commit. On the host's thread the filter turns the parameter words into a plain settings record of its
+//      own, once per render (writing the render words it keeps in the parameter block there, and only there),
+//      and plans from that record what a whole render shares (tables, ramps, profiles, its buffers). Nothing
+//      after this reads a parameter word or a byte of the host's block.
+//   2. Regions and units. The run asks the host for a region at a time, on the host's thread: it polls the
+//      abort callback, writes the request (the region's output area, its input grown by the filter's apron,
+//      the mask), calls advance-state and checks what the host delivered. The region's units are then
+//      computed by the filter's unit function, which sees values and pointers only (the unit, its GluePlan
+//      made after the delivery, the filter's run record), never FilterGlobals, the host's record or a
+//      callback; each unit writes its own part of the output. Progress follows, on the host's thread, in
+//      the order of the units.
+//        - Flat plug-ins: a region is a grown square, imported into an image with repeated edges, and the
+//          unit is its tile (RunTiledPass for the host's output and the export, RunWholePass for the preview).
+//        - Tiled-store plug-ins: a region is one row of the host's Continue loop and the unit is that row (or a
+//          step before the rows that needs no host data); a filter may cut a row into bands of its own.
 //   3. End. The filter releases what its plan made, then the framework ends the run (EndRun, empty host
 //      rectangles).
 #pragma once
@@ -21,8 +22,8 @@
 #include <cstdint>
 
 #include "blend/glue.h"
-#include "image/image_buffer.h"
 #include "ground/records.h"
+#include "image/image_buffer.h"
 
 namespace qf {
 

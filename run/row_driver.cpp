@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "dialog/alerts.h"
-#include "image/import.h"
 #include "ground/host_buffers.h"
-#include "run/lifecycle.h"
 #include "ground/rects.h"
+#include "image/import.h"
+#include "run/lifecycle.h"
 #include "run/render_plumbing.h"
 #include "run/row_render.h"
 #include "run/run_record.h"
@@ -193,7 +193,6 @@ void StartRowRender(FilterGlobals* g) {
     g->moreRows = 0;
     g->repeat = 0;
     g->currentRow = 0;
-    g->rowsDone = 0;
     // After a failure (work images not made, an earlier error) nothing is prepared and no row is rendered.
     if (w == nullptr || Result(g) != kResultOk) return;
     if (w->rowRender.open) FinishRowRender(g);
@@ -229,8 +228,8 @@ void StartRowRender(FilterGlobals* g) {
     g->moreRows = 1;
     g->repeat = s.preparatorySteps > 0 ? 1 : 0;
     g->maskWanted = 1;
-    g->progressTotal = int32_t(std::min<int64_t>(int64_t(area.height) + s.preparatorySteps, INT32_MAX));
-    ReportProgress(g, 0, g->progressTotal, g->exportLayerCount);
+    s.progressTotal = int32_t(std::min<int64_t>(int64_t(area.height) + s.preparatorySteps, INT32_MAX));
+    ReportProgress(g, 0, s.progressTotal, g->exportLayerCount);
 }
 
 void StepRowRender(FilterGlobals* g) {
@@ -265,8 +264,8 @@ void StepRowRender(FilterGlobals* g) {
             g->currentRow = row + 1;
         }
     }
-    g->rowsDone += 1;
-    ReportProgress(g, g->rowsDone, g->progressTotal, g->exportLayerCount);
+    s.progressDone += 1;
+    ReportProgress(g, s.progressDone, s.progressTotal, g->exportLayerCount);
     if (PollAbort(g)) Result(g) = kResultCancelled;
 }
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "blend/ramps.h"
-#include "image/accessors.h"
 #include "ground/rects.h"
+#include "image/accessors.h"
 #include "image/import.h"
 #include "image/operations.h"
 #include "image/run_images.h"

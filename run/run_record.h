@@ -14,6 +14,7 @@ namespace qf {
 struct RowRenderState {
     uint8_t open;
     int32_t preparatorySteps, stepsDone;
+    int32_t progressDone, progressTotal;  // every step, preparatory or a row, is one step of progress
     int32_t width;
     BufferID scratchId;
     void* scratch;

@@ -5,10 +5,10 @@
 #include <bit>
 #include <cmath>
 
+#include "ground/rects.h"
 #include "image/copies.h"
 #include "image/pixel_address.h"
 #include "image/pyramid.h"
-#include "ground/rects.h"
 
 namespace qf {
 

@@ -8,8 +8,8 @@
 #include "filters/colorwave/colorwave_dialog.h"
 #include "filters/colorwave/colorwave_layout.h"
 #include "filters/colorwave/colorwave_rules.h"
-#include "ground/rects.h"
 #include "ground/parameters.h"
+#include "ground/rects.h"
 
 namespace qf {
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "image/operations.h"
 #include "ground/host_buffers.h"
 #include "ground/rects.h"
+#include "image/operations.h"
 
 namespace qf {
 

@@ -1,8 +1,8 @@
 #include "filters/emboss/emboss_bands.h"
 
+#include "ground/rects.h"
 #include "image/filtered_sampling.h"
 #include "image/pyramid.h"
-#include "ground/rects.h"
 
 namespace qf {
 

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <map>
 
-#include "ground/parameters.h"
 #include "dialog/control_geometry.h"
 #include "dialog/controls.h"
 #include "filters/colorwave/colorwave_dialog.h"
 #include "filters/colorwave/colorwave_layout.h"
 #include "filters/colorwave/colorwave_rules.h"
+#include "ground/parameters.h"
 #include "tests/unit/dialog_hook_checks.h"
 #include "util/random.h"
 

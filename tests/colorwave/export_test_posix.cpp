@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "ground/parameters.h"
 #include "dialog/export_commands.h"
 #include "filters/colorwave/colorwave_parameters.h"
+#include "ground/parameters.h"
 #include "image/accessors.h"
 #include "presets/export_descriptor.h"
 #include "presets/jpeg_streams.h"

@@ -17,9 +17,9 @@
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
 #include "run/dispatch.h"
-#include "util/random.h"
-#include "tests/unit/shell_test_support.h"
 #include "tests/unit/filter_hook_fixtures.h"
+#include "tests/unit/shell_test_support.h"
+#include "util/random.h"
 
 namespace qf {
 namespace {

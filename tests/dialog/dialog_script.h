@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "dialog/layout_rows.h"
-#include "host/host.h"
 #include "ground/records.h"
+#include "host/host.h"
 #include "tests/exports/edge_picture.h"
 
 namespace qf::host::dialog_test {

@@ -11,8 +11,8 @@
 
 #include "dialog_script.h"
 #include "filters/emboss/emboss_layout.h"
-#include "host/host.h"
 #include "ground/records.h"
+#include "host/host.h"
 
 namespace qf::host {
 namespace {

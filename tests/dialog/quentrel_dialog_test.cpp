@@ -10,8 +10,8 @@
 
 #include "dialog_script.h"
 #include "filters/pattern/pattern_layout.h"
-#include "host/host.h"
 #include "ground/records.h"
+#include "host/host.h"
 
 namespace qf::host {
 namespace {

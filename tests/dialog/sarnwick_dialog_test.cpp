@@ -13,8 +13,8 @@
 
 #include "dialog_script.h"
 #include "filters/edge/edge_layout.h"
-#include "host/host.h"
 #include "ground/records.h"
+#include "host/host.h"
 
 namespace qf::host {
 namespace {

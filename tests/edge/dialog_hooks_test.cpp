@@ -8,13 +8,13 @@
 #include <map>
 #include <string>
 
-#include "ground/parameters.h"
 #include "dialog/control_geometry.h"
 #include "dialog/controls.h"
 #include "filters/edge/edge_definition.h"
 #include "filters/edge/edge_dialog.h"
 #include "filters/edge/edge_layout.h"
 #include "filters/edge/edge_parameters.h"
+#include "ground/parameters.h"
 #include "tests/unit/dialog_hook_checks.h"
 
 namespace qf {

@@ -14,16 +14,16 @@
 #include "dialog/export_commands.h"
 #include "dialog/progress_window.h"
 #include "image/accessors.h"
+#include "image/run_images.h"
+#include "presets/jpeg_streams.h"
+#include "presets/psd_writer.h"
 #include "presets/run_files.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
 #include "run/render_plumbing.h"
-#include "presets/jpeg_streams.h"
-#include "presets/psd_writer.h"
 #include "tests/exports/export_folder.h"
-#include "tests/exports/psd_checks.h"
 #include "tests/exports/plugin_run.h"
-#include "image/run_images.h"
+#include "tests/exports/psd_checks.h"
 
 namespace qf {
 namespace {

@@ -8,10 +8,10 @@
 
 #include "filters/edge/edge_definition.h"
 #include "filters/edge/edge_parameters.h"
+#include "ground/parameters.h"
 #include "host/host.h"
 #include "resources/sarnwick/sarnwick_resources.h"
 #include "run/lifecycle.h"
-#include "ground/parameters.h"
 #include "tests/unit/host_probe.h"
 #include "tests/unit/shell_test_support.h"
 #include "util/random.h"

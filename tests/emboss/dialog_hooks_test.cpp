@@ -6,13 +6,13 @@
 #include <array>
 #include <map>
 
-#include "ground/parameters.h"
 #include "dialog/control_geometry.h"
 #include "dialog/controls.h"
 #include "filters/emboss/emboss_definition.h"
 #include "filters/emboss/emboss_dialog.h"
 #include "filters/emboss/emboss_layout.h"
 #include "filters/emboss/emboss_parameters.h"
+#include "ground/parameters.h"
 #include "tests/unit/dialog_hook_checks.h"
 
 namespace qf {

@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "ground/parameters.h"
 #include "filters/emboss/emboss_definition.h"
 #include "filters/emboss/emboss_parameters.h"
 #include "filters/emboss/emboss_render.h"
+#include "ground/parameters.h"
+#include "ground/rects.h"
 #include "host/cli_support.h"
 #include "host/host.h"
 #include "image/accessors.h"
 #include "image/import.h"
+#include "image/run_images.h"
 #include "run/dispatch.h"
 #include "run/lifecycle.h"
-#include "ground/rects.h"
 #include "run/render_plumbing.h"
 #include "run/row_render.h"
-#include "image/run_images.h"
 
 namespace qf {
 namespace {

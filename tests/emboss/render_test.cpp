@@ -17,11 +17,11 @@
 #include "filters/emboss/emboss_parameters.h"
 #include "filters/emboss/emboss_render.h"
 #include "filters/emboss/emboss_settings.h"
+#include "ground/rects.h"
 #include "host/cli_support.h"
 #include "host/host.h"
 #include "image/accessors.h"
 #include "image/pyramid.h"
-#include "ground/rects.h"
 #include "tiled/tiled_store.h"
 
 namespace qf {

@@ -17,8 +17,8 @@
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
 #include "run/render_plumbing.h"
-#include "tests/exports/psd_reading.h"
 #include "tests/exports/plugin_run.h"
+#include "tests/exports/psd_reading.h"
 
 namespace qf {
 namespace {

@@ -13,15 +13,15 @@
 
 #include "dialog/export_commands.h"
 #include "dialog/native_stand_ins.h"
-#include "tests/exports/edge_picture.h"
-#include "tests/exports/psd_reading.h"
-#include "host/host.h"
-#include "image/accessors.h"
-#include "presets/jpeg_streams.h"
-#include "run/dispatch.h"
 #include "ground/records.h"
 #include "ground/rects.h"
+#include "host/host.h"
+#include "image/accessors.h"
 #include "image/run_images.h"
+#include "presets/jpeg_streams.h"
+#include "run/dispatch.h"
+#include "tests/exports/edge_picture.h"
+#include "tests/exports/psd_reading.h"
 
 namespace qf::test {
 

@@ -11,6 +11,7 @@
 #include "filters/edge/edge_parameters.h"
 #include "filters/emboss/emboss_parameters.h"
 #include "filters/pattern/pattern_parameters.h"
+#include "ground/parameters.h"
 #include "image/accessors.h"
 #include "image/image_buffer.h"
 #include "image/kernel_table.h"
@@ -21,7 +22,6 @@
 #include "presets/psd_writer.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
-#include "ground/parameters.h"
 #include "util/files.h"
 #include "util/strings.h"
 

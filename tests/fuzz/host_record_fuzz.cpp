@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "blend/glue.h"
-#include "image/import.h"
 #include "ground/host_record_check.h"
 #include "ground/rects.h"
+#include "image/import.h"
 #include "tests/unit/shell_test_support.h"
 
 namespace qf {

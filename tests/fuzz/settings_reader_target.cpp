@@ -11,16 +11,16 @@
 #include "filters/edge/edge_parameters.h"
 #include "filters/emboss/emboss_parameters.h"
 #include "filters/pattern/pattern_parameters.h"
+#include "ground/parameters.h"
 #include "image/accessors.h"
 #include "image/kernel_table.h"
+#include "image/run_images.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
-#include "ground/parameters.h"
 #include "tests/unit/shell_test_support.h"
 #include "util/files.h"
 #include "util/streams.h"
 #include "util/strings.h"
-#include "image/run_images.h"
 
 namespace qf::fuzz {
 

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
+#include "ground/records.h"
+#include "ground/rects.h"
 #include "host/host.h"
 #include "image/image_buffer.h"
 #include "image/import.h"
-#include "ground/records.h"
-#include "ground/rects.h"
 
 namespace qf {
 namespace {

@@ -8,13 +8,13 @@
 #include <map>
 #include <string>
 
-#include "ground/parameters.h"
 #include "dialog/control_geometry.h"
 #include "dialog/controls.h"
 #include "filters/pattern/pattern_buttons.h"
 #include "filters/pattern/pattern_definition.h"
 #include "filters/pattern/pattern_dialog.h"
 #include "filters/pattern/pattern_parameters.h"
+#include "ground/parameters.h"
 #include "tests/unit/dialog_hook_checks.h"
 #include "util/random.h"
 

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "ground/parameters.h"
 #include "filters/pattern/pattern_definition.h"
 #include "filters/pattern/pattern_kernels.h"
 #include "filters/pattern/pattern_lanes.h"
 #include "filters/pattern/pattern_palette.h"
+#include "ground/parameters.h"
 #include "image/kernel_table.h"
 #include "platform/processor.h"
 #include "tests/unit/shell_test_support.h"

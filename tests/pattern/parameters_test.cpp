@@ -18,8 +18,8 @@
 #include "presets/metadata_blocks.h"
 #include "presets/thumbnail.h"
 #include "run/dispatch.h"
-#include "tests/unit/shell_test_support.h"
 #include "tests/unit/filter_hook_fixtures.h"
+#include "tests/unit/shell_test_support.h"
 #include "util/random.h"
 
 namespace qf {

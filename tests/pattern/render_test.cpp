@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "ground/parameters.h"
 #include "filters/pattern/pattern_definition.h"
 #include "filters/pattern/pattern_palette.h"
 #include "filters/pattern/pattern_parameters.h"
 #include "filters/pattern/pattern_rows.h"
+#include "ground/parameters.h"
 #include "image/accessors.h"
 #include "image/kernel_table.h"
 #include "image/sampling.h"

@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "filters/pattern/pattern_parameters.h"
+#include "ground/filter_definition.h"
+#include "ground/parameters.h"
+#include "ground/rects.h"
+#include "ground/sdk_kit.h"
 #include "host/host.h"
 #include "image/accessors.h"
 #include "image/import.h"
-#include "ground/parameters.h"
+#include "image/run_images.h"
 #include "run/dispatch.h"
-#include "ground/filter_definition.h"
 #include "run/lifecycle.h"
-#include "ground/rects.h"
 #include "run/render_plumbing.h"
 #include "run/row_render.h"
-#include "ground/sdk_kit.h"
-#include "image/run_images.h"
 
 namespace qf {
 namespace {

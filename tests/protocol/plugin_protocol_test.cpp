@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
 #include "ground/records.h"
+#include "host/host.h"
 #include "tests/protocol/host_test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)

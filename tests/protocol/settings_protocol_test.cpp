@@ -15,8 +15,8 @@
 #include "filters/edge/edge_parameters.h"
 #include "filters/emboss/emboss_parameters.h"
 #include "filters/pattern/pattern_parameters.h"
-#include "host/host.h"
 #include "ground/records.h"
+#include "host/host.h"
 #include "temp_env.h"
 
 namespace qf::host {

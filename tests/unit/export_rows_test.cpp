@@ -8,13 +8,13 @@
 #include <string>
 
 #include "filters/edge/edge_parameters.h"
+#include "ground/rects.h"
 #include "host/host.h"
 #include "presets/export_files.h"
 #include "run/dispatch.h"
 #include "run/render_plumbing.h"
-#include "ground/rects.h"
-#include "tests/exports/psd_checks.h"
 #include "run/row_render.h"
+#include "tests/exports/psd_checks.h"
 #include "tests/unit/host_probe.h"
 #include "tiled/tiled_store.h"
 

@@ -10,19 +10,19 @@
 #include <optional>
 #include <vector>
 
+#include "ground/filter_definition.h"
+#include "ground/parameters.h"
 #include "host/host.h"
 #include "image/accessors.h"
 #include "image/kernel_table.h"
-#include "ground/parameters.h"
+#include "image/run_images.h"
 #include "presets/export_files.h"
 #include "presets/settings_files.h"
 #include "presets/settings_words.h"
 #include "presets/thumbnail.h"
 #include "run/dispatch.h"
-#include "ground/filter_definition.h"
 #include "tests/unit/shell_test_support.h"
 #include "tests/unit/temp_folder.h"
-#include "image/run_images.h"
 
 namespace qf::test {
 

@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
-#include "host/host.h"
 #include "ground/records.h"
 #include "ground/rects.h"
+#include "host/host.h"
 #include "image/run_images.h"
 
 namespace qf::test {

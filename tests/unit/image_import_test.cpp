@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "ground/rects.h"
 #include "image/accessors.h"
 #include "image/import.h"
 #include "image/pixel_address.h"
 #include "image_test_support.h"
-#include "ground/rects.h"
 #include "shell_test_support.h"
 
 namespace qf {

@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "dialog/memory_dots.h"
+#include "ground/filter_definition.h"
+#include "ground/host_buffers.h"
+#include "ground/rects.h"
+#include "ground/sdk_kit.h"
 #include "host/host.h"
 #include "image/image_buffer.h"
 #include "run/dispatch.h"
-#include "ground/filter_definition.h"
-#include "ground/host_buffers.h"
 #include "run/lifecycle.h"
 #include "run/row_render.h"
 #include "run/run_record.h"
-#include "ground/rects.h"
-#include "ground/sdk_kit.h"
 #include "shell_test_support.h"
 
 namespace qf {

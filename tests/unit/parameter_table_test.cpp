@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "filter_tables.h"
+#include "ground/filter_definition.h"
+#include "ground/parameters.h"
 #include "host/host.h"
 #include "presets/settings_words.h"
 #include "presets/thumbnail.h"
 #include "run/dispatch.h"
-#include "ground/filter_definition.h"
-#include "ground/parameters.h"
 #include "shell_test_support.h"
 #include "temp_folder.h"
 #include "util/streams.h"

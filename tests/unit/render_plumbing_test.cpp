@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "dialog/preview.h"
+#include "ground/host_buffers.h"
+#include "ground/rects.h"
 #include "image/accessors.h"
 #include "image/import.h"
 #include "image_test_support.h"
-#include "ground/host_buffers.h"
-#include "ground/rects.h"
 #include "run/render_plumbing.h"
 #include "run/render_run.h"
 #include "shell_test_support.h"

@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "filters/edge/edge_parameters.h"
+#include "ground/filter_definition.h"
+#include "ground/rects.h"
 #include "host/host.h"
 #include "image/accessors.h"
 #include "image/import.h"
+#include "image/run_images.h"
 #include "run/dispatch.h"
-#include "ground/filter_definition.h"
-#include "ground/rects.h"
 #include "run/render_plumbing.h"
 #include "run/row_render.h"
 #include "tests/unit/host_probe.h"
 #include "tiled/tiled_store.h"
-#include "image/run_images.h"
 
 namespace qf {
 namespace test {

@@ -15,19 +15,19 @@
 #include "dialog/preset_commands.h"
 #include "dialog/undo.h"
 #include "filter_tables.h"
+#include "ground/parameters.h"
 #include "image/accessors.h"
 #include "image/kernel_table.h"
+#include "image/run_images.h"
 #include "presets/run_files.h"
 #include "presets/settings_files.h"
 #include "presets/settings_words.h"
 #include "presets/thumbnail.h"
 #include "run/lifecycle.h"
-#include "ground/parameters.h"
 #include "shell_test_support.h"
 #include "temp_env.h"
 #include "temp_folder.h"
 #include "util/streams.h"
-#include "image/run_images.h"
 
 namespace qf {
 namespace test {

@@ -6,17 +6,17 @@
 #include <cstring>
 #include <vector>
 
+#include "ground/rects.h"
 #include "image/accessors.h"
 #include "image/kernel_table.h"
+#include "image/run_images.h"
 #include "image_test_support.h"
 #include "presets/jpeg_streams.h"
 #include "presets/thumbnail.h"
-#include "ground/rects.h"
-#include "util/streams.h"
 #include "shell_test_support.h"
 #include "temp_folder.h"
 #include "tiled/tiled_store.h"
-#include "image/run_images.h"
+#include "util/streams.h"
 
 namespace qf {
 namespace {
