@@ -8,10 +8,10 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "filters/colorwave/colorwave_layout.h"
-#include "filters/edge/edge_layout.h"
-#include "filters/emboss/emboss_layout.h"
-#include "filters/pattern/pattern_layout.h"
+#include "filters/colorwave/colorwave_dialog_rows.h"
+#include "filters/edge/edge_dialog_rows.h"
+#include "filters/emboss/emboss_dialog_rows.h"
+#include "filters/pattern/pattern_dialog_rows.h"
 #include "tools/art_canvas.h"
 
 namespace {
@@ -257,9 +257,11 @@ struct PanelBox {
 
 // A dialog's background laid around its controls: panels for its groups, a frame around the preview well, a
 // field for the settings name and hairlines across the parameter panel between its groups.
-Canvas DialogBackground(const qf::LayoutRow& client, const qf::LayoutRow& well, const qf::LayoutRow& name,
-                        std::initializer_list<PanelBox> panels, float hairlineX0, float hairlineX1,
-                        std::initializer_list<float> hairlines) {
+Canvas DialogBackground(const qf::DialogDesign& dialog, int32_t settingsName, std::initializer_list<PanelBox> panels,
+                        float hairlineX0, float hairlineX1, std::initializer_list<float> hairlines) {
+    const qf::Place& client = dialog.client;
+    const qf::Place& well = qf::FindDialogRow(dialog, qf::kPreviewWellControl)->place;
+    const qf::Place& name = qf::FindDialogRow(dialog, settingsName)->place;
     Canvas c(client.right, client.bottom, kWindow);
     c.Fill(Box(0, 0, float(client.right), float(client.bottom)),
            Vertical(Rgb(0xEAE7E2), Rgb(0xDFDBD4), 0, float(client.bottom)));
@@ -277,7 +279,7 @@ Canvas DialogBackground(const qf::LayoutRow& client, const qf::LayoutRow& well, 
 // controls with the settings name, OK and Cancel; hairlines between the style, how edges are found, colour,
 // chrome and the rest.
 Canvas SarnwickBackground() {
-    return DialogBackground(qf::kEdgeDialogClient, *qf::EdgeLayoutRow(5), *qf::EdgeLayoutRow(26),
+    return DialogBackground(qf::kEdgeDialog, 26,
                             {{4, 4, 300, 352}, {4, 360, 300, 544}, {304, 360, 474, 544}, {478, 390, 862, 544}}, 12,
                             292, {37.0f, 155.0f, 186.0f, 283.0f});
 }
@@ -285,7 +287,7 @@ Canvas SarnwickBackground() {
 // Drellmoor's panels likewise; hairlines between the light, the surface, the source, the melt, unsparkle and
 // the glue.
 Canvas DrellmoorBackground() {
-    return DialogBackground(qf::kEmbossDialogClient, *qf::EmbossLayoutRow(5), *qf::EmbossLayoutRow(26),
+    return DialogBackground(qf::kEmbossDialog, 26,
                             {{4, 4, 266, 340}, {4, 346, 264, 489}, {270, 331, 430, 489}, {434, 340, 774, 489}}, 12,
                             258, {128.0f, 207.0f, 240.0f, 274.0f, 307.0f});
 }
@@ -294,8 +296,7 @@ Canvas DrellmoorBackground() {
 // memory dots; the preview's controls with the right-hand sliders, the settings name, OK and Cancel. Hairlines
 // between the mixers, between the colour rows and the lists, and above the settings buttons.
 Canvas QuentrelBackground() {
-    auto place = [](int32_t id) { return *qf::FindLayoutRow(qf::kPatternLayout, id); };
-    Canvas c = DialogBackground(qf::kPatternDialogClient, place(5), place(13),
+    Canvas c = DialogBackground(qf::kPatternDialog, 13,
                                 {{4, 4, 302, 402}, {4, 406, 298, 736}, {296, 494, 460, 650}, {462, 494, 830, 736}},
                                 12, 290, {147.0f, 271.0f, 515.0f, 590.0f});
     c.Fill(Box(470, 569, 822, 570), Solid(Rgb(0xE2DFD9)));  // between the preview's controls and the sliders
@@ -372,7 +373,7 @@ Canvas DensityTrack() {
 // hues, colours and glue with OK and Cancel, hairlines between those four; a coloured rule opens each
 // channel's group.
 Canvas LussomerBackground() {
-    Canvas c = DialogBackground(qf::kColorWaveDialogClient, *qf::ColorWaveLayoutRow(5), *qf::ColorWaveLayoutRow(13),
+    Canvas c = DialogBackground(qf::kColorWaveDialog, 13,
                                 {{4, 4, 232, 416}, {4, 464, 232, 608}, {238, 322, 396, 470}, {400, 384, 764, 608}},
                                 408, 756, {429.0f, 473.0f, 517.0f, 561.0f});
     const Colour channels[3] = {Rgb(0xC8483C), Rgb(0x4C9A4A), Rgb(0x3B66B8)};

@@ -1,4 +1,4 @@
-// The generated PiPL and aete binaries, read back the way hosts read them.
+// The generated PiPL, aete and dialog template binaries, read back the way hosts and the system read them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -46,6 +46,18 @@ TEST_P(GeneratedResources, AeteMatchesTheDescription) {
     const std::vector<uint8_t> aete = ReadGenerated(GetParam().folder, "aete.bin");
     ASSERT_FALSE(aete.empty());
     checks::CheckAete(aete, GetParam(), *d);
+}
+
+TEST_P(GeneratedResources, DialogTemplateHoldsTheRows) {
+    const PluginDescription* d = FindPluginDescription(GetParam().folder);
+    ASSERT_NE(d, nullptr);
+    const std::vector<uint8_t> dialog = ReadGenerated(GetParam().folder, "dialog.bin");
+    ASSERT_FALSE(dialog.empty());
+    checks::CheckDialogTemplate(dialog, GetParam(), *d);
+    // Cut short anywhere, it is refused.
+    DialogTemplate parsed;
+    for (std::size_t size = 0; size < dialog.size(); ++size)
+        EXPECT_FALSE(ReadDialogTemplate(std::span(dialog.data(), size), &parsed)) << size;
 }
 
 // A resource cut short anywhere before its last byte of content is refused, not read past its end.
