@@ -1,5 +1,5 @@
-// The vocabulary of the filter dialog's controls: what kind each control id is (asked of the filter's
-// ControlTable every time), the module-wide per-id tables the dialog fills when it opens, the list-item
+// The vocabulary of the filter dialog's controls: what kind each control id is (the entry the filter's dialog
+// rows give it, asked every time), the module-wide per-id tables the dialog fills when it opens, the list-item
 // commands, and the value operations through which a filter's SyncControlsAndParameters moves its words in
 // and out of the dialog. Every operation accepts a missing window and then touches only the tables.
 #pragma once

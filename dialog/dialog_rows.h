@@ -2,7 +2,7 @@
 // class, style, text), the place the dialog gives it, and what the filter's control table answers for it
 // (kind, the parameter word it shows or labels, a slider's edit field, bitmaps, label number, alignment). The
 // resource generator writes the template from the rows and draws the dialog's background around their places;
-// the framework answers ControlTable and LayoutDialogControls from them.
+// the framework answers each control's entry of the control table and its place from them.
 // Self-contained (the standard library and shell/parameter_table.h) so the native generator can include it.
 #pragma once
 

@@ -1,6 +1,7 @@
 // Writes one plug-in's binary PiPL, aete and filter dialog template from its description, and draws its pictures:
 //   qf_resgen <plug-in folder name> <output folder>   ->   <output folder>/pipl.bin, aete.bin, dialog.bin, *.bmp,
-//   icon.ico, and aete.inc (the aete bytes as C array elements, which native modules carry as data)
+//   icon.ico, art/* (its dialog's own art), and aete.inc (the aete bytes as C array elements, which native
+//   modules carry as data)
 // Built for the build machine in both builds; the cross build compiles it with the host compiler.
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "plugin_art_list.h"
+#include "plugin_list.h"
 #include "tools/plugin_art.h"
 #include "tools/plugin_descriptions.h"
 #include "tools/resource_description.h"
@@ -266,6 +269,13 @@ std::vector<uint8_t> ArrayElements(const std::vector<uint8_t>& bytes) {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
+// The pictures of the plug-in of that folder; the lists are in the same order.
+const qf::art::PluginArt* FindPluginArt(std::string_view folder) {
+    for (std::size_t i = 0; i < qf::kPluginList.size(); ++i)
+        if (qf::kPluginList[i].folder == folder) return qf::art::kPluginArts[i];
+    return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -274,7 +284,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const PluginDescription* d = qf::res::FindPluginDescription(argv[1]);
-    if (d == nullptr) {
+    const qf::art::PluginArt* art = FindPluginArt(argv[1]);
+    if (d == nullptr || art == nullptr) {
         std::fprintf(stderr, "qf_resgen: no plug-in named '%s'\n", argv[1]);
         return 2;
     }
@@ -289,7 +300,7 @@ int main(int argc, char** argv) {
     const std::string folder = argv[2];
     if (!WriteFile(folder + "/pipl.bin", pipl) || !WriteFile(folder + "/aete.bin", aete) ||
         !WriteFile(folder + "/dialog.bin", dialog) || !WriteFile(folder + "/aete.inc", ArrayElements(aete)) ||
-        !qf::art::WritePluginArt(argv[1], folder)) {
+        !qf::art::WritePluginArt(*art, folder)) {
         std::fprintf(stderr, "qf_resgen: cannot write into '%s'\n", folder.c_str());
         return 1;
     }

@@ -1,6 +1,7 @@
 // Reads PiPL and aete resources the way hosts do, and extended dialog templates the way the system does.
-// Header-only so the unit tests, the win64 resource tests and the test host share one reader. The bytes are untrusted: every length is checked against
-// what is left, and a resource that runs short or past its end fails as a whole.
+// Header-only so the unit tests, the win64 resource tests and the test host share one reader. The bytes are
+// untrusted: every length is checked against what is left, and a resource that runs short or past its end
+// fails as a whole.
 #pragma once
 
 #include <cstddef>

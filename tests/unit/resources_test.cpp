@@ -80,6 +80,13 @@ TEST_P(GeneratedResources, TruncatedResourcesAreRefused) {
     }
 }
 
+// Every plug-in of plugins.txt has its expectations written out, in the list's order.
+TEST(GeneratedResourcesPlugins, EveryListedPlugInHasItsExpectations) {
+    ASSERT_EQ(ExpectedPlugins().size(), kPluginDescriptions.size());
+    for (std::size_t i = 0; i < kPluginDescriptions.size(); ++i)
+        EXPECT_EQ(ExpectedPlugins()[i].folder, kPluginDescriptions[i]->folder);
+}
+
 INSTANTIATE_TEST_SUITE_P(Plugins, GeneratedResources, ::testing::ValuesIn(ExpectedPlugins()),
                          [](const auto& info) { return std::string(info.param.product); });
 
