@@ -252,18 +252,30 @@ constexpr bool RowsArePlaced(const DialogDesign& d, int16_t minimumLeft = 0) {
 }
 
 // Every word a control shows has a parameter row, and a word has one control; every slider's field is an
-// edit field of the rows that no other slider names, and every edit field belongs to a slider.
+// edit field of the rows that no other slider names, and every edit field belongs to a slider. (Counted
+// rather than compared by address, which some compilers refuse in a constant expression.)
 constexpr bool RowsMeetTheirWords(const DialogDesign& d) {
+    auto hasWord = [&](int16_t word) {
+        for (const ParameterRow& p : d.parameters)
+            if (p.word == word) return true;
+        return false;
+    };
+    auto slidersOf = [&](int32_t field) {
+        int32_t n = 0;
+        for (const DialogRow& row : d.rows) n += row.kind == kKindSlider && row.field == field ? 1 : 0;
+        return n;
+    };
+    auto isEditField = [&](int32_t id) {
+        for (const DialogRow& row : d.rows)
+            if (row.id == id) return row.item.itemClass == ItemClass::Edit;
+        return false;
+    };
     for (const DialogRow& row : d.rows) {
-        if (row.word != kNoWord && FindRow(d.parameters, row.word) == nullptr) return false;
+        if (row.word != kNoWord && !hasWord(row.word)) return false;
         if (row.word != kNoWord && row.kind != kKindLabel && ControlOfWord(d, row.word) != uint16_t(row.id))
             return false;
-        if (row.kind == kKindSlider) {
-            const DialogRow* field = FindDialogRow(d, row.field);
-            if (field == nullptr || field->item.itemClass != ItemClass::Edit || SliderOfField(d, row.field) != &row)
-                return false;
-        }
-        if (row.item.itemClass == ItemClass::Edit && SliderOfField(d, row.id) == nullptr) return false;
+        if (row.kind == kKindSlider && (!isEditField(row.field) || slidersOf(row.field) != 1)) return false;
+        if (row.item.itemClass == ItemClass::Edit && slidersOf(row.id) != 1) return false;
     }
     return true;
 }
