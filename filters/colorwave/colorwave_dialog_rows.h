@@ -115,7 +115,8 @@ inline constexpr DialogRow kColorWaveDialogRows[] = {
     MemoryDot(141, 384, 394), MemoryDot(142, 384, 379), MemoryDot(143, 380, 365), MemoryDot(144, 374, 352),
     MemoryDot(145, 365, 340),
     CancelButton({461, 571, 523, 598}),
-    OkButton({685, 571, 747, 598}, kDefaultButton),
+    // No default button: the Enter key confirms nothing here.
+    OkButton({685, 571, 747, 598}, kPushButton),
 };
 }  // namespace colorwave_dialog
 
