@@ -511,7 +511,8 @@ TEST(CommandLineHelp, HelpAndTheKeysOfEveryModule) {
     EXPECT_EQ(RunQfhost({"keys", std::string(QF_PLUGIN_DIR) + "/Nothing" + PluginSuffix()}), 2);
     testing::internal::GetCapturedStderr();
 
-    for (const char* name : {"Sarnwick", "Drellmoor", "Quentrel", "Lussomer"}) {
+    for (const PluginListing& plugin : kPluginList) {
+        const std::string name(plugin.name);
         SCOPED_TRACE(name);
         const std::string module = std::string(QF_PLUGIN_DIR) + "/" + name + PluginSuffix();
         testing::internal::CaptureStdout();
