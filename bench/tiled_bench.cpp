@@ -1,6 +1,8 @@
-// The tiled image store on a 12-megapixel photograph: its pyramid beside OpenCV's pyrDown, its disc
-// medians beside OpenCV's medianBlur with the nearest square window, and its pixel access, samples and
-// pyramid beside the flat store's. Both sides of a row run in one process, in turn, one thread each.
+// The tiled image store on a 12-megapixel photograph: first Drellmoor, the plug-in that uses the most of it,
+// through the test host at its shipped defaults beside its OpenCV peer (emboss_peer.h, three lines as
+// emboss_bench prints them); then the store's pyramid beside OpenCV's pyrDown, its disc medians beside
+// OpenCV's medianBlur with the nearest square window, and its pixel access, samples and pyramid beside the
+// flat store's. Both sides of a row run in one process, in turn, one thread each.
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -9,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/emboss_peer.h"
 #include "bench_support.h"
+#include "host/host.h"
 #include "image/accessors.h"
 #include "image/copies.h"
 #include "image/image_buffer.h"
@@ -148,9 +152,28 @@ int main(int argc, char** argv) {
     static qf::FilterKernelTable kernels;
     qf::InitFilterKernelTable(&kernels);
 
-    std::printf("%s enlarged to %d x %d; %d rounds of each side in turn after a warm-up; one thread each\n"
-                "(OpenCV %s, threads %d)\n\n",
+    std::printf("%s enlarged to %d x %d with grain; %d rounds of each side in turn after a warm-up; one thread\n"
+                "each (OpenCV %s, threads %d)\n\n",
                 path.c_str(), kWidth, kHeight, gRounds, CV_VERSION, cv::getNumThreads());
+
+    // The plug-in first, as a user meets the store.
+    {
+        const std::string plugin = std::string(QF_PLUGIN_DIR) + "/Drellmoor" + qf::host::PluginSuffix();
+        qf::host::Host host;
+        if (!qf::bench::OpenBenchPlugin(host, plugin)) return 1;
+        qf::host::Document document;
+        cv::Mat rgb;
+        qf::bench::MakeEmbossDocument(rgba8, &document, &rgb);
+        qf::bench::PrintEmbossDefaults();
+        qf::bench::PrintCaseHeader();
+        bool failed = false;
+        const qf::bench::CaseTimings t =
+            qf::bench::TimeEmbossCase(host, plugin, document, rgb, qf::bench::kEmbossDefaults, gRounds, &failed);
+        qf::bench::PrintCase(qf::bench::kEmbossDefaults.name, t);
+        qf::host::ClosePlugin(host);
+        if (failed) return 1;
+        std::printf("\n");
+    }
     std::printf("The tiled store beside OpenCV (the same element type on both sides)\n");
     qf::bench::PrintHeader("tiled", "OpenCV");
     PyramidAgainstPyrDown("pyramid, RGBA 8-bit (pyrDown per level)", qf::kPixelRGBA8, rgba8);
