@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "filters/emboss/emboss_heights.h"
 #include "image/pixel_address.h"
 
 namespace qf {
@@ -18,27 +19,30 @@ constexpr int32_t kGatherRows = 2 * kReach + 1;
 constexpr float kInverse256 = 1.0f / 256.0f;
 
 
-// Plane row y (clamped to the level) over columns c0 .. c0 + n - 1, each column clamped to the level.
-void GatherPlaneRow(const ImageBuffer* plane, int32_t level, int32_t y, int32_t c0, int32_t n, uint16_t* out) {
-    const int32_t lastX = plane->lastX[level], lastY = plane->lastY[level];
+// Columns a .. b - 1 of row y of the heights, all inside the level.
+void ReadHeights(const HeightRows& heights, int32_t level, int32_t y, int32_t a, int32_t b, uint16_t* out) {
+    if (heights.mode != 0) return HeightRowValues(heights.image, level, y, a, b, heights.mode, out);
+    ForEachRun<uint16_t>(heights.image, level, y, a, b, [&](uint16_t* p, int32_t x, int32_t count) {
+        std::memcpy(out + (x - a), p, size_t(count) * sizeof(uint16_t));
+    });
+}
+
+// Row y of the heights (clamped to the level) over columns c0 .. c0 + n - 1, each column clamped to the level.
+void GatherHeightRow(const HeightRows& heights, int32_t level, int32_t y, int32_t c0, int32_t n, uint16_t* out) {
+    const int32_t lastX = heights.image->lastX[level], lastY = heights.image->lastY[level];
     const int32_t row = y < 0 ? 0 : (y > lastY ? lastY : y);
-    int32_t i = 0;
-    if (c0 < 0) {
-        const uint16_t first = *PixelAt<uint16_t>(plane, level, 0, row);
-        for (; i < n && c0 + i < 0; ++i) out[i] = first;
+    const int32_t a = c0 < 0 ? 0 : c0, b = c0 + n > lastX + 1 ? lastX + 1 : c0 + n;
+    if (a >= b) {
+        // Every column lies past one edge and repeats it.
+        uint16_t edge;
+        const int32_t x = c0 < 0 ? 0 : lastX;
+        ReadHeights(heights, level, row, x, x + 1, &edge);
+        for (int32_t i = 0; i < n; ++i) out[i] = edge;
+        return;
     }
-    int32_t inside = lastX - (c0 + i) + 1;
-    if (inside > n - i) inside = n - i;
-    if (inside > 0) {
-        ForEachRun<uint16_t>(plane, level, row, c0 + i, c0 + i + inside, [&](uint16_t* p, int32_t x, int32_t count) {
-            std::memcpy(out + (x - c0), p, size_t(count) * sizeof(uint16_t));
-        });
-        i += inside;
-    }
-    if (i < n) {
-        const uint16_t last = *PixelAt<uint16_t>(plane, level, lastX, row);
-        for (; i < n; ++i) out[i] = last;
-    }
+    ReadHeights(heights, level, row, a, b, out + (a - c0));
+    for (int32_t i = 0; i < a - c0; ++i) out[i] = out[a - c0];
+    for (int32_t i = b - c0; i < n; ++i) out[i] = out[b - c0 - 1];
 }
 
 // The mean of a 2 x 2 block of plane values as a height, limited to 0..255 and folded.
@@ -77,27 +81,28 @@ float LightCreasedSupersampled(const uint16_t* const rows[kGatherRows], int32_t 
     return float(double(sum) * 0.25);
 }
 
-// One plane's light values for a chunk of n output pixels whose plane columns are px[i], all gathered from plane
-// column c0 on. The identity form serves the final render, where pixel i lies over column c0 + 2 + i: its loops
-// read the gathered rows in order.
+// The heights of n gathered plane values, folded (or, at crease factor 1, as they are).
+void FoldRow(const uint16_t* raw, int32_t n, float k, float* out) {
+    for (int32_t c = 0; c < n; ++c) out[c] = FoldHeight(PlaneHeight(raw[c]), k);
+}
+void PlainRow(const uint16_t* raw, int32_t n, float* out) {
+    for (int32_t c = 0; c < n; ++c) out[c] = PlaneHeight(raw[c]);
+}
+
+// One relief's light values for a chunk of n output pixels whose plane columns are px[i], all gathered from
+// plane column c0 on. The identity form serves the final render, where pixel i lies over column c0 + 2 + i: its
+// loops read the gathered rows in order.
 template <bool kIdentity, bool kUnsparkle>
-void LightPlaneChunk(const EmbossRender& r, const ImageBuffer* plane, int32_t py, const int32_t* px, int32_t n,
+void LightPlaneChunk(const EmbossRender& r, const HeightRows& heights, int32_t py, const int32_t* px, int32_t n,
                      int32_t c0, int32_t columns, int32_t* values) {
     uint16_t raw[kGatherRows][kGatherColumns];
     float folded[3][kGatherColumns];
     constexpr int32_t firstRow = kUnsparkle ? 0 : 1, lastRow = kUnsparkle ? kGatherRows - 1 : kGatherRows - 2;
     for (int32_t row = firstRow; row <= lastRow; ++row)
-        GatherPlaneRow(plane, r.level, py + row - kReach, c0, columns, raw[row]);
-    const float* fold = r.fold;
-    if (r.plainFold) {
-        for (int32_t row = 0; row < 3; ++row)
-            for (int32_t c = 0; c < columns; ++c) {
-                const float h = float(raw[row + 1][c]) * kInverse256;
-                folded[row][c] = h > 255.0f ? 255.0f : h;
-            }
-    } else {
-        for (int32_t row = 0; row < 3; ++row)
-            for (int32_t c = 0; c < columns; ++c) folded[row][c] = fold[raw[row + 1][c]];
+        GatherHeightRow(heights, r.level, py + row - kReach, c0, columns, raw[row]);
+    for (int32_t row = 0; row < 3; ++row) {
+        if (r.plainFold) PlainRow(raw[row + 1], columns, folded[row]);
+        else FoldRow(raw[row + 1], columns, r.light.creaseFactor, folded[row]);
     }
     const float* above = folded[0];
     const float* middle = folded[1];
@@ -132,25 +137,10 @@ void LightPlaneChunk(const EmbossRender& r, const ImageBuffer* plane, int32_t py
     }
 }
 
-using ChunkFunction = void (*)(const EmbossRender&, const ImageBuffer*, int32_t, const int32_t*, int32_t, int32_t,
+using ChunkFunction = void (*)(const EmbossRender&, const HeightRows&, int32_t, const int32_t*, int32_t, int32_t,
                                int32_t, int32_t*);
 
 }  // namespace
-
-float FoldHeight(float h, float k) {
-    const float t = h * k * (1.0f / 512.0f);
-    float f = 2.0f * (t - std::floor(t));
-    if (f > 1.0f) f = 2.0f - f;
-    return 256.0f * f;
-}
-
-void BuildFoldTable(float creaseFactor, float* table) {
-    for (int32_t v = 0; v < kPlaneValues; ++v) {
-        float h = float(v) * kInverse256;
-        if (h > 255.0f) h = 255.0f;
-        table[v] = FoldHeight(h, creaseFactor);
-    }
-}
 
 namespace {
 
@@ -194,7 +184,7 @@ int32_t LightChunk(const EmbossRender& r, ChunkFunction lightChunk, bool identit
     int32_t px[kChunk], c0, columns;
     const int32_t n = PlanChunkColumns(r, identity, x, left, px, &c0, &columns);
     const int32_t planeCount = r.colour ? 3 : 1;
-    for (int32_t p = 0; p < planeCount; ++p) lightChunk(r, r.planes[p], py, px, n, c0, columns, values[p]);
+    for (int32_t p = 0; p < planeCount; ++p) lightChunk(r, r.heights[p], py, px, n, c0, columns, values[p]);
     return n;
 }
 

@@ -14,7 +14,12 @@
 
 namespace qf {
 
-constexpr int32_t kPlaneValues = 65536;
+// Where a lit channel's heights come from: a height plane (mode 0), or, where the melt has radius 0 and would
+// only copy them, the main store's colours through a source mode (HeightRowValues).
+struct HeightRows {
+    const ImageBuffer* image;
+    int32_t mode;
+};
 
 // What one render lights and how its output pixels find their plane points: output pixel (x, y) lies over
 // plane point ((s x + offsetX) >> level, (s y + offsetY) >> level).
@@ -24,21 +29,31 @@ struct EmbossRender {
     int32_t level;
     int32_t samplingFactor;
     int32_t offsetX, offsetY;
-    // The planes that light the effect's red, green and blue: for the colour source the red, green and blue
+    // The heights that light the effect's red, green and blue: for the colour source the red, green and blue
     // reliefs, for every other source one relief three times.
-    const ImageBuffer* planes[3];
+    HeightRows heights[3];
     bool colour;
     float multiplier;      // light to channel value: 1 at 8 bits, 128 on the 16-bit scale
     float inverseDivisor;  // channel value to effect: 1 / 255 at 8 bits, 1 / 32768 on the 16-bit scale
-    const float* fold;     // kPlaneValues folded heights, by plane value (BuildFoldTable)
-    bool plainFold;        // crease factor 1: every folded height is min(v / 256, 255), worked out without the table
+    bool plainFold;        // crease factor 1: every folded height is the height itself
 };
 
 // The fold of a height h (0..255) with the crease factor k: t = h k / 512, f = 2 (t - floor t), folded back
-// at 1, times 256. Factor 1 leaves every height as it is.
-float FoldHeight(float h, float k);
-// The folded height of every plane value v: FoldHeight(min(v / 256, 255), k).
-void BuildFoldTable(float creaseFactor, float* table);
+// at 1, times 256. Factor 1 leaves every height as it is. The floor is taken through a truncation, which the
+// vector units have; t is far inside the 32-bit integers.
+inline float FoldHeight(float h, float k) {
+    const float t = h * k * (1.0f / 512.0f);
+    const float whole = float(int32_t(t));
+    const float below = whole > t ? whole - 1.0f : whole;
+    float f = 2.0f * (t - below);
+    f = f > 1.0f ? 2.0f - f : f;
+    return 256.0f * f;
+}
+// The height of a plane value v: v / 256, limited to 255.
+inline float PlaneHeight(uint16_t v) {
+    const float h = float(v) * (1.0f / 256.0f);
+    return h > 255.0f ? 255.0f : h;
+}
 
 // 1 / sqrt(x): the root in single precision, the division the double quotient rounded to single. A quotient
 // of two singles rounded to double (53 bits) and then to single (24) never differs from the quotient rounded

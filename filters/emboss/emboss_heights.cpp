@@ -67,34 +67,47 @@ void ExtractRow(ImageBuffer* store, int32_t level, int32_t y, int32_t x0, int32_
 inline uint16_t PlaneValue8(int32_t h) { return uint16_t((h & 255) * 256); }
 inline uint16_t PlaneValue16(int32_t h) { return h >= 32767 ? 65535 : uint16_t(h < 0 ? 0 : 2 * h); }
 
+// The height a mode makes of one pixel; the fourth channel as it stands for a mode that makes none.
 template <int32_t kMode>
-void HeightRowIntoPlane(const ImageBuffer* store, ImageBuffer* plane, int32_t level, int32_t y, int32_t x0,
-                        int32_t x1) {
+inline uint16_t PlaneValueOf(uint32_t w) {
+    if constexpr (kMode == 0) return PlaneValue8(int32_t(w & 255));
+    return PlaneValue8(Height<kMode, 128>(int32_t(w >> 24), int32_t((w >> 16) & 255), int32_t((w >> 8) & 255)));
+}
+template <int32_t kMode>
+inline uint16_t PlaneValueOf(const uint16_t* p) {
+    if constexpr (kMode == 0) return PlaneValue16(p[3]);
+    return PlaneValue16(Height<kMode, 16384>(p[0], p[1], p[2]));
+}
+template <int32_t kMode>
+inline uint16_t PlaneValueOf(const float* p) {
+    if constexpr (kMode == 0) return PlaneValue16(FloatTo16(p[3]));
+    return PlaneValue16(Height<kMode, 16384>(FloatTo16(p[0]), FloatTo16(p[1]), FloatTo16(p[2])));
+}
+
+template <int32_t kMode>
+void HeightRow(const ImageBuffer* store, int32_t level, int32_t y, int32_t x0, int32_t x1, uint16_t* out) {
     switch (store->kind) {
         case kPixelRGBA8:
-            ForEachRunPair<uint32_t, 1, uint16_t, 1>(store, plane, level, y, x0, x1,
-                                                     [](uint32_t* p, uint16_t* q, int32_t, int32_t n) {
-                for (int32_t i = 0; i < n; ++i) {
-                    const uint32_t w = p[i];
-                    q[i] = PlaneValue8(
-                        Height<kMode, 128>(int32_t(w >> 24), int32_t((w >> 16) & 255), int32_t((w >> 8) & 255)));
-                }
+            ForEachRun<uint32_t>(store, level, y, x0, x1, [&](uint32_t* p, int32_t x, int32_t n) {
+                uint16_t* q = out + (x - x0);
+                for (int32_t i = 0; i < n; ++i) q[i] = PlaneValueOf<kMode>(p[i]);
             });
             break;
         case kPixelRGBA16:
-            ForEachRunPair<uint16_t, 4, uint16_t, 1>(store, plane, level, y, x0, x1,
-                                                     [](uint16_t* p, uint16_t* q, int32_t, int32_t n) {
-                for (int32_t i = 0; i < n; ++i, p += 4) q[i] = PlaneValue16(Height<kMode, 16384>(p[0], p[1], p[2]));
+            ForEachRun<uint16_t, 4>(store, level, y, x0, x1, [&](uint16_t* p, int32_t x, int32_t n) {
+                uint16_t* q = out + (x - x0);
+                for (int32_t i = 0; i < n; ++i) q[i] = PlaneValueOf<kMode>(p + 4 * i);
             });
             break;
         case kPixelRGBAFloat:
-            ForEachRunPair<float, 4, uint16_t, 1>(store, plane, level, y, x0, x1,
-                                                  [](float* p, uint16_t* q, int32_t, int32_t n) {
-                for (int32_t i = 0; i < n; ++i, p += 4)
-                    q[i] = PlaneValue16(Height<kMode, 16384>(FloatTo16(p[0]), FloatTo16(p[1]), FloatTo16(p[2])));
+            ForEachRun<float, 4>(store, level, y, x0, x1, [&](float* p, int32_t x, int32_t n) {
+                uint16_t* q = out + (x - x0);
+                for (int32_t i = 0; i < n; ++i) q[i] = PlaneValueOf<kMode>(p + 4 * i);
             });
             break;
-        default: break;
+        default:
+            for (int32_t x = x0; x < x1; ++x) out[x - x0] = 0;
+            break;
     }
 }
 
@@ -129,16 +142,13 @@ void ExtractHeightSource(ImageBuffer* store, const Rect16& rect, int32_t level, 
     WithMode(mode, [&](auto m) { ExtractRect<decltype(m)::value>(store, level, left, top, right, bottom); });
 }
 
-void CopyHeightRowToPlane(const ImageBuffer* store, ImageBuffer* plane, int32_t level, int32_t y, int32_t x0,
-                          int32_t x1, int32_t mode) {
-    if (!HasPixels(store) || !HasPixels(plane) || plane->bytesPerPixel != 2 || level < 0 || level > store->lastLevel ||
-        level > plane->lastLevel || store->rowLength[level] != plane->rowLength[level] ||
-        store->levelHeight[level] != plane->levelHeight[level] || y < 0 || y >= store->levelHeight[level])
-        return;
-    if (x0 < 0) x0 = 0;
-    if (x1 > store->rowLength[level]) x1 = store->rowLength[level];
+void HeightRowValues(const ImageBuffer* store, int32_t level, int32_t y, int32_t x0, int32_t x1, int32_t mode,
+                     uint16_t* out) {
     if (x0 >= x1) return;
-    WithMode(mode, [&](auto m) { HeightRowIntoPlane<decltype(m)::value>(store, plane, level, y, x0, x1); });
+    // Every mode but the colour source's makes a height of its own.
+    if (mode < kEmbossSourceGrey || mode > kEmbossSourceProduct || mode == kEmbossSourceColor)
+        return HeightRow<0>(store, level, y, x0, x1, out);
+    WithMode(mode, [&](auto m) { HeightRow<decltype(m)::value>(store, level, y, x0, x1, out); });
 }
 
 }  // namespace qf
