@@ -37,7 +37,7 @@ inline int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }
 
 // Overlay rule O(a, k).
 template <typename K>
-inline int32_t Overlay(int32_t a, int32_t k) {
+[[gnu::always_inline]] inline int32_t Overlay(int32_t a, int32_t k) {
     if (k < K::kHalf) return (a * k) >> K::kHalfShift;
     return K::kFull - (((K::kFull - a) * (K::kFull - k)) >> K::kHalfShift);
 }
@@ -294,14 +294,35 @@ namespace {
     for (int c = 0; c < 3; ++c) e[c] = Clamp<Scale16>(Channel16(mode, e[c], s[c]));
 }
 
-template <int32_t Mode>
-void GlueSpan8(int32_t* e, const int32_t* s, int32_t count, const int32_t* tentTable) {
-    for (int32_t i = 0; i < count; ++i, e += 3, s += 3) GlueOne8(Mode, e, s, tentTable);
+// The modes WholePixel answers: they read the whole pixel or call a routine. Every other mode works on each
+// channel alone, so its span is one loop over all samples.
+constexpr bool IsWholePixelMode(int32_t mode) {
+    switch (mode) {
+        case 15: case 16: case 22: case 23: case 28: case 29: case 46: case 47: case 48: case 49: case 50: case 51:
+        case 53: case 54: case 55: case 56: case 57: case 58: case 59: case 60: case 61:
+            return true;
+        default:
+            return false;
+    }
 }
 
 template <int32_t Mode>
-void GlueSpan16(int32_t* e, const int32_t* s, int32_t count, const int32_t*) {
-    for (int32_t i = 0; i < count; ++i, e += 3, s += 3) GlueOne16(Mode, e, s);
+void GlueSpan8(int32_t* __restrict e, const int32_t* __restrict s, int32_t count, const int32_t* tentTable) {
+    if constexpr (IsWholePixelMode(Mode)) {
+        for (int32_t i = 0; i < count; ++i, e += 3, s += 3) GlueOne8(Mode, e, s, tentTable);
+    } else {
+        for (int32_t i = 0; i < 3 * count; ++i)
+            e[i] = Clamp<Scale8>(Channel8(Mode, e[i], Clamp<Scale8>(s[i]), tentTable));
+    }
+}
+
+template <int32_t Mode>
+void GlueSpan16(int32_t* __restrict e, const int32_t* __restrict s, int32_t count, const int32_t*) {
+    if constexpr (IsWholePixelMode(Mode)) {
+        for (int32_t i = 0; i < count; ++i, e += 3, s += 3) GlueOne16(Mode, e, s);
+    } else {
+        for (int32_t i = 0; i < 3 * count; ++i) e[i] = Clamp<Scale16>(Channel16(Mode, e[i], Clamp<Scale16>(s[i])));
+    }
 }
 
 // Index: the mode; modes 0 and 1 leave the effect as it is.
