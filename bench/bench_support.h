@@ -88,6 +88,16 @@ inline void PrintRow(const char* what, const PairTimings& t) {
 
 // ---- Plug-in runs through the test host
 
+// Has the C library keep freed blocks (up to its largest heap block) for the next allocations instead of giving
+// them back to the system, as a paint program keeps the memory it hands its plug-ins: a run that follows
+// another meets memory that is already there. Called once, before anything is timed.
+inline void KeepFreedMemory() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
+}
+
 // Gives what the C library keeps of freed memory back to the system, so that the next allocations meet pages
 // the system has yet to provide, as the first run in a new process does.
 inline void ReturnFreedMemory() {

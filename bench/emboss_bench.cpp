@@ -4,7 +4,8 @@
 // prints three lines: the plug-in's own time (inside its entry point less the host's advance-state work)
 // beside the peer on buffers made before the clock; the whole run through the test host beside the same;
 // the whole run on a new host and document with the C library's freed memory given back, beside the peer
-// making its buffers in the timed work. Both sides run on one thread (OpenCV is told so) and light in single
+// making its buffers in the timed work. The first two run on a host whose freed memory the C library keeps,
+// as a paint program keeps what it hands its plug-ins; the third meets pages the system must still provide. Both sides run on one thread (OpenCV is told so) and light in single
 // precision; after a warm-up the contenders run in turn, and the minimum and median of the rounds are shown.
 // Given --baseline PLUGIN, an earlier build renders each case's whole run in the same rounds, set beside
 // this build's.
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     qf::host::Document document;
     qf::bench::MakeEmbossDocument(rgba, &document, &rgb);
     cv::setNumThreads(1);  // the plug-in renders on the host's one calling thread
+    qf::bench::KeepFreedMemory();
 
     qf::host::Host host, earlier;
     if (!qf::bench::OpenBenchPlugin(host, plugin)) return 1;

@@ -139,6 +139,7 @@ int main(int argc, char** argv) {
     cv::Mat rgba8;
     if (!qf::bench::LoadPhotograph(path, &rgba8)) return 1;
     cv::setNumThreads(1);  // the plug-ins run on the host's one calling thread
+    qf::bench::KeepFreedMemory();
     cv::Mat rgba16, rgbaFloat, grey8, grey16;
     rgba8.convertTo(rgba16, CV_16UC4, 32768.0 / 255.0);
     rgba8.convertTo(rgbaFloat, CV_32FC4, 1.0 / 255.0);

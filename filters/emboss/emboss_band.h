@@ -5,6 +5,7 @@
 // colour source, per-channel) effect colour that the glue step merges with the source pixel.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -38,22 +39,16 @@ struct EmbossRender {
     bool plainFold;        // crease factor 1: every folded height is the height itself
 };
 
-// The fold of a height h (0..255) with the crease factor k: t = h k / 512, f = 2 (t - floor t), folded back
-// at 1, times 256. Factor 1 leaves every height as it is. The floor is taken through a truncation, which the
-// vector units have; t is far inside the 32-bit integers.
+// The fold of a height h (0..255) with the crease factor k (1..6): t = h k / 512, f = 2 (t - floor t), folded
+// back at 1, times 256. Factor 1 leaves every height as it is. t is never negative, so its floor is its
+// truncation, and the fold back is the smaller of f and 2 - f: both are what the vector units have.
 inline float FoldHeight(float h, float k) {
     const float t = h * k * (1.0f / 512.0f);
-    const float whole = float(int32_t(t));
-    const float below = whole > t ? whole - 1.0f : whole;
-    float f = 2.0f * (t - below);
-    f = f > 1.0f ? 2.0f - f : f;
-    return 256.0f * f;
+    const float f = 2.0f * (t - float(int32_t(t)));
+    return 256.0f * std::min(f, 2.0f - f);
 }
 // The height of a plane value v: v / 256, limited to 255.
-inline float PlaneHeight(uint16_t v) {
-    const float h = float(v) * (1.0f / 256.0f);
-    return h > 255.0f ? 255.0f : h;
-}
+inline float PlaneHeight(uint16_t v) { return std::min(float(v) * (1.0f / 256.0f), 255.0f); }
 
 // 1 / sqrt(x): the root in single precision, the division the double quotient rounded to single. A quotient
 // of two singles rounded to double (53 bits) and then to single (24) never differs from the quotient rounded
