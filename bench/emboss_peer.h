@@ -180,9 +180,9 @@ inline void EmbossPeerPipeline(const cv::Mat& rgb, const EmbossCase& c, const Em
     }
 }
 
-// The case timed in turn, rounds after a warm-up: ours on the host that has run before, ours on a new host
-// and fresh memory, the peer on its buffers and the peer making its buffers; and, given an earlier build's
-// host, that build's whole run into earlierWhole.
+// The case timed in turn, rounds after a warm-up: ours on the host that has run before beside the peer on its
+// buffers (and, given an earlier build's host, that build's whole run into earlierWhole); then ours on a new
+// host and fresh memory beside the peer making its buffers.
 inline CaseTimings TimeEmbossCase(host::Host& host, const std::string& plugin, const host::Document& document,
                                   const cv::Mat& rgb, const EmbossCase& c, int32_t rounds, bool* failed,
                                   host::Host* earlier = nullptr, Timings* earlierWhole = nullptr) {
@@ -192,26 +192,28 @@ inline CaseTimings TimeEmbossCase(host::Host& host, const std::string& plugin, c
     cv::Mat out(rgb.rows, rgb.cols, CV_8UC3);
     CaseTimings t;
     Timings whole;
-    std::vector<Contender> contenders = {
-               {&t.own,
-                [&] {
-                    const HostRunSeconds s = TimeHostRun(host, document, keys, failed);
-                    whole.seconds.push_back(s.whole);
-                    return s.own;
-                }},
-               {&t.fresh, [&] { return TimeFreshHostRun(plugin, document, keys, failed).whole; }},
-               {&t.peer, [&] { return TimeOnce([&] { EmbossPeerPipeline(rgb, c, light, buffers, out); }); }},
-               {&t.peerFresh, [&] {
-                    ReturnFreedMemory();
-                    return TimeOnce([&] {
-                        EmbossPeerBuffers made;
-                        cv::Mat picture;
-                        EmbossPeerPipeline(rgb, c, light, made, picture);
-                    });
-                }}};
+    // The warm contenders first, then the fresh ones: a fresh run gives the freed memory back, which a warm run
+    // after it would have to fault in again.
+    std::vector<Contender> warm = {
+        {&t.own,
+         [&] {
+             const HostRunSeconds s = TimeHostRun(host, document, keys, failed);
+             whole.seconds.push_back(s.whole);
+             return s.own;
+         }},
+        {&t.peer, [&] { return TimeOnce([&] { EmbossPeerPipeline(rgb, c, light, buffers, out); }); }}};
     if (earlier != nullptr && earlierWhole != nullptr)
-        contenders.push_back({earlierWhole, [&] { return TimeHostRun(*earlier, document, keys, failed).whole; }});
-    Alternate(rounds, contenders);
+        warm.push_back({earlierWhole, [&] { return TimeHostRun(*earlier, document, keys, failed).whole; }});
+    Alternate(rounds, warm);
+    Alternate(rounds, {{&t.fresh, [&] { return TimeFreshHostRun(plugin, document, keys, failed).whole; }},
+                       {&t.peerFresh, [&] {
+                            ReturnFreedMemory();
+                            return TimeOnce([&] {
+                                EmbossPeerBuffers made;
+                                cv::Mat picture;
+                                EmbossPeerPipeline(rgb, c, light, made, picture);
+                            });
+                        }}});
     t.whole.seconds.assign(whole.seconds.begin() + 1, whole.seconds.end());  // less the warm-up's
     return t;
 }
