@@ -11,7 +11,7 @@ namespace qf {
 namespace {
 
 // Output pixels lit at a time, and the plane columns their neighbourhoods may span.
-constexpr int32_t kChunk = 256;
+constexpr int32_t kChunk = kEmbossChunk;
 constexpr int32_t kGatherColumns = 2 * kChunk + 16;
 // Rows around the plane point: -1..1 for the 3 x 3 neighbourhood, -2..2 for the sub-samples.
 constexpr int32_t kReach = 2;
@@ -81,14 +81,6 @@ float LightCreasedSupersampled(const uint16_t* const rows[kGatherRows], int32_t 
     return float(double(sum) * 0.25);
 }
 
-// The heights of n gathered plane values, folded (or, at crease factor 1, as they are).
-void FoldRow(const uint16_t* raw, int32_t n, float k, float* out) {
-    for (int32_t c = 0; c < n; ++c) out[c] = FoldHeight(PlaneHeight(raw[c]), k);
-}
-void PlainRow(const uint16_t* raw, int32_t n, float* out) {
-    for (int32_t c = 0; c < n; ++c) out[c] = PlaneHeight(raw[c]);
-}
-
 // One relief's light values for a chunk of n output pixels whose plane columns are px[i], all gathered from
 // plane column c0 on. The identity form serves the final render, where pixel i lies over column c0 + 2 + i: its
 // loops read the gathered rows in order.
@@ -100,33 +92,17 @@ void LightPlaneChunk(const EmbossRender& r, const HeightRows& heights, int32_t p
     constexpr int32_t firstRow = kUnsparkle ? 0 : 1, lastRow = kUnsparkle ? kGatherRows - 1 : kGatherRows - 2;
     for (int32_t row = firstRow; row <= lastRow; ++row)
         GatherHeightRow(heights, r.level, py + row - kReach, c0, columns, raw[row]);
+    const EmbossLanes& lanes = *r.lanes;
     for (int32_t row = 0; row < 3; ++row) {
-        if (r.plainFold) PlainRow(raw[row + 1], columns, folded[row]);
-        else FoldRow(raw[row + 1], columns, r.light.creaseFactor, folded[row]);
+        if (r.plainFold) lanes.plainRow(raw[row + 1], columns, folded[row]);
+        else lanes.foldRow(raw[row + 1], columns, r.light.creaseFactor, folded[row]);
     }
     const float* above = folded[0];
     const float* middle = folded[1];
     const float* below = folded[2];
-    const EmbossLight light = r.light;
-    const float g = light.gradientScale, multiplier = r.multiplier;
-    // The gradients, then the light in plain loops over arrays, each of which the compiler can vectorise.
-    float gx[kChunk], gy[kChunk], numerator[kChunk], lit[kChunk];
-    for (int32_t i = 0; i < n; ++i) {
-        const int32_t c = kIdentity ? i + kReach : px[i] - c0, left = c - 1, right = c + 1;
-        gx[i] = above[left] + middle[left] + below[left] - above[right] - middle[right] - below[right];
-        gy[i] = below[left] + below[c] + below[right] - above[left] - above[c] - above[right];
-        gx[i] *= g;
-        gy[i] *= g;
-    }
-    for (int32_t i = 0; i < n; ++i) {
-        numerator[i] = light.ly * gy[i] + light.lx * gx[i] + light.lzk;
-        lit[i] = numerator[i] * InverseSqrt(gy[i] * gy[i] + gx[i] * gx[i] + light.k2);
-    }
-    for (int32_t i = 0; i < n; ++i) {
-        const float facing = numerator[i] < 0.0f ? 0.0f : lit[i];
-        const bool flat = (gx[i] == 0.0f) & (gy[i] == 0.0f);
-        values[i] = int32_t((flat ? light.lz : facing) * multiplier);
-    }
+    const EmbossLight& light = r.light;
+    const float multiplier = r.multiplier;
+    lanes.lightRow(above, middle, below, kIdentity ? nullptr : px, c0, n, light, multiplier, values);
     if constexpr (kUnsparkle) {
         const uint16_t* const rows[kGatherRows] = {raw[0], raw[1], raw[2], raw[3], raw[4]};
         for (int32_t i = 0; i < n; ++i) {
@@ -186,18 +162,6 @@ int32_t LightChunk(const EmbossRender& r, ChunkFunction lightChunk, bool identit
     const int32_t planeCount = r.colour ? 3 : 1;
     for (int32_t p = 0; p < planeCount; ++p) lightChunk(r, r.heights[p], py, px, n, c0, columns, values[p]);
     return n;
-}
-
-// A light value as the glue step's integer effect: the effect colour float(v) / divisor, scaled by the glue
-// step and truncated, in the step's order of operations; nothing below 0 or above 16 x the maximum.
-void IntegerEffects(const int32_t* values, int32_t n, float inverseDivisor, float scale, int32_t maximum,
-                    int32_t* out) {
-    const float limit = float(16 * maximum);
-    for (int32_t i = 0; i < n; ++i) {
-        float f = float(values[i]) * inverseDivisor;
-        f *= scale;
-        out[i] = f > 0.0f ? (f > limit ? 16 * maximum : int32_t(f)) : 0;
-    }
 }
 
 // The integer glue and store of a band's rows, chosen once per band.
@@ -262,7 +226,7 @@ void RenderEmbossBand(const EmbossRender& r, const GluePlan& glue, int32_t y, in
         const int32_t n = LightChunk(r, lightChunk, identity, y, x, last - x + 1, values);
         bool over = false;
         for (int32_t p = 0; p < planeCount; ++p) {
-            IntegerEffects(values[p], n, r.inverseDivisor, glue.scale, glue.maximum, effects[p]);
+            r.lanes->integerEffects(values[p], n, r.inverseDivisor, glue.scale, glue.maximum, effects[p]);
             for (int32_t i = 0; i < n; ++i) over |= effects[p][i] > glue.maximum;
         }
         const int32_t* red = effects[0];

@@ -5,11 +5,11 @@
 // colour source, per-channel) effect colour that the glue step merges with the source pixel.
 #pragma once
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "blend/glue.h"
+#include "filters/emboss/emboss_lanes.h"
 #include "filters/emboss/emboss_settings.h"
 #include "image/image_buffer.h"
 
@@ -37,23 +37,8 @@ struct EmbossRender {
     float multiplier;      // light to channel value: 1 at 8 bits, 128 on the 16-bit scale
     float inverseDivisor;  // channel value to effect: 1 / 255 at 8 bits, 1 / 32768 on the 16-bit scale
     bool plainFold;        // crease factor 1: every folded height is the height itself
+    const EmbossLanes* lanes;  // the pixel loops, on the widest instruction set the processor has
 };
-
-// The fold of a height h (0..255) with the crease factor k (1..6): t = h k / 512, f = 2 (t - floor t), folded
-// back at 1, times 256. Factor 1 leaves every height as it is. t is never negative, so its floor is its
-// truncation, and the fold back is the smaller of f and 2 - f: both are what the vector units have.
-inline float FoldHeight(float h, float k) {
-    const float t = h * k * (1.0f / 512.0f);
-    const float f = 2.0f * (t - float(int32_t(t)));
-    return 256.0f * std::min(f, 2.0f - f);
-}
-// The height of a plane value v: v / 256, limited to 255.
-inline float PlaneHeight(uint16_t v) { return std::min(float(v) * (1.0f / 256.0f), 255.0f); }
-
-// 1 / sqrt(x): the root in single precision, the division the double quotient rounded to single. A quotient
-// of two singles rounded to double (53 bits) and then to single (24) never differs from the quotient rounded
-// to single at once (53 >= 2 x 24 + 1), so the division runs in single precision, four to a vector.
-inline float InverseSqrt(float x) { return 1.0f / std::sqrt(x); }
 
 // The light of a gradient: lz for a flat surface, 0 for a surface facing away, else the cosine between the
 // light and the normal (gx, gy, K), times 255.9.

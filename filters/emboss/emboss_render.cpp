@@ -185,6 +185,7 @@ void PlanEmbossRender(EmbossRun* run, const EmbossRenderSettings& settings, cons
     r.offsetY = view.offsetY;
     // At factor 1 the fold's steps are exact (powers of two, t below 1/2), so it leaves each height as it is.
     r.plainFold = r.light.creaseFactor == 1.0f;
+    r.lanes = &EmbossLanesForProcessor();
     r.colour = settings.source == kEmbossSourceColor;
     // Each effect channel is lit from its own channel's relief: the melted planes, or the store's colours.
     if (MeltRadiusAt(settings.melt, view.level) > 0) {

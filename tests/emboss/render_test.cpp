@@ -14,6 +14,7 @@
 #include "blend/glue.h"
 #include "filters/emboss/emboss_bands.h"
 #include "filters/emboss/emboss_heights.h"
+#include "filters/emboss/emboss_lanes.h"
 #include "filters/emboss/emboss_parameters.h"
 #include "filters/emboss/emboss_render.h"
 #include "filters/emboss/emboss_settings.h"
@@ -21,6 +22,7 @@
 #include "host/host.h"
 #include "image/accessors.h"
 #include "image/pyramid.h"
+#include "platform/processor.h"
 #include "shell/rects.h"
 #include "tiled/tiled_store.h"
 
@@ -339,6 +341,63 @@ TEST(EmbossHeights, EverySourceAtEightSixteenBitsAndFloat) {
             float fr, fg, fb, fa;
             GetPixelRGBAFloat(1, 1, &floats->store, 0, &fr, &fg, &fb, &fa);
             EXPECT_EQ(fa * 32768.0f, float(c.heights[mode - 1])) << "float, mode " << mode << ", red " << c.r;
+        }
+    }
+}
+
+// --- The pixel loops on every instruction set. ---
+
+// The AVX2 loops give the baseline's bits: the heights of every source from all three store kinds, the fold of
+// every plane value, the light of rows with steep, flat and facing-away surfaces, and the integer effects.
+TEST(EmbossLanes, TheWideLoopsGiveTheBaselinesBits) {
+    if (!platform::ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    const EmbossLanes& base = EmbossLanesBaseline();
+    const EmbossLanes& wide = EmbossLanesAvx2();
+    constexpr int32_t n = 1000;
+    std::vector<uint32_t> words(n);
+    std::vector<uint16_t> deep(4 * n);
+    std::vector<float> floats(4 * n);
+    for (int32_t i = 0; i < 4 * n; ++i) {
+        deep[size_t(i)] = uint16_t((i * 7919 + i / 4 * 104729) % 33000);  // a few above full scale
+        floats[size_t(i)] = float(deep[size_t(i)]) / 32768.0f - (i % 97 == 0 ? 0.5f : 0.0f);
+    }
+    for (int32_t i = 0; i < n; ++i) words[size_t(i)] = uint32_t(i) * 2654435761u;
+    const void* pixels[kStoreKinds] = {words.data(), deep.data(), floats.data()};
+    for (int32_t kind = 0; kind < kStoreKinds; ++kind)
+        for (int32_t mode = 0; mode <= 6; ++mode) {
+            std::vector<uint16_t> a(n), b(n);
+            base.heights[kind][mode](pixels[kind], n, a.data());
+            wide.heights[kind][mode](pixels[kind], n, b.data());
+            ASSERT_EQ(a, b) << "kind " << kind << ", mode " << mode;
+        }
+    std::vector<uint16_t> raw(65536);
+    for (int32_t v = 0; v < 65536; ++v) raw[size_t(v)] = uint16_t(v);
+    for (int32_t creasing : {0, 13, 50, 100}) {
+        const float k = float(double(creasing) * 0.01 * 5.0 + 1.0);
+        std::vector<float> a(65536), b(65536);
+        base.foldRow(raw.data(), 65536, k, a.data());
+        wide.foldRow(raw.data(), 65536, k, b.data());
+        ASSERT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0) << creasing;
+    }
+    std::vector<float> rows[3];
+    for (int32_t r = 0; r < 3; ++r) {
+        rows[r].resize(kEmbossChunk + 4);
+        for (int32_t c = 0; c < kEmbossChunk + 4; ++c)
+            rows[r][size_t(c)] = c % 11 == 0 ? 40.0f : FoldHeight(float((c * 37 + r * 91) % 256), 3.5f);
+    }
+    int32_t px[kEmbossChunk];
+    for (int32_t i = 0; i < kEmbossChunk; ++i) px[i] = 5 + (i * 3) / 4;
+    for (int32_t angle : {0, 45, 200}) {
+        const EmbossLight light = PlanEmbossLight(Settings(33, 80, 50, angle), 1);
+        for (const int32_t* columns : {static_cast<const int32_t*>(nullptr), static_cast<const int32_t*>(px)}) {
+            const int32_t count = columns ? 200 : kEmbossChunk;
+            int32_t a[kEmbossChunk], b[kEmbossChunk], ea[kEmbossChunk], eb[kEmbossChunk];
+            base.lightRow(rows[0].data(), rows[1].data(), rows[2].data(), columns, 4, count, light, 128.0f, a);
+            wide.lightRow(rows[0].data(), rows[1].data(), rows[2].data(), columns, 4, count, light, 128.0f, b);
+            ASSERT_EQ(std::memcmp(a, b, size_t(count) * sizeof(int32_t)), 0) << angle;
+            base.integerEffects(a, count, 1.0f / 32768.0f, 32768.0f, 32768, ea);
+            wide.integerEffects(a, count, 1.0f / 32768.0f, 32768.0f, 32768, eb);
+            ASSERT_EQ(std::memcmp(ea, eb, size_t(count) * sizeof(int32_t)), 0) << angle;
         }
     }
 }
