@@ -70,13 +70,13 @@ void PyramidAgainstPyrDown(const char* what, int32_t kind, const cv::Mat& pictur
     PrintRow(what, timing);
 }
 
-// Every row of the photograph's grey (channel 3 of the tiled source) into a 16-bit plane, beside
-// medianBlur of the same grey with the square window of side 2 r + 1.
-void MedianAgainstMedianBlur(const char* what, int32_t radius, int32_t kind, const cv::Mat& source4,
-                             const cv::Mat& grey) {
+// Every row of the photograph's grey into a 16-bit plane, from a one-channel tiled image as Drellmoor's melt
+// reads its heights (bytes, or 16-bit values on the 16-bit scale), beside medianBlur of the same grey with the
+// square window of side 2 r + 1.
+void MedianAgainstMedianBlur(const char* what, int32_t radius, int32_t kind, const cv::Mat& grey) {
     Image source(true, kWidth, kHeight, kind, nullptr);
     Image plane(true, kWidth, kHeight, qf::kPixelChannel16, nullptr);
-    FillLevel0(&source.b, source4);
+    FillLevel0(&source.b, grey);
     cv::Mat out(grey.size(), grey.type());
     const auto timing = TimeInTurn(
         gRounds,
@@ -145,11 +145,6 @@ int main(int argc, char** argv) {
     rgba8.convertTo(rgbaFloat, CV_32FC4, 1.0 / 255.0);
     cv::cvtColor(rgba8, grey8, cv::COLOR_RGBA2GRAY);
     grey8.convertTo(grey16, CV_16UC1, 128.0);
-    // The median's source: the grey in channel 3 of each pixel (the first byte of a packed RGBA 8-bit word,
-    // the fourth value of RGBA 16-bit).
-    cv::Mat withGrey8(kHeight, kWidth, CV_8UC4, cv::Scalar(0, 0, 0, 0)), withGrey16(kHeight, kWidth, CV_16UC4);
-    cv::mixChannels(&grey8, 1, &withGrey8, 1, std::vector<int>{0, 0}.data(), 1);
-    cv::mixChannels(&grey16, 1, &withGrey16, 1, std::vector<int>{0, 3}.data(), 1);
     static qf::FilterKernelTable kernels;
     qf::InitFilterKernelTable(&kernels);
 
@@ -180,10 +175,10 @@ int main(int argc, char** argv) {
     PyramidAgainstPyrDown("pyramid, RGBA 8-bit (pyrDown per level)", qf::kPixelRGBA8, rgba8);
     PyramidAgainstPyrDown("pyramid, RGBA 16-bit (pyrDown per level)", qf::kPixelRGBA16, rgba16);
     PyramidAgainstPyrDown("pyramid, RGBA float (pyrDown per level)", qf::kPixelRGBAFloat, rgbaFloat);
-    MedianAgainstMedianBlur("median r 1, 8-bit (medianBlur 3 x 3)", 1, qf::kPixelRGBA8, withGrey8, grey8);
-    MedianAgainstMedianBlur("median r 5, 8-bit (medianBlur 11 x 11)", 5, qf::kPixelRGBA8, withGrey8, grey8);
-    MedianAgainstMedianBlur("median r 20, 8-bit (medianBlur 41 x 41)", 20, qf::kPixelRGBA8, withGrey8, grey8);
-    MedianAgainstMedianBlur("median r 1, 16-bit (medianBlur 3 x 3)", 1, qf::kPixelRGBA16, withGrey16, grey16);
+    MedianAgainstMedianBlur("median r 1, 8-bit (medianBlur 3 x 3)", 1, qf::kPixelGrey8, grey8);
+    MedianAgainstMedianBlur("median r 5, 8-bit (medianBlur 11 x 11)", 5, qf::kPixelGrey8, grey8);
+    MedianAgainstMedianBlur("median r 20, 8-bit (medianBlur 41 x 41)", 20, qf::kPixelGrey8, grey8);
+    MedianAgainstMedianBlur("median r 1, 16-bit (medianBlur 3 x 3)", 1, qf::kPixelChannel16, grey16);
 
     std::printf("\nThe tiled store beside the flat store (the same work on the same pixels)\n");
     qf::bench::PrintHeader("tiled", "flat");
@@ -192,7 +187,8 @@ int main(int argc, char** argv) {
     TiledAgainstFlat("pyramid, RGBA 8-bit", qf::kPixelRGBA8, rgba8, &kernels, qf::RebuildPyramid);
     TiledAgainstFlat("filtered resample to 1333 x 1000, RGBA 8-bit", qf::kPixelRGBA8, rgba8, &kernels, ResampleThird);
     std::printf(
-        "\nratio = ours / theirs (below 1: ours is faster). The medians write 16-bit values interpolated\n"
-        "within their bin over a disc window; medianBlur writes the 8- or 16-bit median of a square.\n");
+        "\nratio = ours / theirs (below 1: ours is faster). The medians read one-channel images as Drellmoor's\n"
+        "melt does and write 16-bit values interpolated within their bin over a disc window; medianBlur writes the\n"
+        "8- or 16-bit median of a square.\n");
     return 0;
 }

@@ -246,6 +246,11 @@ inline __m128i OnlyWordBins16(const uint8_t* p) {
 
 template <int32_t Step, typename Bin, typename Reader>
 inline void ReadRun(const uint8_t* __restrict p, int32_t count, Reader read, Bin* __restrict out) {
+    // One-byte pixels are their own bins.
+    if constexpr (std::is_same_v<Bin, uint8_t> && std::is_same_v<Reader, LowByteBin> && Step == 1) {
+        std::memcpy(out, p, size_t(count));
+        return;
+    }
     int32_t j = 0;
     // The byte bins of the common pixel kinds sixteen at a time.
     if constexpr (std::is_same_v<Bin, uint8_t>) {

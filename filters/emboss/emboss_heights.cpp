@@ -71,19 +71,60 @@ void ExtractHeightSource(ImageBuffer* store, const Rect16& rect, int32_t level, 
     WithMode(mode, [&](auto m) { ExtractRect<decltype(m)::value>(store, level, left, top, right, bottom); });
 }
 
+namespace {
+
+// The lanes' index of a store kind, -1 for a kind that holds no colours.
+int32_t StoreKindIndex(const ImageBuffer* store) {
+    switch (store->kind) {
+        case kPixelRGBA8: return kStoreRGBA8;
+        case kPixelRGBA16: return kStoreRGBA16;
+        case kPixelRGBAFloat: return kStoreFloat;
+        default: return -1;
+    }
+}
+
+// Modes 1..4 and 6 make heights of their own; the colour source's and values outside the list take channel 3.
+int32_t LaneMode(int32_t mode) {
+    return mode >= kEmbossSourceGrey && mode <= kEmbossSourceProduct && mode != kEmbossSourceColor ? mode : 0;
+}
+
+}  // namespace
+
+int32_t HeightsKindFor(int32_t storeKind) { return storeKind == kPixelRGBA8 ? kPixelGrey8 : kPixelChannel16; }
+
+void ExtractHeights(const ImageBuffer* store, const Rect16& rect, int32_t level, int32_t mode, ImageBuffer* heights) {
+    const int32_t kind = HasPixels(store) ? StoreKindIndex(store) : -1;
+    if (kind < 0 || !HasPixels(heights) || heights->kind != HeightsKindFor(store->kind) || level < 0 ||
+        level > store->lastLevel || level > heights->lastLevel || heights->rowLength[level] != store->rowLength[level] ||
+        heights->levelHeight[level] != store->levelHeight[level])
+        return;
+    const int32_t left = rect.left < 0 ? 0 : rect.left;
+    const int32_t top = rect.top < 0 ? 0 : rect.top;
+    const int32_t right = rect.right > store->rowLength[level] ? store->rowLength[level] : rect.right;
+    const int32_t bottom = rect.bottom > store->levelHeight[level] ? store->levelHeight[level] : rect.bottom;
+    const SourceHeightsFunction extract = EmbossLanesForProcessor().sourceHeights[kind][LaneMode(mode)];
+    for (int32_t y = top; y < bottom; ++y) {
+        for (int32_t x = left; x < right;) {
+            int32_t a, b;
+            const uint8_t* p = RunBytes(store, level, x, y, &a);
+            uint8_t* q = RunBytes(heights, level, x, y, &b);
+            int32_t n = a < b ? a : b;
+            if (n > right - x) n = right - x;
+            extract(p, n, q);
+            x += n;
+        }
+    }
+}
+
 void HeightRowValues(const ImageBuffer* store, int32_t level, int32_t y, int32_t x0, int32_t x1, int32_t mode,
                      uint16_t* out) {
     if (x0 >= x1) return;
-    const int32_t kind = store->kind == kPixelRGBA8 ? kStoreRGBA8
-                         : store->kind == kPixelRGBA16 ? kStoreRGBA16
-                         : store->kind == kPixelRGBAFloat ? kStoreFloat : -1;
+    const int32_t kind = StoreKindIndex(store);
     if (kind < 0) {
         for (int32_t x = x0; x < x1; ++x) out[x - x0] = 0;
         return;
     }
-    // Every mode but the colour source's makes a height of its own; the others give the fourth channel.
-    const bool source = mode >= kEmbossSourceGrey && mode <= kEmbossSourceProduct && mode != kEmbossSourceColor;
-    const HeightsFunction heights = EmbossLanesForProcessor().heights[kind][source ? mode : 0];
+    const HeightsFunction heights = EmbossLanesForProcessor().heights[kind][LaneMode(mode)];
     for (int32_t x = x0; x < x1;) {
         int32_t n;
         const uint8_t* p = RunBytes(store, level, x, y, &n);

@@ -20,10 +20,15 @@ constexpr int32_t kEmbossChunk = 256;
 enum EmbossStoreKind : int32_t { kStoreRGBA8, kStoreRGBA16, kStoreFloat, kStoreKinds };
 // count pixels of one store kind into plane values.
 using HeightsFunction = void (*)(const void* pixels, int32_t count, uint16_t* out);
+// count pixels of one store kind into the melt's heights: bytes from an 8-bit store, 16-bit values on the 16-bit
+// scale from the others.
+using SourceHeightsFunction = void (*)(const void* pixels, int32_t count, void* out);
 
 struct EmbossLanes {
     // heights[kind][mode]: mode 1..4 and 6 the sources' heights, 0 (and 5) the fourth channel as it stands.
     HeightsFunction heights[kStoreKinds][7];
+    // The same heights as the melt reads them (sourceHeights[kind][mode]).
+    SourceHeightsFunction sourceHeights[kStoreKinds][7];
     // n gathered plane values as heights, folded with crease factor k, or as they are.
     void (*foldRow)(const uint16_t* raw, int32_t n, float k, float* out);
     void (*plainRow)(const uint16_t* raw, int32_t n, float* out);
@@ -108,6 +113,42 @@ void HeightsFloat(const void* pixels, int32_t count, uint16_t* __restrict out) {
     for (int32_t i = 0; i < count; ++i) out[i] = PlaneValueOf<kMode>(p + 4 * i);
 }
 
+// The height a mode makes of one pixel as the melt reads it; the fourth channel as it stands for mode 0.
+template <int32_t kMode>
+inline uint8_t SourceHeightOf(uint32_t w) {
+    if constexpr (kMode == 0) return uint8_t(w & 255);
+    return uint8_t(Height<kMode, 128>(int32_t(w >> 24), int32_t((w >> 16) & 255), int32_t((w >> 8) & 255)) & 255);
+}
+template <int32_t kMode>
+inline uint16_t SourceHeightOf(const uint16_t* p) {
+    if constexpr (kMode == 0) return p[3];
+    return uint16_t(Height<kMode, 16384>(p[0], p[1], p[2]));
+}
+template <int32_t kMode>
+inline uint16_t SourceHeightOf(const float* p) {
+    if constexpr (kMode == 0) return uint16_t(FloatTo16(p[3]));
+    return uint16_t(Height<kMode, 16384>(FloatTo16(p[0]), FloatTo16(p[1]), FloatTo16(p[2])));
+}
+
+template <int32_t kMode>
+void SourceHeightsRGBA8(const void* pixels, int32_t count, void* out) {
+    const uint32_t* __restrict p = static_cast<const uint32_t*>(pixels);
+    uint8_t* __restrict q = static_cast<uint8_t*>(out);
+    for (int32_t i = 0; i < count; ++i) q[i] = SourceHeightOf<kMode>(p[i]);
+}
+template <int32_t kMode>
+void SourceHeightsRGBA16(const void* pixels, int32_t count, void* out) {
+    const uint16_t* __restrict p = static_cast<const uint16_t*>(pixels);
+    uint16_t* __restrict q = static_cast<uint16_t*>(out);
+    for (int32_t i = 0; i < count; ++i) q[i] = SourceHeightOf<kMode>(p + 4 * i);
+}
+template <int32_t kMode>
+void SourceHeightsFloat(const void* pixels, int32_t count, void* out) {
+    const float* __restrict p = static_cast<const float*>(pixels);
+    uint16_t* __restrict q = static_cast<uint16_t*>(out);
+    for (int32_t i = 0; i < count; ++i) q[i] = SourceHeightOf<kMode>(p + 4 * i);
+}
+
 // --- The fold and the light ---
 
 inline float Lesser(float a, float b) { return b < a ? b : a; }
@@ -180,8 +221,8 @@ void LightRowAny(const float* above, const float* middle, const float* below, co
     LightRowLanes<false>(above, middle, below, px, c0, n, light, multiplier, values);
 }
 
-template <template <int32_t> class Row, int32_t... kMode>
-constexpr void FillHeights(HeightsFunction* row) {
+template <template <int32_t> class Row, int32_t... kMode, typename Function>
+constexpr void FillHeights(Function* row) {
     ((row[kMode] = Row<kMode>::kFunction), ...);
 }
 template <int32_t kMode>
@@ -196,12 +237,27 @@ template <int32_t kMode>
 struct FloatRow {
     static constexpr HeightsFunction kFunction = HeightsFloat<kMode == 5 ? 0 : kMode>;
 };
+template <int32_t kMode>
+struct SourceRGBA8Row {
+    static constexpr SourceHeightsFunction kFunction = SourceHeightsRGBA8<kMode == 5 ? 0 : kMode>;
+};
+template <int32_t kMode>
+struct SourceRGBA16Row {
+    static constexpr SourceHeightsFunction kFunction = SourceHeightsRGBA16<kMode == 5 ? 0 : kMode>;
+};
+template <int32_t kMode>
+struct SourceFloatRow {
+    static constexpr SourceHeightsFunction kFunction = SourceHeightsFloat<kMode == 5 ? 0 : kMode>;
+};
 
 constexpr EmbossLanes MakeEmbossLanes() {
     EmbossLanes lanes{};
     FillHeights<RGBA8Row, 0, 1, 2, 3, 4, 5, 6>(lanes.heights[kStoreRGBA8]);
     FillHeights<RGBA16Row, 0, 1, 2, 3, 4, 5, 6>(lanes.heights[kStoreRGBA16]);
     FillHeights<FloatRow, 0, 1, 2, 3, 4, 5, 6>(lanes.heights[kStoreFloat]);
+    FillHeights<SourceRGBA8Row, 0, 1, 2, 3, 4, 5, 6>(lanes.sourceHeights[kStoreRGBA8]);
+    FillHeights<SourceRGBA16Row, 0, 1, 2, 3, 4, 5, 6>(lanes.sourceHeights[kStoreRGBA16]);
+    FillHeights<SourceFloatRow, 0, 1, 2, 3, 4, 5, 6>(lanes.sourceHeights[kStoreFloat]);
     lanes.foldRow = FoldRowLanes;
     lanes.plainRow = PlainRowLanes;
     lanes.lightRow = LightRowAny;

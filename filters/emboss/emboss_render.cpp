@@ -151,7 +151,7 @@ int32_t BeginEmbossPlanes(EmbossRun* run, int32_t source, int32_t radius, const 
     st.sourceRect = HeightSourceRect(view.rect, radius, &run->store, view.level);
     st.stage = source == kEmbossSourceColor ? kStageMeltRed : kStageMeltLast;
     // A melt of radius 0 copies each height: the output rows take them straight from the colours.
-    if (radius > 0) ExtractHeightSource(&run->store, st.sourceRect, view.level, StageSource(st));
+    if (radius > 0) ExtractHeights(&run->store, st.sourceRect, view.level, StageSource(st), &run->heights);
     return source == kEmbossSourceColor ? 3 * st.meltRows : st.meltRows;
 }
 
@@ -160,7 +160,7 @@ bool MeltEmbossRow(EmbossRun* run, int32_t r) {
     if (st.stage < kStageMeltRed || st.stage > kStageMeltLast) return false;
     const Rect16& rect = st.key.rect;
     if (st.key.radius > 0)
-        MedianFilterRow(&run->store, StagePlane(run, st.stage), st.key.level, rect.top + r, st.key.radius, rect.left,
+        MedianFilterRow(&run->heights, StagePlane(run, st.stage), st.key.level, rect.top + r, st.key.radius, rect.left,
                         rect.right);
     if (r < st.meltRows - 1) return false;
     if (st.stage == kStageMeltLast) {
@@ -170,7 +170,7 @@ bool MeltEmbossRow(EmbossRun* run, int32_t r) {
         return true;
     }
     st.stage = st.stage == kStageMeltRed ? kStageMeltGreen : kStageMeltLast;
-    if (st.key.radius > 0) ExtractHeightSource(&run->store, st.sourceRect, st.key.level, StageSource(st));
+    if (st.key.radius > 0) ExtractHeights(&run->store, st.sourceRect, st.key.level, StageSource(st), &run->heights);
     return true;
 }
 
@@ -208,6 +208,9 @@ bool AllocateEmbossWorkImages(EmbossRun* run, int32_t width, int32_t height, int
 bool EnsureEmbossPlanes(EmbossRun* run, int32_t count) {
     if (!HasPixels(&run->store)) return false;
     const int32_t width = run->store.rowLength[0], height = run->store.levelHeight[0];
+    if (!HasPixels(&run->heights) &&
+        !CreateImageBuffer(&run->heights, width, height, HeightsKindFor(run->store.kind), kPeriodicClamp, false))
+        return false;
     for (int32_t i = 0; i < count && i < 3; ++i) {
         if (HasPixels(&run->planes[i])) continue;
         if (!CreateImageBuffer(&run->planes[i], width, height, kPixelChannel16, kPeriodicClamp, false)) return false;
@@ -268,10 +271,11 @@ void RenderEmbossRow(void* record, const RowUnit& unit) {
 }
 
 ResultCode EmbossImageBytes(int32_t width, int32_t height, int32_t hostKind, int64_t* bytes) {
-    int64_t store = 0, plane = 0;
+    int64_t store = 0, plane = 0, heights = 0;
     ResultCode r = TiledImageByteNeed(width, height, hostKind, &store);
     if (r == kResultOk) r = TiledImageByteNeed(width, height, kPixelChannel16, &plane);
-    *bytes = r == kResultOk ? store + 3 * plane : 0;
+    if (r == kResultOk) r = TiledImageByteNeed(width, height, HeightsKindFor(hostKind), &heights);
+    *bytes = r == kResultOk ? store + 3 * plane + heights : 0;
     return r;
 }
 
@@ -282,6 +286,7 @@ void BindEmbossImages(FilterGlobals* g, FilterKernelTable* kernels) {
     if (run == nullptr) return;
     InitTiledImageBuffer(&run->store, g, kernels);
     for (ImageBuffer& plane : run->planes) InitTiledImageBuffer(&plane, g, kernels);
+    InitTiledImageBuffer(&run->heights, g, kernels);
     BandJobSet jobs = BandJobsOf(g);
     ResetBandJobs(&jobs);
 }
@@ -291,6 +296,7 @@ void FreeEmbossImages(FilterGlobals* g) {
     if (run == nullptr) return;
     FreeImageBuffer(&run->store);
     for (ImageBuffer& plane : run->planes) FreeImageBuffer(&plane);
+    FreeImageBuffer(&run->heights);
 }
 
 }  // namespace qf

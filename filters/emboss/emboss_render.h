@@ -3,8 +3,9 @@
 // of the one before, and the render hooks around them.
 //
 // A render reads one level of the store (0, or for the preview the level of its sampling factor) over the
-// rectangle of that level its output needs. Its heights are extracted into the store's fourth channel over that
-// rectangle grown by the melt radius and 2, the melt writes the planes over the rectangle itself (stages 1 to
+// rectangle of that level its output needs. Its heights are extracted into a one-channel image of their own
+// over that rectangle grown by the melt radius and 2 (a quarter of the store's bytes for the melt to read), the
+// melt writes the planes over the rectangle itself (stages 1 to
 // 3: the colour source melts red into plane 3, green into plane 2 and blue into plane 1; every other source
 // melts once, into plane 1), and the output rows light the planes (stage 4). A melt of radius 0 would only copy
 // the heights: its stages count their rows as any melt does, and the output rows take the heights straight
@@ -60,8 +61,9 @@ struct EmbossRenderState {
 struct EmbossRun {
     ImageBuffer store;      // the input image and its pyramid; the height source in channel 3
     // Height planes 1, 2 and 3, made when a melt first needs them (2 and 3 only for the colour source) and
-    // kept to the end of the run.
+    // kept to the end of the run, and the heights the melt reads (ExtractHeights), made with plane 1.
     ImageBuffer planes[3];
+    ImageBuffer heights;
     // The store's levels above 0 are built when a render first reads one (a preview at a factor of 2 or
     // more); the final render reads level 0 alone.
     bool pyramidBuilt;
@@ -98,8 +100,8 @@ void PlanEmbossRender(EmbossRun* run, const EmbossRenderSettings& settings, cons
 
 // The store of a width x height image of that kind; false when it cannot be made.
 bool AllocateEmbossWorkImages(EmbossRun* run, int32_t width, int32_t height, int32_t kind);
-// The first count height planes (1 for every source, 3 for the colour source), of the store's size: made when a
-// melt first needs them and kept to the end of the run. False when they cannot be made.
+// The first count height planes (1 for every source, 3 for the colour source) and the melt's heights, of the
+// store's size: made when a melt first needs them and kept to the end of the run. False when they cannot be made.
 bool EnsureEmbossPlanes(EmbossRun* run, int32_t count);
 
 // The store's levels above 0 from level 0, once per loaded image.

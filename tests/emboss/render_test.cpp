@@ -301,6 +301,16 @@ TEST(EmbossHeights, EverySourceAtEightSixteenBitsAndFloat) {
         }
         uint16_t values[5];
         HeightRowValues(&run->store, 0, 1, 600, 605, mode, values);
+        // The melt's own image of the heights takes the same values, over the rectangle alone.
+        ASSERT_TRUE(EnsureEmbossPlanes(run.get(), 1));
+        ASSERT_EQ(run->heights.kind, kPixelGrey8);
+        for (int32_t x = 598; x < 607; ++x) SetPixelGrey8(x, 1, &run->heights, 0, 5);
+        ExtractHeights(&run->store, Rect16{1, 600, 2, 605}, 0, mode, &run->heights);
+        EXPECT_EQ(GetPixelGrey8(599, 1, &run->heights, 0), 5);
+        EXPECT_EQ(GetPixelGrey8(605, 1, &run->heights, 0), 5);
+        for (int32_t i = 0; i < 5; ++i)
+            EXPECT_EQ(GetPixelGrey8(600 + i, 1, &run->heights, 0), mode <= 6 ? expected8[i][mode - 1] : 77)
+                << "mode " << mode << ", pixel " << i;
         ExtractHeightSource(&run->store, Rect16{1, 600, 2, 605}, 0, mode);
         for (int32_t i = 0; i < 5; ++i) {
             // The heights on the plane's scale, as the melt copies them; the fourth channel where no height is made.
@@ -333,6 +343,11 @@ TEST(EmbossHeights, EverySourceAtEightSixteenBitsAndFloat) {
             HeightRowValues(&floats->store, 0, 1, 1, 2, mode, &deepValues[1]);
             const int32_t h = c.heights[mode - 1];
             for (uint16_t v : deepValues) EXPECT_EQ(v, h >= 32767 ? 65535 : 2 * h) << "mode " << mode << ", red " << c.r;
+            for (OwnedRun* deepRun : {&sixteen, &floats}) {
+                ASSERT_TRUE(EnsureEmbossPlanes(deepRun->get(), 1));
+                ExtractHeights(&(*deepRun)->store, Rect16{0, 0, 3, 3}, 0, mode, &(*deepRun)->heights);
+                EXPECT_EQ(GetPixelGrey16(1, 1, &(*deepRun)->heights, 0), h) << "mode " << mode << ", red " << c.r;
+            }
             ExtractHeightSource(&sixteen->store, Rect16{0, 0, 3, 3}, 0, mode);
             ExtractHeightSource(&floats->store, Rect16{0, 0, 3, 3}, 0, mode);
             int32_t r, g, b, a;
