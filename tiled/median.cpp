@@ -465,14 +465,25 @@ void SlideTransposed(const ImageBuffer* source, ImageBuffer* target, int32_t lev
             [&](int32_t x) {
                 const uint8_t* out = leaving + (x - xa) * stride;
                 const uint8_t* in = entering + (x - xa) * stride;
+                // Four rows a step, the two parts in turn; rows is odd, so one or three are left.
                 int32_t i = 0;
+                for (; i + 3 < rows; i += 4) {
+                    --histogram[out[i]];
+                    ++histogram[in[i]];
+                    --second[out[i + 1]];
+                    ++second[in[i + 1]];
+                    --histogram[out[i + 2]];
+                    ++histogram[in[i + 2]];
+                    --second[out[i + 3]];
+                    ++second[in[i + 3]];
+                }
                 for (; i + 1 < rows; i += 2) {
                     --histogram[out[i]];
                     ++histogram[in[i]];
                     --second[out[i + 1]];
                     ++second[in[i + 1]];
                 }
-                --histogram[out[i]];  // rows is odd
+                --histogram[out[i]];
                 ++histogram[in[i]];
                 const __m128i bin = _mm_set1_epi8(char(stat.bin));
                 stat.below += CountAtLeast(out, stride, bin) - CountAtLeast(in, stride, bin);

@@ -1,6 +1,7 @@
 // The emboss render in the dialog's places, through the test host and the framework's own selectors: a preview
 // at zoom 1 against the final render over the same rectangle, the planes a preview reuses and those it melts
-// again, a preview at a coarser level, and the export into the capture image against the final render.
+// again, a preview at a coarser level, the export into the capture image against the final render, the work
+// images the dialog's previews and the final render share, and the planes only a melt makes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 #include "shell/lifecycle.h"
 #include "shell/rects.h"
 #include "shell/render_plumbing.h"
+#include "tiled/tiled_store.h"
+#include "dialog/native_stand_ins.h"
 
 namespace qf {
 namespace {
@@ -198,6 +201,72 @@ TEST_F(EmbossInTheDialogsPlace, TheExportIsTheFinalRender) {
         EXPECT_EQ(result, 0);
     });
     EXPECT_EQ(wrong, 0);
+}
+
+// A run with its dialog: the previews make the work images once (the store when the source is first loaded,
+// the heights and the planes when a melt first needs them), later previews and the final render after OK use
+// the same memory, and the run's end gives all of it back.
+TEST_F(EmbossInTheDialogsPlace, TheDialogsPreviewsAndTheFinalRenderShareTheWorkImages) {
+    const host::Document final = FinalRender();
+    host.options.callParameters = true;
+    host.options.playInfo = kPlayDialogDisplay;
+    const auto tilesOf = [](const EmbossRun* run) {
+        std::vector<const void*> pixels;
+        for (const ImageBuffer* image : {&run->store, &run->heights, &run->planes[0], &run->planes[1], &run->planes[2]})
+            for (int32_t t = 0; t < image->tileCount; ++t) pixels.push_back(image->tiles[t].pixels);
+        return pixels;
+    };
+    // The blocks the host hands out after the dialog, which previews or not.
+    int32_t imageTiles = 0;
+    const auto blocksAfterTheDialog = [&](bool previews) {
+        host.document = source;
+        host.inputDescriptor = WordsDescriptor();
+        host.recording = host::Recording{};
+        int32_t madeInDialog = -1;
+        SetDialogStandIn([&](FilterGlobals* g) {
+            if (previews) {
+                for (auto [word, value] : kWords) Word(g, word) = value;
+                Preview(g, 20, 10, 100, 70, 1);
+                const std::vector<const void*> tiles = tilesOf(EmbossRunOf(g));
+                Preview(g, 0, 0, 300, 200, 2);
+                Word(g, kWordEmbossMelt) = 9;
+                Preview(g, 40, 30, 100, 70, 1);
+                for (auto [word, value] : kWords) Word(g, word) = value;
+                EXPECT_EQ(tilesOf(EmbossRunOf(g)), tiles) << "later previews keep the images of the first";
+                imageTiles = int32_t(tiles.size());
+            }
+            madeInDialog = host.recording.bufferAllocations;
+            return true;
+        });
+        const host::RunResult run = host::RunFilter(host);
+        SetDialogStandIn(nullptr);
+        EXPECT_EQ(run.result, 0);
+        EXPECT_EQ(host::LiveBufferCount(host), 0);
+        EXPECT_EQ(host.document.pixels, final.pixels);
+        return host.recording.bufferAllocations - madeInDialog;
+    };
+    const int32_t afterPreviews = blocksAfterTheDialog(true);
+    const int32_t withoutPreviews = blocksAfterTheDialog(false);
+    EXPECT_GT(imageTiles, 20) << "the store, the heights and the three planes of the colour source";
+    // Without a preview the final render makes every image; after previews it makes none of them again.
+    EXPECT_GE(withoutPreviews - afterPreviews, imageTiles);
+}
+
+// A melt of radius 0 lights the store's colours: such a run never holds a plane or the melt's heights, while
+// a melt holds both.
+TEST_F(EmbossInTheDialogsPlace, OnlyAMeltMakesPlanes) {
+    int64_t store = 0, plane = 0, heights = 0;
+    ASSERT_EQ(TiledImageByteNeed(source.width, source.height, kPixelRGBA8, &store), kResultOk);
+    ASSERT_EQ(TiledImageByteNeed(source.width, source.height, kPixelChannel16, &plane), kResultOk);
+    ASSERT_EQ(TiledImageByteNeed(source.width, source.height, kPixelGrey8, &heights), kResultOk);
+    for (int32_t melt : {0, 10}) {
+        host.document = source;
+        host.inputDescriptor = host::Descriptor{host::IntegerItem(FourCC("0006"), melt)};
+        host.recording = host::Recording{};
+        ASSERT_EQ(host::RunFilter(host).result, 0);
+        if (melt == 0) EXPECT_LT(host.recording.peakBufferBytes, store + plane) << "no plane";
+        else EXPECT_GT(host.recording.peakBufferBytes, store + plane + heights) << "a plane and the heights";
+    }
 }
 
 }  // namespace
