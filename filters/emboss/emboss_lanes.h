@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "filters/emboss/emboss_settings.h"
 
@@ -221,43 +222,23 @@ void LightRowAny(const float* above, const float* middle, const float* below, co
     LightRowLanes<false>(above, middle, below, px, c0, n, light, multiplier, values);
 }
 
-template <template <int32_t> class Row, int32_t... kMode, typename Function>
-constexpr void FillHeights(Function* row) {
-    ((row[kMode] = Row<kMode>::kFunction), ...);
+// Mode 5, the colour source, makes no height of its own: its entries read the fourth channel.
+template <int32_t kMode>
+constexpr int32_t kLaneMode = kMode == 5 ? 0 : kMode;
+
+template <int32_t... kMode>
+constexpr void FillHeights(EmbossLanes& lanes, std::integer_sequence<int32_t, kMode...>) {
+    ((lanes.heights[kStoreRGBA8][kMode] = HeightsRGBA8<kLaneMode<kMode>>), ...);
+    ((lanes.heights[kStoreRGBA16][kMode] = HeightsRGBA16<kLaneMode<kMode>>), ...);
+    ((lanes.heights[kStoreFloat][kMode] = HeightsFloat<kLaneMode<kMode>>), ...);
+    ((lanes.sourceHeights[kStoreRGBA8][kMode] = SourceHeightsRGBA8<kLaneMode<kMode>>), ...);
+    ((lanes.sourceHeights[kStoreRGBA16][kMode] = SourceHeightsRGBA16<kLaneMode<kMode>>), ...);
+    ((lanes.sourceHeights[kStoreFloat][kMode] = SourceHeightsFloat<kLaneMode<kMode>>), ...);
 }
-template <int32_t kMode>
-struct RGBA8Row {
-    static constexpr HeightsFunction kFunction = HeightsRGBA8<kMode == 5 ? 0 : kMode>;
-};
-template <int32_t kMode>
-struct RGBA16Row {
-    static constexpr HeightsFunction kFunction = HeightsRGBA16<kMode == 5 ? 0 : kMode>;
-};
-template <int32_t kMode>
-struct FloatRow {
-    static constexpr HeightsFunction kFunction = HeightsFloat<kMode == 5 ? 0 : kMode>;
-};
-template <int32_t kMode>
-struct SourceRGBA8Row {
-    static constexpr SourceHeightsFunction kFunction = SourceHeightsRGBA8<kMode == 5 ? 0 : kMode>;
-};
-template <int32_t kMode>
-struct SourceRGBA16Row {
-    static constexpr SourceHeightsFunction kFunction = SourceHeightsRGBA16<kMode == 5 ? 0 : kMode>;
-};
-template <int32_t kMode>
-struct SourceFloatRow {
-    static constexpr SourceHeightsFunction kFunction = SourceHeightsFloat<kMode == 5 ? 0 : kMode>;
-};
 
 constexpr EmbossLanes MakeEmbossLanes() {
     EmbossLanes lanes{};
-    FillHeights<RGBA8Row, 0, 1, 2, 3, 4, 5, 6>(lanes.heights[kStoreRGBA8]);
-    FillHeights<RGBA16Row, 0, 1, 2, 3, 4, 5, 6>(lanes.heights[kStoreRGBA16]);
-    FillHeights<FloatRow, 0, 1, 2, 3, 4, 5, 6>(lanes.heights[kStoreFloat]);
-    FillHeights<SourceRGBA8Row, 0, 1, 2, 3, 4, 5, 6>(lanes.sourceHeights[kStoreRGBA8]);
-    FillHeights<SourceRGBA16Row, 0, 1, 2, 3, 4, 5, 6>(lanes.sourceHeights[kStoreRGBA16]);
-    FillHeights<SourceFloatRow, 0, 1, 2, 3, 4, 5, 6>(lanes.sourceHeights[kStoreFloat]);
+    FillHeights(lanes, std::make_integer_sequence<int32_t, 7>{});
     lanes.foldRow = FoldRowLanes;
     lanes.plainRow = PlainRowLanes;
     lanes.lightRow = LightRowAny;
