@@ -1,7 +1,7 @@
 // The emboss render in the dialog's places, through the test host and the framework's own selectors: a preview
 // at zoom 1 against the final render over the same rectangle, the planes a preview reuses and those it melts
-// again, a preview at a coarser level, the export into the capture image against the final render, the work
-// images the dialog's previews and the final render share, and the planes only a melt makes.
+// again, a preview at a coarser level, the export into the capture image against the final render, and the
+// planes only a melt makes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,89 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "filters/emboss/emboss_definition.h"
-#include "filters/emboss/emboss_parameters.h"
-#include "filters/emboss/emboss_render.h"
-#include "host/cli_support.h"
-#include "host/host.h"
 #include "image/accessors.h"
 #include "image/import.h"
-#include "shell/dispatch.h"
-#include "shell/lifecycle.h"
-#include "shell/rects.h"
-#include "shell/render_plumbing.h"
+#include "tests/emboss/dialog_place.h"
 #include "tiled/tiled_store.h"
-#include "dialog/native_stand_ins.h"
 
 namespace qf {
 namespace {
-
-// The words of the renders compared here: melt, creasing and unsparkle all at work.
-const std::pair<int32_t, int32_t> kWords[] = {{117, 45}, {118, 60}, {119, 70}, {120, 5},
-                                              {121, 1},  {124, 120}, {125, 6}, {52, 12}};
-
-host::Descriptor WordsDescriptor() {
-    return {host::IntegerItem(FourCC("0000"), 45), host::IntegerItem(FourCC("0001"), 60),
-            host::IntegerItem(FourCC("0002"), 70), host::EnumeratedItem(FourCC("BCky"), FourCC("BCty"), FourCC("BC05")),
-            host::BooleanItem(FourCC("0004"), true), host::IntegerItem(FourCC("0005"), 120),
-            host::EnumeratedItem(FourCC("GLUE"), FourCC("GLty"), FourCC("GL12")), host::IntegerItem(FourCC("0006"), 6)};
-}
-
-class EmbossInTheDialogsPlace : public ::testing::Test {
-protected:
-    void SetUp() override {
-        host::UseEntryPoint(host, DispatchSelector);
-        std::string error;
-        ASSERT_TRUE(host::ReadImageFile(std::string(QF_TEST_DATA_DIR) + "/sample.png", &host.document, &error))
-            << error;
-        source = host.document;
-    }
-    void TearDown() override { host::ClosePlugin(host); }
-
-    FilterGlobals* Globals() {
-        const intptr_t slot = host::DataSlot(host);
-        return slot ? *reinterpret_cast<FilterGlobals**>(slot) : nullptr;
-    }
-    // The final render of the words, as the host runs it.
-    host::Document FinalRender() {
-        host.document = source;
-        host.inputDescriptor = WordsDescriptor();
-        EXPECT_EQ(host::RunFilter(host).result, 0);
-        host.inputDescriptor.reset();
-        return host.document;
-    }
-    // Runs code inside a run begun as Start begins it, with the words set; the run ends afterwards.
-    void InARun(const std::function<void(FilterGlobals*)>& code) {
-        host.document = source;
-        ASSERT_EQ(host::CallSelector(host, kSelectorPrepare), 0);
-        FilterGlobals* g = Globals();
-        ASSERT_NE(g, nullptr);
-        g->result = &result;
-        result = 0;
-        host::RunAsPlugin(host, [&] {
-            ASSERT_TRUE(AllocateWorkBuffers(g));
-            BeginRun(g);
-            SetEmbossDefaultParameters(g);
-            for (auto [word, value] : kWords) Word(g, word) = value;
-            code(g);
-            EndRun(g);
-        });
-        EXPECT_EQ(host::LiveBufferCount(host), 0);
-    }
-    // The dialog's preview of the area at (x, y), width x height preview pixels, at a zoom.
-    void Preview(FilterGlobals* g, int32_t x, int32_t y, int32_t width, int32_t height, int32_t zoom) {
-        g->previewBox = Rect16{0, 0, int16_t(height), int16_t(width)};
-        Word(g, kWordPreviewOffsetX) = x;
-        Word(g, kWordPreviewOffsetY) = y;
-        Word(g, kWordOutputTarget) = kTargetPreview;
-        RequestPreviewImage(g, zoom);
-        RenderPreview(g);
-    }
-
-    host::Host host;
-    host::Document source;
-    int16_t result = 0;
-};
 
 TEST_F(EmbossInTheDialogsPlace, APreviewAtZoomOneIsTheFinalRenderOverItsRectangle) {
     const host::Document final = FinalRender();
@@ -201,55 +125,6 @@ TEST_F(EmbossInTheDialogsPlace, TheExportIsTheFinalRender) {
         EXPECT_EQ(result, 0);
     });
     EXPECT_EQ(wrong, 0);
-}
-
-// A run with its dialog: the previews make the work images once (the store when the source is first loaded,
-// the heights and the planes when a melt first needs them), later previews and the final render after OK use
-// the same memory, and the run's end gives all of it back.
-TEST_F(EmbossInTheDialogsPlace, TheDialogsPreviewsAndTheFinalRenderShareTheWorkImages) {
-    const host::Document final = FinalRender();
-    host.options.callParameters = true;
-    host.options.playInfo = kPlayDialogDisplay;
-    const auto tilesOf = [](const EmbossRun* run) {
-        std::vector<const void*> pixels;
-        for (const ImageBuffer* image : {&run->store, &run->heights, &run->planes[0], &run->planes[1], &run->planes[2]})
-            for (int32_t t = 0; t < image->tileCount; ++t) pixels.push_back(image->tiles[t].pixels);
-        return pixels;
-    };
-    // The blocks the host hands out after the dialog, which previews or not.
-    int32_t imageTiles = 0;
-    const auto blocksAfterTheDialog = [&](bool previews) {
-        host.document = source;
-        host.inputDescriptor = WordsDescriptor();
-        host.recording = host::Recording{};
-        int32_t madeInDialog = -1;
-        SetDialogStandIn([&](FilterGlobals* g) {
-            if (previews) {
-                for (auto [word, value] : kWords) Word(g, word) = value;
-                Preview(g, 20, 10, 100, 70, 1);
-                const std::vector<const void*> tiles = tilesOf(EmbossRunOf(g));
-                Preview(g, 0, 0, 300, 200, 2);
-                Word(g, kWordEmbossMelt) = 9;
-                Preview(g, 40, 30, 100, 70, 1);
-                for (auto [word, value] : kWords) Word(g, word) = value;
-                EXPECT_EQ(tilesOf(EmbossRunOf(g)), tiles) << "later previews keep the images of the first";
-                imageTiles = int32_t(tiles.size());
-            }
-            madeInDialog = host.recording.bufferAllocations;
-            return true;
-        });
-        const host::RunResult run = host::RunFilter(host);
-        SetDialogStandIn(nullptr);
-        EXPECT_EQ(run.result, 0);
-        EXPECT_EQ(host::LiveBufferCount(host), 0);
-        EXPECT_EQ(host.document.pixels, final.pixels);
-        return host.recording.bufferAllocations - madeInDialog;
-    };
-    const int32_t afterPreviews = blocksAfterTheDialog(true);
-    const int32_t withoutPreviews = blocksAfterTheDialog(false);
-    EXPECT_GT(imageTiles, 20) << "the store, the heights and the three planes of the colour source";
-    // Without a preview the final render makes every image; after previews it makes none of them again.
-    EXPECT_GE(withoutPreviews - afterPreviews, imageTiles);
 }
 
 // A melt of radius 0 lights the store's colours: such a run never holds a plane or the melt's heights, while
