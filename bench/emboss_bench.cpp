@@ -25,6 +25,35 @@ namespace {
 using qf::bench::CaseTimings;
 using qf::bench::EmbossCase;
 
+struct Table {
+    qf::host::Host* host;
+    qf::host::Host* earlier;  // null unless an earlier build renders beside this one
+    std::string plugin;
+    const qf::host::Document* document;
+    const cv::Mat* rgb;
+    int32_t rounds;
+    int32_t only;  // the one case to run, -1 for all
+};
+
+// Every case with both sides on the given number of threads, the defaults first.
+bool RunCases(const Table& table, int32_t threads) {
+    cv::setNumThreads(threads);
+    std::printf("\n%d thread%s each\n", threads, threads == 1 ? "" : "s");
+    qf::bench::PrintCaseHeader();
+    std::vector<EmbossCase> cases = {qf::bench::kEmbossDefaults};
+    cases.insert(cases.end(), std::begin(qf::bench::kEmbossVariants), std::end(qf::bench::kEmbossVariants));
+    bool failed = false;
+    for (size_t n = 0; n < cases.size(); ++n) {
+        if (table.only >= 0 && size_t(table.only) != n) continue;
+        qf::bench::Timings before;
+        const CaseTimings t = qf::bench::TimeEmbossCase(*table.host, table.plugin, *table.document, *table.rgb,
+                                                        cases[n], table.rounds, &failed, table.earlier, &before);
+        qf::bench::PrintCase(cases[n].name, t);
+        if (table.earlier) qf::bench::PrintCaseLine("the earlier build's whole run / this", before, t.whole);
+    }
+    return !failed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,7 +77,6 @@ int main(int argc, char** argv) {
     if (!qf::bench::LoadPhotograph(path, &rgba)) return 1;
     qf::host::Document document;
     qf::bench::MakeEmbossDocument(rgba, &document, &rgb);
-    cv::setNumThreads(1);  // the plug-in renders on the host's one calling thread
     qf::bench::KeepFreedMemory();
 
     qf::host::Host host, earlier;
@@ -56,24 +84,12 @@ int main(int argc, char** argv) {
     const bool compare = !earlierPlugin.empty();
     if (compare && !qf::bench::OpenBenchPlugin(earlier, earlierPlugin)) return 1;
 
-    std::printf("Drellmoor on %s enlarged to %d x %d (12 MP) with grain, 8-bit RGB; one thread each (OpenCV %s,\n"
-                "threads %d), the light in single precision on both sides; %d rounds in turn after a warm-up\n",
-                path.c_str(), qf::bench::kPhotoWidth, qf::bench::kPhotoHeight, CV_VERSION, cv::getNumThreads(),
-                rounds);
+    std::printf("Drellmoor on %s enlarged to %d x %d (12 MP) with grain, 8-bit RGB; the light in single precision\n"
+                "on both sides (OpenCV %s); %d rounds in turn after a warm-up\n",
+                path.c_str(), qf::bench::kPhotoWidth, qf::bench::kPhotoHeight, CV_VERSION, rounds);
     qf::bench::PrintEmbossDefaults();
-    std::printf("\n");
-    qf::bench::PrintCaseHeader();
-    std::vector<EmbossCase> cases = {qf::bench::kEmbossDefaults};
-    cases.insert(cases.end(), std::begin(qf::bench::kEmbossVariants), std::end(qf::bench::kEmbossVariants));
-    bool failed = false;
-    for (size_t n = 0; n < cases.size(); ++n) {
-        if (only >= 0 && size_t(only) != n) continue;
-        qf::bench::Timings before;
-        const CaseTimings t = qf::bench::TimeEmbossCase(host, plugin, document, rgb, cases[n], rounds, &failed,
-                                                        compare ? &earlier : nullptr, &before);
-        qf::bench::PrintCase(cases[n].name, t);
-        if (compare) qf::bench::PrintCaseLine("the earlier build's whole run / this", before, t.whole);
-    }
+    const Table table{&host, compare ? &earlier : nullptr, plugin, &document, &rgb, rounds, only};
+    const bool rendered = RunCases(table, 1);
     qf::host::ClosePlugin(host);
     if (compare) qf::host::ClosePlugin(earlier);
     std::printf(
@@ -81,5 +97,5 @@ int main(int argc, char** argv) {
         "whole run. Ours: the input loaded into the tiled store, the heights, the melt over a disc (a median\n"
         "within its bin), the fold, the 3 x 3 light and the glue step. The peer's melt is the 8-bit median of a\n"
         "square; it has no host, so its whole run is its own work.\n");
-    return failed ? 1 : 0;
+    return rendered ? 0 : 1;
 }
