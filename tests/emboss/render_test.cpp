@@ -43,17 +43,18 @@ EmbossRenderSettings Settings(int32_t height, int32_t relief, int32_t creasing, 
     return CommitEmbossRenderSettings(p);
 }
 
-// A run record of its own with a tiled store and planes bound without a host; freed at the end.
+// A run record of its own with a tiled store, planes and heights bound without a host; freed at the end.
 struct OwnedRun {
     std::unique_ptr<EmbossRun> run = std::make_unique<EmbossRun>();
     OwnedRun() {
         std::memset(run.get(), 0, sizeof(EmbossRun));
-        InitTiledImageBuffer(&run->store, nullptr, nullptr);
-        for (ImageBuffer& plane : run->planes) InitTiledImageBuffer(&plane, nullptr, nullptr);
+        for (ImageBuffer* image : Images()) InitTiledImageBuffer(image, nullptr, nullptr);
     }
     ~OwnedRun() {
-        FreeImageBuffer(&run->store);
-        for (ImageBuffer& plane : run->planes) FreeImageBuffer(&plane);
+        for (ImageBuffer* image : Images()) FreeImageBuffer(image);
+    }
+    std::vector<ImageBuffer*> Images() {
+        return {&run->store, &run->planes[0], &run->planes[1], &run->planes[2], &run->heights};
     }
     EmbossRun* operator->() { return run.get(); }
     EmbossRun* get() { return run.get(); }
