@@ -45,9 +45,12 @@ inline int32_t EmbossDefault(const char (&key)[5]) {
     return 0;
 }
 
+// The case's descriptor: none for the defaults (every word takes its default), else the one key it changes.
 inline host::Descriptor EmbossCaseKeys(const EmbossCase& c) {
-    const host::Descriptor defaults = DefaultsDescriptor(kEmbossTable);
-    return c.key == 0 ? defaults : WithValue(kEmbossTable, defaults, c.key, c.value);
+    if (c.key == 0) return {};
+    if (c.key == FourCC("BCky"))
+        return {host::EnumeratedItem(c.key, kEmbossSourceType, kEmbossSourceItems[size_t(c.value - 1)].code)};
+    return {host::IntegerItem(c.key, c.value)};
 }
 
 inline int32_t EmbossCaseValue(const EmbossCase& c, const char (&key)[5]) {
@@ -180,32 +183,31 @@ inline void EmbossPeerPipeline(const cv::Mat& rgb, const EmbossCase& c, const Em
     }
 }
 
-// The case timed in turn, rounds after a warm-up: ours on the host that has run before beside the peer on its
-// buffers (and, given an earlier build's host, that build's whole run into earlierWhole); then ours on a new
-// host and fresh memory beside the peer making its buffers.
-inline CaseTimings TimeEmbossCase(host::Host& host, const std::string& plugin, const host::Document& document,
-                                  const cv::Mat& rgb, const EmbossCase& c, int32_t rounds, bool* failed,
-                                  host::Host* earlier = nullptr, Timings* earlierWhole = nullptr) {
-    const host::Descriptor keys = EmbossCaseKeys(c);
+// The case on one thread each, rounds after a warm-up: ours on the host that has run before beside the peer on
+// its buffers (and, given an earlier build's runs, that build's whole run into earlierWhole); then ours on a new
+// host and fresh memory beside the peer making its buffers. The fresh runs come apart from the warm ones and
+// each gives the freed memory back first: a warm run after it would have to fault its memory in again.
+inline CaseTimings TimeEmbossCase(int32_t rounds, HostRuns& runs, const cv::Mat& rgb, const EmbossCase& c,
+                                  HostRuns* earlier = nullptr, Timings* earlierWhole = nullptr) {
+    UseThreads(1);
+    cv::setNumThreads(1);
     const EmbossPeerLight light = MakeEmbossPeerLight();
     EmbossPeerBuffers buffers;
     cv::Mat out(rgb.rows, rgb.cols, CV_8UC3);
     CaseTimings t;
-    Timings whole;
-    // The warm contenders first, then the fresh ones: a fresh run gives the freed memory back, which a warm run
-    // after it would have to fault in again.
+    Timings earlierOwn;
     std::vector<Contender> warm = {
-        {&t.own,
-         [&] {
-             const HostRunSeconds s = TimeHostRun(host, document, keys, failed);
-             whole.seconds.push_back(s.whole);
-             return s.own;
-         }},
+        WarmRuns(runs, &t.own, &t.whole),
         {&t.peer, [&] { return TimeOnce([&] { EmbossPeerPipeline(rgb, c, light, buffers, out); }); }}};
-    if (earlier != nullptr && earlierWhole != nullptr)
-        warm.push_back({earlierWhole, [&] { return TimeHostRun(*earlier, document, keys, failed).whole; }});
+    if (earlier != nullptr && earlierWhole != nullptr) warm.push_back(WarmRuns(*earlier, &earlierOwn, earlierWhole));
     Alternate(rounds, warm);
-    Alternate(rounds, {{&t.fresh, [&] { return TimeFreshHostRun(plugin, document, keys, failed).whole; }},
+    t.whole.seconds.erase(t.whole.seconds.begin());  // the warm-up's
+    if (earlier != nullptr && earlierWhole != nullptr) earlierWhole->seconds.erase(earlierWhole->seconds.begin());
+    Alternate(rounds, {{&t.fresh,
+                        [&] {
+                            ReturnFreedMemory();
+                            return runs.RunFresh();
+                        }},
                        {&t.peerFresh, [&] {
                             ReturnFreedMemory();
                             return TimeOnce([&] {
@@ -214,15 +216,7 @@ inline CaseTimings TimeEmbossCase(host::Host& host, const std::string& plugin, c
                                 EmbossPeerPipeline(rgb, c, light, made, picture);
                             });
                         }}});
-    t.whole.seconds.assign(whole.seconds.begin() + 1, whole.seconds.end());  // less the warm-up's
     return t;
-}
-
-// The photograph (LoadPhotograph) as the test host's 8-bit RGB document and as OpenCV's RGB picture.
-inline void MakeEmbossDocument(const cv::Mat& rgba, host::Document* document, cv::Mat* rgb) {
-    cv::cvtColor(rgba, *rgb, cv::COLOR_RGBA2RGB);
-    *document = host::MakeDocument(rgb->cols, rgb->rows, 3, 8);
-    std::copy(rgb->data, rgb->data + document->pixels.size(), document->pixels.begin());
 }
 
 inline void PrintEmbossDefaults() {

@@ -154,20 +154,18 @@ int main(int argc, char** argv) {
 
     // The plug-in first, as a user meets the store.
     {
-        const std::string plugin = std::string(QF_PLUGIN_DIR) + "/Drellmoor" + qf::host::PluginSuffix();
-        qf::host::Host host;
-        if (!qf::bench::OpenBenchPlugin(host, plugin)) return 1;
-        qf::host::Document document;
         cv::Mat rgb;
-        qf::bench::MakeEmbossDocument(rgba8, &document, &rgb);
+        cv::cvtColor(rgba8, rgb, cv::COLOR_RGBA2RGB);
+        const qf::host::Document document = qf::bench::PhotographDocument(rgb);
+        qf::bench::HostRuns runs(std::string(QF_PLUGIN_DIR) + "/Drellmoor" + qf::host::PluginSuffix(), document,
+                                 qf::bench::EmbossCaseKeys(qf::bench::kEmbossDefaults));
+        if (!runs.Open()) return 1;
         qf::bench::PrintEmbossDefaults();
-        qf::bench::PrintCaseHeader();
-        bool failed = false;
+        qf::bench::PrintHeader("ours", "peer");
         const qf::bench::CaseTimings t =
-            qf::bench::TimeEmbossCase(host, plugin, document, rgb, qf::bench::kEmbossDefaults, gRounds, &failed);
-        qf::bench::PrintCase(qf::bench::kEmbossDefaults.name, t);
-        qf::host::ClosePlugin(host);
-        if (failed) return 1;
+            qf::bench::TimeEmbossCase(gRounds, runs, rgb, qf::bench::kEmbossDefaults);
+        qf::bench::PrintCase(qf::bench::kEmbossDefaults.name, t, runs.Failed());
+        if (runs.Failed()) return 1;
         std::printf("\n");
     }
     std::printf("The tiled store beside OpenCV (the same element type on both sides)\n");

@@ -30,14 +30,17 @@ struct PluginName {
     // Whether the plug-in reads the host's play mode. One that does not asks for its dialog after every
     // Parameters call, and a dialog that cannot be shown ends the run with 1.
     bool readsPlayMode;
+    // Whether the row driver renders it: its render's memory falls back on the heap as the store's does; the
+    // edge filter's buffer pairs come from the host alone.
+    bool rendersRows;
     int32_t defaultGlue = 1;  // the glue word the filter's defaults write
 };
 
 const PluginName kPlugins[] = {
-    {"Sarnwick", "Sarnwick settings.q4t", 91, 132, true, true},
-    {"Drellmoor", "Drellmoor settings.q2t", 91, 134, true, true, 12},
-    {"Quentrel", "Quentrel settings.q1r", 91, 138, true, true},
-    {"Lussomer", "Lussomer settings.q3t", 113, 124, true, true},
+    {"Sarnwick", "Sarnwick settings.q4t", 91, 132, true, true, false},
+    {"Drellmoor", "Drellmoor settings.q2t", 91, 134, true, true, true, 12},
+    {"Quentrel", "Quentrel settings.q1r", 91, 138, true, true, true},
+    {"Lussomer", "Lussomer settings.q3t", 113, 124, true, true, true},
 };
 
 // The result of a replayed run after a Parameters call (play mode: no dialog).
@@ -326,18 +329,22 @@ TEST_P(PluginProtocol, RendersEveryFormatItSupportsAndRefusesEveryOther) {
 }
 
 // Rows padded by an odd count of bytes, or delivered from an odd address, start 16-bit and float samples at
-// addresses their type does not align to; the picture is the one aligned rows give, with the filter's own glue
-// and with multiply, which reads every source sample again.
-TEST_P(PluginProtocol, OddlyPlacedRowsGiveTheSamePicture) {
+// addresses their type does not align to; new memory filled otherwise, or not at all and deliveries in reused
+// buffers (as qfhost apply runs), would show a read of what the host did not give. The picture is the one
+// aligned rows give, with the filter's own glue and with multiply, which reads every source sample again.
+TEST_P(PluginProtocol, OddlyPlacedRowsAndOtherMemoryGiveTheSamePicture) {
     struct Format {
         int32_t planes, depth;
         bool alpha;
     };
     struct Placement {
         int32_t padding, offset;
+        bool checking;
+        uint8_t fill;
     };
     // The first placement is the aligned one the others are held to.
-    const Placement placements[] = {{0, 0}, {1, 0}, {0, 1}, {3, 1}};
+    const Placement placements[] = {{0, 0, true, 0xA5}, {1, 0, true, 0xA5}, {0, 1, true, 0xA5}, {3, 1, true, 0xA5},
+                                    {0, 0, true, 0x00}, {0, 0, true, 0xFF}, {0, 0, false, 0}, {3, 1, false, 0}};
     ASSERT_EQ(RunFilter(host).result, 0);
     FilterParameters parameters = ReadParameters(host);
     for (const int32_t glue : {parameters.words[kWordGlueMode], 9}) {
@@ -350,10 +357,13 @@ TEST_P(PluginProtocol, OddlyPlacedRowsGiveTheSamePicture) {
             for (const Placement at : placements) {
                 SCOPED_TRACE(testing::Message() << "glue " << glue << ", " << f.planes << " planes, depth " << f.depth
                                                 << (f.alpha ? ", alpha" : "") << ", row padding " << at.padding
-                                                << ", data offset " << at.offset);
+                                                << ", data offset " << at.offset << ", new memory "
+                                                << (at.checking ? "filled with " + std::to_string(at.fill) : "as it is"));
                 host.document = SmallImage(f.planes, f.depth, f.alpha);
                 host.options.rowPadding = at.padding;
                 host.options.dataOffset = at.offset;
+                host.options.checking = at.checking;
+                host.options.newMemoryFill = at.fill;
                 ASSERT_EQ(RunFilter(host).result, 0);
                 ExpectCleanRun();
                 if (aligned.empty()) aligned = host.document.pixels;
@@ -410,8 +420,9 @@ TEST_P(PluginProtocol, WithoutAHandleSuiteAnInstanceLeavesNothingBehind) {
 }
 
 TEST_P(PluginProtocol, BufferFailuresFallBackSilently) {
-    // The first allocation is a work buffer, which falls back on the global heap without a word; a render's
-    // own buffers come from the host alone, so a host that grants none has no memory for the render.
+    // The first allocation is a work buffer, which falls back on the global heap without a word, as every
+    // buffer of the row plug-ins' renders does; the edge filter's buffer pairs come from the host alone, so a
+    // host that grants none has no memory for its render.
     struct Case {
         const char* name;
         Fault allocate, lock;
@@ -428,7 +439,7 @@ TEST_P(PluginProtocol, BufferFailuresFallBackSilently) {
         host.options.offerBufferSuite = !c.noSuite;
         const RunResult run = RunFilter(host);
         const bool everyBuffer = c.allocate.always || c.noSuite;
-        EXPECT_EQ(run.result, everyBuffer ? -108 : 0);
+        EXPECT_EQ(run.result, everyBuffer && !GetParam().rendersRows ? -108 : 0);
         EXPECT_EQ(host.recording.bufferAllocationFailures + host.recording.bufferLockFailures > 0, !c.noSuite);
         ExpectCleanRun();
     }
