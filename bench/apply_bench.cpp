@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "plugin_list.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ int main(int argc, char** argv) {
     int32_t rounds = 5;
     std::string photo = std::string(QF_TEST_DATA_DIR) + "/sample.png";
     std::vector<int32_t> threads = {1, bench::MachineThreads()};
-    std::vector<std::string> plugins = {"Sarnwick", "Drellmoor", "Quentrel", "Lussomer"};
+    std::vector<std::string> plugins;
+    for (const qf::PluginListing& plugin : qf::kPluginList) plugins.emplace_back(plugin.name);
     for (int i = 1; i < argc; ++i) {
         if (bench::TakeRounds(argc, argv, &i, &rounds)) continue;
         if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {

@@ -15,6 +15,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "bench/bench_timing.h"
 #include "host/cli_support.h"
@@ -254,6 +257,27 @@ inline void PrintAllCores(const std::string& name, const AllCoresTimings& t, boo
     std::printf("%s, all %d cores%s\n", name.c_str(), int(t.threads), failed ? ": a run failed" : "");
     PrintRow("  plug-in's own / banded peer", {t.own, t.peer});
     PrintRow("  whole run through the host / banded peer", {t.whole, t.peer});
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Warm and fresh memory for whole runs.
+
+// Has the C library keep freed blocks (up to its largest heap block) for the next allocations instead of giving
+// them back to the system, as a paint program keeps the memory it hands its plug-ins: a run that follows
+// another meets memory that is already there. Called once, before anything is timed.
+inline void KeepFreedMemory() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
+}
+
+// Gives what the C library keeps of freed memory back to the system, so that the next allocations meet pages
+// the system has yet to provide, as the first run in a new process does.
+inline void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace qf::bench

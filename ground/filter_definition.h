@@ -18,6 +18,7 @@ constexpr FileRef kInvalidFile = -1;
 struct IptcWriter;
 struct TileRenderer;  // run/render_run.h
 struct RowRenderer;   // run/row_render.h
+struct DialogDesign;  // dialog/dialog_rows.h
 
 // Left, top, right, bottom in client pixels.
 struct ClientRect {
@@ -57,9 +58,8 @@ struct FilterDefinition {
     void (*RandomizeParameters)(FilterGlobals*, WindowRef dialog) = nullptr;
     // The effect's keywords of an exported picture; the glue mode's follows them.
     void (*AppendEffectKeywords)(IptcWriter*, FilterGlobals*) = nullptr;
-    // Dialog.
-    void (*LayoutDialogControls)(int32_t id, ClientRect* out) = nullptr;
-    void (*ControlTable)(int16_t id, ControlTableEntry* out) = nullptr;
+    // Dialog. Its rows answer the control table and the layout, and make the dialog's template.
+    const DialogDesign* dialog = nullptr;
     const char* (*DialogString)(int32_t number) = nullptr;
     void (*FillParameterLists)(WindowRef dialog, FilterGlobals*) = nullptr;
     void (*SyncControlsAndParameters)(WindowRef dialog, FilterGlobals*, int32_t flag, int32_t direction) = nullptr;

@@ -1,5 +1,6 @@
 // The Lussomer plug-in: the framework's constants, the colour-wave filter's table, dialog rows and rows.
 #include "filters/colorwave/colorwave_dialog.h"
+#include "filters/colorwave/colorwave_dialog_rows.h"
 #include "filters/colorwave/colorwave_parameters.h"
 #include "filters/colorwave/colorwave_render.h"
 #include "filters/colorwave/colorwave_rules.h"
@@ -19,8 +20,7 @@ const PluginConfiguration kPlugin = {
         {
             .parameters = &kColorWaveTable,
             .SnapshotCopied = FollowWaveDensity,
-            .LayoutDialogControls = LayoutColorWaveDialogControls,
-            .ControlTable = ColorWaveControlTable,
+            .dialog = &kColorWaveDialog,
             .DialogString = ColorWaveDialogString,
             .FillParameterLists = FillColorWaveParameterLists,
             .SyncControlsAndParameters = SyncColorWaveControlsAndParameters,

@@ -1,6 +1,7 @@
 // The Sarnwick plug-in: the framework's constants, the edge filter's table, dialog rows and tiles.
 #include "filters/edge/edge_definition.h"
 #include "filters/edge/edge_dialog.h"
+#include "filters/edge/edge_dialog_rows.h"
 #include "filters/edge/edge_parameters.h"
 #include "filters/edge/edge_render_settings.h"
 #include "filters/edge/edge_tile.h"
@@ -23,8 +24,7 @@ const PluginConfiguration kPlugin = {
             .SetExtraDefaults = WriteEdgeRenderStartWords,
             .RandomizeParameters = RandomizeEdgeParameters,
             .AppendEffectKeywords = AppendEdgeEffectKeywords,
-            .LayoutDialogControls = LayoutEdgeDialogControls,
-            .ControlTable = EdgeControlTable,
+            .dialog = &kEdgeDialog,
             .DialogString = EdgeDialogString,
             .FillParameterLists = FillEdgeParameterLists,
             .SyncControlsAndParameters = SyncEdgeControlsAndParameters,

@@ -1,6 +1,7 @@
 // The Drellmoor plug-in: the framework's constants, the emboss filter's table, dialog rows and rows.
 #include "filters/emboss/emboss_definition.h"
 #include "filters/emboss/emboss_dialog.h"
+#include "filters/emboss/emboss_dialog_rows.h"
 #include "filters/emboss/emboss_parameters.h"
 #include "filters/emboss/emboss_render.h"
 #include "ground/filter_definition.h"
@@ -20,8 +21,7 @@ const PluginConfiguration kPlugin = {
             .parameters = &kEmbossTable,
             .ParametersRead = LimitEmbossParameters,
             .RandomizeParameters = RandomizeEmbossParameters,
-            .LayoutDialogControls = LayoutEmbossDialogControls,
-            .ControlTable = EmbossControlTable,
+            .dialog = &kEmbossDialog,
             .DialogString = EmbossDialogString,
             .FillParameterLists = FillEmbossParameterLists,
             .SyncControlsAndParameters = SyncEmbossControlsAndParameters,

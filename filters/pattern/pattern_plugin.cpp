@@ -1,6 +1,7 @@
 // The Quentrel plug-in: the framework's constants, the pattern filter's table, dialog rows and rows.
 #include "filters/pattern/pattern_definition.h"
 #include "filters/pattern/pattern_dialog.h"
+#include "filters/pattern/pattern_dialog_rows.h"
 #include "filters/pattern/pattern_parameters.h"
 #include "filters/pattern/pattern_render.h"
 #include "ground/filter_definition.h"
@@ -20,8 +21,7 @@ const PluginConfiguration kPlugin = {
             .parameters = &kPatternTable,
             .RandomizeParameters = RandomizePatternParameters,
             .AppendEffectKeywords = AppendPatternKeywords,
-            .LayoutDialogControls = LayoutPatternDialogControls,
-            .ControlTable = PatternControlTable,
+            .dialog = &kPatternDialog,
             .DialogString = PatternDialogString,
             .FillParameterLists = FillPatternParameterLists,
             .SyncControlsAndParameters = SyncPatternControlsAndParameters,

@@ -20,6 +20,7 @@
 #include "host/cli_support.h"
 #include "host/dialog_script.h"
 #include "host/host.h"
+#include "plugin_list.h"
 #include "tests/protocol/host_test_support.h"
 
 namespace qf::host {
@@ -487,7 +488,8 @@ TEST_F(CommandLineFiles, KeysAreCheckedAgainstThePluginsTerminology) {
     }
 
     // Every plug-in's module types its keys.
-    for (const char* name : {"Sarnwick", "Drellmoor", "Quentrel", "Lussomer"}) {
+    for (const PluginListing& plugin : kPluginList) {
+        const std::string name(plugin.name);
         SCOPED_TRACE(name);
         const std::string module = std::string(QF_PLUGIN_DIR) + "/" + name + PluginSuffix();
         EXPECT_EQ(RunQfhost({"apply", module, In("in.png"), In("out.png"), "Zzzz=1"}), 2);
@@ -509,7 +511,8 @@ TEST(CommandLineHelp, HelpAndTheKeysOfEveryModule) {
     EXPECT_EQ(RunQfhost({"keys", std::string(QF_PLUGIN_DIR) + "/Nothing" + PluginSuffix()}), 2);
     testing::internal::GetCapturedStderr();
 
-    for (const char* name : {"Sarnwick", "Drellmoor", "Quentrel", "Lussomer"}) {
+    for (const PluginListing& plugin : kPluginList) {
+        const std::string name(plugin.name);
         SCOPED_TRACE(name);
         const std::string module = std::string(QF_PLUGIN_DIR) + "/" + name + PluginSuffix();
         testing::internal::CaptureStdout();

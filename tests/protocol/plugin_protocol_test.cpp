@@ -1,4 +1,4 @@
-// Each of the four plug-ins driven through the test host the way a host does: selector order, the
+// Each plug-in driven through the test host the way a host does: selector order, the
 // records the host keeps, refusals, out-of-range selectors, memory faults and scripting round trips.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include "ground/records.h"
 #include "host/host.h"
+#include "plugin_list.h"
 #include "tests/protocol/host_test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -42,6 +43,12 @@ const PluginName kPlugins[] = {
     {"Quentrel", "Quentrel settings.q1r", 91, 138, true, true, true},
     {"Lussomer", "Lussomer settings.q3t", 113, 124, true, true, true},
 };
+
+// Every plug-in of plugins.txt has its line above, in the list's order.
+TEST(PluginProtocolPlugins, EveryListedPlugInHasItsExpectations) {
+    ASSERT_EQ(std::size(kPlugins), kPluginList.size());
+    for (std::size_t i = 0; i < kPluginList.size(); ++i) EXPECT_EQ(kPlugins[i].name, kPluginList[i].name);
+}
 
 // The result of a replayed run after a Parameters call (play mode: no dialog).
 int16_t ReplayAfterParametersResult(const PluginName& p) { return p.readsPlayMode ? 0 : 1; }

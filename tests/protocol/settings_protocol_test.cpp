@@ -18,6 +18,7 @@
 #include "ground/records.h"
 #include "host/host.h"
 #include "temp_env.h"
+#include "tools/plugin_descriptions.h"
 
 namespace qf::host {
 namespace {
@@ -48,16 +49,17 @@ private:
 [[maybe_unused]] const ::testing::Environment* const kPrivateTemporary =
     ::testing::AddGlobalTestEnvironment(new PrivateTemporaryFolder);
 
+// Every plug-in, by its product name, with its parameter table.
 struct PluginFiles {
-    const char* name;
+    std::string name;
     const ParameterTable* table;
 };
-const PluginFiles kPlugins[] = {
-    {"Sarnwick", &kEdgeTable},
-    {"Drellmoor", &kEmbossTable},
-    {"Quentrel", &kPatternTable},
-    {"Lussomer", &kColorWaveTable},
-};
+std::vector<PluginFiles> Plugins() {
+    std::vector<PluginFiles> plugins;
+    for (const res::PluginDescription* d : res::kPluginDescriptions)
+        plugins.push_back({std::string(res::ProductName(*d)), d->table});
+    return plugins;
+}
 
 void AppendBigEndian(std::vector<uint8_t>& b, int32_t v) {
     for (int s = 24; s >= 0; s -= 8) b.push_back(uint8_t(uint32_t(v) >> s));
@@ -116,7 +118,7 @@ protected:
         return RunFilter(host);
     }
 
-    fs::path File(const char* suffix) const { return folder / (std::string(GetParam().name) + " " + suffix); }
+    fs::path File(const char* suffix) const { return folder / (GetParam().name + " " + suffix); }
     void Put(const fs::path& file, const std::vector<uint8_t>& bytes) const {
         std::ofstream out(file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -236,10 +238,8 @@ TEST_P(RunFiles, TheMemoryDotMapIsCarriedFromRunToRun) {
     EXPECT_EQ(std::vector<uint8_t>(map.begin() + 4, map.end()), std::vector<uint8_t>(kept.begin() + 4, kept.end()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, RunFiles, ::testing::ValuesIn(kPlugins),
-                         [](const ::testing::TestParamInfo<PluginFiles>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Plugins, RunFiles, ::testing::ValuesIn(Plugins()),
+                         [](const ::testing::TestParamInfo<PluginFiles>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace qf::host

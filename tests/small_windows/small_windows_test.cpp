@@ -29,6 +29,7 @@
 #include "image/image_buffer.h"
 #include "image/run_images.h"
 #include "platform/platform.h"
+#include "plugin_list.h"
 #include "presets/export_files.h"
 #include "presets/jpeg_streams.h"
 #include "presets/psd_writer.h"
@@ -269,8 +270,9 @@ TEST(Alerts, ARowRenderWithoutMemoryShowsTheOutOfMemoryAlert) {
 }
 
 TEST(AboutBox, OpensOverItsOwnerOnceAndClosesWithOk) {
-    for (const char* name : {"Sarnwick", "Drellmoor", "Quentrel", "Lussomer"}) {
-        PluginResources plugin(name);
+    for (const PluginListing& listing : kPluginList) {
+        const std::string name(listing.name);
+        PluginResources plugin(name.c_str());
         ASSERT_NE(plugin.module, nullptr) << name;
         OwnerWindow owner;
         bool ownerEnabled = true, open = false, shot = false;

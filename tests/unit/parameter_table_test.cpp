@@ -1,4 +1,4 @@
-// The framework's work on the four filters' parameter tables: defaults, code maps, settings-file words, and
+// The framework's work on the filters' parameter tables: defaults, code maps, settings-file words, and
 // the descriptor reader and writer under each read policy, driven through the test host.
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "run/dispatch.h"
 #include "shell_test_support.h"
 #include "temp_folder.h"
+#include "tools/plugin_descriptions.h"
 #include "util/streams.h"
 
 namespace qf {
@@ -28,6 +29,12 @@ using test::ShellFixture;
 
 using test::kTables;
 using test::NamedTable;
+
+// The tables below are every plug-in's, in the order of plugins.txt.
+TEST(ParameterTables, EveryListedPlugInsTableIsTested) {
+    ASSERT_EQ(std::size(kTables), res::kPluginDescriptions.size());
+    for (std::size_t i = 0; i < std::size(kTables); ++i) EXPECT_EQ(kTables[i].table, res::kPluginDescriptions[i]->table);
+}
 
 TEST(ParameterTables, DefaultsWriteEveryRowAndFixedWordAndNothingElse) {
     for (const NamedTable& t : kTables) {
