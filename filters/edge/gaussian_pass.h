@@ -8,6 +8,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
@@ -117,22 +118,21 @@ void ReadSamples(const SampleReader<Sample>& s, int64_t x, int64_t y, int32_t co
     }
 }
 
-// The smoothing walks the tile in strips of columns and keeps, for the strip, a ring of sample rows that
-// covers every row the current plane row reaches, each row as wide as the strip plus the reach on both
-// sides. A sample (the luminance above all) is then computed once per strip instead of once per tap. The
-// ring has a fixed size (about 30 KB of stack), whatever the tile side and sigma, so the pass takes no
-// memory of its own from the host.
-constexpr int32_t kMaxReach = kMaxGaussianTaps - 2;
-constexpr int32_t kStripColumns = 64;
-constexpr int32_t kRingRows = 2 * kMaxReach + 1;
-constexpr int32_t kRingColumns = kStripColumns + 2 * kMaxReach;
+// The pass walks the tile in strips of output columns and, in each strip, down the rows once: a ring of
+// sample rows feeds the vertical smoothing of one row, which the horizontal derivative of that row reads at
+// once, and the horizontal smoothing of each row, kept in a ring as deep as the derivative's reach, which the
+// vertical derivative reads. Only the smoothed entries a derivative reads are made, and the rings stay small
+// enough for the processor's nearest cache. They live in the smoothing planes, which the kernels then take as
+// scratch, so the pass takes no memory of its own.
+constexpr int32_t kMaxStripColumns = 96;
 
-// One plane row of both smoothings over `width` columns. rows[reach + k] is the sample row k rows below the
-// plane row (k from -reach to reach), each pointing at the strip's first column. Every entry is a running
-// double that starts from its first term and adds the later terms in increasing k.
+// Running sums: each starts from its first term (G[0] times the sample; 0 for the derivatives) and adds the
+// later terms in increasing k, the same in every lane and in the scalar tail.
+
+// One row of the vertical smoothing over `width` columns: rows[reach + k] is the sample row k rows below.
 template <typename Lanes>
-void SmoothRow(const GaussianTables& t, int32_t reach, const double* const* rows, int32_t width,
-               double* __restrict vertical, double* __restrict horizontal) {
+void VerticalSmoothRow(const GaussianTables& t, int32_t reach, const double* const* rows, int32_t width,
+                       double* __restrict out) {
     using V = typename Lanes::Vector;
     constexpr int32_t n = Lanes::kCount;
     const double* centre = rows[reach];
@@ -141,114 +141,164 @@ void SmoothRow(const GaussianTables& t, int32_t reach, const double* const* rows
     for (; c + 2 * n <= width; c += 2 * n) {
         V v0 = Lanes::Mul(g0, Lanes::Load(centre + c));
         V v1 = Lanes::Mul(g0, Lanes::Load(centre + c + n));
-        V h0 = v0, h1 = v1;
         for (int32_t k = 1; k <= reach; ++k) {
             const V w = Lanes::Broadcast(t.G[k]);
             const double* above = rows[reach - k] + c;
             const double* below = rows[reach + k] + c;
             v0 = Lanes::Add(v0, Lanes::Mul(w, Lanes::Add(Lanes::Load(above), Lanes::Load(below))));
             v1 = Lanes::Add(v1, Lanes::Mul(w, Lanes::Add(Lanes::Load(above + n), Lanes::Load(below + n))));
+        }
+        Lanes::Store(out + c, v0);
+        Lanes::Store(out + c + n, v1);
+    }
+    for (; c < width; ++c) {
+        double v = t.G[0] * centre[c];
+        for (int32_t k = 1; k <= reach; ++k) v += t.G[k] * (rows[reach - k][c] + rows[reach + k][c]);
+        out[c] = v;
+    }
+}
+
+// One row of the horizontal smoothing over `width` columns of the sample row `centre`, which reaches `reach`
+// entries further on either side.
+template <typename Lanes>
+void HorizontalSmoothRow(const GaussianTables& t, int32_t reach, const double* centre, int32_t width,
+                         double* __restrict out) {
+    using V = typename Lanes::Vector;
+    constexpr int32_t n = Lanes::kCount;
+    const V g0 = Lanes::Broadcast(t.G[0]);
+    int32_t c = 0;
+    for (; c + 2 * n <= width; c += 2 * n) {
+        V h0 = Lanes::Mul(g0, Lanes::Load(centre + c));
+        V h1 = Lanes::Mul(g0, Lanes::Load(centre + c + n));
+        for (int32_t k = 1; k <= reach; ++k) {
+            const V w = Lanes::Broadcast(t.G[k]);
             const double* left = centre + c - k;
             const double* right = centre + c + k;
             h0 = Lanes::Add(h0, Lanes::Mul(w, Lanes::Add(Lanes::Load(left), Lanes::Load(right))));
             h1 = Lanes::Add(h1, Lanes::Mul(w, Lanes::Add(Lanes::Load(left + n), Lanes::Load(right + n))));
         }
-        Lanes::Store(vertical + c, v0);
-        Lanes::Store(vertical + c + n, v1);
-        Lanes::Store(horizontal + c, h0);
-        Lanes::Store(horizontal + c + n, h1);
+        Lanes::Store(out + c, h0);
+        Lanes::Store(out + c + n, h1);
     }
     for (; c < width; ++c) {
-        double v = t.G[0] * centre[c];
-        double h = v;
-        for (int32_t k = 1; k <= reach; ++k) {
-            v += t.G[k] * (rows[reach - k][c] + rows[reach + k][c]);
-            h += t.G[k] * (centre[c - k] + centre[c + k]);
-        }
-        vertical[c] = v;
-        horizontal[c] = h;
+        double h = t.G[0] * centre[c];
+        for (int32_t k = 1; k <= reach; ++k) h += t.G[k] * (centre[c - k] + centre[c + k]);
+        out[c] = h;
     }
 }
 
-template <typename Lanes, typename Sample>
-void SmoothStrip(const SampleReader<Sample>& s, const GaussianTables& t, const DerivativePlanes& planes,
-                 int64_t n1, int64_t firstColumn, int32_t width, double (*ring)[kRingColumns]) {
-    const int32_t reach = t.taps - 2;
-    const int32_t window = 2 * reach + 1;
-    const int32_t span = width + 2 * reach;
-    const int64_t left = 20 + firstColumn - reach;
-    // rows[i] holds the sample row i - reach rows from the current plane row, from the strip's first
-    // column on; the ring rows turn over by one slot per plane row.
-    double* slots[kRingRows];
-    const double* rows[kRingRows];
-    for (int32_t i = 0; i < window; ++i) slots[i] = ring[i];
-    for (int32_t i = 0; i + 1 < window; ++i) ReadSamples<Lanes>(s, left, 20 - reach + i, span, slots[i]);
-    for (int64_t r = 0; r < n1; ++r) {
-        ReadSamples<Lanes>(s, left, 20 + r + reach, span, slots[window - 1]);
-        for (int32_t i = 0; i < window; ++i) rows[i] = slots[i] + reach;
-        SmoothRow<Lanes>(t, reach, rows, width, planes.verticalSmoothing + r * n1 + firstColumn,
-                         planes.horizontalSmoothing + r * n1 + firstColumn);
-        double* oldest = slots[0];
-        for (int32_t i = 0; i + 1 < window; ++i) slots[i] = slots[i + 1];
-        slots[window - 1] = oldest;
-    }
-}
-
-// One row of both derivatives over n2 columns, from the smoothing rows at the same place (V: vertical
-// smoothing, H: horizontal smoothing, n1 entries a row). Each entry starts from 0 and adds the terms in
-// increasing k.
+// One row of the horizontal derivative over `width` columns of the vertically smoothed row V, which reaches
+// `reach` entries further on either side.
 template <typename Lanes>
-void DeriveRow(const GaussianTables& t, const double* V, const double* H, int64_t n1, int64_t n2,
-               double* __restrict dx, double* __restrict dy) {
+void HorizontalDerivativeRow(const GaussianTables& t, int32_t reach, const double* V, int32_t width,
+                             double* __restrict dx) {
     using Vec = typename Lanes::Vector;
     constexpr int32_t n = Lanes::kCount;
-    const int32_t last = t.taps - 1;
-    int64_t c = 0;
-    for (; c + 2 * n <= n2; c += 2 * n) {
-        Vec x0 = Lanes::Broadcast(0.0), x1 = x0, y0 = x0, y1 = x0;
-        for (int32_t k = 1; k <= last; ++k) {
+    int32_t c = 0;
+    for (; c + 2 * n <= width; c += 2 * n) {
+        Vec x0 = Lanes::Broadcast(0.0), x1 = x0;
+        for (int32_t k = 1; k <= reach; ++k) {
             const Vec w = Lanes::Broadcast(t.D[k]);
             const double* before = V + c - k;
             const double* after = V + c + k;
             x0 = Lanes::Add(x0, Lanes::Mul(w, Lanes::Sub(Lanes::Load(before), Lanes::Load(after))));
             x1 = Lanes::Add(x1, Lanes::Mul(w, Lanes::Sub(Lanes::Load(before + n), Lanes::Load(after + n))));
-            const double* above = H + c - k * n1;
-            const double* below = H + c + k * n1;
-            y0 = Lanes::Add(y0, Lanes::Mul(w, Lanes::Sub(Lanes::Load(above), Lanes::Load(below))));
-            y1 = Lanes::Add(y1, Lanes::Mul(w, Lanes::Sub(Lanes::Load(above + n), Lanes::Load(below + n))));
         }
         Lanes::Store(dx + c, x0);
         Lanes::Store(dx + c + n, x1);
+    }
+    for (; c < width; ++c) {
+        double x = 0.0;
+        for (int32_t k = 1; k <= reach; ++k) x += t.D[k] * (V[c - k] - V[c + k]);
+        dx[c] = x;
+    }
+}
+
+// One row of the vertical derivative over `width` columns: rows[reach + k] is the horizontally smoothed row k
+// rows below.
+template <typename Lanes>
+void VerticalDerivativeRow(const GaussianTables& t, int32_t reach, const double* const* rows, int32_t width,
+                           double* __restrict dy) {
+    using Vec = typename Lanes::Vector;
+    constexpr int32_t n = Lanes::kCount;
+    int32_t c = 0;
+    for (; c + 2 * n <= width; c += 2 * n) {
+        Vec y0 = Lanes::Broadcast(0.0), y1 = y0;
+        for (int32_t k = 1; k <= reach; ++k) {
+            const Vec w = Lanes::Broadcast(t.D[k]);
+            const double* above = rows[reach - k] + c;
+            const double* below = rows[reach + k] + c;
+            y0 = Lanes::Add(y0, Lanes::Mul(w, Lanes::Sub(Lanes::Load(above), Lanes::Load(below))));
+            y1 = Lanes::Add(y1, Lanes::Mul(w, Lanes::Sub(Lanes::Load(above + n), Lanes::Load(below + n))));
+        }
         Lanes::Store(dy + c, y0);
         Lanes::Store(dy + c + n, y1);
     }
-    for (; c < n2; ++c) {
-        double x = 0.0, y = 0.0;
-        for (int32_t k = 1; k <= last; ++k) {
-            x += t.D[k] * (V[c - k] - V[c + k]);
-            y += t.D[k] * (H[c - k * n1] - H[c + k * n1]);
-        }
-        dx[c] = x;
+    for (; c < width; ++c) {
+        double y = 0.0;
+        for (int32_t k = 1; k <= reach; ++k) y += t.D[k] * (rows[reach - k][c] - rows[reach + k][c]);
         dy[c] = y;
+    }
+}
+
+// A ring of rows in scratch memory, turned by one slot per row: row(i) is the row i slots from the oldest.
+struct RowRing {
+    double* slots[2 * kMaxGaussianTaps];
+    int32_t depth;
+
+    RowRing(double* memory, int32_t rows, int64_t rowLength) : depth(rows) {
+        for (int32_t i = 0; i < rows; ++i) slots[i] = memory + i * rowLength;
+    }
+    double* Newest() const { return slots[depth - 1]; }
+    void Turn() {
+        double* oldest = slots[0];
+        for (int32_t i = 0; i + 1 < depth; ++i) slots[i] = slots[i + 1];
+        slots[depth - 1] = oldest;
+    }
+};
+
+// Output columns c0 .. c0 + width - 1 of both derivative planes. Tile pixel (40 + c, 40 + r) is derivative
+// entry (r, c); the vertical smoothing is needed on the output rows across `reach` more columns each side,
+// the horizontal smoothing on the output columns across `reach` more rows.
+template <typename Lanes, typename Sample>
+void DeriveStrip(const SampleReader<Sample>& s, const GaussianTables& t, const DerivativePlanes& planes, int64_t n2,
+                 int64_t c0, int32_t width) {
+    const int32_t smooth = t.taps - 2;  // reach of the smoothing
+    const int32_t reach = t.taps - 1;   // reach of the derivatives
+    const int32_t span = width + 2 * reach;
+    RowRing samples(planes.verticalSmoothing, 2 * smooth + 1, span);
+    double* vertical = planes.verticalSmoothing + int64_t(2 * smooth + 1) * span;
+    RowRing horizontal(planes.horizontalSmoothing, 2 * reach + 1, width);
+    const double* rows[2 * kMaxGaussianTaps];
+    const int64_t left = 40 + c0 - reach;
+    // Sample row y enters the rings; the vertical smoothing of row y - smooth and the vertical derivative of
+    // row y - reach then have every row they read.
+    for (int64_t y = 40 - reach; y < 40 + n2 + reach; ++y) {
+        ReadSamples<Lanes>(s, left, y, span, samples.Newest());
+        HorizontalSmoothRow<Lanes>(t, smooth, samples.Newest() + reach, width, horizontal.Newest());
+        const int64_t rowV = y - smooth - 40;
+        if (rowV >= 0 && rowV < n2) {
+            for (int32_t i = 0; i < samples.depth; ++i) rows[i] = samples.slots[i];
+            VerticalSmoothRow<Lanes>(t, smooth, rows, span, vertical);
+            HorizontalDerivativeRow<Lanes>(t, reach, vertical + reach, width, planes.dx + rowV * n2 + c0);
+        }
+        const int64_t rowH = y - reach - 40;
+        if (rowH >= 0) {
+            for (int32_t i = 0; i < horizontal.depth; ++i) rows[i] = horizontal.slots[i];
+            VerticalDerivativeRow<Lanes>(t, reach, rows, width, planes.dy + rowH * n2 + c0);
+        }
+        samples.Turn();
+        horizontal.Turn();
     }
 }
 
 template <typename Lanes, typename Sample>
 void SmoothAndDerive(const SampleReader<Sample>& s, const GaussianTables& t, const DerivativePlanes& planes,
                      int64_t side) {
-    const int64_t n1 = side - 40;  // smoothing planes
     const int64_t n2 = side - 80;  // derivative planes
-
-    double ring[kRingRows][kRingColumns];
-    for (int64_t c = 0; c < n1; c += kStripColumns) {
-        const int64_t left = n1 - c;
-        SmoothStrip<Lanes>(s, t, planes, n1, c, int32_t(left < kStripColumns ? left : kStripColumns), ring);
-    }
-    for (int64_t r = 0; r < n2; ++r) {
-        const int64_t R = r + 20;
-        DeriveRow<Lanes>(t, planes.verticalSmoothing + R * n1 + 20, planes.horizontalSmoothing + R * n1 + 20, n1,
-                         n2, planes.dx + r * n2, planes.dy + r * n2);
-    }
+    const int64_t strips = (n2 + kMaxStripColumns - 1) / kMaxStripColumns;
+    const int64_t width = (n2 + strips - 1) / strips;
+    for (int64_t c0 = 0; c0 < n2; c0 += width) DeriveStrip<Lanes>(s, t, planes, n2, c0, int32_t(std::min(width, n2 - c0)));
 }
 
 // Magnitude rows: every entry as one lane computes it, sqrt(h h + v v) / divisor, the square root and the
