@@ -52,113 +52,130 @@ int32_t ScribbleFactor(double g, double f, int32_t gain) {
 
 namespace {
 
-// The dots of two neighbouring pixels (derivative entries p and p + 1), each worked out as ThinSoftDot works
-// out one, the lanes of a vector holding the two: the dot value, whether the pixel is a crest along its
-// gradient (TestCrest), and what the splat takes.
-struct ThinSoftDots {
-    int32_t value[2];
-    bool crest[2];
-    float d1[2], d2[2], gx[2], gy[2], flip[2];
+// Where the dots of a span land, worked out as SplatAlongGradient and SplatBilinear work them out, four dots at
+// a time in float lanes: whether the dot draws (a crest, a value above 0, a gradient of some length, a point
+// the splat takes), its point, the top-left pixel of its 2 x 2 block and the four shares.
+struct DotSplats {
+    int32_t draws[kEdgeSpanPixels];
+    float x[kEdgeSpanPixels], y[kEdgeSpanPixels];
+    int32_t ix[kEdgeSpanPixels], iy[kEdgeSpanPixels];
+    float share[4][kEdgeSpanPixels];
 };
 
-inline __m128d Absolute(__m128d v) { return _mm_andnot_pd(_mm_set1_pd(-0.0), v); }
+inline __m128 SelectFloats(__m128 mask, __m128 a, __m128 b) {
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
 
-void ThinSoftDotPair(const double* magnitude, const double* dx, const double* dy, int64_t p, int64_t row, double gain,
-                     double k, ThinSoftDots* out) {
-    auto M = [&](int i, int j) { return _mm_loadu_pd(magnitude + p + j * row + i); };
-    const __m128d zero = _mm_setzero_pd();
-    const __m128d gx = dx ? _mm_loadu_pd(dx + p) : zero;
-    const __m128d gy = dy ? _mm_loadu_pd(dy + p) : zero;
-    const __m128d m = M(0, 0);
-    // value = dot < 256 ? trunc(dot) : 255; a dot of no number is not below 256.
-    // k is 1 or 128: its reciprocal multiplies exactly as k divides.
-    const __m128d dot = _mm_mul_pd(_mm_mul_pd(m, _mm_set1_pd(gain)), _mm_set1_pd(1.0 / k));
-    const __m128d below = _mm_cmplt_pd(dot, _mm_set1_pd(256.0));
-    alignas(16) double dots[2];
-    _mm_store_pd(dots, SelectLanes(below, dot, zero));
-    const int32_t belowMask = _mm_movemask_pd(below);
-    for (int l = 0; l < 2; ++l) out->value[l] = (belowMask >> l) & 1 ? int32_t(dots[l]) : 255;
-    // TestCrest: which of the four cases, then t, p and q from the case's neighbours and coefficients.
-    const __m128d sameSign = _mm_cmpgt_pd(_mm_mul_pd(gx, gy), zero);
-    const __m128d steep = _mm_cmpgt_pd(Absolute(gy), Absolute(gx));
-    const __m128d big = SelectLanes(steep, gy, gx);
-    const __m128d small = SelectLanes(steep, gx, gy);
-    const __m128d coefficient =
-        SelectLanes(sameSign, _mm_sub_pd(big, small), _mm_xor_pd(_mm_add_pd(gy, gx), _mm_set1_pd(-0.0)));
-    const __m128d pA = SelectLanes(sameSign, M(1, 1), M(1, -1));
-    const __m128d qA = SelectLanes(sameSign, M(-1, -1), M(-1, 1));
-    const __m128d pB = SelectLanes(steep, SelectLanes(sameSign, M(0, 1), M(0, -1)), M(1, 0));
-    const __m128d qB = SelectLanes(steep, SelectLanes(sameSign, M(0, -1), M(0, 1)), M(-1, 0));
-    const __m128d t = Absolute(_mm_mul_pd(big, m));
-    const __m128 pf = _mm_cvtpd_ps(Absolute(_mm_add_pd(_mm_mul_pd(small, pA), _mm_mul_pd(coefficient, pB))));
-    const __m128 qf = _mm_cvtpd_ps(Absolute(_mm_add_pd(_mm_mul_pd(small, qA), _mm_mul_pd(coefficient, qB))));
-    const __m128 d1 = _mm_cvtpd_ps(_mm_sub_pd(t, _mm_cvtps_pd(pf)));
-    const __m128 d2 = _mm_cvtpd_ps(_mm_sub_pd(t, _mm_cvtps_pd(qf)));
-    const __m128 fzero = _mm_setzero_ps();
-    const __m128 near = _mm_set1_ps(-0.001f);
-    const __m128 crest = _mm_or_ps(_mm_and_ps(_mm_cmpge_ps(d1, fzero), _mm_cmpgt_ps(d2, near)),
-                                   _mm_and_ps(_mm_cmpgt_ps(d1, near), _mm_cmpge_ps(d2, fzero)));
-    const int32_t crestMask = _mm_movemask_ps(crest);
-    const __m128 gxf = _mm_cvtpd_ps(gx);
-    const __m128 gyf = _mm_cvtpd_ps(gy);
-    alignas(16) float d1s[4], d2s[4], gxs[4], gys[4];
-    _mm_store_ps(d1s, d1);
-    _mm_store_ps(d2s, d2);
-    _mm_store_ps(gxs, gxf);
-    _mm_store_ps(gys, gyf);
-    const int32_t steepMask = _mm_movemask_pd(steep), sameMask = _mm_movemask_pd(sameSign);
-    for (int l = 0; l < 2; ++l) {
-        out->crest[l] = (crestMask >> l) & 1;
-        out->d1[l] = d1s[l];
-        out->d2[l] = d2s[l];
-        out->gx[l] = gxs[l];
-        out->gy[l] = gys[l];
-        // The flip takes gy in case A, gx in cases B and D, -gy in case C.
-        const bool isSteep = (steepMask >> l) & 1, isSame = (sameMask >> l) & 1;
-        out->flip[l] = !isSteep ? gxs[l] : (isSame ? gys[l] : -gys[l]);
+// float(1.0 - double(f)) of four floats.
+inline __m128 OneLessInDouble(__m128 f) {
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128 low = _mm_cvtpd_ps(_mm_sub_pd(one, _mm_cvtps_pd(f)));
+    const __m128 high = _mm_cvtpd_ps(_mm_sub_pd(one, _mm_cvtps_pd(_mm_movehl_ps(f, f))));
+    return _mm_movelh_ps(low, high);
+}
+
+// Truncation, one lower for negative values, as the splats take their pixel.
+inline __m128i SplatFloorLanes(__m128 v) {
+    const __m128 lowered = _mm_sub_ps(v, _mm_set1_ps(1.0f));
+    return _mm_cvttps_epi32(SelectFloats(_mm_cmpge_ps(v, _mm_setzero_ps()), v, lowered));
+}
+
+// The splats of the dots of the pixels from canvas point (x0, y), count of them rounded up to four (the dots
+// past count are zero).
+void PlaceDots(const ThinSoftDots& dots, int32_t count, int32_t x0, int32_t y, DotSplats* out) {
+    const __m128 zero = _mm_setzero_ps(), near = _mm_set1_ps(-0.001f), signBit = _mm_set1_ps(-0.0f);
+    const __m128 far = _mm_set1_ps(1.0e9f);
+    const __m128 row = _mm_set1_ps(float(y));
+    for (int32_t i = 0; i < count; i += 4) {
+        const __m128 a = _mm_loadu_ps(dots.d1 + i), b = _mm_loadu_ps(dots.d2 + i);
+        const __m128i value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dots.value + i));
+        // A pixel that ties with a neighbour within 0.001 is still a crest.
+        const __m128 crest = _mm_or_ps(_mm_and_ps(_mm_cmpge_ps(a, zero), _mm_cmpgt_ps(b, near)),
+                                       _mm_and_ps(_mm_cmpgt_ps(a, near), _mm_cmpge_ps(b, zero)));
+        // The dot moves along the gradient by a / (a + b), one half when a + b is not positive, or by one less
+        // that where the flip argument is positive.
+        const __m128 sum = _mm_add_ps(a, b);
+        __m128 f = SelectFloats(_mm_cmple_ps(sum, zero), _mm_set1_ps(0.5f), _mm_div_ps(a, sum));
+        f = SelectFloats(_mm_cmpgt_ps(_mm_loadu_ps(dots.flip + i), zero), OneLessInDouble(f), f);
+        const __m128 gx = _mm_loadu_ps(dots.gx + i), gy = _mm_loadu_ps(dots.gy + i);
+        const __m128 length = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(gx, gx), _mm_mul_ps(gy, gy)));
+        const __m128 column = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x0 + i), _mm_setr_epi32(0, 1, 2, 3)));
+        const __m128 px = _mm_add_ps(column, _mm_mul_ps(_mm_div_ps(gx, length), f));
+        const __m128 py = _mm_add_ps(row, _mm_mul_ps(_mm_div_ps(gy, length), f));
+        // A point far outside every level, or no number, touches no pixel.
+        const __m128 usable = _mm_and_ps(_mm_cmplt_ps(_mm_andnot_ps(signBit, px), far),
+                                         _mm_cmplt_ps(_mm_andnot_ps(signBit, py), far));
+        const __m128 positive = _mm_castsi128_ps(_mm_cmpgt_epi32(value, _mm_setzero_si128()));
+        const __m128 draws =
+            _mm_and_ps(_mm_and_ps(crest, positive), _mm_and_ps(_mm_cmpgt_ps(length, zero), usable));
+        const __m128i ix = SplatFloorLanes(_mm_and_ps(usable, px));
+        const __m128i iy = SplatFloorLanes(_mm_and_ps(usable, py));
+        const __m128 fx = _mm_sub_ps(px, _mm_cvtepi32_ps(ix)), fy = _mm_sub_ps(py, _mm_cvtepi32_ps(iy));
+        const __m128 v = _mm_cvtepi32_ps(value);
+        const __m128 top = _mm_add_ps(v, _mm_mul_ps(_mm_sub_ps(zero, v), fy));  // v (1 - fy)
+        const __m128 bottom = _mm_sub_ps(v, top);                              // v fy
+        const __m128 s00 = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(zero, top), fx));
+        const __m128 s01 = _mm_add_ps(bottom, _mm_mul_ps(_mm_sub_ps(zero, bottom), fx));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out->draws + i), _mm_castps_si128(draws));
+        _mm_storeu_ps(out->x + i, px);
+        _mm_storeu_ps(out->y + i, py);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out->ix + i), ix);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out->iy + i), iy);
+        _mm_storeu_ps(out->share[0] + i, s00);
+        _mm_storeu_ps(out->share[1] + i, _mm_sub_ps(top, s00));
+        _mm_storeu_ps(out->share[2] + i, s01);
+        _mm_storeu_ps(out->share[3] + i, _mm_sub_ps(bottom, s01));
     }
 }
 
-// The same for one pixel, into lane 0.
-void ThinSoftDot(const double* magnitude, const double* dx, const double* dy, int64_t p, int64_t row, double gain,
-                 double k, ThinSoftDots* out) {
-    const MagnitudeWindow w = GatherWindow(magnitude, dx, dy, p, row);
-    const double dot = w.mag[1][1] * gain / k;
-    out->value[0] = dot < 256.0 ? int32_t(dot) : 255;
-    const CrestTest c = TestCrest(w);
-    const float pf = float(c.p);
-    const float qf = float(c.q);
-    out->d1[0] = float(c.t - double(pf));
-    out->d2[0] = float(c.t - double(qf));
-    out->crest[0] = (out->d1[0] >= 0.0f && out->d2[0] > -0.001f) || (out->d1[0] > -0.001f && out->d2[0] >= 0.0f);
-    out->gx[0] = float(w.gx);
-    out->gy[0] = float(w.gy);
-    out->flip[0] = c.which == 0 ? out->gy[0] : (c.which == 1 ? out->gx[0] : (c.which == 2 ? -out->gy[0] : out->gx[0]));
+// The placed dots into the canvas in pixel order; a block that leaves the canvas or its piece of memory is
+// splatted pixel by pixel.
+void DepositDots(const DotSplats& splats, const ThinSoftDots& dots, int32_t count, ImageBuffer* canvas) {
+    const bool blocks = detail::LevelUsable(canvas, 0, 1);
+    for (int32_t i = 0; i < count; ++i) {
+        if (!splats.draws[i]) continue;
+        const int32_t ix = splats.ix[i], iy = splats.iy[i];
+        int64_t stride = 0;
+        uint8_t* block = blocks && ix >= 0 && iy >= 0 && ix < canvas->lastX[0] && iy < canvas->lastY[0]
+                             ? BlockAt<uint8_t>(canvas, 0, ix, iy, 2, 2, &stride)
+                             : nullptr;
+        if (block == nullptr) {
+            SplatBilinear(splats.x[i], splats.y[i], canvas, 0, float(dots.value[i]));
+            continue;
+        }
+        SplatShareInto(block, splats.share[0][i]);
+        SplatShareInto(block + 1, splats.share[1][i]);
+        SplatShareInto(block + stride, splats.share[2][i]);
+        SplatShareInto(block + stride + 1, splats.share[3][i]);
+    }
 }
 
 }  // namespace
 
 void DrawThinSoftEdges(const EdgeTilePlan& plan) {
     if (plan.rows < 1 || plan.columns < 1 || plan.canvas == nullptr) return;
-    const double* dx = plan.dx;
-    const double* dy = plan.dy;
+    const EdgeSpanSteps& steps = SpanStepsOf(plan);
     const int64_t row = plan.planeRow;
     const double k = double(plan.depthFactor);
     const double gain = double(plan.gain);
     const double* magnitude = edge_frame::TileMagnitudes(plan, double(plan.samplingFactor));
+    ThinSoftDots dots;
+    DotSplats splats;
     for (int32_t y = 0; y < plan.rows; ++y) {
-        const int64_t base = int64_t(y + 1) * row + 1;
-        for (int32_t x = 0; x < plan.columns; x += 2) {
-            ThinSoftDots dots;
-            const int lanes = plan.columns - x < 2 ? 1 : 2;
-            if (lanes == 2) ThinSoftDotPair(magnitude, dx, dy, base + x, row, gain, k, &dots);
-            else ThinSoftDot(magnitude, dx, dy, base + x, row, gain, k, &dots);
-            for (int l = 0; l < lanes; ++l) {
-                // A zero dot changes nothing on the canvas.
-                if (dots.value[l] <= 0 || !dots.crest[l]) continue;
-                SplatAlongGradient(x + l + plan.tileLeft, y + plan.tileTop, plan.canvas, 0, float(dots.value[l]),
-                                   dots.d1[l], dots.d2[l], dots.gx[l], dots.gy[l], dots.flip[l]);
+        for (int32_t x0 = 0; x0 < plan.columns; x0 += kEdgeSpanPixels) {
+            const int32_t count = std::min(plan.columns - x0, kEdgeSpanPixels);
+            const int64_t p = int64_t(y + 1) * row + 1 + x0;
+            const double* m = magnitude + p;
+            const double* dx = plan.dx ? plan.dx + p : nullptr;
+            const double* dy = plan.dy ? plan.dy + p : nullptr;
+            int32_t i = steps.thinSoftDots(m, dx, dy, row, count, gain, k, &dots);
+            for (; i < count; ++i) ThinSoftDot(m, dx, dy, i, row, gain, k, &dots);
+            for (; i % 4 != 0; ++i) {
+                dots.value[i] = 0;
+                dots.d1[i] = dots.d2[i] = dots.gx[i] = dots.gy[i] = dots.flip[i] = 0.0f;
             }
+            PlaceDots(dots, count, x0 + plan.tileLeft, y + plan.tileTop, &splats);
+            DepositDots(splats, dots, count, plan.canvas);
         }
     }
 }

@@ -15,7 +15,7 @@
 namespace qf::edge_frame {
 
 // Pixels per span: a row is finished, glued and stored in spans of this many.
-constexpr int32_t kSpan = 256;
+constexpr int32_t kSpan = kEdgeSpanPixels;
 
 // The finished effect of every 8-bit edge value, made once per tile: the flip, the ramp and the spill.
 inline void FinishTable8(const EdgeTilePlan& plan, int32_t table[256][3]) {

@@ -14,6 +14,10 @@ namespace qf {
 // The tile's input sits inside an apron of this many pixels on every side: the output pixel (x, y) of a tile
 // is its tile pixel (x + 41, y + 41), and its derivative entry ((y + 1) x planeRow + x + 1).
 constexpr int32_t kEdgeApron = 41;
+// Pixels of a row a kernel steps, finishes and stores at a time.
+constexpr int32_t kEdgeSpanPixels = 256;
+
+struct EdgeSpanSteps;
 
 // Everything a kernel reads, fixed for one tile: values and pointers only. The pixel loops test nothing that
 // cannot change inside the tile; where the pixels go (glue and store) is chosen once, here.
@@ -44,6 +48,7 @@ struct EdgeTilePlan {
     const uint8_t* chromeProfile;  // 361 entries (chrome)
     bool removeNoise;              // chrome
     int32_t rotation;              // scribble
+    const EdgeSpanSteps* steps;    // the span steps of the processor's instruction set; null: chosen here
     // Where the finished pixels go.
     GluePlan glue;
     uint8_t* output;            // host output at the output rectangle's top-left (targets 0 and 1)
@@ -156,6 +161,26 @@ inline int32_t ThinHardValue(const MagnitudeWindow& w, int32_t gain, int32_t max
     return TruncateToMaximum(w.mag[1][1] * double(gain), maximum);
 }
 
+// What thin/soft draws from a span of pixels: each pixel's dot value, the margins d1 = t - p and d2 = t - q of
+// its crest test (t in double, p and q held as floats), its gradient and the splat's flip argument.
+struct ThinSoftDots {
+    int32_t value[kEdgeSpanPixels];
+    float d1[kEdgeSpanPixels], d2[kEdgeSpanPixels], gx[kEdgeSpanPixels], gy[kEdgeSpanPixels], flip[kEdgeSpanPixels];
+};
+// Pixel i of the span whose first derivative entry the pointers point at; k is the depth factor.
+inline void ThinSoftDot(const double* magnitude, const double* dx, const double* dy, int32_t i, int64_t row,
+                        double gain, double k, ThinSoftDots* out) {
+    const MagnitudeWindow w = GatherWindow(magnitude, dx, dy, i, row);
+    const double dot = w.mag[1][1] * gain / k;
+    out->value[i] = dot < 256.0 ? int32_t(dot) : 255;
+    const CrestTest c = TestCrest(w);
+    out->d1[i] = float(c.t - double(float(c.p)));
+    out->d2[i] = float(c.t - double(float(c.q)));
+    out->gx[i] = float(w.gx);
+    out->gy[i] = float(w.gy);
+    out->flip[i] = c.which == 0 ? out->gy[i] : (c.which == 2 ? -out->gy[i] : out->gx[i]);
+}
+
 // The seven-variant kernel's per-call values.
 struct PatternFactors {
     int32_t variant;  // 0 tangled .. 6 thorny
@@ -224,6 +249,29 @@ void TurnGradientCornersAvx2(const double* H, const double* V, const int64_t* q,
 // The scribble splat factor of a cell from its corner-0 magnitude g and the magnitude factor f.
 int32_t ScribbleFactor(double g, double f, int32_t gain);
 extern const uint8_t kCanvasToneCurve[256];
+
+// --- Span steps: the style steps of count neighbouring pixels, each the value its one-pixel step gives. The
+// plane pointers point at the span's first derivative entry (an absent plane is null; magnitudes as
+// TileMagnitudes makes them), row is the planes' row length. Each takes the whole vectors of the span and returns
+// how many pixels they hold; the caller takes the rest with the one-pixel step. One set per instruction set, the
+// same values from each: SSE2 runs on every x86-64 processor, AVX2 only where platform::ProcessorHasAvx2(). ---
+struct EdgeSpanSteps {
+    int32_t (*blurry)(const double* dx, const double* dy, int32_t count, double scale, int32_t maximum, int32_t* v);
+    // luminance: each pixel's HaloLuminance, as a double.
+    int32_t (*halo)(const double* dx, const double* dy, const double* luminance, int32_t count, HaloFactors f,
+                    int32_t maximum, int32_t* v);
+    int32_t (*thinHard)(const double* magnitude, const double* dx, const double* dy, int64_t row, int32_t count,
+                        int32_t gain, int32_t maximum, int32_t* v);
+    int32_t (*thinSoftDots)(const double* magnitude, const double* dx, const double* dy, int64_t row, int32_t count,
+                            double gain, double k, ThinSoftDots* out);
+};
+extern const EdgeSpanSteps kEdgeSpanStepsSse2;
+extern const EdgeSpanSteps kEdgeSpanStepsAvx2;
+// The widest set the processor runs.
+const EdgeSpanSteps& ChosenEdgeSpanSteps();
+inline const EdgeSpanSteps& SpanStepsOf(const EdgeTilePlan& plan) {
+    return plan.steps ? *plan.steps : ChosenEdgeSpanSteps();
+}
 
 // --- Kernel entries: each renders (or draws) every pixel of the tile's output rectangle. ---
 void RenderBlurryEdges(const EdgeTilePlan& plan);

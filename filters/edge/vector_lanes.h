@@ -65,6 +65,12 @@ struct Sse2Lanes {
     static void StoreFloats(float* p, Vector v) {
         _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(_mm_cvtpd_ps(v)));
     }
+    // Each lane rounded to the nearest float and back.
+    static Vector RoundToFloat(Vector v) { return _mm_cvtps_pd(_mm_cvtpd_ps(v)); }
+    // The lanes truncated to 32-bit integers (0x80000000 where they do not fit), into p[0..kCount).
+    static void StoreTruncated(int32_t* p, Vector v) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_cvttpd_epi32(v));
+    }
 };
 
 }  // namespace

@@ -49,6 +49,10 @@ struct Avx2Lanes {
         return _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_castps_si128(same)));
     }
     static void StoreFloats(float* p, Vector v) { _mm_storeu_ps(p, _mm256_cvtpd_ps(v)); }
+    static Vector RoundToFloat(Vector v) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(v)); }
+    static void StoreTruncated(int32_t* p, Vector v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_cvttpd_epi32(v));
+    }
 };
 
 }  // namespace

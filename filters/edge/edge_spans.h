@@ -1,0 +1,134 @@
+// The style steps over spans of neighbouring pixels, written once over a set of vector lanes (vector_lanes.h):
+// edge_spans.cpp builds them with SSE2 and edge_spans_avx2.cpp with AVX2. Every lane takes the operations the
+// one-pixel step of edge_kernels.h takes, in the same order and without fused multiply-adds, so both builds
+// give the step's own values. Each takes the whole vectors of a span and returns how many pixels that is; the
+// caller, on the baseline, takes the rest with the one-pixel step, so nothing here calls an inline function of
+// another file (whose one copy the linker might take from the wider build). Internal linkage throughout, so
+// each file keeps its own copy and no wider code can be reached from the baseline.
+#pragma once
+
+#include <cstdint>
+
+#include "filters/edge/edge_kernels.h"
+
+namespace qf {
+
+namespace {
+
+// TruncateToMaximum of every lane, ready for the truncating store: 0 where the value is not above 0 (a NaN
+// included), the maximum where it reaches it.
+template <typename L>
+[[gnu::always_inline]] inline typename L::Vector LimitToMaximum(typename L::Vector value, typename L::Vector top) {
+    return L::And(L::Greater(value, L::Zero()), L::Min(value, top));
+}
+
+template <typename L>
+[[gnu::always_inline]] inline typename L::Vector Absolute(typename L::Vector v) {
+    return L::AndNot(L::Broadcast(-0.0), v);
+}
+
+template <typename L>
+[[gnu::always_inline]] inline typename L::Vector LoadOrZero(const double* plane, int32_t i) {
+    return plane ? L::Load(plane + i) : L::Zero();
+}
+
+template <typename L>
+int32_t BlurrySpan(const double* dx, const double* dy, int32_t count, double scale, int32_t maximum, int32_t* v) {
+    using V = typename L::Vector;
+    const V s = L::Broadcast(scale), top = L::Broadcast(double(maximum));
+    int32_t i = 0;
+    for (; i + L::kCount <= count; i += L::kCount) {
+        const V h = LoadOrZero<L>(dx, i), w = LoadOrZero<L>(dy, i);
+        const V value = L::Mul(L::Sqrt(L::Add(L::Mul(h, h), L::Mul(w, w))), s);
+        L::StoreTruncated(v + i, LimitToMaximum<L>(value, top));
+    }
+    return i;
+}
+
+template <typename L>
+int32_t HaloSpan(const double* dx, const double* dy, const double* luminance, int32_t count, HaloFactors f,
+              int32_t maximum, int32_t* v) {
+    using V = typename L::Vector;
+    const V s = L::Broadcast(double(f.s)), h = L::Broadcast(double(f.h)), top = L::Broadcast(double(maximum));
+    int32_t i = 0;
+    for (; i + L::kCount <= count; i += L::kCount) {
+        const V x = LoadOrZero<L>(dx, i), y = LoadOrZero<L>(dy, i);
+        const V m = L::Sqrt(L::Add(L::Mul(x, x), L::Mul(y, y)));
+        // The distance's sign only differs from the step's for -0 and NaNs, which both end as 0.
+        const V u = Absolute<L>(L::Sub(L::Mul(m, s), L::Load(luminance + i)));
+        L::StoreTruncated(v + i, LimitToMaximum<L>(L::Mul(h, u), top));
+    }
+    return i;
+}
+
+// TestCrest of the lanes: m are their magnitudes, magnitude points at their own entries of the magnitude
+// plane (rows of row entries), gx and gy their gradients.
+template <typename L>
+struct CrestLanes {
+    typename L::Vector t, p, q;
+    typename L::Vector steep;  // |gy| > |gx|: case A or C
+    typename L::Vector same;   // gx gy > 0: case A or B
+};
+
+template <typename L>
+[[gnu::always_inline]] inline CrestLanes<L> TestCrestLanes(const double* magnitude, int64_t row,
+                                                           typename L::Vector gx, typename L::Vector gy,
+                                                           typename L::Vector m) {
+    using V = typename L::Vector;
+    auto M = [magnitude, row](int i, int j) { return L::Load(magnitude + j * row + i); };
+    const V same = L::Greater(L::Mul(gx, gy), L::Zero());
+    const V steep = L::Greater(Absolute<L>(gy), Absolute<L>(gx));
+    // The larger and smaller component by case, and the coefficient of the second neighbour: gy - gx, gx - gy
+    // or -(gy + gx); x - y c is x + (-y) c, bit for bit.
+    const V big = L::Select(steep, gy, gx), small = L::Select(steep, gx, gy);
+    const V coefficient = L::Select(same, L::Sub(big, small), L::Xor(L::Add(gy, gx), L::Broadcast(-0.0)));
+    const V pA = L::Select(same, M(1, 1), M(1, -1));
+    const V qA = L::Select(same, M(-1, -1), M(-1, 1));
+    const V pB = L::Select(steep, L::Select(same, M(0, 1), M(0, -1)), M(1, 0));
+    const V qB = L::Select(steep, L::Select(same, M(0, -1), M(0, 1)), M(-1, 0));
+    return {Absolute<L>(L::Mul(big, m)), Absolute<L>(L::Add(L::Mul(small, pA), L::Mul(coefficient, pB))),
+            Absolute<L>(L::Add(L::Mul(small, qA), L::Mul(coefficient, qB))), steep, same};
+}
+
+template <typename L>
+int32_t ThinHardSpan(const double* magnitude, const double* dx, const double* dy, int64_t row, int32_t count,
+                  int32_t gain, int32_t maximum, int32_t* v) {
+    using V = typename L::Vector;
+    const V g = L::Broadcast(double(gain)), top = L::Broadcast(double(maximum));
+    int32_t i = 0;
+    for (; i + L::kCount <= count; i += L::kCount) {
+        const V m = L::Load(magnitude + i);
+        const CrestLanes<L> c = TestCrestLanes<L>(magnitude + i, row, LoadOrZero<L>(dx, i), LoadOrZero<L>(dy, i), m);
+        const V kept = L::AndNot(L::Greater(c.p, c.t), L::Less(c.q, c.t));
+        L::StoreTruncated(v + i, L::And(kept, LimitToMaximum<L>(L::Mul(m, g), top)));
+    }
+    return i;
+}
+
+template <typename L>
+int32_t ThinSoftDotSpan(const double* magnitude, const double* dx, const double* dy, int64_t row, int32_t count,
+                     double gain, double k, ThinSoftDots* out) {
+    using V = typename L::Vector;
+    const V g = L::Broadcast(gain), reciprocal = L::Broadcast(1.0 / k);  // k is 1 or 128: exact
+    const V limit = L::Broadcast(256.0), full = L::Broadcast(255.0);
+    int32_t i = 0;
+    for (; i + L::kCount <= count; i += L::kCount) {
+        const V m = L::Load(magnitude + i);
+        const V gx = LoadOrZero<L>(dx, i), gy = LoadOrZero<L>(dy, i);
+        // value = dot < 256 ? trunc(dot) : 255; a dot of no number is not below 256.
+        const V dot = L::Mul(L::Mul(m, g), reciprocal);
+        L::StoreTruncated(out->value + i, L::Select(L::Less(dot, limit), dot, full));
+        const CrestLanes<L> c = TestCrestLanes<L>(magnitude + i, row, gx, gy, m);
+        L::StoreFloats(out->d1 + i, L::Sub(c.t, L::RoundToFloat(c.p)));
+        L::StoreFloats(out->d2 + i, L::Sub(c.t, L::RoundToFloat(c.q)));
+        L::StoreFloats(out->gx + i, gx);
+        L::StoreFloats(out->gy + i, gy);
+        // The splat's flip takes gy in case A, gx in cases B and D, -gy in case C.
+        L::StoreFloats(out->flip + i, L::Select(c.steep, L::Select(c.same, gy, L::Xor(gy, L::Broadcast(-0.0))), gx));
+    }
+    return i;
+}
+
+}  // namespace
+
+}  // namespace qf
