@@ -28,9 +28,16 @@ inline int32_t SplatFloor(float v) { return v >= 0.0f ? int32_t(v) : int32_t(v -
 // conversion of SplatFloor.
 inline bool SplatPointUsable(float x, float y) { return std::fabs(x) < 1.0e9f && std::fabs(y) < 1.0e9f; }
 
+inline void ShareInto(uint8_t* pixel, float share) {
+    float old = float(*pixel);
+    float value = share > old ? share : old;  // a share that is no number keeps the pixel
+    if (value > 255.0f) value = 255.0f;
+    *pixel = uint8_t(int32_t(value));
+}
+
 inline void SplatShare(ImageBuffer* buffer, int32_t level, int32_t x, int32_t y, float share) {
     uint8_t pixel = GetPixelGrey8(x, y, buffer, level);
-    SplatShareInto(&pixel, share);
+    ShareInto(&pixel, share);
     SetPixelGrey8(x, y, buffer, level, pixel);
 }
 
@@ -65,10 +72,10 @@ void SplatBilinear(float x, float y, ImageBuffer* buffer, int32_t level, float v
                          ? BlockAt<uint8_t>(buffer, level, ix, iy, 2, 2, &stride)
                          : nullptr;
     if (block != nullptr) {
-        SplatShareInto(block, s00);
-        SplatShareInto(block + 1, s10);
-        SplatShareInto(block + stride, s01);
-        SplatShareInto(block + stride + 1, s11);
+        ShareInto(block, s00);
+        ShareInto(block + 1, s10);
+        ShareInto(block + stride, s01);
+        ShareInto(block + stride + 1, s11);
         return;
     }
     SplatShare(buffer, level, ix, iy, s00);

@@ -9,14 +9,6 @@
 
 namespace qf {
 
-// One share of a splat into a canvas byte: the larger of the two, at most 255; a share that is no number keeps
-// the pixel.
-inline void SplatShareInto(uint8_t* pixel, float share) {
-    const float old = float(*pixel);
-    float value = share > old ? share : old;
-    if (value > 255.0f) value = 255.0f;
-    *pixel = uint8_t(int32_t(value));
-}
 // Deposits v at a sub-pixel point of a one-byte-per-pixel level; a splat never darkens a pixel.
 void SplatBilinear(float x, float y, ImageBuffer* buffer, int32_t level, float v);
 // One splat between pixel (x, y) and its neighbour along the gradient, at the share a of a + b.

@@ -52,82 +52,6 @@ int32_t ScribbleFactor(double g, double f, int32_t gain) {
 
 namespace {
 
-// Where the dots of a span land, worked out as SplatAlongGradient and SplatBilinear work them out, four dots at
-// a time in float lanes: whether the dot draws (a crest, a value above 0, a gradient of some length, a point
-// the splat takes), its point, the top-left pixel of its 2 x 2 block and the four shares.
-struct DotSplats {
-    int32_t draws[kEdgeSpanPixels];
-    float x[kEdgeSpanPixels], y[kEdgeSpanPixels];
-    int32_t ix[kEdgeSpanPixels], iy[kEdgeSpanPixels];
-    float share[4][kEdgeSpanPixels];
-};
-
-inline __m128 SelectFloats(__m128 mask, __m128 a, __m128 b) {
-    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
-}
-
-// float(1.0 - double(f)) of four floats.
-inline __m128 OneLessInDouble(__m128 f) {
-    const __m128d one = _mm_set1_pd(1.0);
-    const __m128 low = _mm_cvtpd_ps(_mm_sub_pd(one, _mm_cvtps_pd(f)));
-    const __m128 high = _mm_cvtpd_ps(_mm_sub_pd(one, _mm_cvtps_pd(_mm_movehl_ps(f, f))));
-    return _mm_movelh_ps(low, high);
-}
-
-// Truncation, one lower for negative values, as the splats take their pixel.
-inline __m128i SplatFloorLanes(__m128 v) {
-    const __m128 lowered = _mm_sub_ps(v, _mm_set1_ps(1.0f));
-    return _mm_cvttps_epi32(SelectFloats(_mm_cmpge_ps(v, _mm_setzero_ps()), v, lowered));
-}
-
-// The splats of the dots of the pixels from canvas point (x0, y), count of them rounded up to four (the dots
-// past count are zero).
-void PlaceDots(const ThinSoftDots& dots, int32_t count, int32_t x0, int32_t y, DotSplats* out) {
-    const __m128 zero = _mm_setzero_ps(), near = _mm_set1_ps(-0.001f), signBit = _mm_set1_ps(-0.0f);
-    const __m128 far = _mm_set1_ps(1.0e9f);
-    const __m128 row = _mm_set1_ps(float(y));
-    for (int32_t i = 0; i < count; i += 4) {
-        const __m128 a = _mm_loadu_ps(dots.d1 + i), b = _mm_loadu_ps(dots.d2 + i);
-        const __m128i value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dots.value + i));
-        // A pixel that ties with a neighbour within 0.001 is still a crest.
-        const __m128 crest = _mm_or_ps(_mm_and_ps(_mm_cmpge_ps(a, zero), _mm_cmpgt_ps(b, near)),
-                                       _mm_and_ps(_mm_cmpgt_ps(a, near), _mm_cmpge_ps(b, zero)));
-        // The dot moves along the gradient by a / (a + b), one half when a + b is not positive, or by one less
-        // that where the flip argument is positive.
-        const __m128 sum = _mm_add_ps(a, b);
-        __m128 f = SelectFloats(_mm_cmple_ps(sum, zero), _mm_set1_ps(0.5f), _mm_div_ps(a, sum));
-        f = SelectFloats(_mm_cmpgt_ps(_mm_loadu_ps(dots.flip + i), zero), OneLessInDouble(f), f);
-        const __m128 gx = _mm_loadu_ps(dots.gx + i), gy = _mm_loadu_ps(dots.gy + i);
-        const __m128 length = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(gx, gx), _mm_mul_ps(gy, gy)));
-        const __m128 column = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x0 + i), _mm_setr_epi32(0, 1, 2, 3)));
-        const __m128 px = _mm_add_ps(column, _mm_mul_ps(_mm_div_ps(gx, length), f));
-        const __m128 py = _mm_add_ps(row, _mm_mul_ps(_mm_div_ps(gy, length), f));
-        // A point far outside every level, or no number, touches no pixel.
-        const __m128 usable = _mm_and_ps(_mm_cmplt_ps(_mm_andnot_ps(signBit, px), far),
-                                         _mm_cmplt_ps(_mm_andnot_ps(signBit, py), far));
-        const __m128 positive = _mm_castsi128_ps(_mm_cmpgt_epi32(value, _mm_setzero_si128()));
-        const __m128 draws =
-            _mm_and_ps(_mm_and_ps(crest, positive), _mm_and_ps(_mm_cmpgt_ps(length, zero), usable));
-        const __m128i ix = SplatFloorLanes(_mm_and_ps(usable, px));
-        const __m128i iy = SplatFloorLanes(_mm_and_ps(usable, py));
-        const __m128 fx = _mm_sub_ps(px, _mm_cvtepi32_ps(ix)), fy = _mm_sub_ps(py, _mm_cvtepi32_ps(iy));
-        const __m128 v = _mm_cvtepi32_ps(value);
-        const __m128 top = _mm_add_ps(v, _mm_mul_ps(_mm_sub_ps(zero, v), fy));  // v (1 - fy)
-        const __m128 bottom = _mm_sub_ps(v, top);                              // v fy
-        const __m128 s00 = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(zero, top), fx));
-        const __m128 s01 = _mm_add_ps(bottom, _mm_mul_ps(_mm_sub_ps(zero, bottom), fx));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out->draws + i), _mm_castps_si128(draws));
-        _mm_storeu_ps(out->x + i, px);
-        _mm_storeu_ps(out->y + i, py);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out->ix + i), ix);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out->iy + i), iy);
-        _mm_storeu_ps(out->share[0] + i, s00);
-        _mm_storeu_ps(out->share[1] + i, _mm_sub_ps(top, s00));
-        _mm_storeu_ps(out->share[2] + i, s01);
-        _mm_storeu_ps(out->share[3] + i, _mm_sub_ps(bottom, s01));
-    }
-}
-
 // The placed dots into the canvas in pixel order; a block that leaves the canvas or its piece of memory is
 // splatted pixel by pixel.
 void DepositDots(const DotSplats& splats, const ThinSoftDots& dots, int32_t count, ImageBuffer* canvas) {
@@ -143,10 +67,8 @@ void DepositDots(const DotSplats& splats, const ThinSoftDots& dots, int32_t coun
             SplatBilinear(splats.x[i], splats.y[i], canvas, 0, float(dots.value[i]));
             continue;
         }
-        SplatShareInto(block, splats.share[0][i]);
-        SplatShareInto(block + 1, splats.share[1][i]);
-        SplatShareInto(block + stride, splats.share[2][i]);
-        SplatShareInto(block + stride + 1, splats.share[3][i]);
+        uint8_t* pixels[4] = {block, block + 1, block + stride, block + stride + 1};
+        for (int32_t n = 0; n < 4; ++n) *pixels[n] = uint8_t(std::max<int32_t>(*pixels[n], splats.share[n][i]));
     }
 }
 
@@ -170,11 +92,11 @@ void DrawThinSoftEdges(const EdgeTilePlan& plan) {
             const double* dy = plan.dy ? plan.dy + p : nullptr;
             int32_t i = steps.thinSoftDots(m, dx, dy, row, count, gain, k, &dots);
             for (; i < count; ++i) ThinSoftDot(m, dx, dy, i, row, gain, k, &dots);
-            for (; i % 4 != 0; ++i) {
+            for (; i % 8 != 0; ++i) {
                 dots.value[i] = 0;
                 dots.d1[i] = dots.d2[i] = dots.gx[i] = dots.gy[i] = dots.flip[i] = 0.0f;
             }
-            PlaceDots(dots, count, x0 + plan.tileLeft, y + plan.tileTop, &splats);
+            steps.placeDots(dots, i, x0 + plan.tileLeft, y + plan.tileTop, &splats);
             DepositDots(splats, dots, count, plan.canvas);
         }
     }

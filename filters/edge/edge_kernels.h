@@ -250,6 +250,17 @@ void TurnGradientCornersAvx2(const double* H, const double* V, const int64_t* q,
 int32_t ScribbleFactor(double g, double f, int32_t gain);
 extern const uint8_t kCanvasToneCurve[256];
 
+// Where thin/soft's dots land, worked out as SplatAlongGradient and SplatBilinear work them out: whether each
+// draws (a crest with a value above 0, a gradient of some length, a point the splat takes), its point, the
+// top-left pixel of its 2 x 2 block and the four shares truncated (a share lies in 0..255, so the larger of the
+// share and a canvas byte truncates to the larger of the truncated share and the byte).
+struct DotSplats {
+    int32_t draws[kEdgeSpanPixels];
+    float x[kEdgeSpanPixels], y[kEdgeSpanPixels];
+    int32_t ix[kEdgeSpanPixels], iy[kEdgeSpanPixels];
+    int32_t share[4][kEdgeSpanPixels];
+};
+
 // --- Span steps: the style steps of count neighbouring pixels, each the value its one-pixel step gives. The
 // plane pointers point at the span's first derivative entry (an absent plane is null; magnitudes as
 // TileMagnitudes makes them), row is the planes' row length. Each takes the whole vectors of the span and returns
@@ -264,6 +275,9 @@ struct EdgeSpanSteps {
                         int32_t gain, int32_t maximum, int32_t* v);
     int32_t (*thinSoftDots)(const double* magnitude, const double* dx, const double* dy, int64_t row, int32_t count,
                             double gain, double k, ThinSoftDots* out);
+    // The splats of count dots of the pixels from canvas point (x0, y), count a multiple of 8 (the caller pads
+    // the dots with zeros); every dot, not only whole vectors.
+    void (*placeDots)(const ThinSoftDots& dots, int32_t count, int32_t x0, int32_t y, DotSplats* out);
 };
 extern const EdgeSpanSteps kEdgeSpanStepsSse2;
 extern const EdgeSpanSteps kEdgeSpanStepsAvx2;

@@ -129,6 +129,52 @@ int32_t ThinSoftDotSpan(const double* magnitude, const double* dx, const double*
     return i;
 }
 
+// The dots' splats, F::kCount at a time in float lanes.
+template <typename F>
+void PlaceDots(const ThinSoftDots& dots, int32_t count, int32_t x0, int32_t y, DotSplats* out) {
+    using V = typename F::Vector;
+    const V zero = F::Zero(), near = F::Broadcast(-0.001f), signBit = F::Broadcast(-0.0f), far = F::Broadcast(1.0e9f);
+    const V one = F::Broadcast(1.0f), half = F::Broadcast(0.5f), row = F::Broadcast(float(y));
+    // Truncation, one lower for negative values, as the splats take their pixel.
+    auto splatFloor = [&](V v) { return F::Truncate(F::Select(F::GreaterOrEqual(v, zero), v, F::Sub(v, one))); };
+    for (int32_t i = 0; i < count; i += F::kCount) {
+        const V a = F::Load(dots.d1 + i), b = F::Load(dots.d2 + i);
+        const auto value = F::LoadIntegers(dots.value + i);
+        // A pixel that ties with a neighbour within 0.001 is still a crest.
+        const V crest = F::Or(F::And(F::GreaterOrEqual(a, zero), F::Greater(b, near)),
+                              F::And(F::Greater(a, near), F::GreaterOrEqual(b, zero)));
+        // The dot moves along the gradient by a / (a + b), one half when a + b is not positive, or by one less
+        // that where the flip argument is positive.
+        const V sum = F::Add(a, b);
+        V f = F::Select(F::NotGreater(sum, zero), half, F::Div(a, sum));
+        f = F::Select(F::Greater(F::Load(dots.flip + i), zero), F::OneLessInDouble(f), f);
+        const V gx = F::Load(dots.gx + i), gy = F::Load(dots.gy + i);
+        const V length = F::Sqrt(F::Add(F::Mul(gx, gx), F::Mul(gy, gy)));
+        const V px = F::Add(F::Ramp(x0 + i), F::Mul(F::Div(gx, length), f));
+        const V py = F::Add(row, F::Mul(F::Div(gy, length), f));
+        // A point far outside every level, or no number, touches no pixel.
+        const V usable = F::And(F::Less(F::AndNot(signBit, px), far), F::Less(F::AndNot(signBit, py), far));
+        const V draws = F::And(F::And(crest, F::Positive(value)), F::And(F::Greater(length, zero), usable));
+        const auto ix = splatFloor(F::And(usable, px));
+        const auto iy = splatFloor(F::And(usable, py));
+        const V fx = F::Sub(px, F::FromIntegers(ix)), fy = F::Sub(py, F::FromIntegers(iy));
+        const V v = F::FromIntegers(value);
+        const V top = F::Add(v, F::Mul(F::Sub(zero, v), fy));  // v (1 - fy)
+        const V bottom = F::Sub(v, top);                       // v fy
+        const V s00 = F::Add(top, F::Mul(F::Sub(zero, top), fx));
+        const V s01 = F::Add(bottom, F::Mul(F::Sub(zero, bottom), fx));
+        F::StoreIntegers(out->draws + i, F::Truncate(F::And(draws, one)));
+        F::Store(out->x + i, px);
+        F::Store(out->y + i, py);
+        F::StoreIntegers(out->ix + i, ix);
+        F::StoreIntegers(out->iy + i, iy);
+        F::StoreIntegers(out->share[0] + i, F::Truncate(s00));
+        F::StoreIntegers(out->share[1] + i, F::Truncate(F::Sub(top, s00)));
+        F::StoreIntegers(out->share[2] + i, F::Truncate(s01));
+        F::StoreIntegers(out->share[3] + i, F::Truncate(F::Sub(bottom, s01)));
+    }
+}
+
 }  // namespace
 
 }  // namespace qf

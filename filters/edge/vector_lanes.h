@@ -1,6 +1,6 @@
-// The vector lanes the edge kernels are written over, on the baseline instruction set: two doubles a vector,
-// which every x86-64 processor runs. A file built for a wider set brings its own lanes with the same members
-// (vector_lanes_avx2.h). Internal linkage, so each file keeps its own copy.
+// The vector lanes the edge kernels are written over, on the baseline instruction set: two doubles or four
+// floats a vector, which every x86-64 processor runs. A file built for a wider set brings its own lanes with
+// the same members (vector_lanes_avx2.h). Internal linkage, so each file keeps its own copy.
 #pragma once
 
 #include <emmintrin.h>
@@ -70,6 +70,48 @@ struct Sse2Lanes {
     // The lanes truncated to 32-bit integers (0x80000000 where they do not fit), into p[0..kCount).
     static void StoreTruncated(int32_t* p, Vector v) {
         _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_cvttpd_epi32(v));
+    }
+};
+
+// Float lanes, with 32-bit integer lanes of the same count beside them.
+struct Sse2Floats {
+    using Vector = __m128;
+    using Integers = __m128i;
+    static constexpr int32_t kCount = 4;
+    static Vector Load(const float* p) { return _mm_loadu_ps(p); }
+    static void Store(float* p, Vector v) { _mm_storeu_ps(p, v); }
+    static Integers LoadIntegers(const int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+    static void StoreIntegers(int32_t* p, Integers v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+    static Vector Broadcast(float v) { return _mm_set1_ps(v); }
+    static Vector Zero() { return _mm_setzero_ps(); }
+    static Vector Add(Vector a, Vector b) { return _mm_add_ps(a, b); }
+    static Vector Sub(Vector a, Vector b) { return _mm_sub_ps(a, b); }
+    static Vector Mul(Vector a, Vector b) { return _mm_mul_ps(a, b); }
+    static Vector Div(Vector a, Vector b) { return _mm_div_ps(a, b); }
+    static Vector Sqrt(Vector a) { return _mm_sqrt_ps(a); }
+    static Vector And(Vector a, Vector b) { return _mm_and_ps(a, b); }
+    static Vector AndNot(Vector a, Vector b) { return _mm_andnot_ps(a, b); }  // ~a & b
+    static Vector Or(Vector a, Vector b) { return _mm_or_ps(a, b); }
+    static Vector Less(Vector a, Vector b) { return _mm_cmplt_ps(a, b); }
+    static Vector Greater(Vector a, Vector b) { return _mm_cmpgt_ps(a, b); }
+    static Vector NotGreater(Vector a, Vector b) { return _mm_cmple_ps(a, b); }  // ordered: false for a NaN
+    static Vector GreaterOrEqual(Vector a, Vector b) { return _mm_cmpge_ps(a, b); }
+    static Vector Select(Vector mask, Vector a, Vector b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+    static Vector FromIntegers(Integers v) { return _mm_cvtepi32_ps(v); }
+    // Truncated to 32-bit integers (0x80000000 where they do not fit).
+    static Integers Truncate(Vector v) { return _mm_cvttps_epi32(v); }
+    // Where the integer lanes are above 0, as a mask.
+    static Vector Positive(Integers v) { return _mm_castsi128_ps(_mm_cmpgt_epi32(v, _mm_setzero_si128())); }
+    // first, first + 1, ... as floats.
+    static Vector Ramp(int32_t first) {
+        return _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(first), _mm_setr_epi32(0, 1, 2, 3)));
+    }
+    // float(1.0 - double(v)) of each lane.
+    static Vector OneLessInDouble(Vector v) {
+        const __m128d one = _mm_set1_pd(1.0);
+        const __m128 low = _mm_cvtpd_ps(_mm_sub_pd(one, _mm_cvtps_pd(v)));
+        const __m128 high = _mm_cvtpd_ps(_mm_sub_pd(one, _mm_cvtps_pd(_mm_movehl_ps(v, v))));
+        return _mm_movelh_ps(low, high);
     }
 };
 
