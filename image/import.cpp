@@ -77,7 +77,21 @@ template <typename Sample, bool kColour, bool kAlpha>
 void CopyPixels(const uint8_t* p, int32_t pixelBytes, int32_t alphaOffset, int32_t count, Sample* __restrict target,
                 Sample full) {
     constexpr int32_t kBytes = int32_t(sizeof(Sample));
-    for (int32_t i = 0; i < count; ++i, p += pixelBytes, target += 4) {
+    int32_t i = 0;
+    if constexpr (kBytes == 1 && kColour && !kAlpha) {
+        // Packed red, green, blue bytes: each pixel's four bytes from one load with the fourth made full. The
+        // last pixel's load would reach past the row, so it goes the long way.
+        if (pixelBytes == 3) {
+            const uint32_t alpha = uint32_t(full) << 24;
+            for (; i + 1 < count; ++i, p += 3, target += 4) {
+                uint32_t pixel;
+                std::memcpy(&pixel, p, 4);
+                pixel = (pixel & 0x00FFFFFFu) | alpha;
+                std::memcpy(target, &pixel, 4);
+            }
+        }
+    }
+    for (; i < count; ++i, p += pixelBytes, target += 4) {
         target[0] = LoadSample<Sample>(p);
         target[1] = LoadSample<Sample>(p + (kColour ? kBytes : 0));
         target[2] = LoadSample<Sample>(p + (kColour ? 2 * kBytes : 0));

@@ -5,6 +5,8 @@
 // Private to the edge filter's kernel files.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstdint>
 
 #include "blend/glue.h"
@@ -17,26 +19,33 @@ namespace qf::edge_frame {
 // Pixels per span: a row is finished, glued and stored in spans of this many.
 constexpr int32_t kSpan = kEdgeSpanPixels;
 
-// The finished effect of every 8-bit edge value, made once per tile: the flip, the ramp and the spill.
-inline void FinishTable8(const EdgeTilePlan& plan, int32_t table[256][3]) {
+// The finished effect of every 8-bit edge value, made once per tile: the flip, the ramp and the spill; each
+// entry padded to four values, so one vector move copies it.
+inline void FinishTable8(const EdgeTilePlan& plan, int32_t table[256][4]) {
+    int32_t spilled[256][3];
     for (int32_t v = 0; v < 256; ++v) {
         const uint8_t* entry = plan.ramp->entries[plan.flip ? 255 - v : v];
-        for (int32_t k = 0; k < 3; ++k) table[v][k] = entry[k];
+        for (int32_t k = 0; k < 3; ++k) spilled[v][k] = entry[k];
     }
-    plan.spill(&table[0][0], 256, 255);
+    plan.spill(&spilled[0][0], 256, 255);
+    for (int32_t v = 0; v < 256; ++v) {
+        for (int32_t k = 0; k < 3; ++k) table[v][k] = spilled[v][k];
+        table[v][3] = 0;
+    }
 }
 
 // The finish of a span of edge values v (0..255) of tile pixels px (red, green, blue, alpha bytes): the
-// finished effect into e, the pixel's own alpha into a.
-inline void Finish8(const int32_t (*table)[3], const int32_t* v, const uint8_t* px, int32_t count, int32_t* e,
+// finished effect into e (three values a pixel, with room for one value more at the end), the pixel's own alpha
+// into a.
+inline void Finish8(const int32_t (*table)[4], const int32_t* v, const uint8_t* px, int32_t count, int32_t* e,
                     int32_t* a) {
-    for (int32_t i = 0; i < count; ++i, px += 4, e += 3) {
-        const int32_t* finished = table[v[i]];
-        e[0] = finished[0];
-        e[1] = finished[1];
-        e[2] = finished[2];
-        a[i] = px[3];
-    }
+    for (int32_t i = 0; i < count; ++i)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(e + 3 * i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(table[v[i]])));
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(a + i),
+                         _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px + 4 * i)), 24));
+    for (; i < count; ++i) a[i] = px[4 * i + 3];
 }
 
 // The same for edge values 0..32768 of four 16-bit values a pixel. The pixel keeps its own transparency, as at
@@ -106,9 +115,9 @@ inline GluePlace SpanPlace(const EdgeTilePlan& plan, int32_t x0, int32_t y) {
 // then the finish, the glue and the store the plan chose.
 template <int32_t kPixelBytes, typename SpanStep>
 void RunRows(const EdgeTilePlan& plan, SpanStep step) {
-    int32_t v[kSpan], e[3 * kSpan], s[3 * kSpan], a[kSpan];
+    int32_t v[kSpan], e[3 * kSpan + 1], s[3 * kSpan], a[kSpan];
     float ef[3 * kSpan], af[kSpan];
-    int32_t finished8[256][3];
+    int32_t finished8[256][4];
     if constexpr (kPixelBytes == 4) FinishTable8(plan, finished8);
     const int32_t pixelBytes = plan.floatData ? plan.tilePixelBytes : kPixelBytes;
     for (int32_t y = 0; y < plan.rows; ++y) {
