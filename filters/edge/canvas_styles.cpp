@@ -53,11 +53,18 @@ int32_t ScribbleFactor(double g, double f, int32_t gain) {
 namespace {
 
 // The placed dots into the canvas in pixel order; a block that leaves the canvas or its piece of memory is
-// splatted pixel by pixel.
+// splatted pixel by pixel. The dots that draw are listed first, so the deposit takes no branch that the pattern
+// of crests decides.
 void DepositDots(const DotSplats& splats, const ThinSoftDots& dots, int32_t count, ImageBuffer* canvas) {
-    const bool blocks = detail::LevelUsable(canvas, 0, 1);
+    int32_t drawing[kEdgeSpanPixels];
+    int32_t n = 0;
     for (int32_t i = 0; i < count; ++i) {
-        if (!splats.draws[i]) continue;
+        drawing[n] = i;
+        n += splats.draws[i];
+    }
+    const bool blocks = detail::LevelUsable(canvas, 0, 1);
+    for (int32_t d = 0; d < n; ++d) {
+        const int32_t i = drawing[d];
         const int32_t ix = splats.ix[i], iy = splats.iy[i];
         int64_t stride = 0;
         uint8_t* block = blocks && ix >= 0 && iy >= 0 && ix < canvas->lastX[0] && iy < canvas->lastY[0]
@@ -68,7 +75,7 @@ void DepositDots(const DotSplats& splats, const ThinSoftDots& dots, int32_t coun
             continue;
         }
         uint8_t* pixels[4] = {block, block + 1, block + stride, block + stride + 1};
-        for (int32_t n = 0; n < 4; ++n) *pixels[n] = uint8_t(std::max<int32_t>(*pixels[n], splats.share[n][i]));
+        for (int32_t k = 0; k < 4; ++k) *pixels[k] = uint8_t(std::max<int32_t>(*pixels[k], splats.share[k][i]));
     }
 }
 
