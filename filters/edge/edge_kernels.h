@@ -233,8 +233,9 @@ inline int32_t ChromeIndex(double angle, int32_t s) {
     return int32_t(k);
 }
 
-// ChromeIndex(atan2(Y[i], X[i]), s) of count gradients, two at a time.
-void ChromeIndices(const double* X, const double* Y, int32_t count, int32_t s, int32_t* index);
+// ChromeIndex(atan2(Y[i], X[i]), s) of count gradients, by the given span steps.
+void ChromeIndices(const EdgeSpanSteps& steps, const double* X, const double* Y, int32_t count, int32_t s,
+                   int32_t* index);
 
 // --- Canvas styles. ---
 int32_t AngleToSector(double angle);
@@ -278,6 +279,9 @@ struct EdgeSpanSteps {
     // The splats of count dots of the pixels from canvas point (x0, y), count a multiple of 8 (the caller pads
     // the dots with zeros); every dot, not only whole vectors.
     void (*placeDots)(const ThinSoftDots& dots, int32_t count, int32_t x0, int32_t y, DotSplats* out);
+    // Chrome's profile positions, ChromeIndex(ChromeAngle(...), s) of each pixel, from both planes.
+    int32_t (*chrome)(const double* dx, const double* dy, int64_t row, int32_t count, bool removeNoise, int32_t s,
+                      int32_t* index);
 };
 extern const EdgeSpanSteps kEdgeSpanStepsSse2;
 extern const EdgeSpanSteps kEdgeSpanStepsAvx2;

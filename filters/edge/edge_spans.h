@@ -7,9 +7,11 @@
 // each file keeps its own copy and no wider code can be reached from the baseline.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "filters/edge/edge_kernels.h"
+#include "filters/edge/near_angle.h"
 
 namespace qf {
 
@@ -173,6 +175,71 @@ void PlaceDots(const ThinSoftDots& dots, int32_t count, int32_t x0, int32_t y, D
         F::StoreIntegers(out->share[2] + i, F::Truncate(s01));
         F::StoreIntegers(out->share[3] + i, F::Truncate(F::Sub(bottom, s01)));
     }
+}
+
+// The profile position k of ChromeIndex before its limits and truncation, in the same operations.
+template <typename L>
+[[gnu::always_inline]] inline typename L::Vector ChromePosition(typename L::Vector angle, double s) {
+    return L::Add(L::Mul(L::Mul(L::Div(angle, L::Broadcast(3.141592653)), L::Broadcast(180.0)), L::Broadcast(s)),
+                  L::Broadcast(s * 180.0));
+}
+template <typename L>
+[[gnu::always_inline]] inline typename L::Vector ChromeIndexOfPosition(typename L::Vector k, double s) {
+    return L::TruncateThroughInt32(LimitToMaximum<L>(k, L::Broadcast(360.0 * s)));
+}
+
+// The library's atan2 of the lanes whose bit of `need` is set, 0 for the others; out of the quick angle's loop,
+// which rarely needs it.
+template <typename L>
+[[gnu::noinline]] typename L::Vector LibraryAtan2(typename L::Vector y, typename L::Vector x, int32_t need) {
+    double ys[L::kCount], xs[L::kCount], angles[L::kCount];
+    L::Store(ys, y);
+    L::Store(xs, x);
+    for (int32_t l = 0; l < L::kCount; ++l) angles[l] = (need >> l) & 1 ? std::atan2(ys[l], xs[l]) : 0.0;
+    return L::Load(angles);
+}
+
+// Chrome's profile positions of the pixels from the span's entries (both planes present): each the position of
+// the angle of its gradient, or with removeNoise of the mean of its 3 x 3 gradients as ChromeAngle sums them,
+// from 0 a row at a time. The quick angle stands for the library's where the position it gives lies clear of
+// every whole number; otherwise the library's angle.
+template <typename L>
+int32_t ChromeSpan(const double* dx, const double* dy, int64_t row, int32_t count, bool removeNoise,
+                   int32_t depthFactor, int32_t* index) {
+    using V = typename L::Vector;
+    const double s = double(depthFactor);
+    // The margin moves the position by at most 180 s / pi times it, under 1e-9 for s = 128.
+    const V clear = L::Broadcast(1e-6), one = L::Broadcast(1.0), eighth = L::Broadcast(0.125);
+    constexpr int32_t all = (1 << L::kCount) - 1;
+    int32_t i = 0;
+    for (; i + L::kCount <= count; i += L::kCount) {
+        V x = L::Load(dx + i), y = L::Load(dy + i);
+        if (removeNoise) {
+            x = y = L::Zero();
+            for (int64_t j = -1; j <= 1; ++j)
+                for (int64_t k = -1; k <= 1; ++k) {
+                    x = L::Add(x, L::Load(dx + i + j * row + k));
+                    y = L::Add(y, L::Load(dy + i + j * row + k));
+                }
+            x = L::Mul(x, eighth);
+            y = L::Mul(y, eighth);
+        }
+        // Every step of the position rises with the angle, and the quick angle's margin moves it by far less than
+        // `clear`: a position that far from a whole number (above 0) truncates as the library angle's does, and
+        // meets the same limits.
+        const V position = ChromePosition<L>(NearAtan2<L>(y, x), s);
+        const V below = L::Sub(position, L::TruncateThroughInt32(position));
+        const V clearOfWhole = L::And(L::Greater(below, clear), L::Less(below, L::Sub(one, clear)));
+        const V agree = L::And(NearAngleLanes<L>(y, x), clearOfWhole);
+        V found = ChromeIndexOfPosition<L>(position, s);
+        const int32_t agreeing = L::Bits(agree);
+        if (agreeing != all) {
+            const V library = ChromePosition<L>(LibraryAtan2<L>(y, x, all & ~agreeing), s);
+            found = L::Select(agree, found, ChromeIndexOfPosition<L>(library, s));
+        }
+        L::StoreTruncated(index + i, found);
+    }
+    return i;
 }
 
 }  // namespace

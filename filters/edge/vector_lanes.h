@@ -50,6 +50,7 @@ struct Sse2Lanes {
     static Vector Greater(Vector a, Vector b) { return _mm_cmpgt_pd(a, b); }
     static Vector NotGreater(Vector a, Vector b) { return _mm_cmpngt_pd(a, b); }
     static Vector GreaterOrEqual(Vector a, Vector b) { return _mm_cmpge_pd(a, b); }
+    static Vector Equal(Vector a, Vector b) { return _mm_cmpeq_pd(a, b); }
     // Each lane of a where the mask's lane is set, else of b.
     static Vector Select(Vector mask, Vector a, Vector b) { return SelectLanes(mask, a, b); }
     // Bit l set where lane l of the mask is.

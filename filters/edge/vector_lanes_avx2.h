@@ -41,6 +41,7 @@ struct Avx2Lanes {
     static Vector Greater(Vector a, Vector b) { return _mm256_cmp_pd(a, b, _CMP_GT_OS); }
     static Vector NotGreater(Vector a, Vector b) { return _mm256_cmp_pd(a, b, _CMP_NGT_US); }
     static Vector GreaterOrEqual(Vector a, Vector b) { return _mm256_cmp_pd(a, b, _CMP_GE_OS); }
+    static Vector Equal(Vector a, Vector b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
     static Vector Select(Vector mask, Vector a, Vector b) { return _mm256_blendv_pd(b, a, mask); }
     static int32_t Bits(Vector mask) { return _mm256_movemask_pd(mask); }
     static Vector TruncateThroughInt32(Vector v) { return _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(v)); }

@@ -10,6 +10,7 @@
 
 #include "filters/edge/edge_kernels.h"
 #include "filters/edge/near_angle.h"
+#include "tests/edge/instruction_sets.h"
 
 namespace qf {
 namespace {
@@ -239,10 +240,13 @@ TEST(ChromeProfile, IndicesOfSpansAreTheLibraryAnglesIndices) {
         }
         X.push_back(1.0);  // an odd count
         Y.push_back(-1.0);
-        std::vector<int32_t> index(X.size());
-        ChromeIndices(X.data(), Y.data(), int32_t(X.size()), s, index.data());
-        for (size_t i = 0; i < X.size(); ++i)
-            ASSERT_EQ(index[i], ChromeIndex(std::atan2(Y[i], X[i]), s)) << "s " << s << " y " << Y[i] << " x " << X[i];
+        for (const EdgeSpanSteps* steps : InstructionSets()) {
+            std::vector<int32_t> index(X.size());
+            ChromeIndices(*steps, X.data(), Y.data(), int32_t(X.size()), s, index.data());
+            for (size_t i = 0; i < X.size(); ++i)
+                ASSERT_EQ(index[i], ChromeIndex(std::atan2(Y[i], X[i]), s))
+                    << SetName(steps) << " s " << s << " y " << Y[i] << " x " << X[i];
+        }
     }
 }
 
