@@ -181,6 +181,9 @@ inline void ThinSoftDot(const double* magnitude, const double* dx, const double*
     out->flip[i] = c.which == 0 ? out->gy[i] : (c.which == 2 ? -out->gy[i] : out->gx[i]);
 }
 
+// The seven-variant kernel's variants, in the order of their edge styles.
+enum PatternVariant : int32_t { kTangled, kSplotchy, kRacetrack, kZero, kAntitangled, kChecker, kThorny };
+
 // The seven-variant kernel's per-call values.
 struct PatternFactors {
     int32_t variant;  // 0 tangled .. 6 thorny
@@ -201,9 +204,9 @@ struct PatternEntries {
 };
 int32_t PatternValue(const PatternEntries& e, const PatternFactors& f);
 // PatternValue of count neighbouring pixels from derivative entry p0 on (planes of row entries a row; an
-// absent plane is null), several pixels at a time.
-void PatternValues(const PatternFactors& f, const double* H, const double* V, int64_t p0, int64_t row, int32_t count,
-                   int32_t* out);
+// absent plane is null), by the given span steps.
+void PatternValues(const EdgeSpanSteps& steps, const PatternFactors& f, const double* H, const double* V, int64_t p0,
+                   int64_t row, int32_t count, int32_t* out);
 
 // --- Chrome. ---
 constexpr int32_t kChromeProfileSize = 361;
@@ -282,6 +285,9 @@ struct EdgeSpanSteps {
     // Chrome's profile positions, ChromeIndex(ChromeAngle(...), s) of each pixel, from both planes.
     int32_t (*chrome)(const double* dx, const double* dy, int64_t row, int32_t count, bool removeNoise, int32_t s,
                       int32_t* index);
+    // PatternValue of each pixel (H and V, either absent, at the span's first entry).
+    int32_t (*pattern)(const PatternFactors& f, const double* H, const double* V, int64_t row, int32_t count,
+                       int32_t* out);
 };
 extern const EdgeSpanSteps kEdgeSpanStepsSse2;
 extern const EdgeSpanSteps kEdgeSpanStepsAvx2;

@@ -12,6 +12,7 @@
 
 #include "filters/edge/edge_kernels.h"
 #include "filters/edge/near_angle.h"
+#include "filters/edge/near_log.h"
 
 namespace qf {
 
@@ -240,6 +241,149 @@ int32_t ChromeSpan(const double* dx, const double* dy, int64_t row, int32_t coun
         L::StoreTruncated(index + i, found);
     }
     return i;
+}
+
+// --- The seven-variant kernel, F::kCount pixels at a time: its single-precision steps in float lanes, its
+// double steps on the two halves of them. ---
+
+enum PatternPlanes : int32_t { kBothPlanes, kHorizontalPlane, kVerticalPlane };
+
+// float(p[i] - q[i]) of the lanes.
+template <typename F>
+[[gnu::always_inline]] inline typename F::Vector PlaneDifference(const double* p, const double* q) {
+    using D = typename F::Doubles;
+    return F::FromHalves(D::Sub(D::Load(p), D::Load(q)), D::Sub(D::Load(p + D::kCount), D::Load(q + D::kCount)));
+}
+// float(double(v) * scale) of the lanes.
+template <typename F>
+[[gnu::always_inline]] inline typename F::Vector ScaledInDouble(typename F::Vector v, typename F::Doubles::Vector scale) {
+    using D = typename F::Doubles;
+    return F::FromHalves(D::Mul(F::Low(v), scale), D::Mul(F::High(v), scale));
+}
+// LimitTo: below 0 gives 0, above the ceiling the ceiling, a NaN stays.
+template <typename F>
+[[gnu::always_inline]] inline typename F::Vector LimitToCeiling(typename F::Vector v, typename F::Vector ceiling) {
+    return F::Select(F::Greater(v, ceiling), ceiling, F::AndNot(F::Less(v, F::Zero()), v));
+}
+// Shape: ceiling - (ceiling - v)^2 / ceiling.
+template <typename F>
+[[gnu::always_inline]] inline typename F::Vector ShapeUnder(typename F::Vector v, typename F::Vector ceiling) {
+    const auto t = F::Sub(ceiling, v);
+    return F::Sub(ceiling, F::Div(F::Mul(t, t), ceiling));
+}
+
+// SplotchyDepth of the lanes of L2.
+template <typename F>
+[[gnu::always_inline]] inline typename F::Vector SplotchyDepthLanes(typename F::Vector L2, const PatternFactors& f) {
+    using D = typename F::Doubles;
+    const auto negated = F::Xor(ScaledInDouble<F>(L2, D::Broadcast(0.2)), F::Broadcast(-0.0f));
+    const auto d = F::Select(F::GreaterOrEqual(L2, F::Zero()), L2, negated);
+    const auto x = F::Add(F::Div(d, F::Broadcast(float(f.k))), F::Broadcast(9.0f));
+    const auto ln = FloatLog<F>(x);
+    const auto ratio = F::FromHalves(D::Sub(D::Mul(F::Low(ln), D::Broadcast(1.442695040888963)), D::Broadcast(3.169925001442312)),
+                                     D::Sub(D::Mul(F::High(ln), D::Broadcast(1.442695040888963)), D::Broadcast(3.169925001442312)));
+    const auto lifted = ScaledInDouble<F>(ratio, D::Broadcast(23.0));
+    const auto deep = F::Mul(lifted, F::Broadcast(float(f.k)));
+    return ScaledInDouble<F>(deep, D::Broadcast(f.scale));
+}
+
+// ThornyStrength of the lanes' own entries.
+template <typename F, int32_t kPlanes>
+[[gnu::always_inline]] inline typename F::Integers ThornyStrengthLanes(const double* H, const double* V,
+                                                                       const PatternFactors& f) {
+    using D = typename F::Doubles;
+    auto half = [&](int32_t at) {
+        const auto h = kPlanes != kVerticalPlane ? D::Load(H + at) : D::Zero();
+        const auto v = kPlanes != kHorizontalPlane ? D::Load(V + at) : D::Zero();
+        const auto value = D::Mul(D::Mul(D::Sqrt(D::Add(D::Mul(h, h), D::Mul(v, v))), D::Broadcast(f.scale)),
+                                  D::Broadcast(0.25));
+        return LimitToMaximum<D>(value, D::Broadcast(double(f.maximum)));
+    };
+    return F::TruncateHalves(half(0), half(D::kCount));
+}
+
+template <int32_t kVariant, int32_t kPlanes, typename F>
+int32_t PatternSpan(const PatternFactors& f, const double* H, const double* V, int64_t row, int32_t count,
+                    int32_t* out) {
+    using D = typename F::Doubles;
+    using FV = typename F::Vector;
+    const FV zero = F::Zero(), ceiling = F::Broadcast(f.ceiling);
+    const auto scale = D::Broadcast(f.scale), four = D::Broadcast(4.0);
+    const auto maximum = F::BroadcastInteger(f.maximum), none = F::BroadcastInteger(0);
+    int32_t i = 0;
+    for (; i + F::kCount <= count; i += F::kCount) {
+        // Differences are formed in double and held as floats.
+        FV a = zero, b = zero, c = zero;
+        if constexpr (kPlanes != kVerticalPlane) {
+            a = PlaneDifference<F>(H + i, H + i + 1);
+            c = PlaneDifference<F>(H + i, H + i + row);
+        }
+        if constexpr (kPlanes != kHorizontalPlane) b = PlaneDifference<F>(V + i, V + i + row);
+        if constexpr (kPlanes == kVerticalPlane) c = PlaneDifference<F>(V + i, V + i + 1);
+        const FV ab = F::Sub(a, b);
+        const FV squared = F::Mul(ab, ab);
+        auto radicand = [&](typename D::Vector sq, typename D::Vector cd) { return D::Add(sq, D::Mul(D::Mul(cd, four), cd)); };
+        const FV root = F::Sqrt(F::FromHalves(radicand(F::Low(squared), F::Low(c)), radicand(F::High(squared), F::High(c))));
+        const FV sum = F::Add(a, b);
+        const FV L1 = F::Add(sum, root);
+        const FV L2 = F::Sub(sum, root);
+        // max(x, 0) hands back x when x is not below 0, a NaN included, as std::max(x, 0.0f) does.
+        FV u;
+        if constexpr (kVariant == kSplotchy) {
+            u = LimitToCeiling<F>(SplotchyDepthLanes<F>(L2, f), ceiling);
+        } else {
+            const FV negated = F::Xor(L2, F::Broadcast(-0.0f));
+            u = ShapeUnder<F>(LimitToCeiling<F>(ScaledInDouble<F>(F::Max(zero, negated), scale), ceiling), ceiling);
+        }
+        const FV w = ShapeUnder<F>(LimitToCeiling<F>(ScaledInDouble<F>(F::Max(zero, L1), scale), ceiling), ceiling);
+        const auto U = F::Truncate(u);
+        const auto W = F::Truncate(w);
+        typename F::Integers v;
+        if constexpr (kVariant == kTangled || kVariant == kSplotchy) {
+            v = U;
+        } else if constexpr (kVariant == kRacetrack) {
+            v = F::IntegerSelect(F::IntegerGreater(U, W), U, W);
+        } else if constexpr (kVariant == kZero) {
+            v = F::IntegerAbsolute(F::IntegerSub(U, W));
+        } else if constexpr (kVariant == kAntitangled) {
+            v = W;
+        } else if constexpr (kVariant == kChecker) {
+            v = F::IntegerSelect(F::IntegerGreater(W, U), U, W);
+        } else {
+            const auto strength = ThornyStrengthLanes<F, kPlanes>(H + i, V + i, f);
+            v = F::IntegerSelect(F::IntegerGreater(W, strength), strength, W);
+        }
+        // std::clamp(v, 0, maximum)
+        v = F::IntegerSelect(F::IntegerGreater(none, v), none, v);
+        v = F::IntegerSelect(F::IntegerGreater(v, maximum), maximum, v);
+        F::StoreIntegers(out + i, v);
+    }
+    return i;
+}
+
+template <int32_t kVariant, typename F>
+int32_t PatternSpanOfPlanes(const PatternFactors& f, const double* H, const double* V, int64_t row, int32_t count,
+                            int32_t* out) {
+    if (H && V) return PatternSpan<kVariant, kBothPlanes, F>(f, H, V, row, count, out);
+    if (H) return PatternSpan<kVariant, kHorizontalPlane, F>(f, H, V, row, count, out);
+    return PatternSpan<kVariant, kVerticalPlane, F>(f, H, V, row, count, out);
+}
+
+// The pattern values of a span by its variant and the planes present; none without a plane.
+template <typename F>
+int32_t PatternSpanOf(const PatternFactors& f, const double* H, const double* V, int64_t row, int32_t count,
+                      int32_t* out) {
+    if (!H && !V) return 0;
+    switch (f.variant) {
+        case kTangled: return PatternSpanOfPlanes<kTangled, F>(f, H, V, row, count, out);
+        case kSplotchy: return PatternSpanOfPlanes<kSplotchy, F>(f, H, V, row, count, out);
+        case kRacetrack: return PatternSpanOfPlanes<kRacetrack, F>(f, H, V, row, count, out);
+        case kZero: return PatternSpanOfPlanes<kZero, F>(f, H, V, row, count, out);
+        case kAntitangled: return PatternSpanOfPlanes<kAntitangled, F>(f, H, V, row, count, out);
+        case kChecker: return PatternSpanOfPlanes<kChecker, F>(f, H, V, row, count, out);
+        case kThorny: return PatternSpanOfPlanes<kThorny, F>(f, H, V, row, count, out);
+        default: return 0;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "filters/edge/edge_kernels.h"
 #include "filters/edge/near_angle.h"
+#include "filters/edge/near_log.h"
 #include "tests/edge/instruction_sets.h"
 
 namespace qf {
@@ -136,13 +137,15 @@ TEST(PatternStep, SpansGiveTheValuesOfEachPixel) {
                 const PatternFactors f = MakePatternFactors(variant, 144, factor, k, maximum);
                 const double* hp = h ? H.data() : nullptr;
                 const double* vp = v ? V.data() : nullptr;
-                int32_t values[kCount];
-                PatternValues(f, hp, vp, kRow + 1, kRow, kCount, values);
-                for (int32_t i = 0; i < kCount; ++i) {
-                    const int64_t p = kRow + 1 + i;
-                    const PatternEntries e{h, v, h ? H[p] : 0, h ? H[p + 1] : 0, h ? H[p + kRow] : 0,
-                                           v ? V[p] : 0, v ? V[p + 1] : 0, v ? V[p + kRow] : 0};
-                    ASSERT_EQ(values[i], PatternValue(e, f)) << "pixel " << i;
+                for (const EdgeSpanSteps* steps : InstructionSets()) {
+                    int32_t values[kCount];
+                    PatternValues(*steps, f, hp, vp, kRow + 1, kRow, kCount, values);
+                    for (int32_t i = 0; i < kCount; ++i) {
+                        const int64_t p = kRow + 1 + i;
+                        const PatternEntries e{h, v, h ? H[p] : 0, h ? H[p + 1] : 0, h ? H[p + kRow] : 0,
+                                               v ? V[p] : 0, v ? V[p + 1] : 0, v ? V[p + kRow] : 0};
+                        ASSERT_EQ(values[i], PatternValue(e, f)) << SetName(steps) << " pixel " << i;
+                    }
                 }
             }
 }
@@ -217,6 +220,36 @@ TEST(NearAngle, WithinItsMarginOfTheLibraryAndOnlyWhereItServes) {
         alignas(16) double served[2];
         _mm_store_pd(served, NearAngleLanes<Sse2Lanes>(_mm_set1_pd(y), _mm_set1_pd(x)));
         EXPECT_EQ(served[0], 0.0) << y << " " << x;
+    }
+}
+
+TEST(NearLog, WithinItsMarginOfTheLibraryAndOnlyWhereItServes) {
+    // Powers of two and their neighbours (both sides of the mantissa's square-root split), the splotchy
+    // variant's range from 9 up, and the largest floats served.
+    std::vector<float> xs = {1.0f, 2.0f, 9.0f, 1.4142135f, 1.4142137f, 2.8284271f, 2.8284273f, 1024.0f, 3.0e38f * 0.99f};
+    uint32_t seed = 17;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        xs.push_back(std::ldexp(1.0f + float(seed >> 9) / 8388608.0f, int32_t(seed % 120)));
+    }
+    for (float x : xs) {
+        __m128d low, high;
+        NearLog<Sse2Floats>(_mm_set1_ps(x), &low, &high);
+        double near[2];
+        _mm_storeu_pd(near, low);
+        EXPECT_LE(std::fabs(near[0] - std::log(double(x))), kNearLogMargin / 64) << x;
+        EXPECT_NE(_mm_movemask_ps(NearLogLanes<Sse2Floats>(_mm_set1_ps(x))), 0) << x;
+        float logs[4];
+        _mm_storeu_ps(logs, FloatLog<Sse2Floats>(_mm_set1_ps(x)));
+        EXPECT_EQ(logs[0], float(std::log(double(x)))) << x;
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float x : {0.5f, 0.0f, -9.0f, inf, -inf, std::nanf("")}) {
+        EXPECT_EQ(_mm_movemask_ps(NearLogLanes<Sse2Floats>(_mm_set1_ps(x))), 0) << x;
+        float logs[4];
+        _mm_storeu_ps(logs, FloatLog<Sse2Floats>(_mm_set1_ps(x)));
+        const float expected = float(std::log(double(x)));
+        EXPECT_TRUE(logs[0] == expected || (std::isnan(logs[0]) && std::isnan(expected))) << x;
     }
 }
 
