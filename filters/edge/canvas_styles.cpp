@@ -116,35 +116,6 @@ void TurnGradientCornersSse2(const double* H, const double* V, const int64_t* q,
 
 namespace {
 
-// The factors of count pixels from entry p0 on, as ScribbleFactor gives each from the pixel's magnitude; two
-// pixels side by side in the lanes of a vector. A factor of no number converts as the processor converts it.
-void ScribbleFactors(const double* H, const double* V, int64_t p0, int32_t count, double f, int32_t gain,
-                     int32_t* out) {
-    const __m128d zero = _mm_setzero_pd();
-    const __m128d top = _mm_set1_pd(300.0);
-    int32_t i = 0;
-    for (; i + 2 <= count; i += 2) {
-        const __m128d h = H ? _mm_loadu_pd(H + p0 + i) : zero;
-        const __m128d v = V ? _mm_loadu_pd(V + p0 + i) : zero;
-        __m128d u = _mm_mul_pd(_mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(h, h), _mm_mul_pd(v, v))), _mm_set1_pd(f));
-        // u < 0 ? 0 : (u > 300 ? 300 : u), a NaN kept
-        u = _mm_andnot_pd(_mm_cmplt_pd(u, zero), u);
-        const __m128d over = _mm_cmpgt_pd(u, top);
-        u = _mm_or_pd(_mm_and_pd(over, top), _mm_andnot_pd(over, u));
-        const __m128d t = _mm_sub_pd(top, u);
-        const __m128d shaped = _mm_sub_pd(top, _mm_div_pd(_mm_mul_pd(t, t), top));
-        const __m128d sum = _mm_add_pd(_mm_mul_pd(_mm_add_pd(shaped, _mm_set1_pd(20.0)), _mm_set1_pd(double(gain))),
-                                       _mm_set1_pd(double((100 - gain) * 255)));
-        const __m128i factor = _mm_cvttpd_epi32(_mm_div_pd(sum, _mm_set1_pd(100.0)));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), factor);
-    }
-    for (; i < count; ++i) {
-        const double h = H ? H[p0 + i] : 0.0;
-        const double v = V ? V[p0 + i] : 0.0;
-        out[i] = ScribbleFactor(std::sqrt(h * h + v * v), f, gain);
-    }
-}
-
 // marks[x] = 0xff where cells[x] > 0, else 0, for x in [0, count).
 void MarkDrawingCells(const int32_t* cells, int32_t count, uint8_t* marks) {
     const __m128i zero = _mm_setzero_si128();
@@ -201,9 +172,14 @@ void DrawScribbleCells(const EdgeTilePlan& plan, TurnCorners turnCorners, const 
     int8_t* sector = reinterpret_cast<int8_t*>(plan.scratch[1]);
     int32_t* factor = reinterpret_cast<int32_t*>(plan.scratch[1] + (entryCount + 7) / 8);
     uint8_t* draws = reinterpret_cast<uint8_t*>(factor + int64_t(rows) * columns);
+    const EdgeSpanSteps& steps = SpanStepsOf(plan);
     auto factorRow = [&](int32_t y) {
         int32_t* cells = factor + int64_t(y) * columns;
-        ScribbleFactors(H, V, int64_t(y + 1) * row + 1, columns, f, plan.gain, cells);
+        const int64_t p = int64_t(y + 1) * row + 1;
+        const double* h = H ? H + p : nullptr;
+        const double* v = V ? V + p : nullptr;
+        for (int32_t x = steps.scribbleFactors(h, v, columns, f, plan.gain, cells); x < columns; ++x)
+            cells[x] = ScribbleFactor(std::sqrt((h ? h[x] * h[x] : 0.0) + (v ? v[x] * v[x] : 0.0)), f, plan.gain);
         MarkDrawingCells(cells, columns, draws + int64_t(y) * columns);
     };
     // The corners of plane row r: cell row y reads plane rows y + 1 and y + 2.
@@ -229,22 +205,37 @@ void DrawScribbleCells(const EdgeTilePlan& plan, TurnCorners turnCorners, const 
     for (int32_t i = 0; i < 4; ++i) o[i] = entries.row[i] * row + entries.column[i];
     factorRow(0);
     cornerRow(1);
+    float levels[kEdgeSpanPixels];
+    int32_t drawing[kEdgeSpanPixels];
     for (int32_t y = 0; y < rows; ++y) {
         if (y + 1 < rows) factorRow(y + 1);
         cornerRow(y + 2);
         const int32_t* cells = factor + int64_t(y) * columns;
         const int64_t base = int64_t(y + 1) * row + 1;
-        for (int32_t x = 0; x < columns; ++x) {
-            if (cells[x] <= 0) continue;  // a negative or zero factor draws nothing
-            const int64_t p = base + x;
-            const int32_t lowest =
-                std::min({2, int32_t(sector[p + o[0]]), int32_t(sector[p + o[1]]), int32_t(sector[p + o[2]]),
-                          int32_t(sector[p + o[3]])});
-            const float c[4] = {corner[p + o[0]], corner[p + o[1]], corner[p + o[2]], corner[p + o[3]]};
-            const int32_t contour = ContourCase(c[0], c[1], c[2], c[3], thresholds[lowest]);
-            if (contour == 0 || contour == 15) continue;  // no contour crosses the cell
-            TraceContourCell(c[0], c[1], c[2], c[3], thresholds[lowest], 0, x + plan.tileLeft, y + plan.tileTop,
-                             plan.canvas, 0, cells[x]);
+        for (int32_t x0 = 0; x0 < columns; x0 += kEdgeSpanPixels) {
+            const int32_t count = std::min(columns - x0, kEdgeSpanPixels);
+            const int64_t p0 = base + x0;
+            int32_t listed = 0;
+            for (int32_t i = steps.scribbleCells(corner + p0, sector + p0, o, cells + x0, count, thresholds, levels,
+                                                 drawing, &listed);
+                 i < count; ++i) {
+                if (cells[x0 + i] <= 0) continue;  // a negative or zero factor draws nothing
+                const int64_t p = p0 + i;
+                const int32_t lowest =
+                    std::min({2, int32_t(sector[p + o[0]]), int32_t(sector[p + o[1]]), int32_t(sector[p + o[2]]),
+                              int32_t(sector[p + o[3]])});
+                levels[i] = thresholds[lowest];
+                const int32_t contour =
+                    ContourCase(corner[p + o[0]], corner[p + o[1]], corner[p + o[2]], corner[p + o[3]], levels[i]);
+                drawing[listed] = i;
+                listed += contour != 0 && contour != 15;  // a contour crosses the cell
+            }
+            for (int32_t d = 0; d < listed; ++d) {
+                const int32_t i = drawing[d];
+                const int64_t p = p0 + i;
+                TraceContourCell(corner[p + o[0]], corner[p + o[1]], corner[p + o[2]], corner[p + o[3]], levels[i], 0,
+                                 x0 + i + plan.tileLeft, y + plan.tileTop, plan.canvas, 0, cells[x0 + i]);
+            }
         }
     }
 }

@@ -288,6 +288,15 @@ struct EdgeSpanSteps {
     // PatternValue of each pixel (H and V, either absent, at the span's first entry).
     int32_t (*pattern)(const PatternFactors& f, const double* H, const double* V, int64_t row, int32_t count,
                        int32_t* out);
+    // ScribbleFactor of each pixel's magnitude, with the magnitude factor f.
+    int32_t (*scribbleFactors)(const double* H, const double* V, int32_t count, double f, int32_t gain, int32_t* out);
+    // Scribble's cells of a row that draw: from the first cell's corner entries on (corner i at offset[i] from
+    // the cell's own entry), each cell's contour level (the start of the sector above its lowest corner's, from
+    // thresholds) into level, and the cells of a factor above 0 that a contour crosses appended in order to
+    // drawing, counted in *listed.
+    int32_t (*scribbleCells)(const float* corner, const int8_t* sector, const int64_t offset[4], const int32_t* factor,
+                             int32_t count, const float thresholds[3], float* level, int32_t* drawing,
+                             int32_t* listed);
 };
 extern const EdgeSpanSteps kEdgeSpanStepsSse2;
 extern const EdgeSpanSteps kEdgeSpanStepsAvx2;

@@ -386,6 +386,67 @@ int32_t PatternSpanOf(const PatternFactors& f, const double* H, const double* V,
     }
 }
 
+// --- Scribble. ---
+
+// ScribbleFactor of each pixel's own magnitude; a factor of no number converts as the processor converts it.
+template <typename L>
+int32_t ScribbleFactorSpan(const double* H, const double* V, int32_t count, double f, int32_t gain, int32_t* out) {
+    using Vec = typename L::Vector;
+    const Vec top = L::Broadcast(300.0), factor = L::Broadcast(f), g = L::Broadcast(double(gain));
+    const Vec lift = L::Broadcast(20.0), base = L::Broadcast(double((100 - gain) * 255)), hundred = L::Broadcast(100.0);
+    int32_t i = 0;
+    for (; i + L::kCount <= count; i += L::kCount) {
+        const Vec h = LoadOrZero<L>(H, i), v = LoadOrZero<L>(V, i);
+        Vec u = L::Mul(L::Sqrt(L::Add(L::Mul(h, h), L::Mul(v, v))), factor);
+        // u < 0 ? 0 : (u > 300 ? 300 : u), a NaN kept
+        u = L::AndNot(L::Less(u, L::Zero()), u);
+        u = L::Select(L::Greater(u, top), top, u);
+        const Vec t = L::Sub(top, u);
+        const Vec shaped = L::Sub(top, L::Div(L::Mul(t, t), top));
+        L::StoreTruncated(out + i, L::Div(L::Add(L::Mul(L::Add(shaped, lift), g), base), hundred));
+    }
+    return i;
+}
+
+// The cells of a row that draw: from the first cell's corner entries on (corner i of a cell at entries offset[i]
+// from its own), those of a factor above 0 across which the contour at their level runs, that is whose corners
+// do not all lie above it nor all not above it. Each cell's level, the start of the sector above its lowest
+// corner's, goes to level; the cells that draw are listed in order in drawing, their count in *listed.
+template <typename F>
+int32_t ScribbleCellSpan(const float* corner, const int8_t* sector, const int64_t offset[4], const int32_t* factor,
+                         int32_t count, const float thresholds[3], float* level, int32_t* drawing, int32_t* listed) {
+    using V = typename F::Vector;
+    const auto two = F::BroadcastInteger(2), one = F::BroadcastInteger(1), none = F::BroadcastInteger(0);
+    const V t0 = F::Broadcast(thresholds[0]), t1 = F::Broadcast(thresholds[1]), t2 = F::Broadcast(thresholds[2]);
+    int32_t n = *listed;
+    int32_t i = 0;
+    for (; i + F::kCount <= count; i += F::kCount) {
+        auto lowest = two;
+        V above[4];
+        for (int32_t c = 0; c < 4; ++c) {
+            const auto s = F::LoadBytes(sector + i + offset[c]);
+            lowest = F::IntegerSelect(F::IntegerGreater(lowest, s), s, lowest);
+            above[c] = F::Load(corner + i + offset[c]);
+        }
+        const V t = F::Select(F::FromBits(F::IntegerEqual(lowest, none)), t0,
+                              F::Select(F::FromBits(F::IntegerEqual(lowest, one)), t1, t2));
+        V any = F::Zero(), all = F::FromBits(F::BroadcastInteger(-1));
+        for (int32_t c = 0; c < 4; ++c) {
+            const V over = F::Greater(above[c], t);
+            any = F::Or(any, over);
+            all = F::And(all, over);
+        }
+        F::Store(level + i, t);
+        const int32_t draws = F::Bits(F::And(F::AndNot(all, any), F::Positive(F::LoadIntegers(factor + i))));
+        for (int32_t l = 0; l < F::kCount; ++l) {
+            drawing[n] = i + l;
+            n += (draws >> l) & 1;
+        }
+    }
+    *listed = n;
+    return i;
+}
+
 }  // namespace
 
 }  // namespace qf

@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace qf {
 
@@ -127,6 +128,14 @@ struct Sse2Floats {
     // Where the integer lanes are above 0, as a float mask.
     static Vector Positive(Integers v) { return _mm_castsi128_ps(_mm_cmpgt_epi32(v, _mm_setzero_si128())); }
     static Integers IntegerGreater(Integers a, Integers b) { return _mm_cmpgt_epi32(a, b); }
+    static Integers IntegerEqual(Integers a, Integers b) { return _mm_cmpeq_epi32(a, b); }
+    // kCount bytes, each widened to an integer lane without its sign.
+    static Integers LoadBytes(const int8_t* p) {
+        int32_t four;
+        std::memcpy(&four, p, 4);
+        const __m128i zero = _mm_setzero_si128();
+        return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);
+    }
     static Integers IntegerSub(Integers a, Integers b) { return _mm_sub_epi32(a, b); }
     static Integers IntegerSelect(Integers mask, Integers a, Integers b) {
         return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));

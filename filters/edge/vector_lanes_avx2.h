@@ -105,6 +105,10 @@ struct Avx2Floats {
         return _mm256_castsi256_ps(_mm256_cmpgt_epi32(v, _mm256_setzero_si256()));
     }
     static Integers IntegerGreater(Integers a, Integers b) { return _mm256_cmpgt_epi32(a, b); }
+    static Integers IntegerEqual(Integers a, Integers b) { return _mm256_cmpeq_epi32(a, b); }
+    static Integers LoadBytes(const int8_t* p) {
+        return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+    }
     static Integers IntegerSub(Integers a, Integers b) { return _mm256_sub_epi32(a, b); }
     static Integers IntegerSelect(Integers mask, Integers a, Integers b) { return _mm256_blendv_epi8(b, a, mask); }
     static Integers IntegerAbsolute(Integers v) { return _mm256_abs_epi32(v); }

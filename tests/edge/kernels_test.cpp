@@ -1,6 +1,7 @@
 // The style steps of the edge kernels against their stated pixel values.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -147,6 +148,71 @@ TEST(PatternStep, SpansGiveTheValuesOfEachPixel) {
                         ASSERT_EQ(values[i], PatternValue(e, f)) << SetName(steps) << " pixel " << i;
                     }
                 }
+            }
+}
+
+TEST(SpanSteps, EveryPixelTakesItsOneStepValueOnEachInstructionSet) {
+    // Three rows of planes with every kind of value, a magnitude plane made from them, and the span starting on
+    // the middle row, its length no whole number of vectors.
+    constexpr int64_t kRow = 83;
+    constexpr int32_t kCount = kRow - 2;
+    std::vector<double> H(3 * kRow), V(3 * kRow), magnitude(3 * kRow), luminance(kCount);
+    uint32_t seed = 23;
+    const double specials[] = {0.0, -0.0, 1e-300, -7e5, 3e38, std::numeric_limits<double>::infinity(), std::nan("")};
+    for (std::vector<double>* plane : {&H, &V})
+        for (double& d : *plane) {
+            seed = seed * 1664525u + 1013904223u;
+            d = (seed >> 28) == 0 ? specials[(seed >> 8) % std::size(specials)]
+                                  : (double(seed >> 8) / 16777216.0 - 0.5) * ((seed & 1) ? 3.0 : 400.0);
+        }
+    for (double& l : luminance) {
+        seed = seed * 1664525u + 1013904223u;
+        l = double(HaloLuminance(int32_t(seed >> 24), int32_t((seed >> 16) & 255), int32_t((seed >> 8) & 255), true));
+    }
+    for (const EdgeSpanSteps* steps : InstructionSets())
+        for (auto [h, v] : {std::pair{true, true}, {true, false}, {false, true}})
+            for (auto [k, maximum] : {std::pair{1, 255}, {128, 32768}}) {
+                SCOPED_TRACE(testing::Message() << SetName(steps) << " planes " << h << v << " k " << k);
+                const double* hp = h ? H.data() + kRow : nullptr;
+                const double* vp = v ? V.data() + kRow : nullptr;
+                for (size_t q = 0; q < magnitude.size(); ++q)
+                    magnitude[q] = EntryMagnitude(h ? H.data() : nullptr, v ? V.data() : nullptr, int64_t(q), 1.0);
+                const double* m = magnitude.data() + kRow;
+                int32_t got[kCount];
+                const int32_t blurry = steps->blurry(hp, vp, kCount, 144.0 / 3.0, maximum, got);
+                for (int32_t i = 0; i < blurry; ++i)
+                    ASSERT_EQ(got[i], BlurryValue(h ? hp[i] : 0.0, v ? vp[i] : 0.0, 48.0, maximum)) << "blurry " << i;
+                const HaloFactors halo = MakeHaloFactors(144, 20);
+                const int32_t halos = steps->halo(hp, vp, luminance.data(), kCount, halo, maximum, got);
+                for (int32_t i = 0; i < halos; ++i)
+                    ASSERT_EQ(got[i], HaloValue(h ? hp[i] : 0.0, v ? vp[i] : 0.0, float(luminance[i]), halo, maximum))
+                        << "halo " << i;
+                const int32_t thin = steps->thinHard(m, hp, vp, kRow, kCount, 144, maximum, got);
+                for (int32_t i = 0; i < thin; ++i)
+                    ASSERT_EQ(got[i], ThinHardValue(GatherWindow(m, hp, vp, i, kRow), 144, maximum)) << "thin/hard " << i;
+                ThinSoftDots dots, expected;
+                const int32_t soft = steps->thinSoftDots(m, hp, vp, kRow, kCount, 144.0, double(k), &dots);
+                for (int32_t i = 0; i < soft; ++i) {
+                    ThinSoftDot(m, hp, vp, i, kRow, 144.0, double(k), &expected);
+                    ASSERT_EQ(dots.value[i], expected.value[i]) << "thin/soft " << i;
+                    for (auto field : {&ThinSoftDots::d1, &ThinSoftDots::d2, &ThinSoftDots::gx, &ThinSoftDots::gy,
+                                       &ThinSoftDots::flip})
+                        ASSERT_EQ(std::bit_cast<uint32_t>((dots.*field)[i]), std::bit_cast<uint32_t>((expected.*field)[i]))
+                            << "thin/soft " << i;
+                }
+                const int32_t factors = steps->scribbleFactors(hp, vp, kCount, 0.75, 144, got);
+                for (int32_t i = 0; i < factors; ++i) {
+                    const double x = h ? hp[i] : 0.0, y = v ? vp[i] : 0.0;
+                    ASSERT_EQ(got[i], ScribbleFactor(std::sqrt(x * x + y * y), 0.75, 144)) << "scribble " << i;
+                }
+                if (!h || !v) continue;
+                for (const bool removeNoise : {false, true}) {
+                    const int32_t chrome = steps->chrome(hp, vp, kRow, kCount, removeNoise, k, got);
+                    for (int32_t i = 0; i < chrome; ++i)
+                        ASSERT_EQ(got[i], ChromeIndex(ChromeAngle(hp, vp, i, kRow, double(k), removeNoise), k))
+                            << "chrome " << removeNoise << " " << i;
+                }
+                EXPECT_GE(blurry + halos + thin + soft + factors, 5 * (kCount - 7));
             }
 }
 
