@@ -124,7 +124,7 @@ void ReadSamples(const SampleReader<Sample>& s, int64_t x, int64_t y, int32_t co
 // vertical derivative reads. Only the smoothed entries a derivative reads are made, and the rings stay small
 // enough for the processor's nearest cache. They live in the smoothing planes, which the kernels then take as
 // scratch, so the pass takes no memory of its own.
-constexpr int32_t kMaxStripColumns = 96;
+constexpr int32_t kMaxStripColumns = 136;
 
 // Running sums: each starts from its first term (G[0] times the sample; 0 for the derivatives) and adds the
 // later terms in increasing k, the same in every lane and in the scalar tail.
@@ -297,7 +297,7 @@ void SmoothAndDerive(const SampleReader<Sample>& s, const GaussianTables& t, con
                      int64_t side) {
     const int64_t n2 = side - 80;  // derivative planes
     const int64_t strips = (n2 + kMaxStripColumns - 1) / kMaxStripColumns;
-    const int64_t width = (n2 + strips - 1) / strips;
+    const int64_t width = ((n2 + strips - 1) / strips + 7) / 8 * 8;
     for (int64_t c0 = 0; c0 < n2; c0 += width) DeriveStrip<Lanes>(s, t, planes, n2, c0, int32_t(std::min(width, n2 - c0)));
 }
 
