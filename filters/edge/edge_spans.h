@@ -389,11 +389,16 @@ int32_t PatternSpanOf(const PatternFactors& f, const double* H, const double* V,
 // --- Scribble. ---
 
 // ScribbleFactor of each pixel's own magnitude; a factor of no number converts as the processor converts it.
+// Both divisions are first taken as multiplications by the reciprocal, which moves the quotient by far less than
+// `clear`; a quotient that far from a whole number truncates as the divided one does. Otherwise the vector
+// divides.
 template <typename L>
 int32_t ScribbleFactorSpan(const double* H, const double* V, int32_t count, double f, int32_t gain, int32_t* out) {
     using Vec = typename L::Vector;
     const Vec top = L::Broadcast(300.0), factor = L::Broadcast(f), g = L::Broadcast(double(gain));
     const Vec lift = L::Broadcast(20.0), base = L::Broadcast(double((100 - gain) * 255)), hundred = L::Broadcast(100.0);
+    const Vec clear = L::Broadcast(1e-7), one = L::Broadcast(1.0);
+    const Vec third = L::Broadcast(1.0 / 300.0), hundredth = L::Broadcast(1.0 / 100.0);
     int32_t i = 0;
     for (; i + L::kCount <= count; i += L::kCount) {
         const Vec h = LoadOrZero<L>(H, i), v = LoadOrZero<L>(V, i);
@@ -401,8 +406,15 @@ int32_t ScribbleFactorSpan(const double* H, const double* V, int32_t count, doub
         // u < 0 ? 0 : (u > 300 ? 300 : u), a NaN kept
         u = L::AndNot(L::Less(u, L::Zero()), u);
         u = L::Select(L::Greater(u, top), top, u);
-        const Vec t = L::Sub(top, u);
-        const Vec shaped = L::Sub(top, L::Div(L::Mul(t, t), top));
+        const Vec square = L::Mul(L::Sub(top, u), L::Sub(top, u));
+        const Vec quick = L::Mul(L::Add(L::Mul(L::Add(L::Sub(top, L::Mul(square, third)), lift), g), base), hundredth);
+        const Vec fraction = Absolute<L>(L::Sub(quick, L::TruncateThroughInt32(quick)));
+        const Vec clearOfWhole = L::And(L::Greater(fraction, clear), L::Less(fraction, L::Sub(one, clear)));
+        if (L::Bits(clearOfWhole) == (1 << L::kCount) - 1) {
+            L::StoreTruncated(out + i, quick);
+            continue;
+        }
+        const Vec shaped = L::Sub(top, L::Div(square, top));
         L::StoreTruncated(out + i, L::Div(L::Add(L::Mul(L::Add(shaped, lift), g), base), hundred));
     }
     return i;

@@ -200,10 +200,14 @@ TEST(SpanSteps, EveryPixelTakesItsOneStepValueOnEachInstructionSet) {
                         ASSERT_EQ(std::bit_cast<uint32_t>((dots.*field)[i]), std::bit_cast<uint32_t>((expected.*field)[i]))
                             << "thin/soft " << i;
                 }
-                const int32_t factors = steps->scribbleFactors(hp, vp, kCount, 0.75, 144, got);
-                for (int32_t i = 0; i < factors; ++i) {
-                    const double x = h ? hp[i] : 0.0, y = v ? vp[i] : 0.0;
-                    ASSERT_EQ(got[i], ScribbleFactor(std::sqrt(x * x + y * y), 0.75, 144)) << "scribble " << i;
+                // Gains 100 and 0 give whole factors (shaped + 20, and 255).
+                int32_t factors = 0;
+                for (const int32_t gain : {144, 100, 0}) {
+                    factors = steps->scribbleFactors(hp, vp, kCount, 0.75, gain, got);
+                    for (int32_t i = 0; i < factors; ++i) {
+                        const double x = h ? hp[i] : 0.0, y = v ? vp[i] : 0.0;
+                        ASSERT_EQ(got[i], ScribbleFactor(std::sqrt(x * x + y * y), 0.75, gain)) << "scribble " << i;
+                    }
                 }
                 if (!h || !v) continue;
                 for (const bool removeNoise : {false, true}) {
