@@ -293,19 +293,24 @@ void ReadCanvasSpan(const ImageBuffer* canvas, int32_t x, int32_t y, int32_t cou
 }  // namespace
 
 void CompositeCanvasTile(const EdgeTilePlan& plan) {
-    // The flip replaces the tone curve here, so the frame's own flip stays off.
-    EdgeTilePlan unflipped = plan;
-    unflipped.flip = false;
+    // The flip replaces the tone curve here, so the frame's own flip stays off. At 8 bits the tone (or the flip)
+    // goes into the finish's table, and the canvas bytes are the edge values.
+    EdgeTilePlan composite = plan;
+    composite.flip = false;
+    uint8_t reversed[256];
+    for (int32_t v = 0; v < 256; ++v) reversed[v] = uint8_t(255 - v);
     const bool flip = plan.flip;
+    composite.valueMap8 = flip ? reversed : kCanvasToneCurve;
     const bool eightBit = plan.eightBit;
     const ImageBuffer* canvas = plan.canvas;
     const int32_t left = plan.tileLeft, top = plan.tileTop;
-    edge_frame::RunSpanFrame(unflipped, [=](int32_t x0, int32_t y, int64_t, const uint8_t*, int32_t, int32_t count,
+    edge_frame::RunSpanFrame(composite, [=](int32_t x0, int32_t y, int64_t, const uint8_t*, int32_t, int32_t count,
                                             int32_t* v) {
         ReadCanvasSpan(canvas, x0 + left, y + top, count, v);
+        if (eightBit) return;
         for (int32_t i = 0; i < count; ++i) {
             const int32_t tone = flip ? 255 - v[i] : kCanvasToneCurve[v[i]];
-            v[i] = eightBit ? tone : (tone == 255 ? 32768 : 128 * tone + tone / 2);
+            v[i] = tone == 255 ? 32768 : 128 * tone + tone / 2;
         }
     });
 }

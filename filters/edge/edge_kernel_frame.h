@@ -19,12 +19,13 @@ namespace qf::edge_frame {
 // Pixels per span: a row is finished, glued and stored in spans of this many.
 constexpr int32_t kSpan = kEdgeSpanPixels;
 
-// The finished effect of every 8-bit edge value, made once per tile: the flip, the ramp and the spill; each
-// entry padded to four values, so one vector move copies it.
+// The finished effect of every 8-bit edge value, made once per tile: the plan's value map, the flip, the ramp
+// and the spill; each entry padded to four values, so one vector move copies it.
 inline void FinishTable8(const EdgeTilePlan& plan, int32_t table[256][4]) {
     int32_t spilled[256][3];
     for (int32_t v = 0; v < 256; ++v) {
-        const uint8_t* entry = plan.ramp->entries[plan.flip ? 255 - v : v];
+        const int32_t mapped = plan.valueMap8 ? plan.valueMap8[v] : v;
+        const uint8_t* entry = plan.ramp->entries[plan.flip ? 255 - mapped : mapped];
         for (int32_t k = 0; k < 3; ++k) spilled[v][k] = entry[k];
     }
     plan.spill(&spilled[0][0], 256, 255);

@@ -49,6 +49,7 @@ struct EdgeTilePlan {
     bool removeNoise;              // chrome
     int32_t rotation;              // scribble
     const EdgeSpanSteps* steps;    // the span steps of the processor's instruction set; null: chosen here
+    const uint8_t* valueMap8;      // 8-bit data: each edge value's stand-in before the finish; null: itself
     // Where the finished pixels go.
     GluePlan glue;
     uint8_t* output;            // host output at the output rectangle's top-left (targets 0 and 1)

@@ -66,6 +66,7 @@ EdgeTilePlan MakeTilePlan(const EdgeRender& r, const TileUnit& unit, const doubl
     plan.store = StoreSpanFor(unit.glue);
     plan.storeFloat = StoreFloatSpanFor(unit.glue);
     plan.steps = r.steps;
+    plan.valueMap8 = nullptr;
     return plan;
 }
 
