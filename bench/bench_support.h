@@ -2,6 +2,8 @@
 // two pieces of work timed in turn (bench_timing.h), as the minimum and the median of several rounds.
 #pragma once
 
+#include <malloc.h>
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -81,5 +83,9 @@ inline void PrintRow(const char* what, const PairTimings& t) {
                 t.theirs.Min() * 1000, t.theirs.Median() * 1000, t.ours.Min() / t.theirs.Min(),
                 t.ours.Median() / t.theirs.Median());
 }
+
+// Gives the memory the process has freed back to the system, so the next allocations are fresh pages that
+// are mapped as they are first touched, as in a process that has just started.
+inline void ReleaseFreedMemory() { malloc_trim(0); }
 
 }  // namespace qf::bench
