@@ -119,11 +119,11 @@ void ReadSamples(const SampleReader<Sample>& s, int64_t x, int64_t y, int32_t co
 }
 
 // The pass walks the tile in strips of output columns and, in each strip, down the rows once: a ring of
-// sample rows feeds the vertical smoothing of one row, which the horizontal derivative of that row reads at
-// once, and the horizontal smoothing of each row, kept in a ring as deep as the derivative's reach, which the
-// vertical derivative reads. Only the smoothed entries a derivative reads are made, and the rings stay small
-// enough for the processor's nearest cache. They live in the smoothing planes, which the kernels then take as
-// scratch, so the pass takes no memory of its own.
+// sample rows feeds the vertical smoothing of two rows at a time, which the horizontal derivative of those rows
+// reads at once, and the horizontal smoothing of each row, kept in a ring as deep as the derivative's reach,
+// which the vertical derivative reads, again two rows at a time. Only the smoothed entries a derivative reads
+// are made, and the rings stay small enough for the processor's nearest caches. They live in the smoothing
+// planes, which the kernels then take as scratch, so the pass takes no memory of its own.
 constexpr int32_t kMaxStripColumns = 136;
 
 // Running sums: each starts from its first term (G[0] times the sample; 0 for the derivatives) and adds the
@@ -241,6 +241,58 @@ void VerticalDerivativeRow(const GaussianTables& t, int32_t reach, const double*
     }
 }
 
+// Two neighbouring rows of a vertical filter over `width` columns: rows[i] is ring row i; the first output row
+// is centred on rows[reach], the second on rows[reach + 1]. The smoothing starts each sum from W[0] times the
+// centre and adds W[k] times the sum of the rows k above and below; the derivative starts from 0 and adds W[k]
+// times their difference. A row the first output reads below is the row the second reads one tap nearer, so
+// each ring row is loaded once for both.
+template <typename Lanes, bool kSmoothing>
+void VerticalPair(const double* W, int32_t reach, const double* const* rows, int32_t width, double* __restrict out0,
+                  double* __restrict out1) {
+    using V = typename Lanes::Vector;
+    constexpr int32_t n = Lanes::kCount;
+    auto combine = [](V a, V b) { return kSmoothing ? Lanes::Add(a, b) : Lanes::Sub(a, b); };
+    int32_t c = 0;
+    for (; c + 2 * n <= width; c += 2 * n) {
+        V a0 = Lanes::Load(rows[reach] + c), a1 = Lanes::Load(rows[reach] + c + n);
+        V b0 = Lanes::Load(rows[reach + 1] + c), b1 = Lanes::Load(rows[reach + 1] + c + n);
+        V first0, first1, second0, second1;
+        if constexpr (kSmoothing) {
+            const V w = Lanes::Broadcast(W[0]);
+            first0 = Lanes::Mul(w, a0), first1 = Lanes::Mul(w, a1);
+            second0 = Lanes::Mul(w, b0), second1 = Lanes::Mul(w, b1);
+        } else {
+            first0 = first1 = second0 = second1 = Lanes::Broadcast(0.0);
+        }
+        for (int32_t k = 1; k <= reach; ++k) {
+            const V w = Lanes::Broadcast(W[k]);
+            const V above0 = Lanes::Load(rows[reach - k] + c), above1 = Lanes::Load(rows[reach - k] + c + n);
+            const V next0 = Lanes::Load(rows[reach + 1 + k] + c), next1 = Lanes::Load(rows[reach + 1 + k] + c + n);
+            first0 = Lanes::Add(first0, Lanes::Mul(w, combine(above0, b0)));
+            first1 = Lanes::Add(first1, Lanes::Mul(w, combine(above1, b1)));
+            second0 = Lanes::Add(second0, Lanes::Mul(w, combine(a0, next0)));
+            second1 = Lanes::Add(second1, Lanes::Mul(w, combine(a1, next1)));
+            a0 = above0, a1 = above1, b0 = next0, b1 = next1;
+        }
+        Lanes::Store(out0 + c, first0);
+        Lanes::Store(out0 + c + n, first1);
+        Lanes::Store(out1 + c, second0);
+        Lanes::Store(out1 + c + n, second1);
+    }
+    for (; c < width; ++c) {
+        double first = kSmoothing ? W[0] * rows[reach][c] : 0.0;
+        double second = kSmoothing ? W[0] * rows[reach + 1][c] : 0.0;
+        for (int32_t k = 1; k <= reach; ++k) {
+            first += W[k] * (kSmoothing ? rows[reach - k][c] + rows[reach + k][c]
+                                        : rows[reach - k][c] - rows[reach + k][c]);
+            second += W[k] * (kSmoothing ? rows[reach + 1 - k][c] + rows[reach + 1 + k][c]
+                                         : rows[reach + 1 - k][c] - rows[reach + 1 + k][c]);
+        }
+        out0[c] = first;
+        out1[c] = second;
+    }
+}
+
 // A ring of rows in scratch memory, turned by one slot per row: row(i) is the row i slots from the oldest.
 struct RowRing {
     double* slots[2 * kMaxGaussianTaps];
@@ -266,26 +318,33 @@ void DeriveStrip(const SampleReader<Sample>& s, const GaussianTables& t, const D
     const int32_t smooth = t.taps - 2;  // reach of the smoothing
     const int32_t reach = t.taps - 1;   // reach of the derivatives
     const int32_t span = width + 2 * reach;
-    RowRing samples(planes.verticalSmoothing, 2 * smooth + 1, span);
-    double* vertical = planes.verticalSmoothing + int64_t(2 * smooth + 1) * span;
-    RowRing horizontal(planes.horizontalSmoothing, 2 * reach + 1, width);
-    const double* rows[2 * kMaxGaussianTaps];
+    // Each ring holds one row more than one output row reads, for the output rows taken in pairs.
+    RowRing samples(planes.verticalSmoothing, 2 * smooth + 2, span);
+    double* vertical[2] = {planes.verticalSmoothing + int64_t(2 * smooth + 2) * span,
+                           planes.verticalSmoothing + int64_t(2 * smooth + 3) * span};
+    RowRing horizontal(planes.horizontalSmoothing, 2 * reach + 2, width);
     const int64_t left = 40 + c0 - reach;
     // Sample row y enters the rings; the vertical smoothing of row y - smooth and the vertical derivative of
-    // row y - reach then have every row they read.
+    // row y - reach then have every row they read. Output rows go in pairs, the second of each pair completing
+    // it, and a last row of an odd count alone.
     for (int64_t y = 40 - reach; y < 40 + n2 + reach; ++y) {
         ReadSamples<Lanes>(s, left, y, span, samples.Newest());
         HorizontalSmoothRow<Lanes>(t, smooth, samples.Newest() + reach, width, horizontal.Newest());
         const int64_t rowV = y - smooth - 40;
-        if (rowV >= 0 && rowV < n2) {
-            for (int32_t i = 0; i < samples.depth; ++i) rows[i] = samples.slots[i];
-            VerticalSmoothRow<Lanes>(t, smooth, rows, span, vertical);
-            HorizontalDerivativeRow<Lanes>(t, reach, vertical + reach, width, planes.dx + rowV * n2 + c0);
+        if (rowV >= 0 && rowV < n2 && (rowV % 2 == 1 || rowV == n2 - 1)) {
+            const bool pair = rowV % 2 == 1;
+            if (pair) VerticalPair<Lanes, true>(t.G, smooth, samples.slots, span, vertical[0], vertical[1]);
+            else VerticalSmoothRow<Lanes>(t, smooth, samples.slots + 1, span, vertical[1]);
+            for (int32_t i = pair ? 0 : 1; i < 2; ++i)
+                HorizontalDerivativeRow<Lanes>(t, reach, vertical[i] + reach, width,
+                                               planes.dx + (rowV - 1 + i) * n2 + c0);
         }
         const int64_t rowH = y - reach - 40;
-        if (rowH >= 0) {
-            for (int32_t i = 0; i < horizontal.depth; ++i) rows[i] = horizontal.slots[i];
-            VerticalDerivativeRow<Lanes>(t, reach, rows, width, planes.dy + rowH * n2 + c0);
+        if (rowH >= 0 && (rowH % 2 == 1 || rowH == n2 - 1)) {
+            if (rowH % 2 == 1)
+                VerticalPair<Lanes, false>(t.D, reach, horizontal.slots, width, planes.dy + (rowH - 1) * n2 + c0,
+                                           planes.dy + rowH * n2 + c0);
+            else VerticalDerivativeRow<Lanes>(t, reach, horizontal.slots + 1, width, planes.dy + rowH * n2 + c0);
         }
         samples.Turn();
         horizontal.Turn();
@@ -298,7 +357,8 @@ void SmoothAndDerive(const SampleReader<Sample>& s, const GaussianTables& t, con
     const int64_t n2 = side - 80;  // derivative planes
     const int64_t strips = (n2 + kMaxStripColumns - 1) / kMaxStripColumns;
     const int64_t width = ((n2 + strips - 1) / strips + 7) / 8 * 8;
-    for (int64_t c0 = 0; c0 < n2; c0 += width) DeriveStrip<Lanes>(s, t, planes, n2, c0, int32_t(std::min(width, n2 - c0)));
+    for (int64_t c0 = 0; c0 < n2; c0 += width)
+        DeriveStrip<Lanes>(s, t, planes, n2, c0, int32_t(std::min(width, n2 - c0)));
 }
 
 // Magnitude rows: every entry as one lane computes it, sqrt(h h + v v) / divisor, the square root and the
