@@ -192,9 +192,13 @@ void DrawScribbleCells(const EdgeTilePlan& plan, TurnCorners turnCorners, const 
         }
         const int64_t base = int64_t(r) * row + 1;
         int32_t waiting = 0;
-        for (int32_t x = 0; x <= columns; ++x) {
-            pending[waiting] = base + x;
-            waiting += needed[x] & 1;
+        if (std::memchr(needed, 0, size_t(columns) + 1) == nullptr) {  // every entry, as in most rows of a photograph
+            for (; waiting <= columns; ++waiting) pending[waiting] = base + waiting;
+        } else {
+            for (int32_t x = 0; x <= columns; ++x) {
+                pending[waiting] = base + x;
+                waiting += needed[x] & 1;
+            }
         }
         if (waiting % 2) pending[waiting] = pending[waiting - 1];  // one more lane: the last entry again
         turnCorners(pending, waiting + waiting % 2, turn, corner, sector);
@@ -283,7 +287,18 @@ void ReadCanvasSpan(const ImageBuffer* canvas, int32_t x, int32_t y, int32_t cou
         int32_t run;
         const uint8_t* row = RunAt<const uint8_t>(canvas, 0, x, y, &run);
         if (run >= count) {
-            for (int32_t i = 0; i < count; ++i) out[i] = row[i];
+            int32_t i = 0;
+            const __m128i zero = _mm_setzero_si128();
+            for (; i + 16 <= count; i += 16) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+                const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
+                __m128i* to = reinterpret_cast<__m128i*>(out + i);
+                _mm_storeu_si128(to, _mm_unpacklo_epi16(low, zero));
+                _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low, zero));
+                _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(high, zero));
+                _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(high, zero));
+            }
+            for (; i < count; ++i) out[i] = row[i];
             return;
         }
     }

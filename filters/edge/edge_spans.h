@@ -7,6 +7,7 @@
 // each file keeps its own copy and no wider code can be reached from the baseline.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -424,36 +425,46 @@ int32_t ScribbleFactorSpan(const double* H, const double* V, int32_t count, doub
 // from its own), those of a factor above 0 across which the contour at their level runs, that is whose corners
 // do not all lie above it nor all not above it. Each cell's level, the start of the sector above its lowest
 // corner's, goes to level; the cells that draw are listed in order in drawing, their count in *listed.
+// The lanes set in an 8-bit mask, in order, and how many there are: a mask's lanes listed with a few moves.
+struct LaneList {
+    uint8_t lanes[8];
+    uint8_t count;
+};
+constexpr std::array<LaneList, 256> MakeLaneLists() {
+    std::array<LaneList, 256> lists{};
+    for (int32_t mask = 0; mask < 256; ++mask)
+        for (int32_t l = 0; l < 8; ++l)
+            if ((mask >> l) & 1) lists[size_t(mask)].lanes[lists[size_t(mask)].count++] = uint8_t(l);
+    return lists;
+}
+constexpr std::array<LaneList, 256> kLaneLists = MakeLaneLists();
+
 template <typename F>
 int32_t ScribbleCellSpan(const float* corner, const int8_t* sector, const int64_t offset[4], const int32_t* factor,
                          int32_t count, const float thresholds[3], float* level, int32_t* drawing, int32_t* listed) {
     using V = typename F::Vector;
     const auto two = F::BroadcastInteger(2), one = F::BroadcastInteger(1), none = F::BroadcastInteger(0);
     const V t0 = F::Broadcast(thresholds[0]), t1 = F::Broadcast(thresholds[1]), t2 = F::Broadcast(thresholds[2]);
+    const int64_t o0 = offset[0], o1 = offset[1], o2 = offset[2], o3 = offset[3];
+    auto lower = [](auto a, auto b) { return F::IntegerSelect(F::IntegerGreater(a, b), b, a); };
     int32_t n = *listed;
     int32_t i = 0;
     for (; i + F::kCount <= count; i += F::kCount) {
-        auto lowest = two;
-        V above[4];
-        for (int32_t c = 0; c < 4; ++c) {
-            const auto s = F::LoadBytes(sector + i + offset[c]);
-            lowest = F::IntegerSelect(F::IntegerGreater(lowest, s), s, lowest);
-            above[c] = F::Load(corner + i + offset[c]);
-        }
+        const auto lowest = lower(lower(lower(lower(two, F::LoadBytes(sector + i + o0)), F::LoadBytes(sector + i + o1)),
+                                        F::LoadBytes(sector + i + o2)),
+                                  F::LoadBytes(sector + i + o3));
         const V t = F::Select(F::FromBits(F::IntegerEqual(lowest, none)), t0,
                               F::Select(F::FromBits(F::IntegerEqual(lowest, one)), t1, t2));
-        V any = F::Zero(), all = F::FromBits(F::BroadcastInteger(-1));
-        for (int32_t c = 0; c < 4; ++c) {
-            const V over = F::Greater(above[c], t);
-            any = F::Or(any, over);
-            all = F::And(all, over);
-        }
+        const V over0 = F::Greater(F::Load(corner + i + o0), t), over1 = F::Greater(F::Load(corner + i + o1), t);
+        const V over2 = F::Greater(F::Load(corner + i + o2), t), over3 = F::Greater(F::Load(corner + i + o3), t);
+        const V any = F::Or(F::Or(over0, over1), F::Or(over2, over3));
+        const V all = F::And(F::And(over0, over1), F::And(over2, over3));
         F::Store(level + i, t);
         const int32_t draws = F::Bits(F::And(F::AndNot(all, any), F::Positive(F::LoadIntegers(factor + i))));
-        for (int32_t l = 0; l < F::kCount; ++l) {
-            drawing[n] = i + l;
-            n += (draws >> l) & 1;
-        }
+        // Every lane's slot is written; only the first `count` of the list are kept.
+        const LaneList& list = kLaneLists[size_t(draws)];
+        for (int32_t l = 0; l < F::kCount; ++l) drawing[n + l] = i + list.lanes[l];
+        n += list.count;
     }
     *listed = n;
     return i;
