@@ -354,6 +354,11 @@ StoreSpanFunction StoreSpanFor(const GluePlan& plan) {
                                      : IntegerStoreFor<uint16_t>(preview, plan.threeChannel, plan.transparency);
 }
 
+bool StoresPackedColourBytes(const GluePlan& plan, int64_t outputColumnBytes) {
+    return plan.depth == kGlueDepth8 && plan.target != kTargetCapture && plan.target != kTargetPreview &&
+           plan.threeChannel && !plan.transparency && outputColumnBytes == 3;
+}
+
 StoreFloatSpanFunction StoreFloatSpanFor(const GluePlan& plan) {
     if (plan.target == kTargetCapture) return StoreCaptureFloatSpan;
     return FloatStoreFor(plan.target == kTargetPreview, plan.threeChannel, plan.transparency);

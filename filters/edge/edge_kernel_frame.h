@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "blend/glue.h"
 #include "blend/ramps.h"
@@ -112,6 +113,31 @@ inline GluePlace SpanPlace(const EdgeTilePlan& plan, int32_t x0, int32_t y) {
     return place;
 }
 
+// The rows of an 8-bit output rectangle whose store keeps packed colour bytes and whose glue leaves the effect as
+// it is: each edge value's finished bytes copied straight to the output, four at a time but for the row's last
+// pixel, whose fourth byte would lie past it.
+template <typename SpanStep>
+void RunPackedRows(const EdgeTilePlan& plan, const int32_t (*finished)[4], SpanStep step) {
+    uint8_t bytes[256][4];
+    for (int32_t v = 0; v < 256; ++v)
+        for (int32_t k = 0; k < 4; ++k) bytes[v][k] = uint8_t(finished[v][k]);
+    int32_t v[kSpan];
+    for (int32_t y = 0; y < plan.rows; ++y) {
+        const uint8_t* tileRow =
+            plan.tilePixels + int64_t(y + kEdgeApron) * plan.tileRowBytes + int64_t(kEdgeApron) * plan.tilePixelBytes;
+        const int64_t planeBase = int64_t(y + 1) * plan.planeRow + 1;
+        uint8_t* out = plan.output + int64_t(y) * plan.outputRowBytes;
+        for (int32_t x0 = 0; x0 < plan.columns; x0 += kSpan) {
+            const int32_t n = plan.columns - x0 < kSpan ? plan.columns - x0 : kSpan;
+            step(x0, y, planeBase + x0, tileRow + int64_t(x0) * 4, 4, n, v);
+            uint8_t* o = out + int64_t(x0) * 3;
+            const int32_t whole = x0 + n == plan.columns ? n - 1 : n;
+            for (int32_t i = 0; i < whole; ++i) std::memcpy(o + 3 * i, bytes[v[i]], 4);
+            if (whole < n) std::memcpy(o + 3 * (n - 1), bytes[v[n - 1]], 3);
+        }
+    }
+}
+
 // The rows of the output rectangle at one pixel format: each row in spans, the step first for the whole span,
 // then the finish, the glue and the store the plan chose.
 template <int32_t kPixelBytes, typename SpanStep>
@@ -119,7 +145,11 @@ void RunRows(const EdgeTilePlan& plan, SpanStep step) {
     int32_t v[kSpan], e[3 * kSpan + 1], s[3 * kSpan], a[kSpan];
     float ef[3 * kSpan], af[kSpan];
     int32_t finished8[256][4];
-    if constexpr (kPixelBytes == 4) FinishTable8(plan, finished8);
+    if constexpr (kPixelBytes == 4) {
+        FinishTable8(plan, finished8);
+        if (plan.output && !plan.glueSpan && StoresPackedColourBytes(plan.glue, plan.outputColumnBytes))
+            return RunPackedRows(plan, finished8, step);
+    }
     const int32_t pixelBytes = plan.floatData ? plan.tilePixelBytes : kPixelBytes;
     for (int32_t y = 0; y < plan.rows; ++y) {
         const uint8_t* tileRow =
