@@ -212,6 +212,7 @@ int32_t ChromeSpan(const double* dx, const double* dy, int64_t row, int32_t coun
     const double s = double(depthFactor);
     // The margin moves the position by at most 180 s / pi times it, under 1e-9 for s = 128.
     const V clear = L::Broadcast(1e-6), one = L::Broadcast(1.0), eighth = L::Broadcast(0.125);
+    const V inversePi = L::Broadcast(1.0 / 3.141592653);
     constexpr int32_t all = (1 << L::kCount) - 1;
     int32_t i = 0;
     for (; i + L::kCount <= count; i += L::kCount) {
@@ -226,10 +227,12 @@ int32_t ChromeSpan(const double* dx, const double* dy, int64_t row, int32_t coun
             x = L::Mul(x, eighth);
             y = L::Mul(y, eighth);
         }
-        // Every step of the position rises with the angle, and the quick angle's margin moves it by far less than
-        // `clear`: a position that far from a whole number (above 0) truncates as the library angle's does, and
-        // meets the same limits.
-        const V position = ChromePosition<L>(NearAtan2<L>(y, x), s);
+        // Every step of the position rises with the angle, and the quick angle's margin, with the division by pi
+        // taken as a multiplication by its reciprocal, moves it by far less than `clear`: a position that far
+        // from a whole number (above 0) truncates as the library angle's does, and meets the same limits.
+        const V position = L::Add(L::Mul(L::Mul(L::Mul(NearAtan2<L>(y, x), inversePi), L::Broadcast(180.0)),
+                                         L::Broadcast(s)),
+                                  L::Broadcast(s * 180.0));
         const V below = L::Sub(position, L::TruncateThroughInt32(position));
         const V clearOfWhole = L::And(L::Greater(below, clear), L::Less(below, L::Sub(one, clear)));
         const V agree = L::And(NearAngleLanes<L>(y, x), clearOfWhole);
