@@ -126,152 +126,99 @@ void ReadSamples(const SampleReader<Sample>& s, int64_t x, int64_t y, int32_t co
 // planes, which the kernels then take as scratch, so the pass takes no memory of its own.
 constexpr int32_t kMaxStripColumns = 136;
 
-// Running sums: each starts from its first term (G[0] times the sample; 0 for the derivatives) and adds the
-// later terms in increasing k, the same in every lane and in the scalar tail.
+// The symmetric filters of the pass. Each entry is a running sum: the smoothing starts from W[0] times the centre
+// and adds W[k] times the sum of the two entries k away; the derivative starts from 0 and adds W[k] times the
+// nearer one's difference from the farther (above minus below, left minus right), in increasing k, the same in
+// every lane and in the scalar tail.
+template <typename Lanes, bool kSmoothing>
+[[gnu::always_inline]] inline typename Lanes::Vector Pair(typename Lanes::Vector a, typename Lanes::Vector b) {
+    return kSmoothing ? Lanes::Add(a, b) : Lanes::Sub(a, b);
+}
+template <typename Lanes, bool kSmoothing>
+[[gnu::always_inline]] inline typename Lanes::Vector Start(const double* W, const double* centre) {
+    return kSmoothing ? Lanes::Mul(Lanes::Broadcast(W[0]), Lanes::Load(centre)) : Lanes::Broadcast(0.0);
+}
+template <bool kSmoothing>
+inline double PairOf(double a, double b) { return kSmoothing ? a + b : a - b; }
+template <bool kSmoothing>
+inline double StartOf(const double* W, double centre) { return kSmoothing ? W[0] * centre : 0.0; }
 
-// One row of the vertical smoothing over `width` columns: rows[reach + k] is the sample row k rows below.
-template <typename Lanes>
-void VerticalSmoothRow(const GaussianTables& t, int32_t reach, const double* const* rows, int32_t width,
-                       double* __restrict out) {
+// One row of a vertical filter over `width` columns: rows[reach + k] is the row k rows below (k from -reach to
+// reach).
+template <typename Lanes, bool kSmoothing>
+void VerticalRow(const double* W, int32_t reach, const double* const* rows, int32_t width, double* __restrict out) {
     using V = typename Lanes::Vector;
     constexpr int32_t n = Lanes::kCount;
     const double* centre = rows[reach];
-    const V g0 = Lanes::Broadcast(t.G[0]);
     int32_t c = 0;
     for (; c + 2 * n <= width; c += 2 * n) {
-        V v0 = Lanes::Mul(g0, Lanes::Load(centre + c));
-        V v1 = Lanes::Mul(g0, Lanes::Load(centre + c + n));
+        V v0 = Start<Lanes, kSmoothing>(W, centre + c), v1 = Start<Lanes, kSmoothing>(W, centre + c + n);
         for (int32_t k = 1; k <= reach; ++k) {
-            const V w = Lanes::Broadcast(t.G[k]);
+            const V w = Lanes::Broadcast(W[k]);
             const double* above = rows[reach - k] + c;
             const double* below = rows[reach + k] + c;
-            v0 = Lanes::Add(v0, Lanes::Mul(w, Lanes::Add(Lanes::Load(above), Lanes::Load(below))));
-            v1 = Lanes::Add(v1, Lanes::Mul(w, Lanes::Add(Lanes::Load(above + n), Lanes::Load(below + n))));
+            v0 = Lanes::Add(v0, Lanes::Mul(w, Pair<Lanes, kSmoothing>(Lanes::Load(above), Lanes::Load(below))));
+            v1 = Lanes::Add(v1, Lanes::Mul(w, Pair<Lanes, kSmoothing>(Lanes::Load(above + n), Lanes::Load(below + n))));
         }
         Lanes::Store(out + c, v0);
         Lanes::Store(out + c + n, v1);
     }
     for (; c < width; ++c) {
-        double v = t.G[0] * centre[c];
-        for (int32_t k = 1; k <= reach; ++k) v += t.G[k] * (rows[reach - k][c] + rows[reach + k][c]);
+        double v = StartOf<kSmoothing>(W, centre[c]);
+        for (int32_t k = 1; k <= reach; ++k) v += W[k] * PairOf<kSmoothing>(rows[reach - k][c], rows[reach + k][c]);
         out[c] = v;
     }
 }
 
-// One row of the horizontal smoothing over `width` columns of the sample row `centre`, which reaches `reach`
-// entries further on either side.
-template <typename Lanes>
-void HorizontalSmoothRow(const GaussianTables& t, int32_t reach, const double* centre, int32_t width,
-                         double* __restrict out) {
+// One row of a horizontal filter over `width` columns of the row `centre`, which reaches `reach` entries further
+// on either side.
+template <typename Lanes, bool kSmoothing>
+void HorizontalRow(const double* W, int32_t reach, const double* centre, int32_t width, double* __restrict out) {
     using V = typename Lanes::Vector;
     constexpr int32_t n = Lanes::kCount;
-    const V g0 = Lanes::Broadcast(t.G[0]);
     int32_t c = 0;
     for (; c + 2 * n <= width; c += 2 * n) {
-        V h0 = Lanes::Mul(g0, Lanes::Load(centre + c));
-        V h1 = Lanes::Mul(g0, Lanes::Load(centre + c + n));
+        V h0 = Start<Lanes, kSmoothing>(W, centre + c), h1 = Start<Lanes, kSmoothing>(W, centre + c + n);
         for (int32_t k = 1; k <= reach; ++k) {
-            const V w = Lanes::Broadcast(t.G[k]);
+            const V w = Lanes::Broadcast(W[k]);
             const double* left = centre + c - k;
             const double* right = centre + c + k;
-            h0 = Lanes::Add(h0, Lanes::Mul(w, Lanes::Add(Lanes::Load(left), Lanes::Load(right))));
-            h1 = Lanes::Add(h1, Lanes::Mul(w, Lanes::Add(Lanes::Load(left + n), Lanes::Load(right + n))));
+            h0 = Lanes::Add(h0, Lanes::Mul(w, Pair<Lanes, kSmoothing>(Lanes::Load(left), Lanes::Load(right))));
+            h1 = Lanes::Add(h1, Lanes::Mul(w, Pair<Lanes, kSmoothing>(Lanes::Load(left + n), Lanes::Load(right + n))));
         }
         Lanes::Store(out + c, h0);
         Lanes::Store(out + c + n, h1);
     }
     for (; c < width; ++c) {
-        double h = t.G[0] * centre[c];
-        for (int32_t k = 1; k <= reach; ++k) h += t.G[k] * (centre[c - k] + centre[c + k]);
+        double h = StartOf<kSmoothing>(W, centre[c]);
+        for (int32_t k = 1; k <= reach; ++k) h += W[k] * PairOf<kSmoothing>(centre[c - k], centre[c + k]);
         out[c] = h;
     }
 }
 
-// One row of the horizontal derivative over `width` columns of the vertically smoothed row V, which reaches
-// `reach` entries further on either side.
-template <typename Lanes>
-void HorizontalDerivativeRow(const GaussianTables& t, int32_t reach, const double* V, int32_t width,
-                             double* __restrict dx) {
-    using Vec = typename Lanes::Vector;
-    constexpr int32_t n = Lanes::kCount;
-    int32_t c = 0;
-    for (; c + 2 * n <= width; c += 2 * n) {
-        Vec x0 = Lanes::Broadcast(0.0), x1 = x0;
-        for (int32_t k = 1; k <= reach; ++k) {
-            const Vec w = Lanes::Broadcast(t.D[k]);
-            const double* before = V + c - k;
-            const double* after = V + c + k;
-            x0 = Lanes::Add(x0, Lanes::Mul(w, Lanes::Sub(Lanes::Load(before), Lanes::Load(after))));
-            x1 = Lanes::Add(x1, Lanes::Mul(w, Lanes::Sub(Lanes::Load(before + n), Lanes::Load(after + n))));
-        }
-        Lanes::Store(dx + c, x0);
-        Lanes::Store(dx + c + n, x1);
-    }
-    for (; c < width; ++c) {
-        double x = 0.0;
-        for (int32_t k = 1; k <= reach; ++k) x += t.D[k] * (V[c - k] - V[c + k]);
-        dx[c] = x;
-    }
-}
-
-// One row of the vertical derivative over `width` columns: rows[reach + k] is the horizontally smoothed row k
-// rows below.
-template <typename Lanes>
-void VerticalDerivativeRow(const GaussianTables& t, int32_t reach, const double* const* rows, int32_t width,
-                           double* __restrict dy) {
-    using Vec = typename Lanes::Vector;
-    constexpr int32_t n = Lanes::kCount;
-    int32_t c = 0;
-    for (; c + 2 * n <= width; c += 2 * n) {
-        Vec y0 = Lanes::Broadcast(0.0), y1 = y0;
-        for (int32_t k = 1; k <= reach; ++k) {
-            const Vec w = Lanes::Broadcast(t.D[k]);
-            const double* above = rows[reach - k] + c;
-            const double* below = rows[reach + k] + c;
-            y0 = Lanes::Add(y0, Lanes::Mul(w, Lanes::Sub(Lanes::Load(above), Lanes::Load(below))));
-            y1 = Lanes::Add(y1, Lanes::Mul(w, Lanes::Sub(Lanes::Load(above + n), Lanes::Load(below + n))));
-        }
-        Lanes::Store(dy + c, y0);
-        Lanes::Store(dy + c + n, y1);
-    }
-    for (; c < width; ++c) {
-        double y = 0.0;
-        for (int32_t k = 1; k <= reach; ++k) y += t.D[k] * (rows[reach - k][c] - rows[reach + k][c]);
-        dy[c] = y;
-    }
-}
-
 // Two neighbouring rows of a vertical filter over `width` columns: rows[i] is ring row i; the first output row
-// is centred on rows[reach], the second on rows[reach + 1]. The smoothing starts each sum from W[0] times the
-// centre and adds W[k] times the sum of the rows k above and below; the derivative starts from 0 and adds W[k]
-// times their difference. A row the first output reads below is the row the second reads one tap nearer, so
-// each ring row is loaded once for both.
+// is centred on rows[reach], the second on rows[reach + 1]. A row the first output reads below is the row the
+// second reads one tap nearer, so each ring row is loaded once for both.
 template <typename Lanes, bool kSmoothing>
 void VerticalPair(const double* W, int32_t reach, const double* const* rows, int32_t width, double* __restrict out0,
                   double* __restrict out1) {
     using V = typename Lanes::Vector;
     constexpr int32_t n = Lanes::kCount;
-    auto combine = [](V a, V b) { return kSmoothing ? Lanes::Add(a, b) : Lanes::Sub(a, b); };
     int32_t c = 0;
     for (; c + 2 * n <= width; c += 2 * n) {
         V a0 = Lanes::Load(rows[reach] + c), a1 = Lanes::Load(rows[reach] + c + n);
         V b0 = Lanes::Load(rows[reach + 1] + c), b1 = Lanes::Load(rows[reach + 1] + c + n);
-        V first0, first1, second0, second1;
-        if constexpr (kSmoothing) {
-            const V w = Lanes::Broadcast(W[0]);
-            first0 = Lanes::Mul(w, a0), first1 = Lanes::Mul(w, a1);
-            second0 = Lanes::Mul(w, b0), second1 = Lanes::Mul(w, b1);
-        } else {
-            first0 = first1 = second0 = second1 = Lanes::Broadcast(0.0);
-        }
+        V first0 = Start<Lanes, kSmoothing>(W, rows[reach] + c), first1 = Start<Lanes, kSmoothing>(W, rows[reach] + c + n);
+        V second0 = Start<Lanes, kSmoothing>(W, rows[reach + 1] + c);
+        V second1 = Start<Lanes, kSmoothing>(W, rows[reach + 1] + c + n);
         for (int32_t k = 1; k <= reach; ++k) {
             const V w = Lanes::Broadcast(W[k]);
             const V above0 = Lanes::Load(rows[reach - k] + c), above1 = Lanes::Load(rows[reach - k] + c + n);
             const V next0 = Lanes::Load(rows[reach + 1 + k] + c), next1 = Lanes::Load(rows[reach + 1 + k] + c + n);
-            first0 = Lanes::Add(first0, Lanes::Mul(w, combine(above0, b0)));
-            first1 = Lanes::Add(first1, Lanes::Mul(w, combine(above1, b1)));
-            second0 = Lanes::Add(second0, Lanes::Mul(w, combine(a0, next0)));
-            second1 = Lanes::Add(second1, Lanes::Mul(w, combine(a1, next1)));
+            first0 = Lanes::Add(first0, Lanes::Mul(w, Pair<Lanes, kSmoothing>(above0, b0)));
+            first1 = Lanes::Add(first1, Lanes::Mul(w, Pair<Lanes, kSmoothing>(above1, b1)));
+            second0 = Lanes::Add(second0, Lanes::Mul(w, Pair<Lanes, kSmoothing>(a0, next0)));
+            second1 = Lanes::Add(second1, Lanes::Mul(w, Pair<Lanes, kSmoothing>(a1, next1)));
             a0 = above0, a1 = above1, b0 = next0, b1 = next1;
         }
         Lanes::Store(out0 + c, first0);
@@ -280,13 +227,11 @@ void VerticalPair(const double* W, int32_t reach, const double* const* rows, int
         Lanes::Store(out1 + c + n, second1);
     }
     for (; c < width; ++c) {
-        double first = kSmoothing ? W[0] * rows[reach][c] : 0.0;
-        double second = kSmoothing ? W[0] * rows[reach + 1][c] : 0.0;
+        double first = StartOf<kSmoothing>(W, rows[reach][c]);
+        double second = StartOf<kSmoothing>(W, rows[reach + 1][c]);
         for (int32_t k = 1; k <= reach; ++k) {
-            first += W[k] * (kSmoothing ? rows[reach - k][c] + rows[reach + k][c]
-                                        : rows[reach - k][c] - rows[reach + k][c]);
-            second += W[k] * (kSmoothing ? rows[reach + 1 - k][c] + rows[reach + 1 + k][c]
-                                         : rows[reach + 1 - k][c] - rows[reach + 1 + k][c]);
+            first += W[k] * PairOf<kSmoothing>(rows[reach - k][c], rows[reach + k][c]);
+            second += W[k] * PairOf<kSmoothing>(rows[reach + 1 - k][c], rows[reach + 1 + k][c]);
         }
         out0[c] = first;
         out1[c] = second;
@@ -329,22 +274,22 @@ void DeriveStrip(const SampleReader<Sample>& s, const GaussianTables& t, const D
     // it, and a last row of an odd count alone.
     for (int64_t y = 40 - reach; y < 40 + n2 + reach; ++y) {
         ReadSamples<Lanes>(s, left, y, span, samples.Newest());
-        HorizontalSmoothRow<Lanes>(t, smooth, samples.Newest() + reach, width, horizontal.Newest());
+        HorizontalRow<Lanes, true>(t.G, smooth, samples.Newest() + reach, width, horizontal.Newest());
         const int64_t rowV = y - smooth - 40;
         if (rowV >= 0 && rowV < n2 && (rowV % 2 == 1 || rowV == n2 - 1)) {
             const bool pair = rowV % 2 == 1;
             if (pair) VerticalPair<Lanes, true>(t.G, smooth, samples.slots, span, vertical[0], vertical[1]);
-            else VerticalSmoothRow<Lanes>(t, smooth, samples.slots + 1, span, vertical[1]);
+            else VerticalRow<Lanes, true>(t.G, smooth, samples.slots + 1, span, vertical[1]);
             for (int32_t i = pair ? 0 : 1; i < 2; ++i)
-                HorizontalDerivativeRow<Lanes>(t, reach, vertical[i] + reach, width,
-                                               planes.dx + (rowV - 1 + i) * n2 + c0);
+                HorizontalRow<Lanes, false>(t.D, reach, vertical[i] + reach, width,
+                                            planes.dx + (rowV - 1 + i) * n2 + c0);
         }
         const int64_t rowH = y - reach - 40;
         if (rowH >= 0 && (rowH % 2 == 1 || rowH == n2 - 1)) {
             if (rowH % 2 == 1)
                 VerticalPair<Lanes, false>(t.D, reach, horizontal.slots, width, planes.dy + (rowH - 1) * n2 + c0,
                                            planes.dy + rowH * n2 + c0);
-            else VerticalDerivativeRow<Lanes>(t, reach, horizontal.slots + 1, width, planes.dy + rowH * n2 + c0);
+            else VerticalRow<Lanes, false>(t.D, reach, horizontal.slots + 1, width, planes.dy + rowH * n2 + c0);
         }
         samples.Turn();
         horizontal.Turn();
