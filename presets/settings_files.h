@@ -14,7 +14,8 @@ namespace qf {
 
 enum : ResultCode {
     kResultForeignSettings = 97,  // the name does not carry this plug-in's settings extension
-    kResultDamagedSettings = 98,  // shorter or longer than its layout, or a count that does not fit the file
+    kResultDamagedSettings = 98,  // shorter than its layout, longer without a later version, or a count that
+                                  // does not fit the file
 };
 
 // The filter's hooks, bound with its table in one line each.
@@ -23,10 +24,12 @@ enum : ResultCode {
 int16_t WriteSettingsStream(FilterGlobals* g, FileRef file, const ParameterTable& table);
 // ReadSettingsFile: mode 0 reads the parameters and the thumbnail, 1 only the thumbnail (the words are read
 // and dropped), 2 opens the file and stores nothing. *thumbnailRead becomes 1 when a thumbnail was taken.
-// 99 when the file cannot be opened. A file that is cut short, runs on past its layout, holds a count that
-// does not fit it or a thumbnail that cannot be decoded gives kResultDamagedSettings, and then the parameter
-// block (settings name included), the thumbnail and its size pair are exactly as they were; -108 likewise
-// when memory runs out. Stored words are taken as the descriptor reader takes recorded values.
+// 99 when the file cannot be opened. A file of a later version is read as one of this version, and bytes
+// after its layout are ignored. A file that is cut short, runs on past its layout (of this version or an
+// earlier one), holds a count that does not fit it or a thumbnail that cannot be decoded gives
+// kResultDamagedSettings, and then the parameter block (settings name included), the thumbnail and its size
+// pair are exactly as they were; -108 likewise when memory runs out. Stored words are taken as the descriptor
+// reader takes recorded values.
 int16_t ReadSettingsStream(FilterGlobals* g, const FileSpec* spec, int16_t mode, uint8_t* thumbnailRead,
                            const ParameterTable& table);
 
