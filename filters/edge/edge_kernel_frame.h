@@ -42,7 +42,8 @@ inline void FinishTable8(const EdgeTilePlan& plan, int32_t table[256][4]) {
 inline void Finish8(const int32_t (*table)[4], const int32_t* v, const uint8_t* px, int32_t count, int32_t* e,
                     int32_t* a) {
     for (int32_t i = 0; i < count; ++i)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(e + 3 * i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(table[v[i]])));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(e + 3 * i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(table[v[i]])));
     int32_t i = 0;
     for (; i + 4 <= count; i += 4)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(a + i),

@@ -260,7 +260,8 @@ template <typename F>
 }
 // float(double(v) * scale) of the lanes.
 template <typename F>
-[[gnu::always_inline]] inline typename F::Vector ScaledInDouble(typename F::Vector v, typename F::Doubles::Vector scale) {
+[[gnu::always_inline]] inline typename F::Vector ScaledInDouble(typename F::Vector v,
+                                                                typename F::Doubles::Vector scale) {
     using D = typename F::Doubles;
     return F::FromHalves(D::Mul(F::Low(v), scale), D::Mul(F::High(v), scale));
 }
@@ -284,8 +285,10 @@ template <typename F>
     const auto d = F::Select(F::GreaterOrEqual(L2, F::Zero()), L2, negated);
     const auto x = F::Add(F::Div(d, F::Broadcast(float(f.k))), F::Broadcast(9.0f));
     const auto ln = FloatLog<F>(x);
-    const auto ratio = F::FromHalves(D::Sub(D::Mul(F::Low(ln), D::Broadcast(1.442695040888963)), D::Broadcast(3.169925001442312)),
-                                     D::Sub(D::Mul(F::High(ln), D::Broadcast(1.442695040888963)), D::Broadcast(3.169925001442312)));
+    auto log2Ratio = [](typename D::Vector half) {
+        return D::Sub(D::Mul(half, D::Broadcast(1.442695040888963)), D::Broadcast(3.169925001442312));
+    };
+    const auto ratio = F::FromHalves(log2Ratio(F::Low(ln)), log2Ratio(F::High(ln)));
     const auto lifted = ScaledInDouble<F>(ratio, D::Broadcast(23.0));
     const auto deep = F::Mul(lifted, F::Broadcast(float(f.k)));
     return ScaledInDouble<F>(deep, D::Broadcast(f.scale));
@@ -326,8 +329,11 @@ int32_t PatternSpan(const PatternFactors& f, const double* H, const double* V, i
         if constexpr (kPlanes == kVerticalPlane) c = PlaneDifference<F>(V + i, V + i + 1);
         const FV ab = F::Sub(a, b);
         const FV squared = F::Mul(ab, ab);
-        auto radicand = [&](typename D::Vector sq, typename D::Vector cd) { return D::Add(sq, D::Mul(D::Mul(cd, four), cd)); };
-        const FV root = F::Sqrt(F::FromHalves(radicand(F::Low(squared), F::Low(c)), radicand(F::High(squared), F::High(c))));
+        auto radicand = [&](typename D::Vector sq, typename D::Vector cd) {
+            return D::Add(sq, D::Mul(D::Mul(cd, four), cd));
+        };
+        const FV root =
+            F::Sqrt(F::FromHalves(radicand(F::Low(squared), F::Low(c)), radicand(F::High(squared), F::High(c))));
         const FV sum = F::Add(a, b);
         const FV L1 = F::Add(sum, root);
         const FV L2 = F::Sub(sum, root);

@@ -208,7 +208,8 @@ void VerticalPair(const double* W, int32_t reach, const double* const* rows, int
     for (; c + 2 * n <= width; c += 2 * n) {
         V a0 = Lanes::Load(rows[reach] + c), a1 = Lanes::Load(rows[reach] + c + n);
         V b0 = Lanes::Load(rows[reach + 1] + c), b1 = Lanes::Load(rows[reach + 1] + c + n);
-        V first0 = Start<Lanes, kSmoothing>(W, rows[reach] + c), first1 = Start<Lanes, kSmoothing>(W, rows[reach] + c + n);
+        V first0 = Start<Lanes, kSmoothing>(W, rows[reach] + c);
+        V first1 = Start<Lanes, kSmoothing>(W, rows[reach] + c + n);
         V second0 = Start<Lanes, kSmoothing>(W, rows[reach + 1] + c);
         V second1 = Start<Lanes, kSmoothing>(W, rows[reach + 1] + c + n);
         for (int32_t k = 1; k <= reach; ++k) {

@@ -41,12 +41,14 @@ template <typename F>
         const auto s = D::Div(f, D::Add(c(2.0), f));
         const auto z = D::Mul(s, s);
         const auto w = D::Mul(z, z);
-        const auto t1 = D::Mul(w, D::Add(c(3.999999999940941908e-01),
-                                         D::Mul(w, D::Add(c(2.222219843214978396e-01), D::Mul(w, c(1.531383769920937332e-01))))));
-        const auto t2 = D::Mul(
-            z, D::Add(c(6.666666666666735130e-01),
-                      D::Mul(w, D::Add(c(2.857142874366239149e-01),
-                                       D::Mul(w, D::Add(c(1.818357216161805012e-01), D::Mul(w, c(1.479819860511658591e-01))))))));
+        // t1 = w (Lg2 + w (Lg4 + w Lg6)), t2 = z (Lg1 + w (Lg3 + w (Lg5 + w Lg7))).
+        auto t = D::Mul(w, c(1.531383769920937332e-01));
+        t = D::Mul(w, D::Add(c(2.222219843214978396e-01), t));
+        const auto t1 = D::Mul(w, D::Add(c(3.999999999940941908e-01), t));
+        auto u = D::Mul(w, c(1.479819860511658591e-01));
+        u = D::Mul(w, D::Add(c(1.818357216161805012e-01), u));
+        u = D::Mul(w, D::Add(c(2.857142874366239149e-01), u));
+        const auto t2 = D::Mul(z, D::Add(c(6.666666666666735130e-01), u));
         const auto r = D::Add(t2, t1);
         const auto hfsq = D::Mul(D::Mul(c(0.5), f), f);
         const auto tail = D::Add(D::Mul(s, D::Add(hfsq, r)), D::Mul(e, c(1.90821492927058770002e-10)));

@@ -101,7 +101,9 @@ struct Sse2Floats {
     static Vector Greater(Vector a, Vector b) { return _mm_cmpgt_ps(a, b); }
     static Vector NotGreater(Vector a, Vector b) { return _mm_cmple_ps(a, b); }  // ordered: false for a NaN
     static Vector GreaterOrEqual(Vector a, Vector b) { return _mm_cmpge_ps(a, b); }
-    static Vector Select(Vector mask, Vector a, Vector b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+    static Vector Select(Vector mask, Vector a, Vector b) {
+        return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+    }
     static int32_t Bits(Vector mask) { return _mm_movemask_ps(mask); }
     // The low and the high half of the lanes as doubles, and doubles rounded back into floats.
     static Doubles::Vector Low(Vector v) { return _mm_cvtps_pd(v); }

@@ -189,7 +189,8 @@ TEST(SpanSteps, EveryPixelTakesItsOneStepValueOnEachInstructionSet) {
                         << "halo " << i;
                 const int32_t thin = steps->thinHard(m, hp, vp, kRow, kCount, 144, maximum, got);
                 for (int32_t i = 0; i < thin; ++i)
-                    ASSERT_EQ(got[i], ThinHardValue(GatherWindow(m, hp, vp, i, kRow), 144, maximum)) << "thin/hard " << i;
+                    ASSERT_EQ(got[i], ThinHardValue(GatherWindow(m, hp, vp, i, kRow), 144, maximum))
+                        << "thin/hard " << i;
                 ThinSoftDots dots, expected;
                 const int32_t soft = steps->thinSoftDots(m, hp, vp, kRow, kCount, 144.0, double(k), &dots);
                 for (int32_t i = 0; i < soft; ++i) {
@@ -197,7 +198,8 @@ TEST(SpanSteps, EveryPixelTakesItsOneStepValueOnEachInstructionSet) {
                     ASSERT_EQ(dots.value[i], expected.value[i]) << "thin/soft " << i;
                     for (auto field : {&ThinSoftDots::d1, &ThinSoftDots::d2, &ThinSoftDots::gx, &ThinSoftDots::gy,
                                        &ThinSoftDots::flip})
-                        ASSERT_EQ(std::bit_cast<uint32_t>((dots.*field)[i]), std::bit_cast<uint32_t>((expected.*field)[i]))
+                        ASSERT_EQ(std::bit_cast<uint32_t>((dots.*field)[i]),
+                                  std::bit_cast<uint32_t>((expected.*field)[i]))
                             << "thin/soft " << i;
                 }
                 // Gains 100 and 0 give whole factors (shaped + 20, and 255).
@@ -296,7 +298,8 @@ TEST(NearAngle, WithinItsMarginOfTheLibraryAndOnlyWhereItServes) {
 TEST(NearLog, WithinItsMarginOfTheLibraryAndOnlyWhereItServes) {
     // Powers of two and their neighbours (both sides of the mantissa's square-root split), the splotchy
     // variant's range from 9 up, and the largest floats served.
-    std::vector<float> xs = {1.0f, 2.0f, 9.0f, 1.4142135f, 1.4142137f, 2.8284271f, 2.8284273f, 1024.0f, 3.0e38f * 0.99f};
+    std::vector<float> xs = {1.0f,       2.0f,       9.0f,    1.4142135f,     1.4142137f,
+                             2.8284271f, 2.8284273f, 1024.0f, 3.0e38f * 0.99f};
     uint32_t seed = 17;
     for (int i = 0; i < 20000; ++i) {
         seed = seed * 1664525u + 1013904223u;
