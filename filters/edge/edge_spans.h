@@ -277,14 +277,20 @@ template <typename F>
     return F::Sub(ceiling, F::Div(F::Mul(t, t), ceiling));
 }
 
-// SplotchyDepth of the lanes of L2.
+// SplotchyDepth of the lanes of L2, in two steps: the logarithm's argument and the logarithm, then the depth
+// from the logarithm.
 template <typename F>
-[[gnu::always_inline]] inline typename F::Vector SplotchyDepthLanes(typename F::Vector L2, const PatternFactors& f) {
+[[gnu::always_inline]] inline typename F::Vector SplotchyLogarithm(typename F::Vector L2, const PatternFactors& f) {
     using D = typename F::Doubles;
     const auto negated = F::Xor(ScaledInDouble<F>(L2, D::Broadcast(0.2)), F::Broadcast(-0.0f));
     const auto d = F::Select(F::GreaterOrEqual(L2, F::Zero()), L2, negated);
-    const auto x = F::Add(F::Div(d, F::Broadcast(float(f.k))), F::Broadcast(9.0f));
-    const auto ln = FloatLog<F>(x);
+    // k is 1 or 128, whose reciprocal multiplies exactly as k divides.
+    return FloatLog<F>(F::Add(F::Mul(d, F::Broadcast(1.0f / float(f.k))), F::Broadcast(9.0f)));
+}
+template <typename F>
+[[gnu::always_inline]] inline typename F::Vector SplotchyDepthOfLogarithm(typename F::Vector ln,
+                                                                          const PatternFactors& f) {
+    using D = typename F::Doubles;
     auto log2Ratio = [](typename D::Vector half) {
         return D::Sub(D::Mul(half, D::Broadcast(1.442695040888963)), D::Broadcast(3.169925001442312));
     };
@@ -317,6 +323,10 @@ int32_t PatternSpan(const PatternFactors& f, const double* H, const double* V, i
     const FV zero = F::Zero(), ceiling = F::Broadcast(f.ceiling);
     const auto scale = D::Broadcast(f.scale), four = D::Broadcast(4.0);
     const auto maximum = F::BroadcastInteger(f.maximum), none = F::BroadcastInteger(0);
+    // Splotchy's depth, a long chain of steps, follows in passes of its own over the smaller eigenvalues, so the
+    // processor overlaps more pixels of each step.
+    float smaller[kEdgeSpanPixels];
+    if (count > kEdgeSpanPixels) count = kEdgeSpanPixels;
     int32_t i = 0;
     for (; i + F::kCount <= count; i += F::kCount) {
         // Differences are formed in double and held as floats.
@@ -337,19 +347,19 @@ int32_t PatternSpan(const PatternFactors& f, const double* H, const double* V, i
         const FV sum = F::Add(a, b);
         const FV L1 = F::Add(sum, root);
         const FV L2 = F::Sub(sum, root);
-        // max(x, 0) hands back x when x is not below 0, a NaN included, as std::max(x, 0.0f) does.
-        FV u;
         if constexpr (kVariant == kSplotchy) {
-            u = LimitToCeiling<F>(SplotchyDepthLanes<F>(L2, f), ceiling);
-        } else {
-            const FV negated = F::Xor(L2, F::Broadcast(-0.0f));
-            u = ShapeUnder<F>(LimitToCeiling<F>(ScaledInDouble<F>(F::Max(zero, negated), scale), ceiling), ceiling);
+            F::Store(smaller + i, L2);
+            continue;
         }
+        // max(x, 0) hands back x when x is not below 0, a NaN included, as std::max(x, 0.0f) does.
+        const FV negated = F::Xor(L2, F::Broadcast(-0.0f));
+        const FV u =
+            ShapeUnder<F>(LimitToCeiling<F>(ScaledInDouble<F>(F::Max(zero, negated), scale), ceiling), ceiling);
         const FV w = ShapeUnder<F>(LimitToCeiling<F>(ScaledInDouble<F>(F::Max(zero, L1), scale), ceiling), ceiling);
         const auto U = F::Truncate(u);
         const auto W = F::Truncate(w);
         typename F::Integers v;
-        if constexpr (kVariant == kTangled || kVariant == kSplotchy) {
+        if constexpr (kVariant == kTangled) {
             v = U;
         } else if constexpr (kVariant == kRacetrack) {
             v = F::IntegerSelect(F::IntegerGreater(U, W), U, W);
@@ -367,6 +377,15 @@ int32_t PatternSpan(const PatternFactors& f, const double* H, const double* V, i
         v = F::IntegerSelect(F::IntegerGreater(none, v), none, v);
         v = F::IntegerSelect(F::IntegerGreater(v, maximum), maximum, v);
         F::StoreIntegers(out + i, v);
+    }
+    if constexpr (kVariant == kSplotchy) {
+        for (int32_t j = 0; j < i; j += F::kCount) F::Store(smaller + j, SplotchyLogarithm<F>(F::Load(smaller + j), f));
+        for (int32_t j = 0; j < i; j += F::kCount) {
+            auto v = F::Truncate(LimitToCeiling<F>(SplotchyDepthOfLogarithm<F>(F::Load(smaller + j), f), ceiling));
+            v = F::IntegerSelect(F::IntegerGreater(none, v), none, v);
+            v = F::IntegerSelect(F::IntegerGreater(v, maximum), maximum, v);
+            F::StoreIntegers(out + j, v);
+        }
     }
     return i;
 }
