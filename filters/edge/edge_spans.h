@@ -214,37 +214,49 @@ int32_t ChromeSpan(const double* dx, const double* dy, int64_t row, int32_t coun
     const V clear = L::Broadcast(1e-6), one = L::Broadcast(1.0), eighth = L::Broadcast(0.125);
     const V inversePi = L::Broadcast(1.0 / 3.141592653);
     constexpr int32_t all = (1 << L::kCount) - 1;
-    int32_t i = 0;
-    for (; i + L::kCount <= count; i += L::kCount) {
-        V x = L::Load(dx + i), y = L::Load(dy + i);
-        if (removeNoise) {
-            x = y = L::Zero();
-            for (int64_t j = -1; j <= 1; ++j)
-                for (int64_t k = -1; k <= 1; ++k) {
-                    x = L::Add(x, L::Load(dx + i + j * row + k));
-                    y = L::Add(y, L::Load(dy + i + j * row + k));
-                }
-            x = L::Mul(x, eighth);
-            y = L::Mul(y, eighth);
+    // The gradients and their quick angles first, then the positions, a span at a time, so the processor
+    // overlaps more pixels of each step.
+    const int32_t whole = count / L::kCount * L::kCount;
+    double X[kEdgeSpanPixels], Y[kEdgeSpanPixels], near[kEdgeSpanPixels];
+    for (int32_t first = 0; first < whole; first += kEdgeSpanPixels) {
+        const int32_t end = whole - first < kEdgeSpanPixels ? whole : first + kEdgeSpanPixels;
+        for (int32_t i = first; i < end; i += L::kCount) {
+            V x = L::Load(dx + i), y = L::Load(dy + i);
+            if (removeNoise) {
+                x = y = L::Zero();
+                for (int64_t j = -1; j <= 1; ++j)
+                    for (int64_t k = -1; k <= 1; ++k) {
+                        x = L::Add(x, L::Load(dx + i + j * row + k));
+                        y = L::Add(y, L::Load(dy + i + j * row + k));
+                    }
+                x = L::Mul(x, eighth);
+                y = L::Mul(y, eighth);
+            }
+            L::Store(X + i - first, x);
+            L::Store(Y + i - first, y);
+            L::Store(near + i - first, NearAtan2<L>(y, x));
         }
-        // Every step of the position rises with the angle, and the quick angle's margin, with the division by pi
-        // taken as a multiplication by its reciprocal, moves it by far less than `clear`: a position that far
-        // from a whole number (above 0) truncates as the library angle's does, and meets the same limits.
-        const V position = L::Add(L::Mul(L::Mul(L::Mul(NearAtan2<L>(y, x), inversePi), L::Broadcast(180.0)),
-                                         L::Broadcast(s)),
-                                  L::Broadcast(s * 180.0));
-        const V below = L::Sub(position, L::TruncateThroughInt32(position));
-        const V clearOfWhole = L::And(L::Greater(below, clear), L::Less(below, L::Sub(one, clear)));
-        const V agree = L::And(NearAngleLanes<L>(y, x), clearOfWhole);
-        V found = ChromeIndexOfPosition<L>(position, s);
-        const int32_t agreeing = L::Bits(agree);
-        if (agreeing != all) {
-            const V library = ChromePosition<L>(LibraryAtan2<L>(y, x, all & ~agreeing), s);
-            found = L::Select(agree, found, ChromeIndexOfPosition<L>(library, s));
+        for (int32_t i = first; i < end; i += L::kCount) {
+            const V x = L::Load(X + i - first), y = L::Load(Y + i - first);
+            // Every step of the position rises with the angle, and the quick angle's margin, with the division by
+            // pi taken as a multiplication by its reciprocal, moves it by far less than `clear`: a position that
+            // far from a whole number (above 0) truncates as the library angle's does, and meets the same limits.
+            const V position = L::Add(L::Mul(L::Mul(L::Mul(L::Load(near + i - first), inversePi), L::Broadcast(180.0)),
+                                             L::Broadcast(s)),
+                                      L::Broadcast(s * 180.0));
+            const V below = L::Sub(position, L::TruncateThroughInt32(position));
+            const V clearOfWhole = L::And(L::Greater(below, clear), L::Less(below, L::Sub(one, clear)));
+            const V agree = L::And(NearAngleLanes<L>(y, x), clearOfWhole);
+            V found = ChromeIndexOfPosition<L>(position, s);
+            const int32_t agreeing = L::Bits(agree);
+            if (agreeing != all) {
+                const V library = ChromePosition<L>(LibraryAtan2<L>(y, x, all & ~agreeing), s);
+                found = L::Select(agree, found, ChromeIndexOfPosition<L>(library, s));
+            }
+            L::StoreTruncated(index + i, found);
         }
-        L::StoreTruncated(index + i, found);
     }
-    return i;
+    return whole;
 }
 
 // --- The seven-variant kernel, F::kCount pixels at a time: its single-precision steps in float lanes, its
@@ -324,9 +336,8 @@ int32_t PatternSpan(const PatternFactors& f, const double* H, const double* V, i
     const auto scale = D::Broadcast(f.scale), four = D::Broadcast(4.0);
     const auto maximum = F::BroadcastInteger(f.maximum), none = F::BroadcastInteger(0);
     // Splotchy's depth, a long chain of steps, follows in passes of its own over the smaller eigenvalues, so the
-    // processor overlaps more pixels of each step.
+    // processor overlaps more pixels of each step. At most a span's pixels (PatternSpanOf cuts longer runs).
     float smaller[kEdgeSpanPixels];
-    if (count > kEdgeSpanPixels) count = kEdgeSpanPixels;
     int32_t i = 0;
     for (; i + F::kCount <= count; i += F::kCount) {
         // Differences are formed in double and held as floats.
@@ -398,11 +409,9 @@ int32_t PatternSpanOfPlanes(const PatternFactors& f, const double* H, const doub
     return PatternSpan<kVariant, kVerticalPlane, F>(f, H, V, row, count, out);
 }
 
-// The pattern values of a span by its variant and the planes present; none without a plane.
 template <typename F>
-int32_t PatternSpanOf(const PatternFactors& f, const double* H, const double* V, int64_t row, int32_t count,
-                      int32_t* out) {
-    if (!H && !V) return 0;
+int32_t PatternSpanOfVariant(const PatternFactors& f, const double* H, const double* V, int64_t row, int32_t count,
+                             int32_t* out) {
     switch (f.variant) {
         case kTangled: return PatternSpanOfPlanes<kTangled, F>(f, H, V, row, count, out);
         case kSplotchy: return PatternSpanOfPlanes<kSplotchy, F>(f, H, V, row, count, out);
@@ -413,6 +422,23 @@ int32_t PatternSpanOf(const PatternFactors& f, const double* H, const double* V,
         case kThorny: return PatternSpanOfPlanes<kThorny, F>(f, H, V, row, count, out);
         default: return 0;
     }
+}
+
+// The pattern values of a run of pixels by its variant and the planes present, a span at a time; none without a
+// plane.
+template <typename F>
+int32_t PatternSpanOf(const PatternFactors& f, const double* H, const double* V, int64_t row, int32_t count,
+                      int32_t* out) {
+    if (!H && !V) return 0;
+    int32_t done = 0;
+    while (done < count) {
+        const int32_t n = count - done < kEdgeSpanPixels ? count - done : kEdgeSpanPixels;
+        const int32_t taken =
+            PatternSpanOfVariant<F>(f, H ? H + done : nullptr, V ? V + done : nullptr, row, n, out + done);
+        done += taken;
+        if (taken < n) break;
+    }
+    return done;
 }
 
 // --- Scribble. ---
