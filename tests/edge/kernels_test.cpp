@@ -152,8 +152,8 @@ TEST(PatternStep, SpansGiveTheValuesOfEachPixel) {
 }
 
 TEST(SpanSteps, EveryPixelTakesItsOneStepValueOnEachInstructionSet) {
-    // Three rows of planes with every kind of value, a magnitude plane made from them, and the span starting on
-    // the middle row, its length no whole number of vectors.
+    // Three rows of planes with every kind of value, a magnitude plane made from them, and the span on the
+    // middle row from its second entry, as a tile's rows start, its length no whole number of vectors.
     constexpr int64_t kRow = 83;
     constexpr int32_t kCount = kRow - 2;
     std::vector<double> H(3 * kRow), V(3 * kRow), magnitude(3 * kRow), luminance(kCount);
@@ -173,11 +173,11 @@ TEST(SpanSteps, EveryPixelTakesItsOneStepValueOnEachInstructionSet) {
         for (auto [h, v] : {std::pair{true, true}, {true, false}, {false, true}})
             for (auto [k, maximum] : {std::pair{1, 255}, {128, 32768}}) {
                 SCOPED_TRACE(testing::Message() << SetName(steps) << " planes " << h << v << " k " << k);
-                const double* hp = h ? H.data() + kRow : nullptr;
-                const double* vp = v ? V.data() + kRow : nullptr;
+                const double* hp = h ? H.data() + kRow + 1 : nullptr;
+                const double* vp = v ? V.data() + kRow + 1 : nullptr;
                 for (size_t q = 0; q < magnitude.size(); ++q)
                     magnitude[q] = EntryMagnitude(h ? H.data() : nullptr, v ? V.data() : nullptr, int64_t(q), 1.0);
-                const double* m = magnitude.data() + kRow;
+                const double* m = magnitude.data() + kRow + 1;
                 int32_t got[kCount];
                 const int32_t blurry = steps->blurry(hp, vp, kCount, 144.0 / 3.0, maximum, got);
                 for (int32_t i = 0; i < blurry; ++i)
