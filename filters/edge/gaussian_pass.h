@@ -129,7 +129,8 @@ constexpr int32_t kMaxStripColumns = 136;
 // The symmetric filters of the pass. Each entry is a running sum: the smoothing starts from W[0] times the centre
 // and adds W[k] times the sum of the two entries k away; the derivative starts from 0 and adds W[k] times the
 // nearer one's difference from the farther (above minus below, left minus right), in increasing k, the same in
-// every lane and in the scalar tail.
+// every lane and in the scalar tail. The vector loops take the taps two at a time, so the loop's own steps weigh
+// less against the sums.
 template <typename Lanes, bool kSmoothing>
 [[gnu::always_inline]] inline typename Lanes::Vector Pair(typename Lanes::Vector a, typename Lanes::Vector b) {
     return kSmoothing ? Lanes::Add(a, b) : Lanes::Sub(a, b);
@@ -153,13 +154,19 @@ void VerticalRow(const double* W, int32_t reach, const double* const* rows, int3
     int32_t c = 0;
     for (; c + 2 * n <= width; c += 2 * n) {
         V v0 = Start<Lanes, kSmoothing>(W, centre + c), v1 = Start<Lanes, kSmoothing>(W, centre + c + n);
-        for (int32_t k = 1; k <= reach; ++k) {
+        auto tap = [&](int32_t k) {
             const V w = Lanes::Broadcast(W[k]);
             const double* above = rows[reach - k] + c;
             const double* below = rows[reach + k] + c;
             v0 = Lanes::Add(v0, Lanes::Mul(w, Pair<Lanes, kSmoothing>(Lanes::Load(above), Lanes::Load(below))));
             v1 = Lanes::Add(v1, Lanes::Mul(w, Pair<Lanes, kSmoothing>(Lanes::Load(above + n), Lanes::Load(below + n))));
+        };
+        int32_t k = 1;
+        for (; k + 1 <= reach; k += 2) {
+            tap(k);
+            tap(k + 1);
         }
+        if (k <= reach) tap(k);
         Lanes::Store(out + c, v0);
         Lanes::Store(out + c + n, v1);
     }
@@ -179,13 +186,19 @@ void HorizontalRow(const double* W, int32_t reach, const double* centre, int32_t
     int32_t c = 0;
     for (; c + 2 * n <= width; c += 2 * n) {
         V h0 = Start<Lanes, kSmoothing>(W, centre + c), h1 = Start<Lanes, kSmoothing>(W, centre + c + n);
-        for (int32_t k = 1; k <= reach; ++k) {
+        auto tap = [&](int32_t k) {
             const V w = Lanes::Broadcast(W[k]);
             const double* left = centre + c - k;
             const double* right = centre + c + k;
             h0 = Lanes::Add(h0, Lanes::Mul(w, Pair<Lanes, kSmoothing>(Lanes::Load(left), Lanes::Load(right))));
             h1 = Lanes::Add(h1, Lanes::Mul(w, Pair<Lanes, kSmoothing>(Lanes::Load(left + n), Lanes::Load(right + n))));
+        };
+        int32_t k = 1;
+        for (; k + 1 <= reach; k += 2) {
+            tap(k);
+            tap(k + 1);
         }
+        if (k <= reach) tap(k);
         Lanes::Store(out + c, h0);
         Lanes::Store(out + c + n, h1);
     }
@@ -212,7 +225,7 @@ void VerticalPair(const double* W, int32_t reach, const double* const* rows, int
         V first1 = Start<Lanes, kSmoothing>(W, rows[reach] + c + n);
         V second0 = Start<Lanes, kSmoothing>(W, rows[reach + 1] + c);
         V second1 = Start<Lanes, kSmoothing>(W, rows[reach + 1] + c + n);
-        for (int32_t k = 1; k <= reach; ++k) {
+        auto tap = [&](int32_t k) {
             const V w = Lanes::Broadcast(W[k]);
             const V above0 = Lanes::Load(rows[reach - k] + c), above1 = Lanes::Load(rows[reach - k] + c + n);
             const V next0 = Lanes::Load(rows[reach + 1 + k] + c), next1 = Lanes::Load(rows[reach + 1 + k] + c + n);
@@ -221,7 +234,13 @@ void VerticalPair(const double* W, int32_t reach, const double* const* rows, int
             second0 = Lanes::Add(second0, Lanes::Mul(w, Pair<Lanes, kSmoothing>(a0, next0)));
             second1 = Lanes::Add(second1, Lanes::Mul(w, Pair<Lanes, kSmoothing>(a1, next1)));
             a0 = above0, a1 = above1, b0 = next0, b1 = next1;
+        };
+        int32_t k = 1;
+        for (; k + 1 <= reach; k += 2) {
+            tap(k);
+            tap(k + 1);
         }
+        if (k <= reach) tap(k);
         Lanes::Store(out0 + c, first0);
         Lanes::Store(out0 + c + n, first1);
         Lanes::Store(out1 + c, second0);
