@@ -72,10 +72,10 @@ void ClearGlobals(FilterGlobals* g) {
 void EnsureParameterBlock(FilterGlobals* g) {
     HostFilterRecord* h = g->host;
     if (h->parameters) return;
-    h->parameters = HandleNew(h->handleProcs, int32_t(sizeof(FilterParameters)));
+    h->parameters = NewHeldHandle(h->handleProcs, int32_t(sizeof(FilterParameters)));
     if (!h->parameters || !*h->parameters) {
         // A handle without a block is of no use and would stay with the host for ever.
-        if (h->parameters) HandleDispose(h->handleProcs, h->parameters);
+        if (h->parameters) DisposeHeldHandle(h->handleProcs, h->parameters);
         h->parameters = nullptr;
         Result(g) = kResultOutOfMemory;
         return;

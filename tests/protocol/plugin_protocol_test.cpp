@@ -386,22 +386,19 @@ TEST_P(PluginProtocol, HandleFailureAnswersOutOfMemoryFromEverySelectorButAbout)
     EXPECT_EQ(LiveBufferCount(second), 0);
 }
 
-// Without a handle suite the plug-in makes its globals from the global heap, which no host can free: the
-// module frees them when it is unloaded. (The parameter block is the host's to keep; here one the host made.)
+// Without a handle suite the plug-in makes its globals and its parameter block from the global heap, which no
+// host can free: the module frees them when it is unloaded.
 TEST_P(PluginProtocol, WithoutAHandleSuiteAnInstanceLeavesNothingBehind) {
-    ASSERT_EQ(RunFilter(host).result, 0);
-    const std::vector<uint8_t> block = ParameterBlock(host);
-    ClosePlugin(host);
-
-    std::string error;
-    ASSERT_TRUE(OpenPlugin(host, path, &error)) << error;
     host.options.offerHandleSuite = false;
-    SetParameterBlock(host, block.data(), int32_t(block.size()));
     ASSERT_EQ(RunFilter(host).result, 0);
     const intptr_t slot = DataSlot(host);
+    const Handle block = ParametersHandle(host);
     EXPECT_NE(slot, 0);
+    EXPECT_NE(block, nullptr);
     ASSERT_EQ(RunFilter(host).result, 0);
     EXPECT_EQ(DataSlot(host), slot);  // kept between runs
+    EXPECT_EQ(ParametersHandle(host), block);
+    EXPECT_EQ(LiveHandleCount(host), 0);  // neither is a handle of the host's
     ExpectCleanRun();
     ClosePlugin(host);
 #ifdef QF_LEAK_CHECK
