@@ -51,12 +51,13 @@ private:
 struct PluginFiles {
     const char* name;
     const ParameterTable* table;
+    const char* extension;
 };
 const PluginFiles kPlugins[] = {
-    {"Sarnwick", &kEdgeTable},
-    {"Drellmoor", &kEmbossTable},
-    {"Quentrel", &kPatternTable},
-    {"Lussomer", &kColorWaveTable},
+    {"Sarnwick", &kEdgeTable, ".q4t"},
+    {"Drellmoor", &kEmbossTable, ".q2t"},
+    {"Quentrel", &kPatternTable, ".q1r"},
+    {"Lussomer", &kColorWaveTable, ".q3t"},
 };
 
 void AppendBigEndian(std::vector<uint8_t>& b, int32_t v) {
@@ -117,6 +118,7 @@ protected:
     }
 
     fs::path File(const char* suffix) const { return folder / (std::string(GetParam().name) + " " + suffix); }
+
     void Put(const fs::path& file, const std::vector<uint8_t>& bytes) const {
         std::ofstream out(file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -234,6 +236,30 @@ TEST_P(RunFiles, TheMemoryDotMapIsCarriedFromRunToRun) {
     map = Get(File("memdot map 3"));
     ASSERT_EQ(map.size(), kept.size());
     EXPECT_EQ(std::vector<uint8_t>(map.begin() + 4, map.end()), std::vector<uint8_t>(kept.begin() + 4, kept.end()));
+}
+
+// A map cut short (or unreadable past some word) is no reason to forget the user's dots: the flags it holds
+// stay, and a dot beyond them stays in use while its file is there.
+TEST_P(RunFiles, AMapCutShortLosesNoDot) {
+    std::vector<uint8_t> cut;
+    AppendBigEndian(cut, GetParam().table->settings.version);
+    for (int i = 0; i < 6; ++i) AppendBigEndian(cut, i == 1 || i == 3 ? 1 : 0);
+    cut.resize(cut.size() + 2, 0);  // and half a word
+    Put(File("memdot map 3"), cut);
+    for (int slot : {1, 3, 4, 12, 24}) {
+        // Slot 4's file stays from a dot the user cleared: the map says it is free.
+        Put(folder / (std::string(GetParam().name) + " memory dot " + std::to_string(slot) + GetParam().extension), {1});
+    }
+    {
+        Host host;
+        ASSERT_EQ(RunOnce(host, false).result, 0);
+    }
+    const std::vector<uint8_t> map = Get(File("memdot map 3"));
+    ASSERT_EQ(map.size(), 26u * 4);
+    std::vector<int> inUse;
+    for (int i = 0; i < kMemoryDotCount; ++i)
+        if (map[4 * (1 + size_t(i)) + 3] != 0) inUse.push_back(i);
+    EXPECT_EQ(inUse, (std::vector<int>{1, 3, 12, 24}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, RunFiles, ::testing::ValuesIn(kPlugins),
