@@ -133,6 +133,37 @@ const AeteEnumeration* FindEnumeration(const Aete& aete, uint32_t id) {
     return nullptr;
 }
 
+std::string DescribeKeys(const Aete& aete) {
+    std::string out = Printable(aete.eventName, 256) + " (event " + FourCCText(aete.eventClass) + " " +
+                      FourCCText(aete.eventId) + "), " + std::to_string(aete.parameters.size()) + " keys:\n";
+    auto line = [&out](const std::string& indent, const std::string& code, const std::string& name,
+                       const std::string& type) {
+        char text[512];
+        if (type.empty()) {
+            std::snprintf(text, sizeof text, "%s%s  %s\n", indent.c_str(), Printable(code).c_str(),
+                          Printable(name, 120).c_str());
+        } else {
+            std::snprintf(text, sizeof text, "%s%s  %-24s %s\n", indent.c_str(), Printable(code).c_str(),
+                          Printable(name, 120).c_str(), type.c_str());
+        }
+        out += text;
+    };
+    for (const AeteParameter& p : aete.parameters) {
+        const AeteEnumeration* enumeration = FindEnumeration(aete, p.type);
+        std::string type;
+        if (enumeration) type = "enumeration " + FourCCText(p.type);
+        else if (p.type == FourCC("long")) type = "integer";
+        else if (p.type == FourCC("bool")) type = "boolean";
+        else if (p.type == FourCC("doub")) type = "real";
+        else if (p.type == FourCC("TEXT")) type = "text";
+        else type = "type " + FourCCText(p.type);
+        line("", FourCCText(p.key), p.name, type);
+        if (!enumeration) continue;
+        for (const AeteEnumerator& e : enumeration->items) line("      ", FourCCText(e.code), e.name, "");
+    }
+    return out;
+}
+
 bool ParseKeyValue(std::string_view text, const Aete* aete, DescriptorItem* out, std::string* error) {
     if (text.size() < 5 || text[4] != '=') {
         *error = "'" + Printable(text) + "' is not KEY=VALUE with a four-character key";

@@ -31,6 +31,9 @@ struct Aete {
 bool ParseAete(const uint8_t* bytes, size_t size, Aete* out);
 const AeteParameter* FindParameter(const Aete& aete, uint32_t key);
 const AeteEnumeration* FindEnumeration(const Aete& aete, uint32_t id);
+// The terminology as a person reads it: a line for each key with its code, name and type, and under a key of an
+// enumeration a line for each of its codes with the code's name.
+std::string DescribeKeys(const Aete& aete);
 
 // KEY=VALUE: KEY four printable characters; VALUE an integer, true/false, a real (with a point or an
 // exponent) or a four-character enumeration code, exactly, with no white space around. Numbers must

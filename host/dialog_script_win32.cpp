@@ -160,7 +160,7 @@ struct ScriptRun {
             }
             case DialogStep::kOk:
                 if (!atMain) return false;
-                PressDefaultButton(main);
+                PressOkButton(main);
                 return true;
             case DialogStep::kCancel:
                 if (!atMain) return false;

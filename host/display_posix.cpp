@@ -8,5 +8,6 @@ void StopDialogDriver(Host&) {}
 void DrawToContext(void*, int32_t, int32_t, int32_t, int32_t, const uint8_t*) {}
 bool CaptureWindow(void*, CapturedImage*, bool) { return false; }
 void PressDefaultButton(void*) {}
+void PressOkButton(void*) {}
 
 }  // namespace qf::host

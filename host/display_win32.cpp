@@ -141,4 +141,10 @@ void PressDefaultButton(void* dialog) {
     PostMessageA(w, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(w, id)));
 }
 
+void PressOkButton(void* dialog) {
+    constexpr int kOkButton = 3;
+    HWND w = static_cast<HWND>(dialog);
+    PostMessageA(w, WM_COMMAND, MAKEWPARAM(kOkButton, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(w, kOkButton)));
+}
+
 }  // namespace qf::host

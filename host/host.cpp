@@ -1,4 +1,5 @@
 // The host's record and selector sequence.
+#include <algorithm>
 #include <cstring>
 
 #include "host/host_internal.h"
@@ -69,8 +70,8 @@ void FillRecord(Host& host) {
     r.filterRect = o.filterRect ? *o.filterRect : Rect16{0, 0, int16_t(doc.height), int16_t(doc.width)};
     r.background = o.background;
     r.foreground = o.foreground;
-    r.maxSpace = o.maxSpace;
-    r.maxSpace64 = o.maxSpace;
+    r.maxSpace = int32_t(std::clamp<int64_t>(o.maxSpace, 0, INT32_MAX));
+    r.maxSpace64 = o.offerSpace64 ? std::max<int64_t>(o.maxSpace, 0) : 0;
     const bool selection = !doc.selection.empty();
     r.haveMask = selection ? 1 : 0;
     r.autoMask = 0;  // this host never masks the plug-in's output itself
@@ -133,7 +134,8 @@ int16_t Call(Host& host, int16_t selector) {
     }
     s.parameters = s.record.parameters;
     const HostFilterRecord& r = s.record;
-    host.recording.selectors.push_back({selector, result, r.inRect, r.outRect, r.maskRect, r.bufferSpace});
+    host.recording.selectors.push_back({selector, result, r.inRect, r.outRect, r.maskRect, r.bufferSpace,
+                                        r.bufferSpace64});
     if (result == kErrReportString) {
         host.recording.errorString.assign(reinterpret_cast<const char*>(&s.errorString[1]), s.errorString[0]);
     }
@@ -332,7 +334,7 @@ int16_t CallAbout(Host& host) {
         s.currentSelector = -1;
     }
     if (!watching) WatchDialogs(host, false);
-    host.recording.selectors.push_back({kSelectorAbout, result, {}, {}, {}, 0});
+    host.recording.selectors.push_back({kSelectorAbout, result, {}, {}, {}, 0, 0});
     return result;
 }
 

@@ -90,7 +90,10 @@ struct HostOptions {
     bool callParameters = false;    // selector 1 before Prepare, as when the dialog is asked for
     bool finishAfterError = true;   // Finish also after Start or Continue answered an error
     int32_t continueCap = 1 << 20;  // more Continue calls than this is a protocol failure
-    int32_t maxSpace = 256 << 20;
+    // The memory the host grants: its buffer suite's limit, in maxSpace (at most what 32 bits name) and, with
+    // offerSpace64, in maxSpace64; without it the record's 64-bit fields stay 0, as an older host leaves them.
+    int64_t maxSpace = 256 << 20;
+    bool offerSpace64 = true;
     int32_t rowPadding = 0;         // extra bytes after each delivered row
     int32_t dataOffset = 0;         // bytes before the first delivered row in its buffer: 1 starts it at an odd address
     uint8_t newMemoryFill = 0xA5;   // real hosts do not zero new handles and buffers
@@ -136,6 +139,7 @@ struct SelectorCall {
     int16_t result;
     Rect16 inRect, outRect, maskRect;  // the request as the plug-in left it
     int32_t bufferSpace;
+    int64_t bufferSpace64;
 };
 
 struct AdvanceCall {
@@ -275,6 +279,9 @@ bool ProgressMonotonic(const Recording& recording);
 bool CaptureWindow(void* window, CapturedImage* out, bool withFrame = false);
 // Presses a dialog's default button, as the Enter key does (win64).
 void PressDefaultButton(void* dialog);
+// Clicks the OK button of a plug-in's filter dialog (id 3 in every plug-in), whether or not it is the default
+// button (win64).
+void PressOkButton(void* dialog);
 
 // Platform facts: the module suffix (".so" or ".8bf") and whether plug-ins show real dialogs.
 const char* PluginSuffix();

@@ -207,7 +207,7 @@ int32_t BufferSpaceProc() {
     Host* host = ActiveHost();
     if (!host) return 0;
     ++host->recording.bufferSpaceQueries;
-    return int32_t(std::max<int64_t>(0, host->options.maxSpace - host->state->liveBufferBytes));
+    return int32_t(std::clamp<int64_t>(host->options.maxSpace - host->state->liveBufferBytes, 0, INT32_MAX));
 }
 
 }  // namespace

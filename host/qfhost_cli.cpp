@@ -28,17 +28,24 @@ const char* SelectorName(int16_t selector) {
     }
 }
 
+constexpr const char* kUsage =
+    "usage: qfhost apply PLUGIN IN OUT [KEY=VALUE ...] [--descriptor FILE] [--out-descriptor FILE]\n"
+    "                    [--aete FILE] [--dialog [--screenshot PNG | --drive SCRIPT]]\n"
+    "       qfhost keys PLUGIN [--aete FILE]\n"
+    "       qfhost --help\n"
+    "  apply: runs the plug-in on IN as a recorded step replays it and writes OUT\n"
+    "  IN, OUT: PNG (8 or 16 bits) or PFM (32-bit float); grey or RGB by the file\n"
+    "  KEY=VALUE: a four-character scripting key and an integer, a real, true/false or an enumeration\n"
+    "             code, checked against the plug-in's terminology (its aete resource, or --aete FILE)\n"
+    "  --dialog: the plug-in's dialog opens (win64); --screenshot writes a picture of it once it has\n"
+    "            drawn its preview, then presses its OK button; --drive runs the steps of SCRIPT\n"
+    "            in it, separated by ';': click ID, rclick ID, ctrlclick ID, pick ID N, file PATH,\n"
+    "            wait, stop, alert [TEXT], shot PNG, ok, cancel\n"
+    "  keys: lists the keys of the plug-in's terminology: each key's code, name and type, and the codes\n"
+    "        and names of an enumeration\n";
+
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: qfhost apply PLUGIN IN OUT [KEY=VALUE ...] [--descriptor FILE] [--out-descriptor FILE]\n"
-                 "                    [--aete FILE] [--dialog [--screenshot PNG | --drive SCRIPT]]\n"
-                 "  IN, OUT: PNG (8 or 16 bits) or PFM (32-bit float); grey or RGB by the file\n"
-                 "  KEY=VALUE: a four-character scripting key and an integer, a real, true/false or an enumeration\n"
-                 "             code, checked against the plug-in's terminology (its aete resource, or --aete FILE)\n"
-                 "  --dialog: the plug-in's dialog opens (win64); --screenshot writes a picture of it once it has\n"
-                 "            drawn its preview, then presses its default button; --drive runs the steps of SCRIPT\n"
-                 "            in it, separated by ';': click ID, rclick ID, ctrlclick ID, pick ID N, file PATH,\n"
-                 "            wait, stop, alert [TEXT], shot PNG, ok, cancel\n");
+    std::fputs(kUsage, stderr);
     return kExitUsage;
 }
 
@@ -56,8 +63,8 @@ void Merge(Descriptor& d, const DescriptorItem& item) {
     d.push_back(item);
 }
 
-// Waits until the dialog has opened and drawn its preview, writes its picture and presses its default
-// button; a picture that cannot be taken or written is reported.
+// Waits until the dialog has opened and drawn its preview, writes its picture and presses its OK button; a
+// picture that cannot be taken or written is reported.
 std::function<bool(void*, int32_t)> ScreenshotDriver(const std::string& path) {
     constexpr int32_t kSettleTicks = 8;
     return [path](void* dialog, int32_t tick) {
@@ -71,9 +78,57 @@ std::function<bool(void*, int32_t)> ScreenshotDriver(const std::string& path) {
             doc.pixels = picture.rgb;
             if (!WriteImageFile(path, doc, &error)) Say(error);
         }
-        PressDefaultButton(dialog);
+        PressOkButton(dialog);
         return false;
     };
+}
+
+// The plug-in's terminology: from --aete FILE, else from the module. False with the message said.
+bool ReadTerminology(const std::string& pluginPath, const std::string& aetePath, Aete* aete, bool* have) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!aetePath.empty() && !ReadInputFile(aetePath, kAeteFileLimit, &bytes, &error)) {
+        Say(error);
+        return false;
+    }
+    if (aetePath.empty()) bytes = ReadAeteResource(pluginPath);
+    *have = !bytes.empty();
+    if (*have && !ParseAete(bytes.data(), bytes.size(), aete)) {
+        Say(aetePath.empty() ? "the plug-in's aete resource is malformed" : aetePath + ": not a well-formed aete resource");
+        return false;
+    }
+    return true;
+}
+
+int Keys(int argc, char** argv) {
+    std::string pluginPath, aetePath;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--aete" && i + 1 < argc) {
+            aetePath = argv[++i];
+        } else if (arg.rfind("--", 0) == 0 || !pluginPath.empty()) {
+            return Usage();
+        } else {
+            pluginPath = arg;
+        }
+    }
+    if (pluginPath.empty()) return Usage();
+    Aete aete;
+    bool have = false;
+    if (!ReadTerminology(pluginPath, aetePath, &aete, &have)) return kExitUsage;
+    if (!have) {
+        // Only a module that can be opened has no terminology; anything else is the wrong path.
+        Host host;
+        std::string error;
+        if (aetePath.empty() && !OpenPlugin(host, pluginPath, &error)) {
+            Say(error);
+            return kExitUsage;
+        }
+        Say(pluginPath + " carries no scripting terminology (--aete FILE supplies it)");
+        return kExitPluginFailed;
+    }
+    std::fputs(DescribeKeys(aete).c_str(), stdout);
+    return std::fflush(stdout) == 0 ? kExitOk : kExitUsage;
 }
 
 int Apply(int argc, char** argv) {
@@ -119,19 +174,9 @@ int Apply(int argc, char** argv) {
     const std::string& pluginPath = positional[0];
 
     // The plug-in's terminology types each key, as a real host learns it.
-    std::vector<uint8_t> aeteBytes;
-    if (!aetePath.empty() && !ReadInputFile(aetePath, kAeteFileLimit, &aeteBytes, &error)) {
-        Say(error);
-        return kExitUsage;
-    }
-    if (aetePath.empty()) aeteBytes = ReadAeteResource(pluginPath);
     Aete aete;
-    const bool haveAete = !aeteBytes.empty();
-    if (haveAete && !ParseAete(aeteBytes.data(), aeteBytes.size(), &aete)) {
-        Say(aetePath.empty() ? "the plug-in's aete resource is malformed"
-                             : aetePath + ": not a well-formed aete resource");
-        return kExitUsage;
-    }
+    bool haveAete = false;
+    if (!ReadTerminology(pluginPath, aetePath, &aete, &haveAete)) return kExitUsage;
     if (!haveAete && (!pairs.empty() || !descriptorIn.empty())) {
         Say("note: " + pluginPath +
             " carries no scripting terminology, so keys and values go unchecked (--aete FILE supplies it)");
@@ -215,8 +260,14 @@ int Apply(int argc, char** argv) {
 }  // namespace
 
 int QfhostMain(int argc, char** argv) {
-    if (argc < 2 || std::strcmp(argv[1], "apply") != 0) return Usage();
-    return Apply(argc, argv);
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
+                      std::strcmp(argv[1], "help") == 0)) {
+        std::fputs(kUsage, stdout);
+        return std::fflush(stdout) == 0 ? kExitOk : kExitUsage;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "apply") == 0) return Apply(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "keys") == 0) return Keys(argc, argv);
+    return Usage();
 }
 
 }  // namespace qf::host

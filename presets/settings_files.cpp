@@ -24,10 +24,11 @@ ResultCode ReadWholeStream(FilterGlobals* g, FileHandle file, int16_t mode, uint
     int32_t version = 0;
     ResultCode r = ReadSettingsWords(g, file, table, mode, ReadLegacyThumbnail, took, &version);
     if (r != kResultOk) return r;
-    if (mode == 0) RescaleOldSettingsWord(g, table.settings, version);
     if (version >= table.settings.thumbnailSince) r = ReadThumbnailBlock(g, file, took, mode);
     if (r != kResultOk) return r;
-    // A file that goes on past its layout is not one this plug-in wrote.
+    // A later release's file is read as one of this version, and what it adds after the layout is left
+    // unread; a file of this version or an earlier one that goes on past its layout is not one a release wrote.
+    if (version > table.settings.version) return kResultOk;
     return BytesLeft(file) == 0 ? ResultCode(kResultOk) : ResultCode(kResultDamagedSettings);
 }
 

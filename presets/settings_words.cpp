@@ -61,6 +61,9 @@ ResultCode ReadSettingsWords(FilterGlobals* g, FileHandle file, const ParameterT
         const ResultCode r = ReadInt32BE(&value, file);
         note(r);
         if (r != kResultOk || mode != 0 || slot.kind != SettingsSlotKind::Word) continue;
+        // A word of the earlier scale is brought to the present one before any limit of the present one.
+        if (slot.word == table.settings.quadraticWord && v < table.settings.quadraticBefore)
+            value = RescaleQuadraticValue(value);
         w[slot.word] = StoredWordValue(table, slot.word, value);
     }
     return first;
@@ -71,12 +74,6 @@ int32_t RescaleQuadraticValue(int32_t value) {
     float x = float(value) * 0.01f + 0.25f;
     if (!(x > 0.0f)) x = 0.0f;
     return int32_t(std::trunc((std::sqrt(x) - 0.5f) * 100.0f));
-}
-
-void RescaleOldSettingsWord(FilterGlobals* g, const SettingsLayout& layout, int32_t version) {
-    if (layout.quadraticWord < 0 || version >= layout.quadraticBefore) return;
-    int32_t& word = Word(g, layout.quadraticWord);
-    word = RescaleQuadraticValue(word);
 }
 
 void CopySettingsWords(FilterParameters* snapshot, FilterGlobals* g, int32_t direction, const ParameterTable& table) {

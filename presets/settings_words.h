@@ -34,10 +34,9 @@ ResultCode ReadSettingsWords(FilterGlobals* g, FileHandle file, const ParameterT
 // unknown code gives) and a number as it is. Words without a row are taken as they are.
 int32_t StoredWordValue(const ParameterTable& table, int32_t word, int32_t value);
 
-// A file older than the layout's quadraticBefore holds its quadratic word on the earlier scale: the word is
-// taken back to the present one, in single precision. Values below the earlier scale's floor count as its
-// floor, so no square root of a negative number is taken.
-void RescaleOldSettingsWord(FilterGlobals* g, const SettingsLayout& layout, int32_t version);
+// A file older than the layout's quadraticBefore holds its quadratic word on the earlier scale: ReadSettingsWords
+// takes it back to the present one, in single precision, before StoredWordValue limits it. Values below the
+// earlier scale's floor count as its floor, so no square root of a negative number is taken.
 int32_t RescaleQuadraticValue(int32_t value);
 
 // Copies the settings name and every word the settings file stores between the parameters and a snapshot laid

@@ -1,5 +1,6 @@
 #include "shell/host_buffers.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "shell/mem_handles.h"
@@ -60,6 +61,17 @@ void FreeHostBuffer(void** pointerSlot, BufferID* idSlot, BufferProcs* procs) {
     }
     if (idSlot) *idSlot = nullptr;
     *pointerSlot = nullptr;
+}
+
+void RequestBufferSpace(HostFilterRecord* h, int64_t bytes) {
+    bytes = std::max<int64_t>(bytes, 0);
+    // A host that knows the 64-bit fields fills maxSpace64; one that does not leaves them 0.
+    if (h->maxSpace64 > 0) {
+        h->bufferSpace64 = bytes;
+        h->bufferSpace = bytes <= INT32_MAX ? int32_t(bytes) : 0;
+    } else {
+        h->bufferSpace = int32_t(std::min<int64_t>(bytes, INT32_MAX));
+    }
 }
 
 void ReportHostProgress(FilterGlobals* g, int32_t done, int32_t total) {

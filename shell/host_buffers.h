@@ -20,6 +20,11 @@ void* AllocHostBuffer(int64_t size, BufferID* idSlot, BufferProcs* procs);
 // Releases what AllocHostBuffer gave and clears both slots; nothing for an empty slot.
 void FreeHostBuffer(void** pointerSlot, BufferID* idSlot, BufferProcs* procs);
 
+// The buffer-space request of Prepare for a run that takes `bytes`: a host that offers the 64-bit fields (its
+// maxSpace64 set) is asked through bufferSpace64, and bufferSpace names the same request or, beyond 32 bits,
+// holds 0; a host without them is asked through bufferSpace for at most what it can name.
+void RequestBufferSpace(HostFilterRecord* h, int64_t bytes);
+
 // Throttled host progress (only for the host's output target).
 void ReportHostProgress(FilterGlobals* g, int32_t done, int32_t total);
 

@@ -118,7 +118,7 @@ void OnParametersSelector(FilterGlobals* g) {
 
 void OnPrepareSelector(FilterGlobals* g) {
     HostFilterRecord* h = g->host;
-    h->bufferSpace = 0;
+    RequestBufferSpace(h, 0);
     EnsureParameterBlock(g);
     if (Result(g) != 0) return;
     // A rectangle past the image would size every buffer and render for pixels that are not there.

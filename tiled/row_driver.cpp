@@ -2,6 +2,7 @@
 // row per step with its abort poll and progress, the end of a render and the dialog's one-pass preview.
 #include <algorithm>
 
+#include "dialog/alerts.h"
 #include "image/import.h"
 #include "shell/host_buffers.h"
 #include "shell/lifecycle.h"
@@ -24,29 +25,8 @@ int64_t SourceRowBytes(const HostFilterRecord* h, int32_t width) {
     return int64_t(std::max(width, 1)) * stride * (HostSampleBits(h) / 8);
 }
 
-// A render's own memory comes from the host's buffer suite alone, as the edge filter's planes do: it is what
-// the host granted for the render, and a host that grants nothing has no memory for it.
-void* LockRenderBuffer(BufferProcs* procs, int64_t bytes, BufferID* id) {
-    *id = nullptr;
-    if (bytes < 1 || bytes > INT32_MAX || BufferAllocate(procs, int32_t(bytes), id) != 0 || *id == nullptr) {
-        *id = nullptr;
-        return nullptr;
-    }
-    void* pointer = BufferLock(procs, *id, true);
-    if (pointer == nullptr) {
-        BufferFree(procs, *id);
-        *id = nullptr;
-    }
-    return pointer;
-}
-
 void ReleaseRenderBuffer(BufferProcs* procs, RowRenderState* s) {
-    if (s->scratchId != nullptr) {
-        BufferUnlock(procs, s->scratchId);
-        BufferFree(procs, s->scratchId);
-    }
-    s->scratchId = nullptr;
-    s->scratch = nullptr;
+    FreeHostBuffer(&s->scratch, &s->scratchId, procs);
 }
 
 RowArea AreaOf(FilterGlobals* g) {
@@ -143,13 +123,12 @@ void SetTiledWorkBufferSizes(FilterGlobals* g) {
     const int32_t width = RectWidth(g->filterRectAtPrepare), height = RectHeight(g->filterRectAtPrepare);
     if (fits == kResultOk && Rows().imageBytes) fits = Rows().imageBytes(width, height, HostPixelFormat(g), &images);
     const int64_t need = WorkBufferBytes(g) + thumbnail + images + EffectRowBytes(width);
-    // No host can be asked for more than a 32-bit request names.
-    if (fits != kResultOk || need > INT32_MAX) {
-        g->host->bufferSpace = 0;
+    if (fits != kResultOk) {
+        RequestBufferSpace(g->host, 0);
         Result(g) = kResultOutOfMemory;
         return;
     }
-    g->host->bufferSpace = int32_t(need);
+    RequestBufferSpace(g->host, need);
 }
 
 void PrepareTiledStartRender(FilterGlobals* g) {
@@ -167,6 +146,9 @@ void PrepareTiledStartRender(FilterGlobals* g) {
         ClearImageRects(g);
         return;
     }
+    // The render's memory was asked of the host and then of the heap: when neither had it, the user hears
+    // why (an error the host answers is the host's to tell).
+    const bool outOfMemory = Result(g) == kResultOutOfMemory;
     if (Result(g) == kResultOk) {
         g->maskWanted = 1;
         SetupNextStrip(g);
@@ -174,6 +156,7 @@ void PrepareTiledStartRender(FilterGlobals* g) {
     }
     // Start ends the run after an error; the render it began ends first.
     if (Result(g) != kResultOk) FinishRowRender(g);
+    if (outOfMemory) ShowNotEnoughMemory();
 }
 
 void StartRowRender(FilterGlobals* g) {
@@ -199,7 +182,7 @@ void StartRowRender(FilterGlobals* g) {
     s.width = area.width;
     s.effectBytes = EffectRowBytes(area.width);
     const int64_t sourceBytes = area.target == kTargetCapture ? SourceRowBytes(g->host, area.width) : 0;
-    s.scratch = LockRenderBuffer(g->host->bufferProcs, s.effectBytes + sourceBytes, &s.scratchId);
+    s.scratch = AllocHostBuffer(s.effectBytes + sourceBytes, &s.scratchId, g->host->bufferProcs);
     if (s.scratch == nullptr) {
         Result(g) = kResultOutOfMemory;
         return;

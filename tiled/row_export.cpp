@@ -1,7 +1,12 @@
 // The export render of the tiled-store plug-ins: the host's input imported into the capture image, then the
 // row render over the whole capture image at sampling factor 1, with the host's request, the parameters and
-// the dialog's view put back afterwards.
+// the dialog's view put back afterwards; and the import of the host's selection into a one-byte image.
+#include <algorithm>
+
+#include "blend/ramps.h"
+#include "image/accessors.h"
 #include "image/import.h"
+#include "image/operations.h"
 #include "shell/lifecycle.h"
 #include "shell/rects.h"
 #include "shell/render_plumbing.h"
@@ -9,17 +14,18 @@
 
 namespace qf {
 
-void ImportHostImage(ImageBuffer* capture, FilterGlobals* g) {
+namespace {
+
+// Asks the host for rows 0 .. rows - 1 of the filter rectangle in turn and hands each to `take` once the host
+// delivered it; an advance-state error stops it and stays the result. The host's request is put back also
+// after an error, so that the dialog's preview request stands again.
+template <typename Take>
+void ForEachHostRow(FilterGlobals* g, int32_t rows, Take take) {
     HostFilterRecord* h = g->host;
-    const int32_t width = RectWidth(g->filterRectAtPrepare);
-    const int32_t height = RectHeight(g->filterRectAtPrepare);
-    if (!HasPixels(capture) || capture->channels != 4 || capture->rowLength[0] < width ||
-        capture->levelHeight[0] < height || !HostHasAdvanceState(g))
-        return;
     HostRectSnapshot saved;
     SaveHostRects(&saved, g);
     SetWorkingRect(g, &h->filterRect, 1);
-    for (int32_t row = 0; row < height; ++row) {
+    for (int32_t row = 0; row < rows; ++row) {
         g->currentRow = row;
         SetupNextStrip(g);
         Result(g) = CallHostProc(h->advanceState);
@@ -27,10 +33,54 @@ void ImportHostImage(ImageBuffer* capture, FilterGlobals* g) {
             g->moreRows = 0;
             break;
         }
-        CopyHostRowToImage(capture, row, g);
+        take(row);
     }
-    // Also after an error, so that the dialog's preview request stands again.
     RestoreHostRectsKeepingError(&saved, g);
+}
+
+}  // namespace
+
+void ImportHostImage(ImageBuffer* capture, FilterGlobals* g) {
+    const int32_t width = RectWidth(g->filterRectAtPrepare);
+    const int32_t height = RectHeight(g->filterRectAtPrepare);
+    if (!HasPixels(capture) || capture->channels != 4 || capture->rowLength[0] < width ||
+        capture->levelHeight[0] < height || !HostHasAdvanceState(g))
+        return;
+    ForEachHostRow(g, height, [capture, g](int32_t row) { CopyHostRowToImage(capture, row, g); });
+}
+
+void ImportHostMask(ImageBuffer* image, FilterGlobals* g, bool border) {
+    const int32_t width = RectWidth(g->filterRectAtPrepare);
+    const int32_t height = RectHeight(g->filterRectAtPrepare);
+    if (!HasPixels(image) || image->kind != kPixelGrey8 || image->rowLength[0] < width ||
+        image->levelHeight[0] < height)
+        return;
+    const bool selection = g->host->haveMask != 0;
+    if (!selection) FillLevelGrey(image, 0, 255);
+    const int32_t b = border ? 1 : 0;
+    if (border) {
+        const int32_t right = image->rowLength[0] - 1, bottom = image->levelHeight[0] - 1;
+        for (int32_t x = 0; x <= right; ++x) {
+            SetPixelGrey8(x, 0, image, 0, 0);
+            SetPixelGrey8(x, bottom, image, 0, 0);
+        }
+        for (int32_t y = 0; y <= bottom; ++y) {
+            SetPixelGrey8(0, y, image, 0, 0);
+            SetPixelGrey8(right, y, image, 0, 0);
+        }
+    }
+    if (!selection || !HostHasAdvanceState(g)) return;
+    const uint8_t maskWanted = g->maskWanted;
+    g->maskWanted = 1;
+    // Past the image's right or bottom edge (a bordered image as large as the rectangle) nothing is written.
+    const int32_t columns = std::min(width, image->rowLength[0] - b);
+    ForEachHostRow(g, std::min(height, image->levelHeight[0] - b), [&](int32_t row) {
+        MaskPlan plan;
+        PlanMask(g, &plan);
+        const MaskRow values = MaskRowAt(plan, row);
+        for (int32_t x = 0; x < columns; ++x) SetPixelGrey8(x + b, row + b, image, 0, uint8_t(MaskRowValue(values, x)));
+    });
+    g->maskWanted = maskWanted;
 }
 
 void RenderTiledForExport(FilterGlobals* g, ImageBuffer* capture, uint8_t* cancel) {

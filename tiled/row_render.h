@@ -110,5 +110,10 @@ void RenderTiledForExport(FilterGlobals* g, ImageBuffer* capture, uint8_t* cance
 // Level 0 of a four-channel image at least as large as the filter rectangle takes the host's input over that
 // rectangle, row by row; an advance-state error stops it and stays the result.
 void ImportHostImage(ImageBuffer* capture, FilterGlobals* g);
+// Level 0 of a one-byte image at least as large as the filter rectangle takes the host's selection over that
+// rectangle, row by row, each pixel (c, r) at (c + 1, r + 1) with `border`, whose outermost rows and columns
+// are 0; without a selection the level is 255 (inside the border). The host's request and the mask-wanted flag
+// are put back; an advance-state error stops it and stays the result.
+void ImportHostMask(ImageBuffer* image, FilterGlobals* g, bool border);
 
 }  // namespace qf

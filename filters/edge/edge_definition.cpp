@@ -11,6 +11,7 @@
 #include "presets/metadata_blocks.h"
 #include "presets/settings_files.h"
 #include "presets/settings_words.h"
+#include "shell/host_buffers.h"
 #include "shell/lifecycle.h"
 #include "shell/parameters.h"
 #include "shell/rects.h"
@@ -78,7 +79,7 @@ void SetEdgeWorkBufferSizes(FilterGlobals* g) {
     static constexpr int32_t kSizes[11] = {0, 16, 49152, 16, 16, 0, 16, 16, 16, 16, 16};
     for (int32_t slot = 1; slot <= kWorkBufferSlots; ++slot) g->bufferSizes[slot] = kSizes[slot];
     g->bufferSizes[5] = g->rowBufferSize;
-    g->host->bufferSpace = std::max(g->rowBufferSize + 1112, 200000);
+    RequestBufferSpace(g->host, std::max(g->rowBufferSize + 1112, 200000));
 }
 
 void EnsureEdgeWorkImages(FilterGlobals* g) {

@@ -536,5 +536,49 @@ TEST_F(CommandLineFiles, KeysAreCheckedAgainstThePluginsTerminology) {
     }
 }
 
+// What a new user types first: --help answers on standard output and exits 0, and keys lists every key of a
+// module's terminology with its name and type, and each enumeration's codes with their names.
+TEST(CommandLineHelp, HelpAndTheKeysOfEveryModule) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunQfhost({"--help"}), 0);
+    const std::string help = testing::internal::GetCapturedStdout();
+    EXPECT_NE(help.find("qfhost apply PLUGIN IN OUT"), std::string::npos) << help;
+    EXPECT_NE(help.find("qfhost keys PLUGIN"), std::string::npos) << help;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunQfhost({"frobnicate"}), 2);
+    EXPECT_EQ(RunQfhost({"keys"}), 2);
+    EXPECT_EQ(RunQfhost({"keys", std::string(QF_PLUGIN_DIR) + "/Nothing" + PluginSuffix()}), 2);
+    testing::internal::GetCapturedStderr();
+
+    for (const char* name : {"Sarnwick", "Drellmoor", "Quentrel", "Lussomer"}) {
+        SCOPED_TRACE(name);
+        const std::string module = std::string(QF_PLUGIN_DIR) + "/" + name + PluginSuffix();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(RunQfhost({"keys", module}), 0);
+        const std::string text = testing::internal::GetCapturedStdout();
+        const std::vector<uint8_t> bytes = ReadAeteResource(module);
+        Aete aete;
+        ASSERT_TRUE(ParseAete(bytes.data(), bytes.size(), &aete));
+        ASSERT_FALSE(aete.parameters.empty());
+        // Every key on a line of its own: its code, its name, its type.
+        for (const AeteParameter& p : aete.parameters) {
+            const AeteEnumeration* e = FindEnumeration(aete, p.type);
+            const std::string type = e ? "enumeration " + FourCCText(p.type) : "integer";
+            const size_t at = text.find("\n" + FourCCText(p.key) + "  " + p.name + " ");
+            ASSERT_NE(at, std::string::npos) << FourCCText(p.key) << "\n" << text;
+            const size_t end = text.find('\n', at + 1);
+            EXPECT_NE(text.substr(at, end - at).find(type), std::string::npos) << text.substr(at, end - at);
+            if (e == nullptr) continue;
+            for (const AeteEnumerator& item : e->items)
+                EXPECT_NE(text.find("      " + FourCCText(item.code) + "  " + item.name + "\n", end), std::string::npos)
+                    << FourCCText(item.code);
+        }
+    }
+    // The edge filter's smoothing, by its code.
+    testing::internal::CaptureStdout();
+    RunQfhost({"keys", std::string(QF_PLUGIN_DIR) + "/Sarnwick" + PluginSuffix()});
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("\n0002  smoothing "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qf::host

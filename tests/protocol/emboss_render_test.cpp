@@ -3,6 +3,8 @@
 // at any row, memory and host faults; float documents; words outside their rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -158,15 +160,17 @@ TEST_F(DrellmoorRun, EveryFaultOfTheHostEndsTheRunCleanly) {
     for (const Descriptor& d : descriptors) {
         SCOPED_TRACE(d.size() == 1 ? "grey source" : "colour source");
         ASSERT_EQ(Render(source, d).result, 0);
+        const std::vector<uint8_t> expected = host.document.pixels;
         const int32_t allocations = host.recording.bufferAllocations;
         const int32_t advances = int32_t(host.recording.advances.size());
         ASSERT_GT(allocations, 10);
-        for (int32_t nth = 1; nth <= allocations; ++nth) {
-            host.options.failBufferAllocate = Fault{nth, false};
+        // Every block the host refuses, one or all of them, comes from the global heap: the same picture.
+        for (int32_t nth = 0; nth <= allocations; ++nth) {
+            host.options.failBufferAllocate = Fault{nth, nth == 0};
             const RunResult r = Render(source, d);
-            SCOPED_TRACE("allocation " + std::to_string(nth));
-            // Tiles fall back to the global heap; the run's own buffers refuse the run.
-            EXPECT_TRUE(r.result == 0 || r.result == -108 || r.result == 1) << r.result;
+            SCOPED_TRACE(nth == 0 ? std::string("every allocation") : "allocation " + std::to_string(nth));
+            EXPECT_EQ(r.result, 0);
+            EXPECT_EQ(host.document.pixels, expected);
             ExpectCleanRun();
         }
         host.options.failBufferAllocate = Fault{};
@@ -182,10 +186,88 @@ TEST_F(DrellmoorRun, EveryFaultOfTheHostEndsTheRunCleanly) {
             host.options.failBufferLock = Fault{nth, false};
             const RunResult r = Render(source, d);
             SCOPED_TRACE("lock " + std::to_string(nth));
-            EXPECT_TRUE(r.result == 0 || r.result == -108 || r.result == 1) << r.result;
+            EXPECT_EQ(r.result, 0);
+            EXPECT_EQ(host.document.pixels, expected);
             ExpectCleanRun();
         }
         host.options.failBufferLock = Fault{};
+    }
+}
+
+// A camera's picture and larger, with synthetic fine detail: a hash of pixel and channel so neighbours differ,
+// over slow ramps (no copy of a picture this size is kept).
+Document LargeDocument(int32_t width, int32_t height, int32_t planes, int32_t depth) {
+    Document doc = MakeDocument(width, height, planes, depth);
+    const int32_t top = depth == 8 ? 255 : 32768;
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* row8 = doc.pixels.data() + size_t(y) * size_t(width) * size_t(planes) * size_t(depth / 8);
+        auto* row16 = reinterpret_cast<uint16_t*>(row8);
+        for (int32_t x = 0; x < width; ++x)
+            for (int32_t p = 0; p < planes; ++p) {
+                const uint32_t grain = (uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(p) * 83492791u) >> 27;
+                const int32_t v = ((x / 8 + y / 5 + p * 40) % 224 + int32_t(grain)) * top / 255;
+                if (depth == 8) row8[size_t(x) * planes + p] = uint8_t(v);
+                else row16[size_t(x) * planes + p] = uint16_t(v);
+            }
+    }
+    return doc;
+}
+
+uint64_t PixelHash(const Document& doc) {
+    uint64_t h = 1469598103934665603ull;
+    for (uint8_t b : doc.pixels) h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+// Large documents on every kind of host: the run asks at Prepare for what it takes, through the 64-bit fields
+// where the host has them and else as far as a 32-bit request names, takes from the global heap what the host
+// does not grant, and renders the same picture whatever the host granted.
+TEST_F(DrellmoorRun, LargeDocumentsRenderOnEveryKindOfHost) {
+    struct Case {
+        const char* name;
+        int32_t width, height, planes, depth;
+        bool offerSpace64;
+        int64_t maxSpace;
+    };
+    const Case cases[] = {
+        {"24 MP, 16-bit RGB, a host with 64-bit fields", 6000, 4000, 3, 16, true, int64_t(16) << 30},
+        {"24 MP, 16-bit RGB, a host with 32-bit fields only", 6000, 4000, 3, 16, false, int64_t(16) << 30},
+        {"24 MP, 16-bit RGB, a host that grants 64 MiB", 6000, 4000, 3, 16, true, 64 << 20},
+        {"100 MP, 8-bit grey, a host with 32-bit fields that grants 256 MiB", 10000, 10000, 1, 8, false, 256 << 20},
+    };
+    uint64_t first = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.options.offerSpace64 = c.offerSpace64;
+        host.options.maxSpace = c.maxSpace;
+        host.document = LargeDocument(c.width, c.height, c.planes, c.depth);
+        const uint64_t source = PixelHash(host.document);
+        host.inputDescriptor = Descriptor{};
+        host.recording = Recording{};
+        const RunResult run = RunFilter(host);
+        EXPECT_EQ(run.result, 0);
+        ASSERT_FALSE(host.recording.selectors.empty());
+        const SelectorCall& prepare = host.recording.selectors.front();
+        ASSERT_EQ(prepare.selector, kSelectorPrepare);
+        // The store (at least 14 bytes a pixel at 16 bits, 6 at 8) is asked for.
+        const int64_t pixels = int64_t(c.width) * c.height;
+        const int64_t atLeast = pixels * (c.depth == 16 ? 14 : 6);
+        if (c.offerSpace64) {
+            EXPECT_GE(prepare.bufferSpace64, atLeast);
+            EXPECT_EQ(prepare.bufferSpace, prepare.bufferSpace64 <= INT32_MAX ? prepare.bufferSpace64 : 0);
+        } else {
+            EXPECT_EQ(prepare.bufferSpace64, 0);
+            EXPECT_GE(prepare.bufferSpace, std::min<int64_t>(atLeast, INT32_MAX));
+        }
+        EXPECT_LE(host.recording.peakBufferBytes, c.maxSpace);
+        const uint64_t rendered = PixelHash(host.document);
+        EXPECT_NE(rendered, source);
+        if (c.width == 6000) {
+            if (first == 0) first = rendered;
+            EXPECT_EQ(rendered, first) << "another picture than the first host's";
+        }
+        ExpectCleanRun();
+        host.document = Document{};
     }
 }
 

@@ -234,23 +234,20 @@ TEST_F(QuentrelRun, AnAbortAtAnyPollEndsTheRunCleanly) {
 
 TEST_F(QuentrelRun, EveryMemoryFailureFreesEverything) {
     // The run's buffers, the row buffer, the render's scratch row and the palette strip's tiles: any of them
-    // refused ends the run with -108 or the refusal of the work buffers, or the run goes on without the
-    // strip, and nothing is left.
+    // refused, or all of them, falls back on the global heap, so the run renders the same picture, and nothing
+    // is left.
     const Document source = Source({3, 8, false});
     ASSERT_EQ(Render(source, {}).result, 0);
     const std::vector<uint8_t> expected = host.document.pixels;
     const int32_t allocations = host.recording.bufferAllocations;
-    for (int32_t nth = 1; nth <= allocations + 1; ++nth) {
-        SCOPED_TRACE("allocation " + std::to_string(nth));
-        host.options.failBufferAllocate = Fault{nth, false};
+    for (int32_t nth = 0; nth <= allocations + 1; ++nth) {
+        SCOPED_TRACE(nth == 0 ? std::string("every allocation") : "allocation " + std::to_string(nth));
+        host.options.failBufferAllocate = Fault{nth, nth == 0};
         const RunResult r = Render(source, {});
-        EXPECT_TRUE(r.result == 0 || r.result == -108 || r.result == 1) << r.result;
+        EXPECT_EQ(r.result, 0);
+        EXPECT_EQ(host.document.pixels, expected);
         ExpectCleanRun();
     }
-    host.options.failBufferAllocate = Fault{0, true};
-    const RunResult r = Render(source, {});
-    EXPECT_TRUE(r.result == -108 || r.result == 1) << r.result;
-    ExpectCleanRun();
 }
 
 }  // namespace

@@ -31,14 +31,17 @@ struct PluginName {
     // Whether the plug-in reads the host's play mode. One that does not asks for its dialog after every
     // Parameters call, and a dialog that cannot be shown ends the run with 1.
     bool readsPlayMode;
+    // Whether the row driver renders it: its render's memory falls back on the heap as the store's does; the
+    // edge filter's buffer pairs come from the host alone.
+    bool rendersRows;
     int32_t defaultGlue = 1;  // the glue word the filter's defaults write
 };
 
 const PluginName kPlugins[] = {
-    {"Sarnwick", "Sarnwick settings.q4t", 91, 132, true, true},
-    {"Drellmoor", "Drellmoor settings.q2t", 91, 134, true, true, 12},
-    {"Quentrel", "Quentrel settings.q1r", 91, 138, true, true},
-    {"Lussomer", "Lussomer settings.q3t", 113, 124, true, true},
+    {"Sarnwick", "Sarnwick settings.q4t", 91, 132, true, true, false},
+    {"Drellmoor", "Drellmoor settings.q2t", 91, 134, true, true, true, 12},
+    {"Quentrel", "Quentrel settings.q1r", 91, 138, true, true, true},
+    {"Lussomer", "Lussomer settings.q3t", 113, 124, true, true, true},
 };
 
 // The result of a replayed run after a Parameters call (play mode: no dialog).
@@ -442,8 +445,9 @@ TEST_P(PluginProtocol, WithoutAHandleSuiteAnInstanceLeavesNothingBehind) {
 }
 
 TEST_P(PluginProtocol, BufferFailuresFallBackSilently) {
-    // The first allocation is a work buffer, which falls back on the global heap without a word; a render's
-    // own buffers come from the host alone, so a host that grants none has no memory for the render.
+    // The first allocation is a work buffer, which falls back on the global heap without a word, as every
+    // buffer of the row plug-ins' renders does; the edge filter's buffer pairs come from the host alone, so a
+    // host that grants none has no memory for its render.
     struct Case {
         const char* name;
         Fault allocate, lock;
@@ -460,7 +464,7 @@ TEST_P(PluginProtocol, BufferFailuresFallBackSilently) {
         host.options.offerBufferSuite = !c.noSuite;
         const RunResult run = RunFilter(host);
         const bool everyBuffer = c.allocate.always || c.noSuite;
-        EXPECT_EQ(run.result, everyBuffer ? -108 : 0);
+        EXPECT_EQ(run.result, everyBuffer && !GetParam().rendersRows ? -108 : 0);
         EXPECT_EQ(host.recording.bufferAllocationFailures + host.recording.bufferLockFailures > 0, !c.noSuite);
         ExpectCleanRun();
     }

@@ -98,7 +98,7 @@ protected:
     }
 
     // A fresh host, as after the paint program was started again: a new parameter block. A dialog is
-    // confirmed with its default button (OK) once it has shown its preview.
+    // confirmed with its OK button once it has shown its preview.
     RunResult RunOnce(Host& host, bool dialog) {
         std::string error;
         EXPECT_TRUE(OpenPlugin(host, path, &error)) << error;
@@ -109,7 +109,7 @@ protected:
         if (dialog) {
             host.options.dialogDriver = [&host](void* window, int32_t tick) {
                 if (host.recording.displayCalls.empty() && tick < 100) return true;
-                PressDefaultButton(window);
+                PressOkButton(window);
                 return false;
             };
         }

@@ -26,10 +26,16 @@
 #include "image/image_buffer.h"
 #include "presets/export_files.h"
 #include "presets/psd_writer.h"
+#include "shell/dispatch.h"
 #include "shell/filter_definition.h"
+#include "tiled/row_render.h"
+#include "tiled/tiled_store.h"
 #include "tests/unit/shell_test_support.h"
 
 namespace qf {
+namespace test {
+PluginConfiguration& MutableTestPlugin();
+}  // namespace test
 namespace {
 
 constexpr DWORD kWaitMs = 20000;
@@ -225,6 +231,31 @@ TEST(Alerts, MarkersInTheItemsAreExpandedWhenTheAlertOpens) {
     EXPECT_EQ(second, "^Dusk.q4t and ^4");
     SetAlertStrings("", "", "", "");
     SetDialogResourceModule(nullptr);
+}
+
+// A row render whose memory cannot be had (its work images, here) ends Start with -108 and says why with the
+// out-of-memory alert, and nothing of the run is left.
+TEST(Alerts, ARowRenderWithoutMemoryShowsTheOutOfMemoryAlert) {
+    PluginResources resources("Drellmoor");
+    ASSERT_NE(resources.module, nullptr);
+    PluginConfiguration& plugin = test::MutableTestPlugin();
+    const PluginConfiguration saved = plugin;
+    plugin.filter = DriveRows(FilterDefinition{});
+    plugin.filter.EnsureWorkImages = [](FilterGlobals* g) { Result(g) = kResultOutOfMemory; };
+    plugin.bindImage = InitTiledImageBuffer;
+    host::Host h;
+    host::UseEntryPoint(h, DispatchSelector);
+    h.document = host::MakeDocument(40, 30, 3, 8);
+    h.options.watchDialogs = true;
+    const host::RunResult run = host::RunFilter(h);
+    host::ClosePlugin(h);
+    plugin = saved;
+    EXPECT_EQ(run.result, -108);
+    EXPECT_EQ(run.failedSelector, kSelectorStart);
+    ASSERT_EQ(h.recording.dialogs.size(), 1u);
+    EXPECT_EQ(h.recording.dialogs[0].title, "Not Enough Memory");
+    EXPECT_EQ(host::LiveBufferCount(h), 0);
+    EXPECT_EQ(host::StrayHandleCount(h), 0);
 }
 
 TEST(AboutBox, OpensOverItsOwnerOnceAndClosesWithOk) {

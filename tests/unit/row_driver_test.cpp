@@ -263,7 +263,7 @@ TEST_F(RowDriver, NothingIsPreparedAfterAFailureBeforeTheFirstRow) {
     };
     const Case cases[] = {{"work images not made", true, 0, false, 999, 0},
                           {"the filter's plan fails", false, -108, false, -108, 1},
-                          {"the host grants no buffer", false, 0, true, -108, 0}};
+                          {"the filter's plan fails on a host that grants no buffer", false, -108, true, -108, 1}};
     void (*failToMakeImages)(FilterGlobals*) = [](FilterGlobals* g) { Result(g) = kResultNoWorkImage; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,7 +293,6 @@ TEST_F(RowDriver, TheBufferSpaceRequestIsWhatTheRunTakes) {
         {"rows only", false, 0, 0, 0},
         {"with the filter's images", true, 0, 5000, 0},
         {"an image the store cannot hold", true, kResultOutOfMemory, 0, -108},
-        {"more than a request can name", true, 0, int64_t(3) << 30, -108},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -309,6 +308,7 @@ TEST_F(RowDriver, TheBufferSpaceRequestIsWhatTheRunTakes) {
             continue;
         }
         const int32_t request = host::CurrentRecord(host)->bufferSpace;
+        EXPECT_EQ(host::CurrentRecord(host)->bufferSpace64, request);
         // Granted exactly that, a run without the filter's images takes all of it and no more.
         host.options.maxSpace = request - int32_t(c.bytes);
         const host::RunResult run = Run();
@@ -316,6 +316,67 @@ TEST_F(RowDriver, TheBufferSpaceRequestIsWhatTheRunTakes) {
         EXPECT_EQ(host.recording.bufferAllocationFailures, 0);
         EXPECT_EQ(host.recording.selectors.front().bufferSpace, request);
         EXPECT_EQ(host.recording.peakBufferBytes + c.bytes, request);
+        ExpectEverythingFreed();
+    }
+}
+
+TEST_F(RowDriver, ARunBeyond32BitsAsksThrough64BitFieldsWhereTheHostHasThem) {
+    // The filter's images (not made here) put the run's need past what a 32-bit request names.
+    constexpr int64_t kImages = int64_t(3) << 30;
+    gScript.withImages = true;
+    gScript.imageBytes = kImages;
+    struct Case {
+        const char* name;
+        bool offerSpace64;
+        int64_t maxSpace;
+    };
+    const Case cases[] = {
+        {"64-bit fields", true, int64_t(8) << 30},
+        {"32-bit fields only", false, int64_t(8) << 30},
+        {"a small grant", true, 1 << 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.options.offerSpace64 = c.offerSpace64;
+        host.options.maxSpace = c.maxSpace;
+        const host::RunResult run = Run();
+        EXPECT_EQ(run.result, 0);
+        const host::SelectorCall& prepare = host.recording.selectors.front();
+        ASSERT_EQ(prepare.selector, kSelectorPrepare);
+        if (c.offerSpace64) {
+            EXPECT_GT(prepare.bufferSpace64, kImages);
+            EXPECT_LT(prepare.bufferSpace64, kImages + (1 << 20));
+            EXPECT_EQ(prepare.bufferSpace, 0);  // beyond what the 32-bit field names
+        } else {
+            EXPECT_EQ(prepare.bufferSpace64, 0);  // a field the host does not have is left alone
+            EXPECT_EQ(prepare.bufferSpace, INT32_MAX);
+        }
+        EXPECT_EQ(int32_t(gLog.rows.size()), 70);
+        ExpectEverythingFreed();
+    }
+}
+
+TEST_F(RowDriver, ARenderTheHostGrantsNoBufferTakesTheHeap) {
+    struct Case {
+        const char* name;
+        bool suite;
+        host::Fault allocate, lock;
+    };
+    const Case cases[] = {{"no buffer suite", false, {}, {}},
+                          {"every allocation refused", true, {0, true}, {}},
+                          {"every lock refused", true, {}, {0, true}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.document = Gradient(40, 70, 3, 16);
+        const host::Document before = host.document;
+        host.options.offerBufferSuite = c.suite;
+        host.options.failBufferAllocate = c.allocate;
+        host.options.failBufferLock = c.lock;
+        const host::RunResult run = Run();
+        EXPECT_EQ(run.result, 0);
+        EXPECT_EQ(int32_t(gLog.rows.size()), 70);
+        EXPECT_EQ(host.document.pixels, before.pixels);  // the rows passed through
+        EXPECT_EQ(host.recording.bufferAllocations - host.recording.bufferFrees, 0);
         ExpectEverythingFreed();
     }
 }
@@ -545,6 +606,85 @@ TEST_F(RowDriverInTheDialog, EveryExportPassStopsOnItsErrorAndNoLaterPassClearsI
         EXPECT_EQ(exported.ends, c.begins);
         EXPECT_EQ(int32_t(exported.rows.size()), c.rows);
         EXPECT_TRUE(previewAskedAgain);
+        ExpectEverythingFreed();
+    }
+}
+
+TEST_F(RowDriverInTheDialog, TheHostsSelectionIsImportedIntoAOneByteImage) {
+    // Selection value of document pixel (x, y): distinct along rows and columns, 0 and 255 among them.
+    auto selected = [](int32_t x, int32_t y) { return uint8_t((x * 37 + y * 11) % 256); };
+    struct Case {
+        const char* name;
+        bool selection, border;
+        int32_t kind, width, height;  // of the image, made inside Start
+        Rect16 filter;                // empty: the whole 40 x 70 document
+        int32_t failAt;               // the Nth advance-state call of the import answers -36 (0: none)
+        bool imported;
+    };
+    const Case cases[] = {
+        {"a selection", true, false, kPixelGrey8, 40, 70, {}, 0, true},
+        {"a selection inside a border", true, true, kPixelGrey8, 42, 72, {}, 0, true},
+        {"a selection over part of the image, bordered", true, true, kPixelGrey8, 29, 58, {5, 3, 61, 30}, 0, true},
+        {"no selection", false, false, kPixelGrey8, 40, 70, {}, 0, true},
+        {"no selection, bordered", false, true, kPixelGrey8, 42, 72, {}, 0, true},
+        {"an image of four channels", true, false, kPixelRGBA8, 40, 70, {}, 0, false},
+        {"an image narrower than the rectangle", true, false, kPixelGrey8, 39, 70, {}, 0, false},
+        {"the fifth row fails", true, false, kPixelGrey8, 40, 70, {}, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.document = Gradient(40, 70, 3, 8);
+        if (c.selection) {
+            host.document.selection.resize(40 * 70);
+            for (int32_t y = 0; y < 70; ++y)
+                for (int32_t x = 0; x < 40; ++x) host.document.selection[size_t(y) * 40 + size_t(x)] = selected(x, y);
+        }
+        const Rect16 filter = RectIsEmpty(&c.filter) ? Rect16{0, 0, 70, 40} : c.filter;
+        host.options.filterRect = filter;
+        int16_t result = 1;
+        int32_t wrong = 0, checked = 0;
+        bool requestBack = false, flagBack = false;
+        gDialog = [&](FilterGlobals* g) {
+            ShowPreview(g);
+            const HostFilterRecord before = *g->host;
+            g->maskWanted = 0;
+            ImageBuffer image{};
+            InitTiledImageBuffer(&image, g, nullptr);
+            ASSERT_TRUE(CreateImageBuffer(&image, c.width, c.height, c.kind, 0, false));
+            if (c.kind == kPixelGrey8) FillLevelGrey(&image, 0, 7);
+            else FillLevel(&image, 0, 7, 7, 7, 7);
+            if (c.failAt > 0) host.options.failAdvanceState = host::Fault{PluginAdvances() + c.failAt, false};
+            ImportHostMask(&image, g, c.border);
+            host.options.failAdvanceState = host::Fault{};
+            result = Result(g);
+            Result(g) = 0;
+            requestBack = RectEqual(&g->host->inRect, &before.inRect) && RectEqual(&g->host->maskRect, &before.maskRect);
+            flagBack = g->maskWanted == 0;
+            const int32_t b = c.border ? 1 : 0;
+            const int32_t rowsDone = c.failAt > 0 ? c.failAt - 1 : c.height;
+            for (int32_t y = 0; y < c.height; ++y)
+                for (int32_t x = 0; x < c.width; ++x) {
+                    int32_t v[4];
+                    GetPixel(x, y, &image, 0, &v[0], &v[1], &v[2], &v[3]);
+                    int32_t want = 7;
+                    const int32_t fx = x - b, fy = y - b;
+                    const bool inside = fx >= 0 && fy >= 0 && fx < RectWidth(filter) && fy < RectHeight(filter);
+                    if (c.imported) {
+                        if (c.border && (x == 0 || y == 0 || x == c.width - 1 || y == c.height - 1)) want = 0;
+                        else if (!c.selection) want = 255;
+                        else if (inside && fy < rowsDone) want = selected(fx + filter.left, fy + filter.top);
+                    }
+                    wrong += v[0] != want;
+                    ++checked;
+                }
+            FreeImageBuffer(&image);
+        };
+        ASSERT_EQ(Run().result, 0);
+        EXPECT_EQ(checked, c.width * c.height);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(result, c.failAt > 0 ? -36 : 0);
+        EXPECT_TRUE(requestBack);
+        EXPECT_TRUE(flagBack);
         ExpectEverythingFreed();
     }
 }

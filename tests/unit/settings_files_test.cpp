@@ -165,6 +165,14 @@ protected:
         }
         return bytes;
     }
+    // The bytes of a file saved from distinct words of the edge filter's table and a painted thumbnail.
+    std::vector<uint8_t> SoundEdgeFile(const char* name, int32_t seed) {
+        DistinctWords(g, kEdgeTable);
+        Paint(g, seed);
+        const FileSpec spec = In(name);
+        EXPECT_EQ(SaveSettingsFile(g, &spec), kResultOk);
+        return Bytes(spec);
+    }
     // Reads a file of these bytes in mode 0.
     ResultCode ReadBytes(const std::vector<uint8_t>& bytes) {
         char name[32];
@@ -288,38 +296,87 @@ TEST_F(SettingsFiles, OlderFilesRescaleTheTweakerWithoutNaNOrOverflow) {
     EXPECT_GT(top, 460000);
     EXPECT_LT(top, 470000);
 
-    // Files: below 189 the word is rescaled (the edge filter's limits come first), from 189 on it is not;
-    // files before 190 end without a thumbnail block.
-    const struct { const ParameterTable* table; int32_t version, stored, expected; } files[] = {
-        {&kEdgeTable, 188, 120, 61},   // limited to 100 first
-        {&kEdgeTable, 188, 50, 36},
-        {&kEdgeTable, 189, 50, 50},
-        {&kEmbossTable, 188, 120, 70},  // taken as recorded
-        {&kEmbossTable, 100, -3000, -50},
-    };
-    for (const auto& f : files) {
+    // Old files of a filter that takes recorded words as they are: rescaled, nothing limits them here.
+    const struct { int32_t version, stored, expected; } asRecorded[] = {{188, 120, 70}, {100, -3000, -50}};
+    gTable = &kEmbossTable;
+    for (const auto& f : asRecorded) {
         SCOPED_TRACE(std::to_string(f.version) + " " + std::to_string(f.stored));
-        gTable = f.table;
-        WriteDefaultParameters(g, *f.table);
+        WriteDefaultParameters(g, kEmbossTable);
         std::vector<uint8_t> bytes;
         AppendBigEndian(bytes, f.version);
-        for (const SettingsSlot& slot : f.table->settings.slots) {
-            const bool tweaker = slot.kind == SettingsSlotKind::Word && slot.word == 118;
-            AppendBigEndian(bytes, slot.kind == SettingsSlotKind::LegacyThumbnail ? 0 : tweaker ? f.stored : 1);
+        for (const SettingsSlot& slot : kEmbossTable.settings.slots) {
+            const bool relief = slot.kind == SettingsSlotKind::Word && slot.word == 118;
+            AppendBigEndian(bytes, slot.kind == SettingsSlotKind::LegacyThumbnail ? 0 : relief ? f.stored : 1);
         }
         EXPECT_EQ(ReadBytes(bytes), kResultOk);
         EXPECT_EQ(Word(g, 118), f.expected);
     }
 }
 
+// Files of other versions than this one: before 189 the tweaker is on the earlier scale and is converted before
+// the edge filter's limits take it; before 190 no thumbnail block follows the words; a later version is read
+// as this one's, and what a later release adds after the layout is left unread; a file cut short is refused
+// whatever its version, and so is one of this version or an earlier one that runs on past its layout.
+TEST_F(SettingsFiles, OlderAndLaterVersionsAreReadByTheirLayout) {
+    const std::vector<uint8_t> written = SoundEdgeFile("written.qtt", 3);
+    const std::vector<uint8_t> picture = ThumbnailBytes(g);
+    constexpr size_t kWords = 60;  // the version and fourteen slots; the thumbnail block follows
+    constexpr size_t kTweakerAt = 12;
+    ASSERT_EQ(kEdgeTable.settings.slots[2].word, 118);
+
+    // tail: bytes added after the file (0xEE), or cut from its end when negative.
+    const struct { int32_t version, tweaker, tail; ResultCode result; int32_t expected; } cases[] = {
+        {188, 120, 0, kResultOk, 70},    // trunc((sqrt(1.45) - 0.5) x 100), then inside 0..100
+        {188, 200, 0, kResultOk, 100},   // sqrt(2.25): exactly 100
+        {188, 300, 0, kResultOk, 100},   // 130, limited
+        {188, 50, 0, kResultOk, 36},
+        {188, -30, 0, kResultOk, 0},     // the earlier scale's floor, -50, limited
+        {189, 150, 0, kResultOk, 100},   // the present scale: limited only
+        {189, 50, 0, kResultOk, 50},
+        {190, 50, 0, kResultOk, 50},
+        {191, 50, 4, kResultOk, 50},
+        {191, 150, 4096, kResultOk, 100},
+        {250, 50, 1, kResultOk, 50},
+        {188, 50, 4, kResultDamagedSettings, 0},
+        {190, 50, 4, kResultDamagedSettings, 0},
+        {191, 50, -100, kResultDamagedSettings, 0},               // cut inside the thumbnail's stream
+        {191, 50, -int32_t(written.size() - 30), kResultDamagedSettings, 0},  // cut inside the words
+        {188, 50, -4, kResultDamagedSettings, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.version) + " " + std::to_string(c.tweaker) + " " + std::to_string(c.tail));
+        std::vector<uint8_t> bytes = written;
+        if (c.version < 190) bytes.resize(kWords);
+        PutBigEndianAt(bytes, 0, c.version);
+        PutBigEndianAt(bytes, kTweakerAt, c.tweaker);
+        if (c.tail > 0) bytes.insert(bytes.end(), size_t(c.tail), 0xEE);
+        if (c.tail < 0) bytes.resize(bytes.size() - size_t(-c.tail));
+
+        WriteDefaultParameters(g, kEdgeTable);
+        Paint(g, 5);
+        const FilterParameters before = shell->parameters;
+        const std::vector<uint8_t> placeholder = ThumbnailBytes(g);
+        uint8_t took = 7;
+        const FileSpec spec = Written(bytes);
+        ASSERT_EQ(ReadSettingsFileMode(g, &spec, 0, &took), c.result);
+        if (c.result != kResultOk) {
+            EXPECT_EQ(std::memcmp(&shell->parameters, &before, sizeof before), 0);
+            EXPECT_EQ(ThumbnailBytes(g), placeholder);
+            continue;
+        }
+        EXPECT_EQ(Word(g, 118), c.expected);
+        EXPECT_EQ(Word(g, 119), BigEndianAt(written, 16));  // the words around it as written
+        EXPECT_EQ(took, c.version >= 190 ? 1 : 0);
+        if (c.version >= 190) {
+            EXPECT_LT(Distance(ThumbnailBytes(g), picture), 3.0);
+        }
+    }
+}
+
 // Damaged files: each is refused with a result code, and the parameter block (settings name included), the
 // thumbnail, its size pair and the out flag stay exactly as they were, in both reading modes.
 TEST_F(SettingsFiles, DamagedFilesChangeNothing) {
-    DistinctWords(g, kEdgeTable);
-    Paint(g, 2);
-    const FileSpec source = In("good.qtt");
-    ASSERT_EQ(SaveSettingsFile(g, &source), kResultOk);
-    const std::vector<uint8_t> good = Bytes(source);
+    const std::vector<uint8_t> good = SoundEdgeFile("good.qtt", 2);
     const size_t block = 60;
     const int32_t n = BigEndianAt(good, block + 12);
     const size_t stream = block + 16;
@@ -446,10 +503,12 @@ TEST_F(SettingsFiles, FilesOfAnotherPlugInAreRefused) {
     const FileSpec upper = MakeFile("OURS.QTT", same.data(), int32_t(same.size()));
     EXPECT_EQ(LoadSettingsFrom(g, upper.path), kResultOk);
 
-    // By layout: another filter's stream does not fit this one's.
+    // By layout: another filter's stream of this version or an earlier one does not fit this one's. (A stream
+    // of a later version, as the colour-wave filter's 200 is to the edge filter's 190, is taken for a later
+    // release's: only the extension tells the plug-ins' files apart.)
     const struct { const ParameterTable* writer; const ParameterTable* reader; } pairs[] = {
-        {&kPatternTable, &kEdgeTable}, {&kColorWaveTable, &kEdgeTable}, {&kEdgeTable, &kColorWaveTable},
-        {&kEdgeTable, &kPatternTable},
+        {&kPatternTable, &kEdgeTable}, {&kEdgeTable, &kColorWaveTable}, {&kEdgeTable, &kPatternTable},
+        {&kPatternTable, &kColorWaveTable},
     };
     for (const auto& p : pairs) {
         SCOPED_TRACE(std::string(p.writer->terminology.productName) + " read as " + p.reader->terminology.productName);
