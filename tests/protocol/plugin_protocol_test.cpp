@@ -364,18 +364,22 @@ TEST_P(PluginProtocol, RendersEveryFormatItSupportsAndRefusesEveryOther) {
 }
 
 // Rows padded by an odd count of bytes, or delivered from an odd address, start 16-bit and float samples at
-// addresses their type does not align to; the picture is the one aligned rows give, with the filter's own glue
-// and with multiply, which reads every source sample again.
-TEST_P(PluginProtocol, OddlyPlacedRowsGiveTheSamePicture) {
+// addresses their type does not align to; new memory filled otherwise, or not at all and deliveries in reused
+// buffers (as qfhost apply runs), would show a read of what the host did not give. The picture is the one
+// aligned rows give, with the filter's own glue and with multiply, which reads every source sample again.
+TEST_P(PluginProtocol, OddlyPlacedRowsAndOtherMemoryGiveTheSamePicture) {
     struct Format {
         int32_t planes, depth;
         bool alpha;
     };
     struct Placement {
         int32_t padding, offset;
+        bool checking;
+        uint8_t fill;
     };
     // The first placement is the aligned one the others are held to.
-    const Placement placements[] = {{0, 0}, {1, 0}, {0, 1}, {3, 1}};
+    const Placement placements[] = {{0, 0, true, 0xA5}, {1, 0, true, 0xA5}, {0, 1, true, 0xA5}, {3, 1, true, 0xA5},
+                                    {0, 0, true, 0x00}, {0, 0, true, 0xFF}, {0, 0, false, 0}, {3, 1, false, 0}};
     ASSERT_EQ(RunFilter(host).result, 0);
     FilterParameters parameters = ReadParameters(host);
     for (const int32_t glue : {parameters.words[kWordGlueMode], 9}) {
@@ -388,10 +392,13 @@ TEST_P(PluginProtocol, OddlyPlacedRowsGiveTheSamePicture) {
             for (const Placement at : placements) {
                 SCOPED_TRACE(testing::Message() << "glue " << glue << ", " << f.planes << " planes, depth " << f.depth
                                                 << (f.alpha ? ", alpha" : "") << ", row padding " << at.padding
-                                                << ", data offset " << at.offset);
+                                                << ", data offset " << at.offset << ", new memory "
+                                                << (at.checking ? "filled with " + std::to_string(at.fill) : "as it is"));
                 host.document = SmallImage(f.planes, f.depth, f.alpha);
                 host.options.rowPadding = at.padding;
                 host.options.dataOffset = at.offset;
+                host.options.checking = at.checking;
+                host.options.newMemoryFill = at.fill;
                 ASSERT_EQ(RunFilter(host).result, 0);
                 ExpectCleanRun();
                 if (aligned.empty()) aligned = host.document.pixels;
