@@ -1,213 +1,200 @@
-// The colour-wave mapping on the test photograph enlarged to 12 megapixels, one thread each side.
+// Lussomer on the test photograph enlarged to 12 megapixels with fine grain: at its defaults, then at the named
+// settings the main job applies (tests/data/lussomer_settings.txt), on 8-bit RGB, then at its defaults on
+// 16-bit RGB. Ours runs as `qfhost apply` runs it, the plug-in module driven by the test host; each case prints
+// the plug-in's own time (inside its entry point less the host's advance-state work), the whole run through the
+// host, and the whole run on fresh memory (a new host and a new document). The peer maps the same pixels
+// through the tables of the parameters the plug-in's run kept: at 8 bits OpenCV's LUT with the three tables as
+// one three-channel table, at 16 bits a plain loop through one 65536-entry table per channel. With glue normal
+// both sides make the same picture, which is checked; a glued case is ours with its glue beside the peer's
+// mapping alone. Integer tables on both sides, one thread each (QF_THREADS=1, OpenCV told so); then ours on all
+// cores beside the peer cut into bands run by cv::parallel_for_. Every buffer exists before timing, except on
+// fresh memory; after a warm-up round the contenders run in turn, and the minimum and median of several rounds
+// are printed with their ratios.
 //
-// Rows: our row mapper over every row of the image, with the three tables of the chosen settings, beside
-//   - at 8 bits, OpenCV's LUT with the same three tables as one three-channel table;
-//   - at 16 bits (samples 0..32768), a plain loop through one 65536-entry table per channel, the tables
-//     holding our own 16-bit values, so both sides write the same picture.
-// Glue "normal" is the default and plain table work; a glued mode (multiply) is timed beside the same peer to
-// show what the glue step adds.
-// Runs: the whole run of the plug-in's selectors through the test host (one host request and advance-state
-// a row, the host copying rows in and out), beside a plain copy of the image through the same host, the same
-// framework and the same row driver in the same process: only the rows differ (the filter's, or rows that
-// copy each source row to the output in one block).
-// Every buffer and table of both sides exists before timing; both sides run once to warm up, then in turn;
-// the minimum and median of several runs are printed, and their ratios.
+// colorwave_bench [--rounds N] [PHOTO]
 #include <opencv2/core.hpp>
-#include <opencv2/core/utility.hpp>
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "filters/colorwave/colorwave_definition.h"
-#include "filters/colorwave/colorwave_render.h"
+#include "filters/colorwave/colorwave_parameters.h"
 #include "filters/colorwave/colorwave_rows.h"
-#include "filters/colorwave/colorwave_tables.h"
-#include "shell/dispatch.h"
-#include "shell/filter_definition.h"
-#include "tiled/row_render.h"
-#include "tiled/tiled_store.h"
-
-namespace qf::test {
-PluginConfiguration& MutableTestPlugin();
-}  // namespace qf::test
-
-using namespace qf;
+#include "shell/records.h"
 
 namespace {
 
-constexpr int32_t kRuns = 9;
-constexpr int32_t kWidth = bench::kPhotoWidth, kHeight = bench::kPhotoHeight;
+namespace bench = qf::bench;
+namespace host = qf::host;
 
-// Five cycles of red, three of green, one of blue, each with its own phase, shift and amplitude.
-void ChosenWords(int32_t* words) {
-    const int32_t values[12] = {5, 25, -30, 60, 3, -73, 10, 85, 1, 40, 20, 70};
-    for (int32_t i = 0; i < 12; ++i) words[kWordWaveRedCycles + i] = values[i];
+struct NamedCase {
+    std::string name;
+    host::Descriptor keys;
+};
+
+// Lines of NAME KEY=VALUE ...; '#' starts a comment line. Keys are typed by the plug-in's terminology.
+bool ReadNamedSettings(const std::string& path, const host::Aete& aete, std::vector<NamedCase>* out) {
+    std::ifstream file(path);
+    if (!file) return false;
+    for (std::string line; std::getline(file, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        NamedCase c;
+        words >> c.name;
+        for (std::string pair; words >> pair;) {
+            host::DescriptorItem item;
+            std::string error;
+            if (!host::ParseKeyValue(pair, &aete, &item, &error)) {
+                std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+                return false;
+            }
+            c.keys.push_back(item);
+        }
+        out->push_back(c);
+    }
+    return true;
 }
 
+// The tables of the parameters the plug-in's last run kept.
 struct Tables {
-    uint8_t sine[kWaveChannels][kSineEntries];
-    std::unique_ptr<uint16_t[][kDeepEntries]> deep{new uint16_t[kWaveChannels][kDeepEntries]};
-    ColorWavePlan plan{};
-    int32_t tent[256];
+    uint8_t sine[qf::kWaveChannels][qf::kSineEntries];
+    std::unique_ptr<uint16_t[][qf::kDeepEntries]> deep{new uint16_t[qf::kWaveChannels][qf::kDeepEntries]};
+    bool glued = false;
 
-    Tables() {
-        int32_t words[kParameterWords] = {};
-        ChosenWords(words);
-        PlanColorWaveRender(words, sine, deep.get(), &plan);
-        FillGlueTentTable(tent);
-    }
-
-    // The host render of an RGB image without transparency.
-    GluePlan Glue(GlueDepth depth, int32_t mode) const {
-        GluePlan g{};
-        g.depth = depth;
-        g.maximum = depth == kGlueDepth8 ? 255 : 32768;
-        g.scale = float(g.maximum);
-        g.inverseMaximum = float(1.0 / g.maximum);
-        g.glueMode = mode;
-        g.target = kTargetHost;
-        g.threeChannel = true;
-        g.inputStride = g.outputStride = 3;
-        g.alphaIndex = 3;
-        g.tentTable = tent;
-        return g;
+    explicit Tables(const bench::HostRuns& runs) {
+        qf::FilterParameters p{};
+        const std::vector<uint8_t> block = runs.ParameterBlock();
+        std::memcpy(&p, block.data(), std::min(block.size(), sizeof p));
+        qf::ColorWavePlan plan;
+        qf::PlanColorWaveRender(p.words, sine, deep.get(), &plan);
+        glued = p.words[qf::kWordGlueMode] != qf::kGlueModeNormal;
     }
 };
 
-void EightBit(const cv::Mat& rgba, const Tables& t) {
-    cv::Mat rgb;
-    cv::cvtColor(rgba, rgb, cv::COLOR_RGBA2RGB);
-    cv::Mat lut(1, 256, CV_8UC3), theirs(kHeight, kWidth, CV_8UC3);
-    for (int32_t i = 0; i < 256; ++i)
-        for (int32_t c = 0; c < 3; ++c) lut.at<cv::Vec3b>(0, i)[c] = t.sine[c][i];
-    std::vector<uint8_t> ours(size_t(kWidth) * kHeight * 3);
-    const int64_t rowBytes = int64_t(kWidth) * 3;
-    for (int32_t mode : {1, 9}) {
-        const GluePlan glue = t.Glue(kGlueDepth8, mode);
-        const bench::PairTimings timing = bench::TimeInTurn(
-            kRuns,
-            [&] {
-                for (int32_t y = 0; y < kHeight; ++y)
-                    MapColorWaveRow8(t.plan, glue, y, rgb.ptr<uint8_t>(y), ours.data() + y * rowBytes, kWidth);
-            },
-            [&] { cv::LUT(rgb, lut, theirs); });
-        bench::PrintRow(mode == 1 ? "8-bit RGB, glue normal / LUT" : "8-bit RGB, glue multiply / LUT", timing);
-        if (mode == 1 && std::memcmp(ours.data(), theirs.data, ours.size()) != 0)
-            std::printf("  (the two 8-bit pictures differ)\n");
-    }
-}
+// OpenCV's LUT on the 8-bit picture.
+struct Peer8 {
+    cv::Mat rgb, lut, out;
 
-void SixteenBit(const cv::Mat& rgba, const Tables& t) {
-    const size_t samples = size_t(kWidth) * kHeight * 3;
-    std::vector<uint16_t> in(samples), ours(samples), theirs(samples);
-    for (int32_t y = 0; y < kHeight; ++y)
-        for (int32_t x = 0; x < kWidth; ++x)
-            for (int32_t c = 0; c < 3; ++c) {
-                // The 8-bit photograph spread over 0..32768, with a little of the next pixel for the low bits.
-                const int32_t v = rgba.at<cv::Vec4b>(y, x)[c] * 128 + rgba.at<cv::Vec4b>(y, (x + 1) % kWidth)[c] / 2;
-                in[(size_t(y) * kWidth + x) * 3 + c] = uint16_t(v < 32768 ? v : 32768);
-            }
-    std::vector<uint16_t> table[3];
-    for (int32_t c = 0; c < 3; ++c) {
-        table[c].assign(65536, uint16_t(0));
-        for (int32_t v = 0; v < 65536; ++v) table[c][size_t(v)] = t.deep[c][size_t(v < kDeepTop ? v : kDeepTop)];
+    Peer8(const cv::Mat& picture, const Tables& t) : rgb(picture), lut(1, 256, CV_8UC3) {
+        for (int32_t i = 0; i < 256; ++i)
+            for (int32_t c = 0; c < 3; ++c) lut.at<cv::Vec3b>(0, i)[c] = t.sine[c][i];
+        out.create(rgb.size(), CV_8UC3);
     }
-    const int64_t rowSamples = int64_t(kWidth) * 3;
-    for (int32_t mode : {1, 9}) {
-        const GluePlan glue = t.Glue(kGlueDepth16, mode);
-        const bench::PairTimings timing = bench::TimeInTurn(
-            kRuns,
-            [&] {
-                for (int32_t y = 0; y < kHeight; ++y)
-                    MapColorWaveRow16(t.plan, glue, y, reinterpret_cast<const uint8_t*>(in.data() + y * rowSamples),
-                                      reinterpret_cast<uint8_t*>(ours.data() + y * rowSamples), kWidth);
-            },
-            [&] {
-                const uint16_t* r = table[0].data();
-                const uint16_t* g = table[1].data();
-                const uint16_t* b = table[2].data();
-                for (size_t i = 0; i < samples; i += 3) {
-                    theirs[i] = r[in[i]];
-                    theirs[i + 1] = g[in[i + 1]];
-                    theirs[i + 2] = b[in[i + 2]];
-                }
-            });
-        bench::PrintRow(mode == 1 ? "16-bit RGB, glue normal / 65536-entry tables" : "16-bit RGB, glue multiply / tables",
-                        timing);
-        if (mode == 1 && ours != theirs) std::printf("  (the two 16-bit pictures differ)\n");
+    void Rows(int32_t first, int32_t end) {
+        cv::Mat band = out.rowRange(first, end);
+        cv::LUT(rgb.rowRange(first, end), lut, band);
     }
-}
+    void Run() { cv::LUT(rgb, lut, out); }
+    void RunFresh() {
+        cv::Mat fresh;
+        cv::LUT(rgb, lut, fresh);
+    }
+    bool Same(const host::Document& ours) const {
+        return std::memcmp(ours.pixels.data(), out.data, ours.pixels.size()) == 0;
+    }
+};
 
-// The plain copy: each source row to the output in one block.
-void CopyRow(void*, const RowUnit& unit) {
-    if (unit.output == nullptr) return;
-    const size_t pixel = size_t(unit.glue.inputStride) * size_t(RowSampleBytes(unit.glue.depth));
-    std::memcpy(unit.output, unit.input, pixel * size_t(unit.columns));
-}
-const RowRenderer kCopyRows = {nullptr, nullptr, CopyRow, nullptr, nullptr};
+// One 65536-entry table per channel over the 16-bit picture, as the plug-in's tables give every sample value.
+struct Peer16 {
+    const std::vector<uint16_t>& in;
+    std::vector<uint16_t> table[3], out;
 
-// The plug-in's configuration with the given rows; the same in every other respect.
-void UseRows(const RowRenderer* rows) {
-    PluginConfiguration& plugin = test::MutableTestPlugin();
-    plugin.productName = "Lussomer";
-    plugin.settingsExtension = ".q3t";
-    plugin.filter = DriveRows({.SetDefaultParameters = SetColorWaveDefaultParameters,
-                               .ReadParameters = ReadColorWaveParameters,
-                               .WriteParameters = WriteColorWaveParameters});
-    plugin.filterRunBytes = sizeof(ColorWaveRun);
-    plugin.bindImage = InitTiledImageBuffer;
-    plugin.rows = rows;
-}
+    Peer16(const std::vector<uint16_t>& samples, const Tables& t) : in(samples), out(samples.size()) {
+        for (int32_t c = 0; c < 3; ++c) {
+            table[c].resize(65536);
+            for (int32_t v = 0; v < 65536; ++v) table[c][size_t(v)] = t.deep[c][v < qf::kDeepTop ? v : qf::kDeepTop];
+        }
+    }
+    void Map(size_t first, size_t end, uint16_t* to) const {
+        const uint16_t* r = table[0].data();
+        const uint16_t* g = table[1].data();
+        const uint16_t* b = table[2].data();
+        for (size_t i = first; i < end; i += 3) {
+            to[i] = r[in[i]];
+            to[i + 1] = g[in[i + 1]];
+            to[i + 2] = b[in[i + 2]];
+        }
+    }
+    void Rows(int32_t first, int32_t end) {
+        const size_t row = size_t(bench::kPhotoWidth) * 3;
+        Map(size_t(first) * row, size_t(end) * row, out.data());
+    }
+    void Run() { Map(0, in.size(), out.data()); }
+    // Kept until the next one is made, so the work is not dropped as unused.
+    void RunFresh() {
+        std::unique_ptr<uint16_t[]> fresh(new uint16_t[in.size()]);
+        Map(0, in.size(), fresh.get());
+        kept.swap(fresh);
+    }
+    std::unique_ptr<uint16_t[]> kept;
+    bool Same(const host::Document& ours) const {
+        return std::memcmp(ours.pixels.data(), out.data(), ours.pixels.size()) == 0;
+    }
+};
 
-void WholeRuns(const cv::Mat& rgba) {
-    int32_t words[kParameterWords] = {};
-    ChosenWords(words);
-    host::Descriptor keys;
-    for (int32_t i = 0; i < 12; ++i) {
-        char key[5];
-        std::snprintf(key, sizeof key, "%04d", int(i));
-        keys.push_back(host::IntegerItem(FourCC(*reinterpret_cast<const char(*)[5]>(key)), words[81 + i]));
-    }
-    for (int32_t depth : {8, 16}) {
-        host::Host host;
-        host::UseEntryPoint(host, DispatchSelector);
-        host.document = host::MakeDocument(kWidth, kHeight, 3, depth);
-        for (int32_t y = 0; y < kHeight; ++y)
-            for (int32_t x = 0; x < kWidth; ++x)
-                for (int32_t c = 0; c < 3; ++c)
-                    host::SetSample(host.document, x, y, c, rgba.at<cv::Vec4b>(y, x)[c] * (depth == 8 ? 1 : 128));
-        host.inputDescriptor = keys;
-        bool failed = false;
-        auto run = [&](const RowRenderer* rows) {
-            return [&host, &failed, rows] {
-                UseRows(rows);
-                failed = failed || host::RunFilter(host).result != 0;
-            };
-        };
-        const bench::PairTimings timing = bench::TimeInTurn(kRuns, run(&kColorWaveRows), run(&kCopyRows));
-        bench::PrintRow(depth == 8 ? "8-bit RGB run through the host / plain copy" : "16-bit RGB run through the host / copy",
-                        timing);
-        if (failed) std::printf("  (a run failed)\n");
-        host::ClosePlugin(host);
-    }
+// One case: the three lines beside the peer, then whether the pictures agree.
+template <typename Peer>
+void RunCase(int32_t rounds, const std::string& name, bench::HostRuns& runs, Peer& peer, bool glued) {
+    const bench::CaseTimings t = bench::TimeCase(rounds, runs, [&] { peer.Run(); }, [&] { peer.RunFresh(); });
+    bench::PrintCase(name, t, runs.Failed());
+    if (glued) std::printf("  (ours glues; the peer only maps)\n");
+    else if (!peer.Same(runs.Picture())) std::printf("  (the two pictures differ)\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string photo = argc > 1 && argv[1][0] ? argv[1] : std::string(QF_TEST_DATA_DIR) + "/coffee.png";
-    cv::setNumThreads(1);  // the plug-ins run on the host's one calling thread
-    cv::Mat rgba;
-    if (!bench::LoadPhotograph(photo, &rgba)) return 1;
-    std::printf("colour-wave mapping, %d x %d, one thread each, %d runs after a warm-up\n", kWidth, kHeight, kRuns);
-    const Tables tables;
+    int32_t rounds = 7;
+    std::string photo = std::string(QF_TEST_DATA_DIR) + "/coffee.png";
+    cv::Mat rgb;
+    if (!bench::RoundsAndPhotograph(argc, argv, &rounds, &photo, &rgb)) return 1;
+    const std::string plugin = std::string(QF_PLUGIN_DIR) + "/Lussomer" + host::PluginSuffix();
+    const host::Document eight = bench::PhotographDocument(rgb);
+    host::Aete aete;
+    const std::vector<uint8_t> aeteBytes = host::ReadAeteResource(plugin);
+    std::vector<NamedCase> cases = {{"defaults", {}}};
+    if (!host::ParseAete(aeteBytes.data(), aeteBytes.size(), &aete) ||
+        !ReadNamedSettings(std::string(QF_TEST_DATA_DIR) + "/lussomer_settings.txt", aete, &cases))
+        return 1;
+
+    std::printf("Lussomer on %s enlarged to %d x %d with grain; one thread each, integer tables both sides; %d rounds\n"
+                "after a warm-up; ms per run\n",
+                photo.c_str(), eight.width, eight.height, rounds);
     bench::PrintHeader("ours", "peer");
-    EightBit(rgba, tables);
-    SixteenBit(rgba, tables);
-    WholeRuns(rgba);
+    for (const NamedCase& c : cases) {
+        bench::HostRuns runs(plugin, eight, c.keys);
+        if (!runs.Open()) return 1;
+        runs.Run();  // the parameters its run keeps give the peer's tables
+        const Tables tables(runs);
+        Peer8 peer(rgb, tables);
+        RunCase(rounds, c.name + ", 8-bit RGB / OpenCV LUT", runs, peer, tables.glued);
+        if (&c == &cases.front()) {
+            const bench::AllCoresTimings all =
+                bench::TimeAllCores(rounds, runs, eight.height, [&](int32_t, int32_t first, int32_t end) { peer.Rows(first, end); });
+            bench::PrintAllCores(c.name + ", 8-bit RGB / OpenCV LUT", all, runs.Failed());
+        }
+    }
+
+    // 16 bits: the photograph spread over 0..32768, with a little of the next pixel for the low bits.
+    host::Document sixteen = host::MakeDocument(eight.width, eight.height, 3, 16);
+    std::vector<uint16_t> samples(size_t(eight.width) * eight.height * 3);
+    for (int32_t y = 0; y < eight.height; ++y)
+        for (int32_t x = 0; x < eight.width; ++x)
+            for (int32_t c = 0; c < 3; ++c) {
+                const int32_t v = rgb.at<cv::Vec3b>(y, x)[c] * 128 + rgb.at<cv::Vec3b>(y, (x + 1) % eight.width)[c] / 2;
+                samples[(size_t(y) * eight.width + x) * 3 + c] = uint16_t(v < 32768 ? v : 32768);
+            }
+    std::memcpy(sixteen.pixels.data(), samples.data(), sixteen.pixels.size());
+    bench::HostRuns runs(plugin, sixteen, {});
+    if (!runs.Open()) return 1;
+    runs.Run();
+    const Tables tables(runs);
+    Peer16 peer(samples, tables);
+    RunCase(rounds, "defaults, 16-bit RGB / 65536-entry tables", runs, peer, tables.glued);
     return 0;
 }

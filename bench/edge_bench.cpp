@@ -166,6 +166,7 @@ struct RunTimes {
 RunTimes RenderCase(qf::host::Host& host, const qf::host::Document& source, const Case& c, bool* failed) {
     host.document = source;  // same size each time: a copy into the existing pixels
     host.inputDescriptor = c.descriptor;
+    host.options.checking = false;  // as `qfhost apply` runs
     qf::host::RunResult r;
     const double whole = TimeOnce([&] { r = qf::host::RunFilter(host); });
     *failed = *failed || r.result != 0;
@@ -183,7 +184,8 @@ double RenderCaseFresh(const std::string& plugin, const qf::host::Document& sour
     }
     host->document = source;
     host->inputDescriptor = c.descriptor;
-    qf::bench::ReleaseFreedMemory();
+    host->options.checking = false;
+    qf::bench::ReturnFreedMemory();
     qf::host::RunResult r;
     const double whole = TimeOnce([&] { r = qf::host::RunFilter(*host); });
     *failed = *failed || r.result != 0;
@@ -235,7 +237,8 @@ int main(int argc, char** argv) {
         else if (arg == "--no-defaults") defaults = false;
         else photoPath = arg;
     }
-    cv::setNumThreads(1);  // the plug-ins run on the host's one calling thread
+    qf::bench::UseThreads(1);
+    cv::setNumThreads(1);
 
     qf::host::Document source;
     if (!LoadTwelveMegapixels(photoPath, &source)) return 1;

@@ -1,15 +1,26 @@
-// The pattern render on a 12-megapixel canvas (the defaults: 3-fold, three mixers, their sharpening) beside
-// the same formula evaluated with OpenCV's vectorised array functions (cartToPolar, polarToCart, pow, and
-// polarToCart again for the twelve mixer sines), and beside a plain loop of the same count of scalar sinf
-// calls. Everything runs on one thread in single precision (our lanes compute each function in double and
-// round it, as the pattern defines it; OpenCV's functions are its own single-precision approximations), one
-// row at a time into rows made before the timing. Each line times ours and the peer in turn after a warm-up
-// of both and prints the minimum and the median of the runs and their ratios.
+// Quentrel on the test photograph enlarged to 12 megapixels with fine grain (8-bit RGB): at its defaults
+// (3-fold, three mixers, their sharpening, the palette smoothed through its strip), then at the other
+// symmetries the main job renders. Ours runs as `qfhost apply` runs it, the plug-in module driven by the test
+// host; each case prints the plug-in's own time (inside its entry point less the host's advance-state work), the
+// whole run through the host, and the whole run on fresh memory (a new host and a new document). The peer
+// evaluates the same formula from the parameters the plug-in's run kept with OpenCV's vectorised array
+// functions (cartToPolar, polarToCart, pow, and polarToCart again for the twelve mixer sines), row by row, into
+// an 8-bit RGB picture through the palette (without the smoothing). Both sides give single-precision results:
+// our lanes compute each function in double and round it, as the pattern defines it; OpenCV's functions are its
+// own single-precision approximations. One thread each (QF_THREADS=1, OpenCV told so); then ours on all cores
+// beside the peer cut into bands run by cv::parallel_for_. Last, our row kernels alone beside the peer and
+// beside a plain loop of the same count of scalar sinf calls. Every buffer exists before timing, except on
+// fresh memory; after a warm-up round the contenders run in turn, and the minimum and median of several rounds
+// are printed with their ratios.
+//
+// pattern_bench [--rounds N] [PHOTO]
 #include <opencv2/core.hpp>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -20,12 +31,15 @@
 #include "filters/pattern/pattern_rows.h"
 #include "image/kernel_table.h"
 #include "platform/processor.h"
+#include "shell/records.h"
 #include "tests/unit/shell_test_support.h"
 
 namespace {
 
-constexpr int32_t kWidth = qf::bench::kPhotoWidth, kHeight = qf::bench::kPhotoHeight;
-constexpr int kRuns = 7;
+namespace bench = qf::bench;
+namespace host = qf::host;
+
+constexpr int32_t kWidth = bench::kPhotoWidth, kHeight = bench::kPhotoHeight;
 
 using PositionsKernel = void (*)(const qf::PatternPlan&, int32_t, int32_t, int32_t, float*);
 
@@ -50,14 +64,20 @@ struct Ours {
     }
 };
 
-// The same formula through OpenCV's array functions, row by row into rows made beforehand: the same zoom,
-// fold, mirror, angles, twelve sines, sharpening powers, combination and palette lookup (without the
-// smoothing). Its polar conversions are OpenCV's own approximations.
+// The same formula through OpenCV's array functions, row by row through rows made beforehand into an 8-bit RGB
+// picture: the same zoom, fold, mirror, angles, twelve sines, sharpening powers, combination and palette lookup
+// (without the smoothing). Its polar conversions are OpenCV's own approximations.
 struct ThroughOpenCV {
     qf::PatternPlan plan;
     const qf::PaletteTables* palette;
     cv::Mat u0, vRow, u, v, r, angle, ones, a, b, arg, cosines, s[4], p0, p1, m, mag, pw, t, index, luts[3], planes[3];
+    cv::Mat picture;  // kHeight x kWidth, 8-bit RGB; may be shared by the peers of several bands
     uint64_t checksum = 0;
+
+    ThroughOpenCV(const qf::PatternPlan& p, const qf::PaletteTables& tables, cv::Mat into = {})
+        : plan(p), palette(&tables), picture(into) {
+        Prepare();
+    }
 
     void Prepare() {
         // atan2(u, v) + pi is the angle of (-v, -u): the columns hold -u.
@@ -73,6 +93,7 @@ struct ThroughOpenCV {
             luts[c] = cv::Mat(1, 256, CV_8U, const_cast<uint8_t*>(palette->tables[c])).clone();
             planes[c].create(1, kWidth, CV_8U);
         }
+        if (picture.empty()) picture.create(kHeight, kWidth, CV_8UC3);
     }
 
     void Sine(const cv::Mat& x, float k, cv::Mat& out) {
@@ -86,10 +107,12 @@ struct ThroughOpenCV {
         cv::multiply(x, pw, x);
     }
 
-    void operator()() {
+    void operator()() { Rows(0, kHeight); }
+
+    void Rows(int32_t first, int32_t end) {
         const double fold = plan.symmetry == 2 ? 1.5 : plan.symmetry == 3 ? 2.0 : plan.symmetry == 4 ? 2.5 : 1.0;
         const double pi = plan.weave ? 3.141592653 * 0.5 : 3.141592653;
-        for (int32_t y = 0; y < kHeight; ++y) {
+        for (int32_t y = first; y < end; ++y) {
             float vy = float((double(float(2 * y + 1) / float(2 * kHeight)) - 0.5) * 2.0);
             if (plan.aspect) vy *= plan.aspectScale;
             vRow.setTo(cv::Scalar::all(-vy * plan.zoom));
@@ -133,6 +156,8 @@ struct ThroughOpenCV {
             if (plan.exponent != 0.0f) Sharpen(t, plan.exponent);
             t.convertTo(index, CV_8U, 127.5, 127.5);
             for (int32_t c = 0; c < 3; ++c) cv::LUT(index, luts[c], planes[c]);
+            cv::Mat row = picture.row(y);
+            cv::merge(planes, 3, row);
             checksum += planes[0].at<uint8_t>(0, y % kWidth);
         }
     }
@@ -154,11 +179,22 @@ struct ScalarSines {
     }
 };
 
-}  // namespace
+// The plan and palette of the parameters a plug-in's run kept.
+struct KeptPattern {
+    qf::FilterParameters parameters{};
+    qf::PatternPlan plan;
+    qf::PaletteTables palette{};
 
-int main() {
-    namespace bench = qf::bench;
-    cv::setNumThreads(1);
+    explicit KeptPattern(const bench::HostRuns& runs) {
+        const std::vector<uint8_t> block = runs.ParameterBlock();
+        std::memcpy(&parameters, block.data(), std::min(block.size(), sizeof parameters));
+        qf::PlanPattern(parameters.words, kWidth, kHeight, 1, 0, 0, &plan);
+        qf::BuildPatternPalette(parameters.words, &palette);
+    }
+};
+
+// Our row kernels alone at the defaults, beside the peer and a scalar sinf loop.
+void KernelsAlone(int32_t rounds) {
     qf::test::ShellFixture f;
     qf::SetPatternDefaultParameters(&f.globals);
     const int32_t* w = f.parameters.words;
@@ -167,9 +203,8 @@ int main() {
     qf::BuildPatternPalette(w, &palette);
     qf::PaletteStripLevels levels;
     qf::MakeStripLevels(palette, &f.globals, &f.work->kernelTable, &levels);
-    if (levels.lastLevel < 0) return 1;
+    if (levels.lastLevel < 0) return;
 
-    const bool avx2 = qf::platform::ProcessorHasAvx2();
     Ours smoothed;
     qf::PlanPattern(w, kWidth, kHeight, 1, 0, 0, &smoothed.plan);
     smoothed.positionsOf = qf::PatternPositions;
@@ -182,27 +217,70 @@ int main() {
     plain.plan.smooth = false;
     Ours baseline = plain;
     baseline.positionsOf = qf::PatternPositionsSse2;
-
-    ThroughOpenCV opencv;
-    opencv.plan = plain.plan;
-    opencv.palette = &palette;
-    opencv.Prepare();
-
+    ThroughOpenCV opencv(plain.plan, palette);
     ScalarSines sines;
     sines.args.resize(kWidth);
     for (int32_t x = 0; x < kWidth; ++x) sines.args[size_t(x)] = float(x) * 0.0007f - 1.4f;
 
-    std::printf("pattern render, %d x %d, defaults (3-fold), one thread, single-precision results, %d runs; our "
-                "lanes: %s\n",
-                kWidth, kHeight, kRuns, avx2 ? "AVX2" : "SSE2");
-    bench::PrintHeader("ours", "peer");
-    const auto inTurn = [](auto& ours, auto& peer) { return bench::TimeInTurn(kRuns, std::ref(ours), std::ref(peer)); };
-    bench::PrintRow("smoothed (the defaults) / OpenCV, plain", inTurn(smoothed, opencv));
-    bench::PrintRow("plain palette / OpenCV, plain", inTurn(plain, opencv));
-    bench::PrintRow("plain, positions on SSE2 / OpenCV, plain", inTurn(baseline, opencv));
-    bench::PrintRow("plain palette / scalar sinf, 12 per pixel", inTurn(plain, sines));
-    std::printf("(checksums %llu %llu %llu %llu %g)\n", (unsigned long long)smoothed.checksum,
+    std::printf("\nour row kernels alone at the defaults, one thread, lanes %s\n",
+                qf::platform::ProcessorHasAvx2() ? "AVX2" : "SSE2");
+    const auto inTurn = [rounds](auto& ours, auto& peer) {
+        return bench::TimeInTurn(rounds, std::ref(ours), std::ref(peer));
+    };
+    bench::PrintRow("  smoothed (the defaults) / peer, plain", inTurn(smoothed, opencv));
+    bench::PrintRow("  plain palette / peer, plain", inTurn(plain, opencv));
+    bench::PrintRow("  plain, positions on SSE2 / peer, plain", inTurn(baseline, opencv));
+    bench::PrintRow("  plain palette / scalar sinf, 12 per pixel", inTurn(plain, sines));
+    std::printf("  (checksums %llu %llu %llu %llu %g)\n", (unsigned long long)smoothed.checksum,
                 (unsigned long long)plain.checksum, (unsigned long long)baseline.checksum,
                 (unsigned long long)opencv.checksum, double(sines.sum));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int32_t rounds = 5;
+    std::string photo = std::string(QF_TEST_DATA_DIR) + "/sample.png";
+    cv::Mat rgb;
+    if (!bench::RoundsAndPhotograph(argc, argv, &rounds, &photo, &rgb)) return 1;
+    const std::string plugin = std::string(QF_PLUGIN_DIR) + "/Quentrel" + host::PluginSuffix();
+    const host::Document source = bench::PhotographDocument(rgb);
+
+    struct Case {
+        const char* name;
+        host::Descriptor keys;
+    };
+    const auto symmetry = [](uint32_t code) {
+        return host::Descriptor{host::EnumeratedItem(qf::FourCC("SYky"), qf::kSymmetryType, code)};
+    };
+    const Case cases[] = {{"defaults (3-fold)", {}},
+                          {"2-fold", symmetry(qf::FourCC("SY01"))},
+                          {"4-fold", symmetry(qf::FourCC("SY03"))},
+                          {"5-fold", symmetry(qf::FourCC("SY04"))}};
+    std::printf("Quentrel on %s enlarged to %d x %d with grain, 8-bit RGB; one thread each, single-precision\n"
+                "results both sides; %d rounds after a warm-up; ms per run\n",
+                photo.c_str(), kWidth, kHeight, rounds);
+    bench::PrintHeader("ours", "peer");
+    for (const Case& c : cases) {
+        bench::HostRuns runs(plugin, source, c.keys);
+        if (!runs.Open()) return 1;
+        runs.Run();  // the parameters its run keeps give the peer's plan
+        const KeptPattern kept(runs);
+        ThroughOpenCV peer(kept.plan, kept.palette);
+        const bench::CaseTimings t = bench::TimeCase(
+            rounds, runs, [&] { peer(); },
+            [&] {
+                ThroughOpenCV fresh(kept.plan, kept.palette);
+                fresh();
+            });
+        bench::PrintCase(std::string(c.name) + " / OpenCV array functions", t, runs.Failed());
+        if (&c != &cases[0]) continue;
+        std::vector<ThroughOpenCV> bands;
+        for (int32_t b = 0; b < bench::MachineThreads(); ++b) bands.emplace_back(kept.plan, kept.palette, peer.picture);
+        const bench::AllCoresTimings all = bench::TimeAllCores(
+            rounds, runs, kHeight, [&](int32_t band, int32_t first, int32_t end) { bands[size_t(band)].Rows(first, end); });
+        bench::PrintAllCores(std::string(c.name) + " / OpenCV array functions", all, runs.Failed());
+    }
+    KernelsAlone(rounds);
     return 0;
 }

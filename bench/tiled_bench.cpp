@@ -1,6 +1,8 @@
-// The tiled image store on a 12-megapixel photograph: its pyramid beside OpenCV's pyrDown, its disc
-// medians beside OpenCV's medianBlur with the nearest square window, and its pixel access, samples and
-// pyramid beside the flat store's. Both sides of a row run in one process, in turn, one thread each.
+// The tiled image store on a 12-megapixel photograph: first Drellmoor, the plug-in that uses the most of it,
+// through the test host at its shipped defaults beside its OpenCV peer (emboss_peer.h, three lines as
+// emboss_bench prints them); then the store's pyramid beside OpenCV's pyrDown, its disc medians beside
+// OpenCV's medianBlur with the nearest square window, and its pixel access, samples and pyramid beside the
+// flat store's. Both sides of a row run in one process, in turn, one thread each.
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -9,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/emboss_peer.h"
 #include "bench_support.h"
+#include "host/host.h"
 #include "image/accessors.h"
 #include "image/copies.h"
 #include "image/image_buffer.h"
@@ -66,13 +70,13 @@ void PyramidAgainstPyrDown(const char* what, int32_t kind, const cv::Mat& pictur
     PrintRow(what, timing);
 }
 
-// Every row of the photograph's grey (channel 3 of the tiled source) into a 16-bit plane, beside
-// medianBlur of the same grey with the square window of side 2 r + 1.
-void MedianAgainstMedianBlur(const char* what, int32_t radius, int32_t kind, const cv::Mat& source4,
-                             const cv::Mat& grey) {
+// Every row of the photograph's grey into a 16-bit plane, from a one-channel tiled image as Drellmoor's melt
+// reads its heights (bytes, or 16-bit values on the 16-bit scale), beside medianBlur of the same grey with the
+// square window of side 2 r + 1.
+void MedianAgainstMedianBlur(const char* what, int32_t radius, int32_t kind, const cv::Mat& grey) {
     Image source(true, kWidth, kHeight, kind, nullptr);
     Image plane(true, kWidth, kHeight, qf::kPixelChannel16, nullptr);
-    FillLevel0(&source.b, source4);
+    FillLevel0(&source.b, grey);
     cv::Mat out(grey.size(), grey.type());
     const auto timing = TimeInTurn(
         gRounds,
@@ -135,31 +139,44 @@ int main(int argc, char** argv) {
     cv::Mat rgba8;
     if (!qf::bench::LoadPhotograph(path, &rgba8)) return 1;
     cv::setNumThreads(1);  // the plug-ins run on the host's one calling thread
+    qf::bench::KeepFreedMemory();
     cv::Mat rgba16, rgbaFloat, grey8, grey16;
     rgba8.convertTo(rgba16, CV_16UC4, 32768.0 / 255.0);
     rgba8.convertTo(rgbaFloat, CV_32FC4, 1.0 / 255.0);
     cv::cvtColor(rgba8, grey8, cv::COLOR_RGBA2GRAY);
     grey8.convertTo(grey16, CV_16UC1, 128.0);
-    // The median's source: the grey in channel 3 of each pixel (the first byte of a packed RGBA 8-bit word,
-    // the fourth value of RGBA 16-bit).
-    cv::Mat withGrey8(kHeight, kWidth, CV_8UC4, cv::Scalar(0, 0, 0, 0)), withGrey16(kHeight, kWidth, CV_16UC4);
-    cv::mixChannels(&grey8, 1, &withGrey8, 1, std::vector<int>{0, 0}.data(), 1);
-    cv::mixChannels(&grey16, 1, &withGrey16, 1, std::vector<int>{0, 3}.data(), 1);
     static qf::FilterKernelTable kernels;
     qf::InitFilterKernelTable(&kernels);
 
-    std::printf("%s enlarged to %d x %d; %d rounds of each side in turn after a warm-up; one thread each\n"
-                "(OpenCV %s, threads %d)\n\n",
+    std::printf("%s enlarged to %d x %d with grain; %d rounds of each side in turn after a warm-up; one thread\n"
+                "each (OpenCV %s, threads %d)\n\n",
                 path.c_str(), kWidth, kHeight, gRounds, CV_VERSION, cv::getNumThreads());
+
+    // The plug-in first, as a user meets the store.
+    {
+        cv::Mat rgb;
+        cv::cvtColor(rgba8, rgb, cv::COLOR_RGBA2RGB);
+        const qf::host::Document document = qf::bench::PhotographDocument(rgb);
+        qf::bench::HostRuns runs(std::string(QF_PLUGIN_DIR) + "/Drellmoor" + qf::host::PluginSuffix(), document,
+                                 qf::bench::EmbossCaseKeys(qf::bench::kEmbossDefaults));
+        if (!runs.Open()) return 1;
+        qf::bench::PrintEmbossDefaults();
+        qf::bench::PrintHeader("ours", "peer");
+        const qf::bench::CaseTimings t =
+            qf::bench::TimeEmbossCase(gRounds, runs, rgb, qf::bench::kEmbossDefaults);
+        qf::bench::PrintCase(qf::bench::kEmbossDefaults.name, t, runs.Failed());
+        if (runs.Failed()) return 1;
+        std::printf("\n");
+    }
     std::printf("The tiled store beside OpenCV (the same element type on both sides)\n");
     qf::bench::PrintHeader("tiled", "OpenCV");
     PyramidAgainstPyrDown("pyramid, RGBA 8-bit (pyrDown per level)", qf::kPixelRGBA8, rgba8);
     PyramidAgainstPyrDown("pyramid, RGBA 16-bit (pyrDown per level)", qf::kPixelRGBA16, rgba16);
     PyramidAgainstPyrDown("pyramid, RGBA float (pyrDown per level)", qf::kPixelRGBAFloat, rgbaFloat);
-    MedianAgainstMedianBlur("median r 1, 8-bit (medianBlur 3 x 3)", 1, qf::kPixelRGBA8, withGrey8, grey8);
-    MedianAgainstMedianBlur("median r 5, 8-bit (medianBlur 11 x 11)", 5, qf::kPixelRGBA8, withGrey8, grey8);
-    MedianAgainstMedianBlur("median r 20, 8-bit (medianBlur 41 x 41)", 20, qf::kPixelRGBA8, withGrey8, grey8);
-    MedianAgainstMedianBlur("median r 1, 16-bit (medianBlur 3 x 3)", 1, qf::kPixelRGBA16, withGrey16, grey16);
+    MedianAgainstMedianBlur("median r 1, 8-bit (medianBlur 3 x 3)", 1, qf::kPixelGrey8, grey8);
+    MedianAgainstMedianBlur("median r 5, 8-bit (medianBlur 11 x 11)", 5, qf::kPixelGrey8, grey8);
+    MedianAgainstMedianBlur("median r 20, 8-bit (medianBlur 41 x 41)", 20, qf::kPixelGrey8, grey8);
+    MedianAgainstMedianBlur("median r 1, 16-bit (medianBlur 3 x 3)", 1, qf::kPixelChannel16, grey16);
 
     std::printf("\nThe tiled store beside the flat store (the same work on the same pixels)\n");
     qf::bench::PrintHeader("tiled", "flat");
@@ -168,7 +185,8 @@ int main(int argc, char** argv) {
     TiledAgainstFlat("pyramid, RGBA 8-bit", qf::kPixelRGBA8, rgba8, &kernels, qf::RebuildPyramid);
     TiledAgainstFlat("filtered resample to 1333 x 1000, RGBA 8-bit", qf::kPixelRGBA8, rgba8, &kernels, ResampleThird);
     std::printf(
-        "\nratio = ours / theirs (below 1: ours is faster). The medians write 16-bit values interpolated\n"
-        "within their bin over a disc window; medianBlur writes the 8- or 16-bit median of a square.\n");
+        "\nratio = ours / theirs (below 1: ours is faster). The medians read one-channel images as Drellmoor's\n"
+        "melt does and write 16-bit values interpolated within their bin over a disc window; medianBlur writes the\n"
+        "8- or 16-bit median of a square.\n");
     return 0;
 }

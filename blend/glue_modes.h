@@ -110,10 +110,13 @@ constexpr std::array<EnumerationItem, kGlueModeCount> GlueTermItems() {
 inline constexpr std::array<EnumerationItem, kGlueModeCount> kGlueTermItems = GlueTermItems();
 inline constexpr EnumerationList kGlueEnumeration = {FourCC("GLty"), kGlueTermItems};
 
-// The glue word [52] as a row of a filter's parameter table; filters differ in its default and its controls.
-constexpr ParameterRow GlueRow(int32_t factory, uint16_t control, uint16_t labelControl, int16_t labelString) {
-    return {52, FourCC("GLUE"), ScriptKind::Enumerated, kGlueEnumeration.type, "glue", 1, kGlueModeCount, factory,
-            control, kNoControl, labelControl, labelString};
+// Every filter's glue mode is its word [52].
+constexpr int16_t kGlueWord = 52;
+
+// The glue word as a row of a filter's parameter table; filters differ in its default.
+constexpr ParameterRow GlueRow(int32_t factory) {
+    return {kGlueWord, FourCC("GLUE"), ScriptKind::Enumerated, kGlueEnumeration.type, "glue", 1, kGlueModeCount,
+            factory};
 }
 
 constexpr bool GlueTableIsOrdered() {

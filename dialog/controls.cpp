@@ -65,11 +65,40 @@ ControlTableEntry DefaultControlEntry() {
     return e;
 }
 
-ControlTableEntry ControlEntry(int32_t id) {
+ControlTableEntry ControlEntryOf(const DialogDesign& design, int32_t id) {
     ControlTableEntry e = DefaultControlEntry();
-    if (id < 0 || id > INT16_MAX || Filter().ControlTable == nullptr) return e;
-    Filter().ControlTable(int16_t(id), &e);
+    const DialogRow* row = id < 0 ? nullptr : FindDialogRow(design, id);
+    if (row != nullptr && row->item.itemClass == ItemClass::Edit) row = SliderOfField(design, id);
+    if (row == nullptr || row->kind == kKindNone) return e;
+    e.kind = row->kind;
+    if (row->kind != kKindLabel) e.mainId = uint16_t(row->id);
+    for (int32_t i = 0; i < 4; ++i) e.bitmaps[i] = row->bitmaps[size_t(i)];
+    e.label = row->label;
+    if (row->kind == kKindLabel) e.minimum = row->alignment;
+    if (row->kind == kKindSlider) {
+        e.editId = row->field;
+        const ParameterRow* word = FindRow(design.parameters, row->word);
+        e.minimum = word->minimum;
+        e.maximum = word->maximum;
+    }
     return e;
+}
+
+ClientRect PlaceOf(const DialogDesign& design, int32_t id) {
+    const Place* place = id == 0 ? &design.client : nullptr;
+    if (const DialogRow* row = id > 0 ? FindDialogRow(design, id) : nullptr) place = &row->place;
+    if (place == nullptr) return ClientRect{0, 0, 0, 0};
+    return ClientRect{place->left, place->top, place->right, place->bottom};
+}
+
+ControlTableEntry ControlEntry(int32_t id) {
+    if (Filter().dialog == nullptr) return DefaultControlEntry();
+    return ControlEntryOf(*Filter().dialog, id);
+}
+
+ClientRect ControlPlace(int32_t id) {
+    if (Filter().dialog == nullptr) return ClientRect{0, 0, 0, 0};
+    return PlaceOf(*Filter().dialog, id);
 }
 
 bool ControlIdInRange(int32_t id) { return id >= 0 && id < kControlCount; }

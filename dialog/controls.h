@@ -1,60 +1,23 @@
-// The vocabulary of the filter dialog's controls: what kind each control id is (asked of the filter's
-// ControlTable every time), the module-wide per-id tables the dialog fills when it opens, the list-item
+// The vocabulary of the filter dialog's controls: what kind each control id is (the entry the filter's dialog
+// rows give it, asked every time), the module-wide per-id tables the dialog fills when it opens, the list-item
 // commands, and the value operations through which a filter's SyncControlsAndParameters moves its words in
 // and out of the dialog. Every operation accepts a missing window and then touches only the tables.
 #pragma once
 
 #include <cstdint>
 
+#include "dialog/dialog_rows.h"
 #include "shell/filter_definition.h"
 
 namespace qf {
 
 constexpr uint16_t kNoControlId = 65535;
-constexpr int32_t kCancelControl = 2;
-constexpr int32_t kOkControl = 3;
-constexpr int32_t kPreviewWellControl = 5;
-constexpr int32_t kBigDotControl = 119;
-constexpr int32_t kResetControl = 115;
-constexpr int32_t kPsdExportControl = 117;
-constexpr int32_t kPresetPageControl = 150;
 // The expiry of the edit-pause timer, recorded for undo like a control of its own.
 constexpr int32_t kEditPauseUndoId = 777;
 constexpr uint32_t kEditPauseTimer = 8064;
 constexpr uint32_t kEditPauseMilliseconds = 1000;
 constexpr int32_t kFirstPopupCommand = 2000;
 constexpr int32_t kPopupItemCapacity = 400;
-
-enum ControlKind : int32_t {
-    kKindNone = -1,
-    kKindSlider = 0,
-    kKindLabel = 1,
-    kKindEditPartner = 2,  // derived from a slider entry, never stored in a table
-    kKindCheckBox = 3,
-    kKindPushButton = 4,
-    kKindReserved5 = 5,
-    kKindReserved6 = 6,
-    kKindIconButton = 7,
-    kKindColorSwatch = 8,
-    kKindLightBall = 9,
-    kKindReserved10 = 10,
-    kKindList11 = 11,
-    kKindList12 = 12,
-    kKindPopup = 13,
-    kKindPressedLook = 14,
-    kKindLevelBar = 15,
-    kKindBackgroundPatch = 16,
-    kKindAngleDial = 17,
-    kKindClickBitmap = 18,
-    kKindReserved19 = 19,
-    kKindReserved20 = 20,
-    kKindReserved21 = 21,
-    kKindReserved22 = 22,
-    kKindBitmapToggle = 23,
-    kKindReserved24 = 24,
-    kKindMemoryDot = 25,
-    kKindBigDot = 26,
-};
 
 // The pressed look of check boxes, pressed-look buttons, toggles and dots: the bit of value 2 in the cache.
 constexpr int32_t kPressedLookBit = 2;
@@ -72,8 +35,16 @@ struct ControlInfo {
 
 // The entry's defaults: no ids, kind -1, no bitmaps, label 0, range 0..100.
 ControlTableEntry DefaultControlEntry();
-// The filter's entry for an id; the defaults for ids it does not know or that do not fit its table.
+// The entry a filter's dialog rows give an id: its row's kind, bitmaps and label number, a label's alignment
+// as its minimum, a slider's edit field and its word's range; an edit field answers its slider's entry. The
+// defaults for a negative id, one without a row and an item the table does not describe.
+ControlTableEntry ControlEntryOf(const DialogDesign& design, int32_t id);
+// The place a filter's dialog rows give an id: id 0 the client area, a row's id its place, any other id an
+// empty rectangle.
+ClientRect PlaceOf(const DialogDesign& design, int32_t id);
+// The same for the plug-in's own dialog; the defaults and empty places when it has none.
 ControlTableEntry ControlEntry(int32_t id);
+ClientRect ControlPlace(int32_t id);
 
 bool ControlIdInRange(int32_t id);
 int32_t GetControlKind(int32_t id);

@@ -87,15 +87,13 @@ void FitClientArea(HWND window, const ClientRect& r, bool keepPlace, int32_t hei
 }
 
 void ApplyDialogLayout(HWND dialog) {
-    if (Filter().LayoutDialogControls == nullptr) return;
-    ClientRect client;
-    Filter().LayoutDialogControls(0, &client);
+    if (Filter().dialog == nullptr) return;
+    const ClientRect client = ControlPlace(0);
     FitClientArea(dialog, client, true, client.bottom - client.top);
     for (int32_t id = 1; id <= 200; ++id) {
         HWND item = GetDlgItem(dialog, id);
         if (item == nullptr) continue;
-        ClientRect r;
-        Filter().LayoutDialogControls(id, &r);
+        const ClientRect r = ControlPlace(id);
         // A list's window reaches down far enough for its items to drop down.
         const bool list = IsListControl(id);
         FitClientArea(item, r, false, list ? client.bottom - client.top : r.bottom - r.top);

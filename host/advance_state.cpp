@@ -61,32 +61,52 @@ void FillValue(uint8_t* p, int32_t bytesPerSample, int16_t padding) {
     }
 }
 
-// Copies the request out of src into a buffer of rowBytes stride that already holds the fill pattern; a row
-// gets the whole pixels it holds.
+// Copies the request out of src into a buffer of rowBytes stride; a row gets the whole pixels it holds. Inside
+// the image a row of every plane at rate 1 is one block; a plane subset or a sampling rate is gathered pixel
+// by pixel. Outside it the edge fill applies: the nearest edge pixel, a fill value, or nothing (undefined).
 void Deliver(const Request& q, const Plane& src, uint8_t* out, int32_t rowBytes) {
-    const int32_t n = q.hi - q.lo + 1;
     const int32_t bps = src.bytesPerSample;
+    const int32_t pixelBytes = (q.hi - q.lo + 1) * bps;
     const int32_t sampledW = SampledSize(src.width, q.rate);
     const int32_t sampledH = SampledSize(src.height, q.rate);
-    const int32_t right = int32_t(std::min<int64_t>(q.rect.right, q.rect.left + rowBytes / (int64_t(n) * bps)));
+    const int32_t left = q.rect.left;
+    const int32_t right = int32_t(std::min<int64_t>(q.rect.right, left + rowBytes / pixelBytes));
+    if (right <= left || sampledW <= 0 || sampledH <= 0) return;
+    // Columns [insideLeft, insideRight) lie in the image.
+    const int32_t insideLeft = std::clamp(0, left, right);
+    const int32_t insideRight = std::clamp(sampledW, insideLeft, right);
+    const bool wholeRows = q.rate == 1 && pixelBytes == src.planes * bps;
+    const bool undefined = q.padding == kPadUndefined;
     for (int32_t y = q.rect.top; y < q.rect.bottom; ++y) {
         uint8_t* row = out + int64_t(y - q.rect.top) * rowBytes;
-        for (int32_t x = q.rect.left; x < right; ++x) {
-            uint8_t* pixel = row + int64_t(x - q.rect.left) * n * bps;
-            int32_t sx = x, sy = y;
-            const bool inside = x >= 0 && y >= 0 && x < sampledW && y < sampledH;
-            if (!inside) {
-                if (q.padding == kPadUndefined) continue;
-                if (q.padding >= 0) {
-                    for (int32_t p = 0; p < n; ++p) FillValue(pixel + p * bps, bps, q.padding);
-                    continue;
-                }
-                sx = std::clamp(x, 0, sampledW - 1);
-                sy = std::clamp(y, 0, sampledH - 1);
-            }
-            const int64_t at = ((int64_t(sy) * q.rate * src.width + int64_t(sx) * q.rate) * src.planes + q.lo) * bps;
-            std::memcpy(pixel, src.pixels + at, size_t(n) * size_t(bps));
+        auto pixel = [&](int32_t x) { return row + int64_t(x - left) * pixelBytes; };
+        auto fill = [&](int32_t from, int32_t to) {
+            for (int32_t x = from; x < to; ++x)
+                for (int32_t p = 0; p < pixelBytes; p += bps) FillValue(pixel(x) + p, bps, q.padding);
+        };
+        const bool rowInside = y >= 0 && y < sampledH;
+        if (!rowInside && undefined) continue;
+        if (!rowInside && q.padding >= 0) {
+            fill(left, right);
+            continue;
         }
+        const int32_t sy = std::clamp(y, 0, sampledH - 1);
+        const uint8_t* sourceRow = src.pixels + int64_t(sy) * q.rate * src.width * src.planes * bps;
+        auto source = [&](int32_t sx) { return sourceRow + (int64_t(sx) * q.rate * src.planes + q.lo) * bps; };
+        if (wholeRows && insideRight > insideLeft) {
+            std::memcpy(pixel(insideLeft), source(insideLeft), size_t(insideRight - insideLeft) * size_t(pixelBytes));
+        } else {
+            for (int32_t x = insideLeft; x < insideRight; ++x) std::memcpy(pixel(x), source(x), size_t(pixelBytes));
+        }
+        // The columns left and right of the image.
+        if (undefined) continue;
+        if (q.padding >= 0) {
+            fill(left, insideLeft);
+            fill(insideRight, right);
+            continue;
+        }
+        for (int32_t x = left; x < insideLeft; ++x) std::memcpy(pixel(x), source(0), size_t(pixelBytes));
+        for (int32_t x = insideRight; x < right; ++x) std::memcpy(pixel(x), source(sampledW - 1), size_t(pixelBytes));
     }
 }
 
@@ -251,9 +271,9 @@ OSErr DisplayPixelsProc(const PSPixelMap* source, const VRect* srcRect, int32_t 
 
 void DropDelivered(Host& host) {
     HostState& s = *host.state;
-    s.inBuffer.reset();
-    s.outBuffer.reset();
-    s.maskBuffer.reset();
+    if (host.options.checking) {
+        for (DeliveryBuffer* b : {&s.inBuffer, &s.outBuffer, &s.maskBuffer}) *b = DeliveryBuffer{};
+    }
     s.delivered = DeliveredOutput{};
     s.record.inData = nullptr;
     s.record.outData = nullptr;
@@ -275,7 +295,7 @@ static void BlendBySelection(Document& doc, const Document& source, int32_t x, i
 void WriteBackOutput(Host& host) {
     HostState& s = *host.state;
     DeliveredOutput& d = s.delivered;
-    if (!d.pending || !s.outBuffer) return;
+    if (!d.pending) return;
     d.pending = false;
     Document& doc = host.document;
     const bool blend = host.options.applySelection && !s.source.selection.empty() &&
@@ -290,13 +310,20 @@ void WriteBackOutput(Host& host) {
     const int32_t left = std::max<int32_t>({d.rect.left, 0, f.left});
     const int32_t held = int32_t(std::min<int64_t>(INT16_MAX, d.rect.left + d.rowBytes / (int64_t(n) * bps)));
     const int32_t right = std::min<int32_t>({d.rect.right, doc.width, f.right, held});
+    if (right <= left) return;
+    const int32_t pixelBytes = n * bps;
+    const int32_t documentPixelBytes = planes * bps;
     for (int32_t y = top; y < bottom; ++y) {
-        const uint8_t* row = d.data + int64_t(y - d.rect.top) * d.rowBytes;
-        for (int32_t x = left; x < right; ++x) {
-            const uint8_t* pixel = row + int64_t(x - d.rect.left) * n * bps;
-            const int64_t at = ((int64_t(y) * doc.width + x) * planes + d.loPlane) * bps;
-            std::memcpy(doc.pixels.data() + at, pixel, size_t(n) * size_t(bps));
-            if (blend) BlendBySelection(doc, s.source, x, y, d.loPlane, n);
+        const uint8_t* row = d.data + int64_t(y - d.rect.top) * d.rowBytes + int64_t(left - d.rect.left) * pixelBytes;
+        uint8_t* target = doc.pixels.data() + ((int64_t(y) * doc.width + left) * planes + d.loPlane) * bps;
+        if (pixelBytes == documentPixelBytes) {
+            std::memcpy(target, row, size_t(right - left) * size_t(pixelBytes));
+        } else {
+            for (int32_t x = 0; x < right - left; ++x)
+                std::memcpy(target + int64_t(x) * documentPixelBytes, row + int64_t(x) * pixelBytes, size_t(pixelBytes));
+        }
+        if (blend) {
+            for (int32_t x = left; x < right; ++x) BlendBySelection(doc, s.source, x, y, d.loPlane, n);
         }
     }
 }
@@ -376,14 +403,17 @@ OSErr ServeRequest(Host& host, bool byPlugin) {
     }
 
     const int64_t offset = std::max(0, host.options.dataOffset);
-    auto buffer = [&](int64_t bytes) {
-        std::unique_ptr<uint8_t[]> b(new uint8_t[size_t(offset + bytes) + 1]);
-        std::memset(b.get(), host.options.newMemoryFill, size_t(offset + bytes) + 1);
-        return b;
+    auto buffer = [&](DeliveryBuffer& b, int64_t bytes) {
+        const size_t size = size_t(offset + bytes) + 1;
+        if (host.options.checking || b.size < size) {
+            b.bytes.reset(new uint8_t[size]);
+            b.size = size;
+        }
+        if (host.options.checking) std::memset(b.bytes.get(), host.options.newMemoryFill, size);
+        return b.bytes.get() + offset;
     };
     if (wantIn) {
-        s.inBuffer = buffer(inBytes);
-        uint8_t* data = s.inBuffer.get() + offset;
+        uint8_t* data = buffer(s.inBuffer, inBytes);
         Deliver(in, image, data, int32_t(inRowBytes));
         r.inData = data;
         r.inHiPlane = int16_t(in.hi);
@@ -398,8 +428,7 @@ OSErr ServeRequest(Host& host, bool byPlugin) {
         r.inRowBytes = 0;
     }
     if (wantOut) {
-        s.outBuffer = buffer(outBytes);
-        uint8_t* data = s.outBuffer.get() + offset;
+        uint8_t* data = buffer(s.outBuffer, outBytes);
         Deliver(out, dest, data, int32_t(outRowBytes));
         r.outData = data;
         r.outHiPlane = int16_t(out.hi);
@@ -411,8 +440,7 @@ OSErr ServeRequest(Host& host, bool byPlugin) {
         r.outRowBytes = 0;
     }
     if (wantMask) {
-        s.maskBuffer = buffer(maskBytes);
-        uint8_t* data = s.maskBuffer.get() + offset;
+        uint8_t* data = buffer(s.maskBuffer, maskBytes);
         Deliver(msk, mask, data, int32_t(maskRowBytes));
         r.maskData = data;
         r.maskRowBytes = int32_t(maskRowBytes);

@@ -96,6 +96,11 @@ struct HostOptions {
     bool offerSpace64 = true;
     int32_t rowPadding = 0;         // extra bytes after each delivered row
     int32_t dataOffset = 0;         // bytes before the first delivered row in its buffer: 1 starts it at an odd address
+    // The tests' checking: each delivery in a buffer of its own, freed at the next request, and every new
+    // delivery, buffer and handle filled with newMemoryFill, so a plug-in that reads what it was not given or
+    // keeps a pointer past the next request is caught. Off (as in qfhost apply), deliveries reuse the
+    // host's buffers and new memory is not filled.
+    bool checking = true;
     uint8_t newMemoryFill = 0xA5;   // real hosts do not zero new handles and buffers
     bool captureDelivered = false;  // keep a copy of each delivered input and mask in the recording
     bool realWindow = false;        // win64: a hidden window as the platform data's hwnd

@@ -33,6 +33,12 @@ struct DeliveredOutput {
     int32_t rowBytes = 0;
 };
 
+// The memory of one kind of delivery (input, output or mask).
+struct DeliveryBuffer {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+};
+
 struct Reader {
     Descriptor items;
     size_t next = 0;
@@ -74,7 +80,7 @@ struct HostState {
 
     // Per run.
     Document source;  // the run's input: output written back never feeds later input requests
-    std::unique_ptr<uint8_t[]> inBuffer, outBuffer, maskBuffer;
+    DeliveryBuffer inBuffer, outBuffer, maskBuffer;
     DeliveredOutput delivered;
     std::vector<std::unique_ptr<Reader>> readers;
     std::vector<std::unique_ptr<Writer>> writers;

@@ -27,7 +27,7 @@ Handle MakeHandle(Host& host, int32_t size) {
     block->size = size;
     // One extra byte keeps a zero-sized handle's block distinct and non-null.
     block->data = new char[size_t(size) + 1];
-    std::memset(block->data, host.options.newMemoryFill, size_t(size) + 1);
+    if (host.options.checking) std::memset(block->data, host.options.newMemoryFill, size_t(size) + 1);
     Handle h = &block->data;
     host.state->handles[h] = std::move(block);
     return h;
@@ -91,7 +91,7 @@ OSErr HandleSetSizeProc(Handle h, int32_t newSize) {
     if (block->locks > 0) Violation(*host, "resize of a locked handle");
     // A new block on every resize, so a stale pointer to the old one is caught.
     char* data = new char[size_t(newSize) + 1];
-    std::memset(data, host->options.newMemoryFill, size_t(newSize) + 1);
+    if (host->options.checking) std::memset(data, host->options.newMemoryFill, size_t(newSize) + 1);
     std::memcpy(data, block->data, size_t(std::min(newSize, block->size)));
     delete[] block->data;
     block->data = data;
@@ -147,7 +147,7 @@ OSErr BufferAllocateProc(int32_t size, BufferID* bufferID) {
     auto block = std::make_unique<BufferBlock>();
     block->size = size;
     block->bytes.reset(new uint8_t[size_t(size) + 1]);
-    std::memset(block->bytes.get(), host->options.newMemoryFill, size_t(size) + 1);
+    if (host->options.checking) std::memset(block->bytes.get(), host->options.newMemoryFill, size_t(size) + 1);
     BufferID id = block.get();
     s.buffers[id] = std::move(block);
     s.liveBufferBytes += size;

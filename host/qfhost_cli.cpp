@@ -202,6 +202,7 @@ int Apply(int argc, char** argv) {
         Say(error);
         return kExitUsage;
     }
+    host.options.checking = false;
     host.options.realWindow = true;
     if (dialog) {
         // The dialog is asked for, and a replayed step that shows its dialog starts from the descriptor.

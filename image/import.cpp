@@ -235,20 +235,43 @@ void ImportHostRow(ImageBuffer* buffer, int32_t row, uint8_t useRowOffset, Filte
 
 namespace {
 
-// Pixel (hostRow, hostColumn) of the delivered input into element `index` of a block of the format's kind: at
-// 8 bits packed first channel << 24 | second << 16 | third << 8 | fourth, else four samples.
-void StorePacked(const HostInput& in, int32_t hostRow, int32_t hostColumn, void* block, int64_t index) {
+// Host pixels packed as first channel << 24 | second << 16 | third << 8 | fourth, the layout chosen once: grey
+// replicated, the fourth from the transparency plane or full.
+template <int32_t kStep, bool kColour, bool kAlpha>
+void PackPixels8(const uint8_t* p, int32_t pixelBytes, int32_t alphaOffset, int32_t count, uint32_t* __restrict target) {
+    const int32_t step = kStep > 0 ? kStep : pixelBytes;
+    for (int32_t i = 0; i < count; ++i, p += step) {
+        const uint32_t c0 = p[0], c1 = p[kColour ? 1 : 0], c2 = p[kColour ? 2 : 0];
+        const uint32_t c3 = kAlpha ? p[alphaOffset] : 255u;
+        target[i] = (c0 << 24) | (c1 << 16) | (c2 << 8) | c3;
+    }
+}
+
+void PackSpan8(const HostInput& in, int32_t hostRow, int32_t hostColumn, int32_t count, uint32_t* target) {
+    const int32_t pixelBytes = in.step;
     const uint8_t* p = HostPixelAt(in, hostRow, hostColumn);
+    if (in.colour && in.alphaIndex < 0 && pixelBytes == 3) return PackPixels8<3, true, false>(p, 3, 0, count, target);
+    if (in.colour && in.alphaIndex < 0) return PackPixels8<0, true, false>(p, pixelBytes, 0, count, target);
+    if (in.colour) return PackPixels8<0, true, true>(p, pixelBytes, in.alphaIndex, count, target);
+    if (in.alphaIndex >= 0) return PackPixels8<0, false, true>(p, pixelBytes, in.alphaIndex, count, target);
+    if (pixelBytes == 1) return PackPixels8<1, false, false>(p, 1, 0, count, target);
+    PackPixels8<0, false, false>(p, pixelBytes, 0, count, target);
+}
+
+// count pixels of host row hostRow from column hostColumn into elements index .. index + count - 1 of a block of
+// the format's kind: at 8 bits packed words (PackSpan8), else four samples a pixel.
+void StorePackedSpan(const HostInput& in, int32_t hostRow, int32_t hostColumn, int32_t count, void* block,
+                     int64_t index) {
     switch (in.format) {
-        case kHostSamples8: {
-            uint8_t c[4];
-            LoadHostPixel<uint8_t>(in, p, 255, c);
-            static_cast<uint32_t*>(block)[index] =
-                (uint32_t(c[0]) << 24) | (uint32_t(c[1]) << 16) | (uint32_t(c[2]) << 8) | c[3];
+        case kHostSamples8:
+            PackSpan8(in, hostRow, hostColumn, count, static_cast<uint32_t*>(block) + index);
             break;
-        }
-        case kHostSamples16: LoadHostPixel<uint16_t>(in, p, 32768, static_cast<uint16_t*>(block) + 4 * index); break;
-        case kHostSamplesFloat: LoadHostPixel<float>(in, p, 1.0f, static_cast<float*>(block) + 4 * index); break;
+        case kHostSamples16:
+            CopySpan<uint16_t>(in, hostRow, hostColumn, count, static_cast<uint16_t*>(block) + 4 * index, 32768);
+            break;
+        case kHostSamplesFloat:
+            CopySpan<float>(in, hostRow, hostColumn, count, static_cast<float*>(block) + 4 * index, 1.0f);
+            break;
     }
 }
 
@@ -262,8 +285,8 @@ void CopyHostTileToImage(ImageBuffer* image, FilterGlobals* g, int32_t tile) {
     const ImageTile& t = image->tiles[tile];
     const int32_t rows = std::min(t.height, RectHeight(in.rect));
     const int32_t columns = std::min(t.width, RectWidth(in.rect));
-    for (int32_t y = 0; y < rows; ++y)
-        for (int32_t x = 0; x < columns; ++x) StorePacked(in, y, x, t.pixels, int64_t(y) * t.width + x);
+    if (columns < 1) return;
+    for (int32_t y = 0; y < rows; ++y) StorePackedSpan(in, y, 0, columns, t.pixels, int64_t(y) * t.width);
 }
 
 void CopyHostRowToImage(ImageBuffer* image, int32_t y, FilterGlobals* g) {
@@ -274,8 +297,7 @@ void CopyHostRowToImage(ImageBuffer* image, int32_t y, FilterGlobals* g) {
     const int32_t columns = std::min(RectWidth(in.rect), image->rowLength[0]);
     if (image->pixels != nullptr) {
         if (image->bytesPerPixel != BytesPerPixel(image->kind)) return;  // bordered: 4-byte pixels
-        const int64_t rowStart = int64_t(image->rowLength[0]) * y;
-        for (int32_t x = 0; x < columns; ++x) StorePacked(in, 0, x, image->levelPixels[0], rowStart + x);
+        if (columns > 0) StorePackedSpan(in, 0, 0, columns, image->levelPixels[0], int64_t(image->rowLength[0]) * y);
         return;
     }
     // A tiled image: the pixel lies in the level-0 tile that covers it.
@@ -285,7 +307,7 @@ void CopyHostRowToImage(ImageBuffer* image, int32_t y, FilterGlobals* g) {
         if (index < 0 || index >= image->tileCount || image->tiles[index].pixels == nullptr) continue;
         const ImageTile& t = image->tiles[index];
         if ((x & (kTileSize - 1)) >= t.width || (y & (kTileSize - 1)) >= t.height) continue;
-        StorePacked(in, 0, x, t.pixels, int64_t(y & (kTileSize - 1)) * t.width + (x & (kTileSize - 1)));
+        StorePackedSpan(in, 0, x, 1, t.pixels, int64_t(y & (kTileSize - 1)) * t.width + (x & (kTileSize - 1)));
     }
 }
 

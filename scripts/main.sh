@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The main job: sets up the machine, builds the plug-ins for both targets and applies each filter with
-# its defaults to the bundled sample image through the test host, writing out/<Plugin>.png (native)
-# and out/win64/<Plugin>.png (the .8bf under wine); Sarnwick also once per edge style,
+# The main job: sets up the machine, builds the plug-ins for both targets and applies each filter of
+# plugins.txt with its defaults to the bundled sample image through the test host, writing out/<Plugin>.png
+# (native) and out/win64/<Plugin>.png (the .8bf under wine); Sarnwick also once per edge style,
 # out/Sarnwick-ED01.png to out/Sarnwick-ED13.png, Quentrel also once per symmetry, out/Quentrel-SY01.png to
 # out/Quentrel-SY04.png, Drellmoor and Lussomer also once per named setting of
 # tests/data/drellmoor_settings.txt and tests/data/lussomer_settings.txt, out/<Plugin>-<name>.png;
@@ -13,12 +13,16 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
-plugins=(Sarnwick Drellmoor Quentrel Lussomer)
 sample=tests/data/sample.png
-edge_styles=(ED01 ED02 ED03 ED04 ED05 ED06 ED07 ED08 ED09 ED10 ED11 ED12 ED13)
-symmetries=(SY01 SY02 SY03 SY04)
-# The plug-ins with named settings, one file each (the regression lock reads the same lines).
-named_settings=(Drellmoor Lussomer)
+# The plug-ins of plugins.txt, and the runs each adds to its defaults: a key's codes or "settings" (the
+# regression lock reads the same list).
+plugins=()
+runs=()
+while read -r name _filter more; do
+  case $name in '' | '#'*) continue ;; esac
+  plugins+=("$name")
+  runs+=("$more")
+done <plugins.txt
 
 # apply_one RUNNER MODULE OUT WHAT [KEY=VALUE...]: one apply of the module to the sample with the keys into
 # OUT; WHAT names the case when it fails.
@@ -43,12 +47,13 @@ apply_named() {
   done <"tests/data/${plugin,,}_settings.txt"
 }
 
-# apply_all RUNNER MODULE_DIR SUFFIX OUT_DIR: every plug-in with its defaults, then every edge style, every
-# symmetry and every named setting.
+# apply_all RUNNER MODULE_DIR SUFFIX OUT_DIR: every plug-in with its defaults, then once per code of its key
+# (every edge style, every symmetry) or per named setting.
 apply_all() {
-  local runner=$1 dir=$2 suffix=$3 outdir=$4 plugin module style symmetry
+  local runner=$1 dir=$2 suffix=$3 outdir=$4 i plugin module key code
   mkdir -p "$outdir"
-  for plugin in "${plugins[@]}"; do
+  for i in "${!plugins[@]}"; do
+    plugin=${plugins[i]}
     module=$dir/$plugin$suffix
     if [ ! -f "$module" ]; then
       echo "main: $module was not built" >&2
@@ -56,21 +61,18 @@ apply_all() {
       continue
     fi
     apply_one "$runner" "$module" "$outdir/$plugin.png" ""
-    if [[ " ${named_settings[*]} " == *" $plugin "* ]]; then
+    # shellcheck disable=SC2086  # the key and its codes are separate words
+    set -- ${runs[i]}
+    [ $# -gt 0 ] || continue
+    key=$1
+    shift
+    if [ "$key" = settings ]; then
       apply_named "$runner" "$module" "$plugin" "$outdir"
+      continue
     fi
-    case $plugin in
-      Sarnwick)
-        for style in "${edge_styles[@]}"; do
-          apply_one "$runner" "$module" "$outdir/$plugin-$style.png" "edge style $style" "EDky=$style"
-        done
-        ;;
-      Quentrel)
-        for symmetry in "${symmetries[@]}"; do
-          apply_one "$runner" "$module" "$outdir/$plugin-$symmetry.png" "the symmetry $symmetry" "SYky=$symmetry"
-        done
-        ;;
-    esac
+    for code in "$@"; do
+      apply_one "$runner" "$module" "$outdir/$plugin-$code.png" "$key=$code" "$key=$code"
+    done
   done
 }
 
@@ -100,7 +102,7 @@ if [ -f "$winhost" ]; then
   # A wine server of its own, started on that display, draws the windows.
   qf_wine_stop
   dialog_result=$(mktemp -d)
-  for plugin in Sarnwick Drellmoor Quentrel Lussomer; do
+  for plugin in "${plugins[@]}"; do
     if xvfb-run -a -s "-screen 0 1280x1024x24" wine "$winhost" apply "build/win64/$plugin.8bf" "$sample" \
          "$dialog_result/result.png" --dialog --screenshot "out/win64/$plugin-dialog.png" </dev/null &&
        [ -s "out/win64/$plugin-dialog.png" ]; then

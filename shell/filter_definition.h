@@ -15,6 +15,7 @@ constexpr FileRef kInvalidFile = -1;
 struct IptcWriter;
 struct ExportDescriptor;
 struct RowRenderer;
+struct DialogDesign;
 
 // Left, top, right, bottom in client pixels.
 struct ClientRect {
@@ -42,9 +43,8 @@ struct FilterDefinition {
     void (*RandomizeParameters)(FilterGlobals*, WindowRef dialog) = nullptr;
     void (*CopyParameterSnapshot)(FilterParameters* snapshot, FilterGlobals*, int32_t direction) = nullptr;
     void (*AppendEffectKeywords)(IptcWriter*, FilterGlobals*) = nullptr;
-    // Dialog.
-    void (*LayoutDialogControls)(int32_t id, ClientRect* out) = nullptr;
-    void (*ControlTable)(int16_t id, ControlTableEntry* out) = nullptr;
+    // Dialog. Its rows answer the control table and the layout, and make the dialog's template.
+    const DialogDesign* dialog = nullptr;
     const char* (*DialogString)(int32_t number) = nullptr;
     void (*FillParameterLists)(WindowRef dialog, FilterGlobals*) = nullptr;
     void (*SyncControlsAndParameters)(WindowRef dialog, FilterGlobals*, int32_t flag, int32_t direction) = nullptr;

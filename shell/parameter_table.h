@@ -1,7 +1,7 @@
 // A filter's parameters declared once, as data: one row per parameter word (word, scripting key and kind,
-// terminology, range, default, dialog control), the enumeration code lists beside them, the words that take
-// a fixed value with the defaults, the settings-file word order and the terminology's event. The framework's
-// defaults, descriptor reader and writer, range limiting, settings-file words and the aete generator all read
+// terminology, range, default), the enumeration code lists beside them, the words that take a fixed value with
+// the defaults, the settings-file word order and the terminology's event. The framework's defaults, descriptor
+// reader and writer, range limiting, settings-file words, the dialog's controls and the aete generator all read
 // a filter's ParameterTable; nothing restates its numbers.
 // Self-contained (the standard library and four_cc.h), so the native resource generator can include it.
 #pragma once
@@ -32,8 +32,6 @@ struct ParameterRow {
     uint32_t termType;           // terminology type: 'long' or an enumeration's type; 0 when not scripted
     const char* termName;        // terminology name
     int32_t minimum, maximum, factory;
-    uint16_t control, editPartner, labelControl;  // kNoControl when none
-    int16_t labelString;         // DialogString number of the label, 0 when none
     const char* termDescription = nullptr;  // null: described by its name
 };
 
@@ -87,9 +85,10 @@ struct TerminologyEvent {
     uint32_t eventCode;
 };
 
-// What a read does with a value from outside (descriptor or settings file): take it as recorded (an unknown
-// enumeration code gives 0), or keep every word inside its row (an integer is limited to the range, an
-// unknown code leaves the word as it was).
+// What a read does with a value from outside (descriptor or settings file): take it as recorded, or keep
+// every word inside its row (an integer is limited to the range). Either way a descriptor's unknown
+// enumeration code, or an item of another type, leaves the word as it was; a settings file's enumeration
+// value outside its list reads as 0 when taken as recorded.
 enum class ReadPolicy : uint8_t { AsRecorded, LimitToRanges };
 
 struct ParameterTable {

@@ -111,16 +111,18 @@ struct RankPlace {
 template <int32_t Bins>
 struct RunningMedian {
     static constexpr bool kPlusSorted = Bins == 256;  // radius 1 may sort its five bins instead
-    // Two parts of the histogram that add up to it: updates may alternate between them, so that runs of
-    // equal bins do not wait on each other.
-    uint32_t histogram[Bins], second[Bins];
+    // Four parts of the histogram that add up to it: updates may take them in turn, so that runs of equal
+    // bins do not wait on each other.
+    uint32_t histogram[Bins], second[Bins], third[Bins], fourth[Bins];
     int32_t count = 0, rank = 0, bin = 0, below = 0;
 
     RunningMedian() {
         std::memset(histogram, 0, sizeof histogram);
         std::memset(second, 0, sizeof second);
+        std::memset(third, 0, sizeof third);
+        std::memset(fourth, 0, sizeof fourth);
     }
-    int32_t At(int32_t b) const { return int32_t(histogram[b] + second[b]); }
+    int32_t At(int32_t b) const { return int32_t((histogram[b] + second[b]) + (third[b] + fourth[b])); }
     void Add(int32_t v) {
         ++histogram[v];
         below += v < bin;
@@ -246,6 +248,11 @@ inline __m128i OnlyWordBins16(const uint8_t* p) {
 
 template <int32_t Step, typename Bin, typename Reader>
 inline void ReadRun(const uint8_t* __restrict p, int32_t count, Reader read, Bin* __restrict out) {
+    // One-byte pixels are their own bins.
+    if constexpr (std::is_same_v<Bin, uint8_t> && std::is_same_v<Reader, LowByteBin> && Step == 1) {
+        std::memcpy(out, p, size_t(count));
+        return;
+    }
     int32_t j = 0;
     // The byte bins of the common pixel kinds sixteen at a time.
     if constexpr (std::is_same_v<Bin, uint8_t>) {
@@ -455,19 +462,32 @@ void SlideTransposed(const ImageBuffer* source, ImageBuffer* target, int32_t lev
             }
         uint32_t* const histogram = stat.histogram;
         uint32_t* const second = stat.second;
+        uint32_t* const third = stat.third;
+        uint32_t* const fourth = stat.fourth;
         WriteRow<uint16_t>(
             target, level, y, xa, xb, x1, [&] { return stat.Value(); },
             [&](int32_t x) {
                 const uint8_t* out = leaving + (x - xa) * stride;
                 const uint8_t* in = entering + (x - xa) * stride;
+                // Four rows a step, each into its own part; rows is odd, so one or three are left.
                 int32_t i = 0;
+                for (; i + 3 < rows; i += 4) {
+                    --histogram[out[i]];
+                    ++histogram[in[i]];
+                    --second[out[i + 1]];
+                    ++second[in[i + 1]];
+                    --third[out[i + 2]];
+                    ++third[in[i + 2]];
+                    --fourth[out[i + 3]];
+                    ++fourth[in[i + 3]];
+                }
                 for (; i + 1 < rows; i += 2) {
                     --histogram[out[i]];
                     ++histogram[in[i]];
                     --second[out[i + 1]];
                     ++second[in[i + 1]];
                 }
-                --histogram[out[i]];  // rows is odd
+                --histogram[out[i]];
                 ++histogram[in[i]];
                 const __m128i bin = _mm_set1_epi8(char(stat.bin));
                 stat.below += CountAtLeast(out, stride, bin) - CountAtLeast(in, stride, bin);

@@ -1,34 +1,18 @@
 // Draws the dialog art every plug-in's dialog uses (slider track and thumbs, the angle dial, the memory dots
-// and the big dot's frame, the icons of the icon buttons, the hand cursors) and each plug-in's own pieces
-// (its background, laid out around its dialog's controls, and its emblem):
-//   qf_artgen <output folder>   ->   <output folder>/common/art/*, <output folder>/<plug-in>/art/*
+// and the big dot's frame, the icons of the icon buttons, the hand cursors); each plug-in's own pieces are
+// drawn with its other pictures by the resource generator:
+//   qf_artgen <output folder>   ->   <output folder>/common/art/*
 // Built for the build machine in both builds, like the PiPL generator.
 #include <cstdio>
-#include <initializer_list>
 #include <string>
 #include <sys/stat.h>
 
-#include "filters/colorwave/colorwave_layout.h"
-#include "filters/edge/edge_layout.h"
-#include "filters/emboss/emboss_layout.h"
-#include "filters/pattern/pattern_layout.h"
 #include "tools/art_canvas.h"
+#include "tools/dialog_art.h"
 
 namespace {
 
 using namespace qf::art;
-
-// The house palette: warm light greys, a blue accent, dark slate ink.
-const Colour kWindow = Rgb(0xE6E3DD);
-const Colour kPanel = Rgb(0xF5F4F1);
-const Colour kPanelEdge = Rgb(0xC4BFB6);
-const Colour kPanelShadow = Rgb(0xD6D2CA);
-const Colour kAccent = Rgb(0x2F6DB5);
-const Colour kAccentDark = Rgb(0x1D4F8C);
-const Colour kAccentLight = Rgb(0x8DB3E2);
-const Colour kInk = Rgb(0x34404D);
-const Colour kAmber = Rgb(0xE3A03A);
-const Colour kWhite = Rgb(0xFFFFFF);
 
 bool gFailed = false;
 
@@ -42,22 +26,6 @@ void Check(bool ok, const std::string& path) {
 void MakeFolder(const std::string& path) { mkdir(path.c_str(), 0755); }
 
 // --- Controls ---
-
-// The groove the slider's thumb runs in, on the panel's colour (it also erases the thumb's last place), with
-// its rim, its face from top to bottom and its ticks.
-Canvas SliderTrack(Colour rim, Colour top, Colour bottom, Colour tick) {
-    Canvas c(135, 12, kPanel);
-    c.Fill(RoundBox(1, 4, 134, 9, 2.5f), Solid(rim));
-    c.Fill(RoundBox(2, 5, 133, 9, 2.0f), Vertical(top, bottom, 5, 9));
-    for (int32_t i = 0; i <= 10; ++i) {
-        const float x = 8.0f + float(i) * (133.0f - 16.0f) / 10.0f;
-        c.Fill(Box(x - 0.5f, 10.2f, x + 0.5f, 12), Solid(tick));
-    }
-    return c;
-}
-// The plain groove, and the one tinted with the accent that Quentrel runs the sliders of mixers 1 and 3 on.
-Canvas SliderTrack() { return SliderTrack(Rgb(0xB9B4AA), Rgb(0xCFCAC1), Rgb(0xE4E0D9), Rgb(0xB0AAA0)); }
-Canvas SliderTrackTinted() { return SliderTrack(Rgb(0x9FB2C9), Rgb(0xBCCBDD), Rgb(0xDCE4EE), Rgb(0xA0ACBB)); }
 
 Canvas SliderThumb(int32_t w, int32_t h) {
     Canvas c(w, h);
@@ -117,17 +85,6 @@ Canvas BigDotFrame() {
 }
 
 // --- Icons, drawn on a 24-unit square ---
-
-using IconDrawing = void (*)(Canvas& c, float scale);
-
-void SaveIcon(Canvas& c, float s) {
-    c.Fill(RoundBox(3, 3, 21, 21, 2.5f), Solid(kAccentDark), s);
-    c.Fill(RoundBox(4, 4, 20, 20, 1.8f), Vertical(Rgb(0x5B8ED0), kAccent, 4, 20), s);
-    c.Fill(Box(7.5f, 4, 16.5f, 9.5f), Solid(Rgb(0xDCE3EC)), s);
-    c.Fill(Box(13, 5, 15.2f, 8.5f), Solid(kAccentDark), s);
-    c.Fill(RoundBox(6.5f, 12.5f, 17.5f, 20, 1), Solid(kWhite), s);
-    c.Fill(Box(8.5f, 15, 15.5f, 16), Solid(Rgb(0xB8C4D3)), s);
-}
 
 void LoadIcon(Canvas& c, float s) {
     const Colour back = Rgb(0xC98A22), body = Rgb(0xF0B850);
@@ -200,15 +157,9 @@ void ZoomOutIcon(Canvas& c, float s) {
     c.Fill(Box(6.2f, 8.8f, 13.8f, 11.2f), Solid(kAccent), s);
 }
 
-void WriteIcon(const std::string& folder, int32_t id, IconDrawing draw) {
-    std::vector<Canvas> images;
-    for (int32_t size : {32, 24, 16, 12}) {
-        Canvas c(size, size);
-        draw(c, float(size) / 24.0f);
-        images.push_back(std::move(c));
-    }
+void WriteCommonIcon(const std::string& folder, int32_t id, IconDrawing draw) {
     const std::string path = folder + "/icon" + std::to_string(id) + ".ico";
-    Check(WriteIconFile(path, images, 1), path);
+    Check(WriteIcon(path, draw), path);
 }
 
 // --- Cursors: white hands with a dark outline, 32 x 32, hot spot in the palm ---
@@ -243,160 +194,6 @@ void WriteCursor(const std::string& folder, int32_t id, HandShape shape, int32_t
     Check(WriteIconFile(path, {c}, 2, hotX, hotY), path);
 }
 
-// --- Sarnwick's own pieces ---
-
-void Panel(Canvas& c, float x0, float y0, float x1, float y1) {
-    c.Fill(RoundBox(x0 + 1, y0 + 1, x1 + 1, y1 + 1, 6), Solid(kPanelShadow));
-    c.Fill(RoundBox(x0, y0, x1, y1, 6), Solid(kPanelEdge));
-    c.Fill(RoundBox(x0 + 1, y0 + 1, x1 - 1, y1 - 1, 5), Solid(kPanel));
-}
-
-struct PanelBox {
-    float x0, y0, x1, y1;
-};
-
-// A dialog's background laid around its controls: panels for its groups, a frame around the preview well, a
-// field for the settings name and hairlines across the parameter panel between its groups.
-Canvas DialogBackground(const qf::LayoutRow& client, const qf::LayoutRow& well, const qf::LayoutRow& name,
-                        std::initializer_list<PanelBox> panels, float hairlineX0, float hairlineX1,
-                        std::initializer_list<float> hairlines) {
-    Canvas c(client.right, client.bottom, kWindow);
-    c.Fill(Box(0, 0, float(client.right), float(client.bottom)),
-           Vertical(Rgb(0xEAE7E2), Rgb(0xDFDBD4), 0, float(client.bottom)));
-    for (const PanelBox& p : panels) Panel(c, p.x0, p.y0, p.x1, p.y1);
-    c.Fill(Box(well.left - 3.0f, well.top - 1.0f, well.right + 4.0f, well.bottom + 4.0f), Solid(kPanelShadow));
-    c.Fill(Box(well.left - 2.0f, well.top, well.right + 2.0f, well.bottom + 2.0f), Solid(Rgb(0x8F8A80)));
-    c.Fill(Box(float(well.left), well.top + 1.0f, float(well.right), float(well.bottom)), Solid(kWhite));
-    c.Fill(RoundBox(name.left - 2.0f, name.top - 2.0f, name.right + 2.0f, name.bottom + 2.0f, 3), Solid(kPanelEdge));
-    c.Fill(RoundBox(name.left - 1.0f, name.top - 1.0f, name.right + 1.0f, name.bottom + 1.0f, 2), Solid(kWhite));
-    for (float y : hairlines) c.Fill(Box(hairlineX0, y, hairlineX1, y + 1), Solid(Rgb(0xE2DFD9)));
-    return c;
-}
-
-// Sarnwick's panels: the parameters, the settings buttons and emblem, the memory dots, and the preview's
-// controls with the settings name, OK and Cancel; hairlines between the style, how edges are found, colour,
-// chrome and the rest.
-Canvas SarnwickBackground() {
-    return DialogBackground(qf::kEdgeDialogClient, *qf::EdgeLayoutRow(5), *qf::EdgeLayoutRow(26),
-                            {{4, 4, 300, 352}, {4, 360, 300, 544}, {304, 360, 474, 544}, {478, 390, 862, 544}}, 12,
-                            292, {37.0f, 155.0f, 186.0f, 283.0f});
-}
-
-// Drellmoor's panels likewise; hairlines between the light, the surface, the source, the melt, unsparkle and
-// the glue.
-Canvas DrellmoorBackground() {
-    return DialogBackground(qf::kEmbossDialogClient, *qf::EmbossLayoutRow(5), *qf::EmbossLayoutRow(26),
-                            {{4, 4, 266, 340}, {4, 346, 264, 489}, {270, 331, 430, 489}, {434, 340, 774, 489}}, 12,
-                            258, {128.0f, 207.0f, 240.0f, 274.0f, 307.0f});
-}
-
-// Quentrel's panels: the three mixers; the colour buttons, switches, lists, settings buttons and emblem; the
-// memory dots; the preview's controls with the right-hand sliders, the settings name, OK and Cancel. Hairlines
-// between the mixers, between the colour rows and the lists, and above the settings buttons.
-Canvas QuentrelBackground() {
-    auto place = [](int32_t id) { return *qf::FindLayoutRow(qf::kPatternLayout, id); };
-    Canvas c = DialogBackground(qf::kPatternDialogClient, place(5), place(13),
-                                {{4, 4, 302, 402}, {4, 406, 298, 736}, {296, 494, 460, 650}, {462, 494, 830, 736}},
-                                12, 290, {147.0f, 271.0f, 515.0f, 590.0f});
-    c.Fill(Box(470, 569, 822, 570), Solid(Rgb(0xE2DFD9)));  // between the preview's controls and the sliders
-    return c;
-}
-
-// The product emblem: an edge traced in white across a blue tile.
-Canvas SarnwickEmblem() {
-    Canvas c(32, 32, kPanel);
-    c.Fill(RoundBox(1, 1, 31, 31, 6), Solid(kAccentDark));
-    c.Fill(RoundBox(2, 2, 30, 30, 5), Vertical(Rgb(0x5B8ED0), kAccentDark, 2, 30));
-    const float points[] = {5, 22, 10, 13, 14, 19, 19, 9, 23, 16, 27, 11};
-    for (int i = 0; i + 3 < 12; i += 2)
-        c.Fill(Stroke(points[i], points[i + 1], points[i + 2], points[i + 3], 2.6f), Solid(kWhite));
-    c.Fill(Stroke(5, 26, 27, 26, 1.2f), Solid(Colour{1, 1, 1, 0.5f}));
-    return c;
-}
-
-// Drellmoor's emblem: a wave raised from a copper tile, lit from the top left.
-Canvas DrellmoorEmblem() {
-    Canvas c(32, 32, kPanel);
-    c.Fill(RoundBox(1, 1, 31, 31, 6), Solid(Rgb(0x5A3B22)));
-    c.Fill(RoundBox(2, 2, 30, 30, 5), Vertical(Rgb(0xC69463), Rgb(0x7A5233), 2, 30));
-    const float points[] = {5, 21, 10, 12, 16, 19, 21, 10, 27, 17};
-    for (int i = 0; i + 3 < 10; i += 2) {
-        c.Fill(Stroke(points[i] - 1, points[i + 1] - 1, points[i + 2] - 1, points[i + 3] - 1, 3.0f),
-               Solid(Colour{1, 1, 1, 0.75f}));
-        c.Fill(Stroke(points[i] + 1, points[i + 1] + 1, points[i + 2] + 1, points[i + 3] + 1, 3.0f),
-               Solid(Rgb(0x3A2412)));
-    }
-    for (int i = 0; i + 3 < 10; i += 2)
-        c.Fill(Stroke(points[i], points[i + 1], points[i + 2], points[i + 3], 3.0f), Solid(Rgb(0xA87A4E)));
-    return c;
-}
-
-// Quentrel's emblem: a six-petalled rosette in white on a blue tile.
-Canvas QuentrelEmblem() {
-    Canvas c(32, 32, kPanel);
-    c.Fill(RoundBox(1, 1, 31, 31, 6), Solid(kAccentDark));
-    c.Fill(RoundBox(2, 2, 30, 30, 5), Vertical(Rgb(0x5B8ED0), kAccentDark, 2, 30));
-    const float cx = 16.0f, cy = 16.0f;
-    for (int32_t i = 0; i < 6; ++i) {
-        const float a = float(i) * 60.0f / 57.29578f;
-        c.Fill(Circle(cx + std::sin(a) * 6.5f, cy - std::cos(a) * 6.5f, 4.6f), Solid(Colour{1, 1, 1, 0.55f}));
-    }
-    c.Fill(Circle(cx, cy, 4.2f), Solid(kWhite));
-    c.Fill(Circle(cx, cy, 1.8f), Solid(kAmber));
-    return c;
-}
-
-// --- Lussomer's own pieces ---
-
-// A channel's slider track: the groove runs from the colour at the axis's left end to the one at its right.
-Canvas ChannelTrack(Colour left, Colour right) {
-    Canvas c(135, 12, kPanel);
-    c.Fill(RoundBox(1, 3, 134, 10, 3.0f), Solid(Rgb(0x9C968B)));
-    c.Fill(RoundBox(2, 4, 133, 9, 2.5f), [left, right](float x, float) { return Mix(left, right, Clamp01((x - 2) / 131)); });
-    return c;
-}
-
-// The density's track: a wave whose cycles crowd towards the right, as the tables' do.
-Canvas DensityTrack() {
-    Canvas c(135, 12, kPanel);
-    c.Fill(RoundBox(1, 3, 134, 10, 3.0f), Solid(Rgb(0x9C968B)));
-    c.Fill(RoundBox(2, 4, 133, 9, 2.5f), [](float x, float) {
-        const float t = Clamp01((x - 2) / 131);
-        const float wave = 0.5f + 0.5f * std::sin(t * t * 40.0f);
-        return Mix(Rgb(0xD9D4CB), kAccent, wave);
-    });
-    return c;
-}
-
-// Lussomer's panels: the three channels, the settings buttons and logo, the memory dots, and the density,
-// hues, colours and glue with OK and Cancel, hairlines between those four; a coloured rule opens each
-// channel's group.
-Canvas LussomerBackground() {
-    Canvas c = DialogBackground(qf::kColorWaveDialogClient, *qf::ColorWaveLayoutRow(5), *qf::ColorWaveLayoutRow(13),
-                                {{4, 4, 232, 416}, {4, 464, 232, 608}, {238, 322, 396, 470}, {400, 384, 764, 608}},
-                                408, 756, {429.0f, 473.0f, 517.0f, 561.0f});
-    const Colour channels[3] = {Rgb(0xC8483C), Rgb(0x4C9A4A), Rgb(0x3B66B8)};
-    const float groupTops[3] = {7.0f, 148.0f, 290.0f};
-    for (int32_t k = 0; k < 3; ++k) c.Fill(RoundBox(10, groupTops[k], 226, groupTops[k] + 2.0f, 1), Solid(channels[k]));
-    return c;
-}
-
-// The product logo: three waves, red, green and blue, across a dark tile.
-Canvas LussomerLogo() {
-    Canvas c(32, 32, kPanel);
-    c.Fill(RoundBox(1, 1, 31, 31, 6), Solid(kInk));
-    const Colour waves[3] = {Rgb(0xF0604F), Rgb(0x6CCB63), Rgb(0x6C9BF0)};
-    for (int32_t k = 0; k < 3; ++k) {
-        const float base = 10.0f + 6.0f * float(k), phase = float(k) * 1.3f;
-        for (float x = 4; x < 28; x += 0.5f) {
-            const float y0 = base + 3.0f * std::sin(x * 0.45f + phase);
-            const float y1 = base + 3.0f * std::sin((x + 0.5f) * 0.45f + phase);
-            c.Fill(Stroke(x, y0, x + 0.5f, y1, 2.0f), Solid(waves[k]));
-        }
-    }
-    return c;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -405,20 +202,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string out = argv[1];
-    const std::string common = out + "/common/art", sarnwick = out + "/sarnwick/art";
-    const std::string drellmoor = out + "/drellmoor/art", lussomer = out + "/lussomer/art";
-    const std::string quentrel = out + "/quentrel/art";
+    const std::string common = out + "/common/art";
     MakeFolder(out);
     MakeFolder(out + "/common");
     MakeFolder(common);
-    MakeFolder(out + "/sarnwick");
-    MakeFolder(sarnwick);
-    MakeFolder(out + "/drellmoor");
-    MakeFolder(drellmoor);
-    MakeFolder(out + "/quentrel");
-    MakeFolder(quentrel);
-    MakeFolder(out + "/lussomer");
-    MakeFolder(lussomer);
 
     auto bitmap = [](const std::string& path, const Canvas& c) { Check(WriteBmp24(path, c, kPanel), path); };
     bitmap(common + "/slider_track.bmp", SliderTrack());
@@ -437,41 +224,20 @@ int main(int argc, char** argv) {
                            {211, 2, false, true}};
     for (const DotArt& d : dots) bitmap(common + "/dot" + std::to_string(d.id) + ".bmp", Dot(d.state, d.inUse, d.pressed));
 
-    WriteIcon(common, 5, ZoomInIcon);
-    WriteIcon(common, 169, ZoomOutIcon);
-    WriteIcon(common, 225, ResetIcon);
-    WriteIcon(common, 231, NextIcon);
-    WriteIcon(common, 232, LayersIcon);
-    WriteIcon(common, 235, InfoIcon);
-    WriteIcon(common, 236, PageIcon);
-    WriteIcon(common, 237, RandomIcon);
-    WriteIcon(common, 240, LoadIcon);
-    WriteIcon(common, 241, SaveIcon);
-    WriteIcon(common, 242, UndoIcon);
+    WriteCommonIcon(common, 5, ZoomInIcon);
+    WriteCommonIcon(common, 169, ZoomOutIcon);
+    WriteCommonIcon(common, 225, ResetIcon);
+    WriteCommonIcon(common, 231, NextIcon);
+    WriteCommonIcon(common, 232, LayersIcon);
+    WriteCommonIcon(common, 235, InfoIcon);
+    WriteCommonIcon(common, 236, PageIcon);
+    WriteCommonIcon(common, 237, RandomIcon);
+    WriteCommonIcon(common, 240, LoadIcon);
+    WriteCommonIcon(common, 241, SaveIcon);
+    WriteCommonIcon(common, 242, UndoIcon);
     WriteCursor(common, 107, ClosedHand, 16, 18);
     WriteCursor(common, 108, OpenHand, 16, 18);
     WriteCursor(common, 109, PointingHand, 12, 3);
 
-    const std::string background = sarnwick + "/background.bmp";
-    Check(WriteBmp8(background, SarnwickBackground(), kWindow), background);
-    bitmap(sarnwick + "/emblem.bmp", SarnwickEmblem());
-    const std::string drellmoorBackground = drellmoor + "/background.bmp";
-    Check(WriteBmp8(drellmoorBackground, DrellmoorBackground(), kWindow), drellmoorBackground);
-    bitmap(drellmoor + "/emblem.bmp", DrellmoorEmblem());
-
-    const std::string quentrelBackground = quentrel + "/background.bmp";
-    Check(WriteBmp8(quentrelBackground, QuentrelBackground(), kWindow), quentrelBackground);
-    bitmap(quentrel + "/emblem.bmp", QuentrelEmblem());
-    bitmap(quentrel + "/slider_track_first.bmp", SliderTrackTinted());
-
-    // Lussomer's tracks run between the ends its axis labels name: cyan to red, magenta to green, yellow to blue.
-    bitmap(lussomer + "/track_red.bmp", ChannelTrack(Rgb(0x3FC7D0), Rgb(0xD8413A)));
-    bitmap(lussomer + "/track_green.bmp", ChannelTrack(Rgb(0xC84AB8), Rgb(0x45A845)));
-    bitmap(lussomer + "/track_blue.bmp", ChannelTrack(Rgb(0xE8C53A), Rgb(0x3A62C8)));
-    bitmap(lussomer + "/track_density.bmp", DensityTrack());
-    bitmap(lussomer + "/logo.bmp", LussomerLogo());
-    WriteIcon(lussomer, 243, SaveIcon);
-    const std::string lussomerBackground = lussomer + "/background.bmp";
-    Check(WriteBmp8(lussomerBackground, LussomerBackground(), kWindow), lussomerBackground);
     return gFailed ? 1 : 0;
 }

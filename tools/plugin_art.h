@@ -1,6 +1,7 @@
 // The plug-ins' pictures, drawn at build time: the maker's banner and divider, each plug-in's product
 // picture (about box), info picture (a before-and-after of its effect) and icon. WritePluginArt writes
-// banner.bmp, divider.bmp, product.bmp, info.bmp and icon.ico into a plug-in's generated resource folder.
+// banner.bmp, divider.bmp, product.bmp, info.bmp and icon.ico into a plug-in's generated resource folder, and
+// the plug-in's dialog art into art/ there.
 #pragma once
 
 #include <string>
@@ -364,23 +365,21 @@ inline Canvas Icon(Effect effect, int size) {
     return Reduce(big, scale);
 }
 
-inline bool EffectOfPlugin(std::string_view folder, Effect* effect) {
-    if (folder == "sarnwick") *effect = Effect::Edges;
-    else if (folder == "drellmoor") *effect = Effect::Emboss;
-    else if (folder == "quentrel") *effect = Effect::Pattern;
-    else if (folder == "lussomer") *effect = Effect::ColourWave;
-    else return false;
-    return true;
-}
-
-inline bool WritePluginArt(std::string_view folder, const std::string& out) {
+// A plug-in's pictures: the look its product and info pictures and its icon take, and its dialog's own art (its
+// background, its emblem and any bitmap of its own), which it writes into a folder.
+struct PluginArt {
     Effect effect;
-    if (!EffectOfPlugin(folder, &effect)) return false;
+    bool (*writeDialogArt)(const std::string& folder);
+};
+
+inline bool WritePluginArt(const PluginArt& art, const std::string& out) {
+    const Effect effect = art.effect;
     constexpr Colour kWhite = Rgb(0xffffff);
     return WriteBmp24(out + "/banner.bmp", Banner(), kWhite) && WriteBmp24(out + "/divider.bmp", Divider(), kWhite) &&
            WriteBmp24(out + "/product.bmp", ProductPicture(effect), kWhite) &&
            WriteBmp24(out + "/info.bmp", InfoPicture(effect), kWhite) &&
-           WriteIconFile(out + "/icon.ico", {Icon(effect, 48), Icon(effect, 32), Icon(effect, 24), Icon(effect, 16)}, 1);
+           WriteIconFile(out + "/icon.ico", {Icon(effect, 48), Icon(effect, 32), Icon(effect, 24), Icon(effect, 16)}, 1) &&
+           art.writeDialogArt(out + "/art");
 }
 
 }  // namespace qf::art

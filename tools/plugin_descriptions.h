@@ -1,19 +1,14 @@
-// The four plug-ins' resource descriptions, for the generator and the tests that read its output.
+// The plug-ins' resource descriptions, for the generator and the tests that read its output: one for each
+// plug-in of plugins.txt.
 #pragma once
 
-#include <array>
 #include <string_view>
 
-#include "resources/drellmoor/drellmoor_resources.h"
-#include "resources/lussomer/lussomer_resources.h"
-#include "resources/quentrel/quentrel_resources.h"
-#include "resources/sarnwick/sarnwick_resources.h"
 #include "tools/resource_description.h"
+// After the description's type: each plug-in's description and kPluginDescriptions.
+#include "plugin_resources.h"
 
 namespace qf::res {
-
-inline constexpr std::array<const PluginDescription*, 4> kPluginDescriptions = {
-    &kSarnwick, &kDrellmoor, &kQuentrel, &kLussomer};
 
 // Null when no plug-in has that folder name.
 constexpr const PluginDescription* FindPluginDescription(std::string_view folder) {

@@ -1,6 +1,7 @@
-// Writes one plug-in's binary PiPL and aete resources from its description, and draws its pictures:
-//   qf_resgen <plug-in folder name> <output folder>   ->   <output folder>/pipl.bin, aete.bin, *.bmp, icon.ico,
-//   and aete.inc (the aete bytes as C array elements, which native modules carry as data)
+// Writes one plug-in's binary PiPL, aete and filter dialog template from its description, and draws its pictures:
+//   qf_resgen <plug-in folder name> <output folder>   ->   <output folder>/pipl.bin, aete.bin, dialog.bin, *.bmp,
+//   icon.ico, art/* (its dialog's own art), and aete.inc (the aete bytes as C array elements, which native
+//   modules carry as data)
 // Built for the build machine in both builds; the cross build compiles it with the host compiler.
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "plugin_art_list.h"
+#include "plugin_list.h"
 #include "tools/plugin_art.h"
 #include "tools/plugin_descriptions.h"
 #include "tools/resource_description.h"
@@ -49,6 +52,16 @@ struct ByteWriter {
     }
     void PadTo4() {
         while (bytes.size() % 4 != 0) U8(0);
+    }
+    // A template's text: UTF-16 code units (the texts are ASCII), zero-terminated.
+    void WideString(std::string_view s) {
+        for (char c : s) U16(uint8_t(c));
+        U16(0);
+    }
+    // A template's name or text given by number.
+    void Ordinal(uint16_t n) {
+        U16(0xFFFF);
+        U16(n);
     }
 };
 
@@ -191,6 +204,50 @@ std::vector<uint8_t> BuildAete(const PluginDescription& d, bool* ok) {
     return w.bytes;
 }
 
+// The extended dialog template of the filter dialog, one item per row in the rows' order. The items' places in
+// dialog units do not matter (a list's is as high as its dropped list): the dialog gives each its place from
+// the rows when it opens.
+std::vector<uint8_t> BuildDialogTemplate(const PluginDescription& d, bool* ok) {
+    using namespace qf::res;
+    const qf::DialogDesign& dialog = *d.dialog;
+    ByteWriter w;
+    w.U16(1);        // version
+    w.U16(0xFFFF);   // the extended form
+    w.U32(0);        // help id
+    w.U32(kDialogExtendedStyle);
+    w.U32(kDialogStyle);
+    w.Count(dialog.rows.size());
+    w.U16(uint16_t(dialog.frame.x));
+    w.U16(uint16_t(dialog.frame.y));
+    w.U16(uint16_t(dialog.frame.width));
+    w.U16(uint16_t(dialog.frame.height));
+    w.U16(0);   // no menu
+    w.U16(0);   // the system's dialog class
+    w.WideString(ProductName(d));
+    w.U16(kDialogFontPoints);
+    w.U16(0);   // weight
+    w.U8(0);    // not italic
+    w.U8(1);    // the default character set
+    w.WideString(kDialogFont);
+    for (const qf::DialogRow& row : dialog.rows) {
+        w.PadTo4();
+        w.U32(0);   // help id
+        w.U32(0);   // extended style
+        w.U32(row.item.style);
+        const bool list = row.item.itemClass == qf::ItemClass::ComboBox;
+        for (uint16_t v : {uint16_t(0), uint16_t(0), uint16_t(8), uint16_t(list ? 100 : 8)}) w.U16(v);
+        w.U32(uint32_t(row.id));
+        // The system classes by name, as the resource compiler writes them.
+        static constexpr std::string_view kClassNames[] = {"BUTTON", "EDIT", "STATIC", "COMBOBOX"};
+        w.WideString(kClassNames[size_t(row.item.itemClass)]);
+        if (row.picture != 0) w.Ordinal(row.picture);
+        else w.WideString(row.text);
+        w.U16(0);   // no creation data
+    }
+    if (w.failed) *ok = false;
+    return w.bytes;
+}
+
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return false;
@@ -212,6 +269,13 @@ std::vector<uint8_t> ArrayElements(const std::vector<uint8_t>& bytes) {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
+// The pictures of the plug-in of that folder; the lists are in the same order.
+const qf::art::PluginArt* FindPluginArt(std::string_view folder) {
+    for (std::size_t i = 0; i < qf::kPluginList.size(); ++i)
+        if (qf::kPluginList[i].folder == folder) return qf::art::kPluginArts[i];
+    return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -220,20 +284,23 @@ int main(int argc, char** argv) {
         return 2;
     }
     const PluginDescription* d = qf::res::FindPluginDescription(argv[1]);
-    if (d == nullptr) {
+    const qf::art::PluginArt* art = FindPluginArt(argv[1]);
+    if (d == nullptr || art == nullptr) {
         std::fprintf(stderr, "qf_resgen: no plug-in named '%s'\n", argv[1]);
         return 2;
     }
     bool ok = qf::res::IsValid(*d);
     const std::vector<uint8_t> pipl = BuildPipl(*d, &ok);
     const std::vector<uint8_t> aete = BuildAete(*d, &ok);
+    const std::vector<uint8_t> dialog = BuildDialogTemplate(*d, &ok);
     if (!ok) {
         std::fprintf(stderr, "qf_resgen: the description of '%s' does not fit the resource format\n", argv[1]);
         return 1;
     }
     const std::string folder = argv[2];
     if (!WriteFile(folder + "/pipl.bin", pipl) || !WriteFile(folder + "/aete.bin", aete) ||
-        !WriteFile(folder + "/aete.inc", ArrayElements(aete)) || !qf::art::WritePluginArt(argv[1], folder)) {
+        !WriteFile(folder + "/dialog.bin", dialog) || !WriteFile(folder + "/aete.inc", ArrayElements(aete)) ||
+        !qf::art::WritePluginArt(*art, folder)) {
         std::fprintf(stderr, "qf_resgen: cannot write into '%s'\n", folder.c_str());
         return 1;
     }

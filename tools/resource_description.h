@@ -1,4 +1,5 @@
-// The readable description from which the plug-in resources (PiPL and aete) are generated.
+// The readable description from which the plug-in resources (PiPL, aete and the filter dialog's template) are
+// generated.
 // Plain constexpr records: the generator, the unit tests and the win64 tests all include the same
 // descriptions, so a value is written once. Host-compilable C++20 with no platform header: the cross
 // build compiles the generator with the build machine's compiler.
@@ -10,6 +11,7 @@
 #include <span>
 #include <string_view>
 
+#include "dialog/dialog_rows.h"
 #include "shell/parameter_table.h"
 
 namespace qf::res {
@@ -57,12 +59,21 @@ struct FilterCaseInfo {
 using FilterCaseTable = std::array<FilterCaseInfo, 7>;
 inline constexpr FilterCaseInfo kStraightData = {1, 1, 0, 0};
 
-// A plug-in's resources: its PiPL's own filter cases, and its filter's parameter table, from which the
-// terminology (event, parameters, enumerations) comes.
+// The filter dialog's template "DISSOLVESANSPARAM": what every plug-in's shares beside its rows.
+inline constexpr uint32_t kDialogStyle = qf::item_style::kPopup | qf::item_style::kCaption |
+                                         qf::item_style::kModalFrame | qf::item_style::kSetFont;
+inline constexpr uint32_t kDialogExtendedStyle = qf::item_style::kStaticEdge;
+inline constexpr uint16_t kDialogFontPoints = 8;
+inline constexpr std::string_view kDialogFont = "MS Sans Serif";
+
+// A plug-in's resources: its PiPL's own filter cases, its filter's parameter table, from which the
+// terminology (event, parameters, enumerations) comes, and its filter's dialog rows, from which the template
+// comes (captioned with the product name).
 struct PluginDescription {
     std::string_view folder;  // "sarnwick": resources/<folder>/, build/resources/<folder>/
     const qf::ParameterTable* table;
     FilterCaseTable filterCases;
+    const qf::DialogDesign* dialog;
 };
 
 constexpr std::string_view ProductName(const PluginDescription& d) { return d.table->terminology.productName; }

@@ -1,6 +1,7 @@
-// Reads PiPL and aete resources the way hosts do. Header-only so the unit tests, the win64 resource
-// tests and the test host share one reader. The bytes are untrusted: every length is checked against
-// what is left, and a resource that runs short or past its end fails as a whole.
+// Reads PiPL and aete resources the way hosts do, and extended dialog templates the way the system does.
+// Header-only so the unit tests, the win64 resource tests and the test host share one reader. The bytes are
+// untrusted: every length is checked against what is left, and a resource that runs short or past its end
+// fails as a whole.
 #pragma once
 
 #include <cstddef>
@@ -431,6 +432,123 @@ inline const AeteEnumeration* FindEnumeration(const AeteSuite& suite, uint32_t i
     for (const AeteEnumeration& e : suite.enumerations)
         if (e.id == id) return &e;
     return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Extended dialog templates (DLGTEMPLATEEX and its items)
+
+// A name or text that is either a string or a number (0xFFFF and a word); an absent one is the empty string.
+struct NameOrOrdinal {
+    std::string text;       // ASCII of the UTF-16 string ('?' for other code units)
+    uint16_t ordinal = 0;   // 0 when a string
+    bool operator==(const NameOrOrdinal&) const = default;
+};
+
+struct DialogItem {
+    uint32_t helpId = 0;
+    uint32_t extendedStyle = 0;
+    uint32_t style = 0;
+    int16_t x = 0, y = 0, width = 0, height = 0;
+    uint32_t id = 0;
+    NameOrOrdinal windowClass;  // the system classes by number: 0x80 Button, 0x81 Edit, 0x82 Static, 0x85 ComboBox
+    NameOrOrdinal text;
+    std::vector<uint8_t> creationData;
+};
+
+struct DialogTemplate {
+    uint16_t version = 0;
+    uint16_t signature = 0;
+    uint32_t helpId = 0;
+    uint32_t extendedStyle = 0;
+    uint32_t style = 0;
+    int16_t x = 0, y = 0, width = 0, height = 0;
+    NameOrOrdinal menu, windowClass;
+    std::string title;
+    // With DS_SETFONT (0x40) or DS_SHELLFONT (0x48).
+    uint16_t fontPoints = 0, fontWeight = 0;
+    uint8_t italic = 0, charset = 0;
+    std::string font;
+    std::vector<DialogItem> items;
+};
+
+namespace detail {
+
+inline std::string ReadWideString(ByteCursor& c) {
+    std::string s;
+    while (true) {
+        const uint16_t unit = ReadU16(c);
+        if (c.failed || unit == 0) return s;
+        s.push_back(unit < 0x80 ? char(unit) : '?');
+    }
+}
+
+inline NameOrOrdinal ReadNameOrOrdinal(ByteCursor& c) {
+    NameOrOrdinal n;
+    const std::size_t start = c.position;
+    const uint16_t first = ReadU16(c);
+    if (first == 0xFFFF) {
+        n.ordinal = ReadU16(c);
+    } else if (first != 0) {
+        c.position = start;
+        n.text = ReadWideString(c);
+    }
+    return n;
+}
+
+inline void AlignTo4(ByteCursor& c) {
+    const std::size_t aligned = (c.position + 3) & ~std::size_t(3);
+    if (aligned > c.bytes.size()) c.failed = true;
+    else c.position = aligned;
+}
+
+}  // namespace detail
+
+// Fails for a template that is not of the extended form or that runs short.
+inline bool ReadDialogTemplate(std::span<const uint8_t> bytes, DialogTemplate* out) {
+    *out = DialogTemplate{};
+    ByteCursor c{bytes};
+    out->version = ReadU16(c);
+    out->signature = ReadU16(c);
+    if (c.failed || out->version != 1 || out->signature != 0xFFFF) return false;
+    out->helpId = ReadU32(c);
+    out->extendedStyle = ReadU32(c);
+    out->style = ReadU32(c);
+    const uint16_t count = ReadU16(c);
+    out->x = int16_t(ReadU16(c));
+    out->y = int16_t(ReadU16(c));
+    out->width = int16_t(ReadU16(c));
+    out->height = int16_t(ReadU16(c));
+    out->menu = detail::ReadNameOrOrdinal(c);
+    out->windowClass = detail::ReadNameOrOrdinal(c);
+    out->title = detail::ReadWideString(c);
+    if ((out->style & 0x40) != 0) {
+        out->fontPoints = ReadU16(c);
+        out->fontWeight = ReadU16(c);
+        out->italic = ReadU8(c);
+        out->charset = ReadU8(c);
+        out->font = detail::ReadWideString(c);
+    }
+    for (uint16_t i = 0; i < count && !c.failed; ++i) {
+        detail::AlignTo4(c);
+        DialogItem item;
+        item.helpId = ReadU32(c);
+        item.extendedStyle = ReadU32(c);
+        item.style = ReadU32(c);
+        item.x = int16_t(ReadU16(c));
+        item.y = int16_t(ReadU16(c));
+        item.width = int16_t(ReadU16(c));
+        item.height = int16_t(ReadU16(c));
+        item.id = ReadU32(c);
+        item.windowClass = detail::ReadNameOrOrdinal(c);
+        item.text = detail::ReadNameOrOrdinal(c);
+        const uint16_t extra = ReadU16(c);
+        if (!c.Has(extra)) return false;
+        item.creationData.assign(c.bytes.begin() + std::ptrdiff_t(c.position),
+                                 c.bytes.begin() + std::ptrdiff_t(c.position + extra));
+        c.position += extra;
+        out->items.push_back(item);
+    }
+    return !c.failed;
 }
 
 }  // namespace qf::res

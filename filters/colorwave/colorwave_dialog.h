@@ -1,5 +1,5 @@
-// The colour-wave filter's dialog hooks: its layout, control table, strings, glue list, synchronisation, the
-// linked sliders, the controls float images disable and its own dice and reset buttons.
+// The colour-wave filter's dialog hooks: its strings, glue list, synchronisation, the linked sliders, the
+// controls float images disable and its own dice and reset buttons.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +8,6 @@
 
 namespace qf {
 
-void LayoutColorWaveDialogControls(int32_t id, ClientRect* out);
-void ColorWaveControlTable(int16_t id, ControlTableEntry* out);
 const char* ColorWaveDialogString(int32_t number);
 void FillColorWaveParameterLists(WindowRef dialog, FilterGlobals* g);
 void SyncColorWaveControlsAndParameters(WindowRef dialog, FilterGlobals* g, int32_t flag, int32_t direction);

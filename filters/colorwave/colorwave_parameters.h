@@ -38,26 +38,25 @@ inline constexpr EnumerationList kColorWaveEnumerations[] = {kGlueEnumeration};
 
 namespace colorwave_table {
 constexpr ScriptKind kInt = ScriptKind::Integer;
-constexpr uint16_t kNo = kNoControl;
 
 // Row order is the key-list order and the descriptor writer's order. Unlike the other filters' parameters,
 // these carry descriptions of their own. The ranges are the dialog sliders'.
 inline constexpr ParameterRow kColorWaveParameters[] = {
-    // word key           script termType   termName         min  max  def ctl edit label str  description
-    {81, FourCC("0000"), kInt, kTypeLong, "red cycles",        0,  25,   1, 15, 20, 58, 13, "density for red"},
-    {82, FourCC("0001"), kInt, kTypeLong, "red phase",      -100, 100,   0, 17, 19, 59, 14, "hue for red"},
-    {83, FourCC("0002"), kInt, kTypeLong, "red shift",       -99,  99,   0, 16, 18, 60, 15, "colors parameter for red"},
-    {84, FourCC("0003"), kInt, kTypeLong, "red amplitude",     1, 100, 100, 22, 21, 61, 16, "colors parameter for red"},
-    {85, FourCC("0004"), kInt, kTypeLong, "green cycles",      0,  25,   1, 27, 32, 62, 13, "density for green"},
-    {86, FourCC("0005"), kInt, kTypeLong, "green phase",    -100, 100,   0, 29, 31, 63, 14, "hue for green"},
-    {87, FourCC("0006"), kInt, kTypeLong, "green shift",     -99,  99,   0, 28, 30, 64, 15, "colors parameter for green"},
-    {88, FourCC("0007"), kInt, kTypeLong, "green amplitude",   1, 100, 100, 34, 33, 65, 16, "colors parameter for green"},
-    {89, FourCC("0008"), kInt, kTypeLong, "blue cycles",       0,  25,   1, 37, 42, 66, 13, "density for blue"},
-    {90, FourCC("0009"), kInt, kTypeLong, "blue phase",     -100, 100,   0, 39, 41, 67, 14, "hue for blue"},
-    {91, FourCC("0010"), kInt, kTypeLong, "blue shift",      -99,  99,   0, 38, 40, 68, 15, "colors parameter for blue"},
-    {92, FourCC("0011"), kInt, kTypeLong, "blue amplitude",    1, 100, 100, 44, 43, 69, 16, "colors parameter for blue"},
-    {93, FourCC("0012"), kInt, kTypeLong, "density",           0,  25,   1, 25, 24, 46,  8, "density"},
-    GlueRow(1, 9, 53, 9),
+    // word key           script termType   termName         min  max  def  description
+    {81, FourCC("0000"), kInt, kTypeLong, "red cycles",        0,  25,   1, "density for red"},
+    {82, FourCC("0001"), kInt, kTypeLong, "red phase",      -100, 100,   0, "hue for red"},
+    {83, FourCC("0002"), kInt, kTypeLong, "red shift",       -99,  99,   0, "colors parameter for red"},
+    {84, FourCC("0003"), kInt, kTypeLong, "red amplitude",     1, 100, 100, "colors parameter for red"},
+    {85, FourCC("0004"), kInt, kTypeLong, "green cycles",      0,  25,   1, "density for green"},
+    {86, FourCC("0005"), kInt, kTypeLong, "green phase",    -100, 100,   0, "hue for green"},
+    {87, FourCC("0006"), kInt, kTypeLong, "green shift",     -99,  99,   0, "colors parameter for green"},
+    {88, FourCC("0007"), kInt, kTypeLong, "green amplitude",   1, 100, 100, "colors parameter for green"},
+    {89, FourCC("0008"), kInt, kTypeLong, "blue cycles",       0,  25,   1, "density for blue"},
+    {90, FourCC("0009"), kInt, kTypeLong, "blue phase",     -100, 100,   0, "hue for blue"},
+    {91, FourCC("0010"), kInt, kTypeLong, "blue shift",      -99,  99,   0, "colors parameter for blue"},
+    {92, FourCC("0011"), kInt, kTypeLong, "blue amplitude",    1, 100, 100, "colors parameter for blue"},
+    {93, FourCC("0012"), kInt, kTypeLong, "density",           0,  25,   1, "density"},
+    GlueRow(1),
 };
 
 // The tracking words (previous density, shifts and amplitudes) and the four 16-bit fields behind [100]

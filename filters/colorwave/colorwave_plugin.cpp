@@ -2,6 +2,7 @@
 // row driver.
 #include "filters/colorwave/colorwave_definition.h"
 #include "filters/colorwave/colorwave_dialog.h"
+#include "filters/colorwave/colorwave_dialog_rows.h"
 #include "filters/colorwave/colorwave_render.h"
 #include "filters/colorwave/colorwave_rules.h"
 #include "shell/filter_definition.h"
@@ -27,8 +28,7 @@ const PluginConfiguration kPlugin = {
         .ReadSettingsFile = ReadColorWaveSettingsFile,
         .CopyParameterSnapshot = CopyColorWaveSnapshot,
         .AppendEffectKeywords = AppendColorWaveKeywords,
-        .LayoutDialogControls = LayoutColorWaveDialogControls,
-        .ControlTable = ColorWaveControlTable,
+        .dialog = &kColorWaveDialog,
         .DialogString = ColorWaveDialogString,
         .FillParameterLists = FillColorWaveParameterLists,
         .SyncControlsAndParameters = SyncColorWaveControlsAndParameters,

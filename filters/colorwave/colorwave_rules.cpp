@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "filters/colorwave/colorwave_dialog_rows.h"
 #include "shell/records.h"
 #include "util/random.h"
 
@@ -12,7 +13,7 @@ namespace {
 constexpr int32_t kFullSwing = 100;  // |shift| + amplitude at most this keeps a table inside 0..255
 constexpr int32_t kHighestShift = 99;
 
-uint16_t ControlOf(int16_t word) { return FindRow(kColorWaveParameters, word)->control; }
+uint16_t ControlOf(int16_t word) { return ControlOfWord(kColorWaveDialog, word); }
 
 void ResetColors(int32_t* w) {
     for (int32_t c = 0; c < kWaveChannels; ++c) {

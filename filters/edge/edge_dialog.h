@@ -1,4 +1,4 @@
-// The edge filter's dialog hooks: its layout, control table, lists, synchronisation and enabling.
+// The edge filter's dialog hooks: its lists, synchronisation and enabling.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +7,6 @@
 
 namespace qf {
 
-void LayoutEdgeDialogControls(int32_t id, ClientRect* out);
-void EdgeControlTable(int16_t id, ControlTableEntry* out);
 void FillEdgeParameterLists(WindowRef dialog, FilterGlobals* g);
 void SyncEdgeControlsAndParameters(WindowRef dialog, FilterGlobals* g, int32_t flag, int32_t direction);
 void UpdateEdgeLinkedControls(WindowRef dialog, FilterGlobals* g, uint16_t id);

@@ -1,6 +1,6 @@
-// The edge filter's parameters, declared once: word, scripting key and kind, terminology, range, default and
-// dialog control of every parameter, the enumeration code lists, the words the defaults also set, the
-// settings-file order and the terminology's event. The framework's defaults, descriptor reader and writer,
+// The edge filter's parameters, declared once: word, scripting key and kind, terminology, range and default of
+// every parameter, the enumeration code lists, the words the defaults also set, the settings-file order and
+// the terminology's event. The framework's defaults, descriptor reader and writer,
 // range limiting, settings-file words and the aete generator all read kEdgeTable.
 // Self-contained (framework headers that are themselves self-contained), so the resource generator can include it.
 #pragma once
@@ -58,24 +58,23 @@ inline constexpr EnumerationList kEdgeEnumerations[] = {
 namespace edge_table {
 constexpr ScriptKind kEnum = ScriptKind::Enumerated, kInt = ScriptKind::Integer, kBool = ScriptKind::Boolean;
 constexpr ScriptKind kNone = ScriptKind::NotScripted;
-constexpr uint16_t kNo = kNoControl;
 
 // Row order is the key-list order, the descriptor writer's order and the dialog's sync order.
 // Word [122] has no key and no control: settings files and random settings carry it, the render ignores it.
 inline constexpr ParameterRow kEdgeParameters[] = {
-    // word key          script termType          termName        min  max  def  ctl  edit label str
-    {116, FourCC("EDky"), kEnum, kEdgeStyleType,   "edge style",   1,  13,   3,  33, kNo,  30,  3},
-    {117, FourCC("0002"), kInt,  kTypeLong,        "smoothing",    0, 100,  20,  17,  28,  16,  4},
-    {118, FourCC("0003"), kInt,  kTypeLong,        "tweaker",      0, 100,  80,  19,  27,  18,  5},
-    {119, FourCC("EEky"), kEnum, kEdgeExtentType,  "edge extent",  1,   3,   3,  34, kNo,  20,  6},
-    {120, FourCC("Esky"), kEnum, kEdgeSourceType,  "source",       1,   4,   1,  35, kNo,  21,  7},
-    {121, FourCC("0006"), kBool, kTypeLong,        "colorize",     0,   1,   0,   6, kNo,   7,  8},
-    {122, 0,              kNone, 0,                nullptr,        1,   6,   4, kNo, kNo, kNo,  0},
-    {123, FourCC("ECky"), kEnum, kChromeStyleType, "chrome style", 1,   6,   1,  36, kNo,  22, 10},
-    {124, FourCC("0008"), kInt,  kTypeLong,        "angle",        0, 359,  45,  29, kNo,  38, 11},
-    {125, FourCC("0009"), kBool, kTypeLong,        "remove noise", 0,   1,   1,  31, kNo,  23, 12},
-    GlueRow(1, 37, 32, 9),
-    {126, FourCC("0011"), kBool, kTypeLong,        "flip",         0,   1,   0,  41, kNo,  40, 13},
+    // word key          script termType          termName        min  max  def
+    {116, FourCC("EDky"), kEnum, kEdgeStyleType,   "edge style",   1,  13,   3},
+    {117, FourCC("0002"), kInt,  kTypeLong,        "smoothing",    0, 100,  20},
+    {118, FourCC("0003"), kInt,  kTypeLong,        "tweaker",      0, 100,  80},
+    {119, FourCC("EEky"), kEnum, kEdgeExtentType,  "edge extent",  1,   3,   3},
+    {120, FourCC("Esky"), kEnum, kEdgeSourceType,  "source",       1,   4,   1},
+    {121, FourCC("0006"), kBool, kTypeLong,        "colorize",     0,   1,   0},
+    {122, 0,              kNone, 0,                nullptr,        1,   6,   4},
+    {123, FourCC("ECky"), kEnum, kChromeStyleType, "chrome style", 1,   6,   1},
+    {124, FourCC("0008"), kInt,  kTypeLong,        "angle",        0, 359,  45},
+    {125, FourCC("0009"), kBool, kTypeLong,        "remove noise", 0,   1,   1},
+    GlueRow(1),
+    {126, FourCC("0011"), kBool, kTypeLong,        "flip",         0,   1,   0},
 };
 
 // Words [106..113] carry no parameter but keep these values; [75] is the framework's re-save flag.

@@ -1,6 +1,7 @@
 // The Sarnwick plug-in: the framework's constants and the edge filter's hooks.
 #include "filters/edge/edge_definition.h"
 #include "filters/edge/edge_dialog.h"
+#include "filters/edge/edge_dialog_rows.h"
 #include "filters/edge/edge_tile.h"
 #include "shell/filter_definition.h"
 
@@ -26,8 +27,7 @@ const PluginConfiguration kPlugin = {
             .RandomizeParameters = RandomizeEdgeParameters,
             .CopyParameterSnapshot = CopyEdgeParameterSnapshot,
             .AppendEffectKeywords = AppendEdgeEffectKeywords,
-            .LayoutDialogControls = LayoutEdgeDialogControls,
-            .ControlTable = EdgeControlTable,
+            .dialog = &kEdgeDialog,
             .DialogString = EdgeDialogString,
             .FillParameterLists = FillEdgeParameterLists,
             .SyncControlsAndParameters = SyncEdgeControlsAndParameters,

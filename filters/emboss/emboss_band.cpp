@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "filters/emboss/emboss_heights.h"
 #include "image/pixel_address.h"
 
 namespace qf {
@@ -10,7 +11,7 @@ namespace qf {
 namespace {
 
 // Output pixels lit at a time, and the plane columns their neighbourhoods may span.
-constexpr int32_t kChunk = 256;
+constexpr int32_t kChunk = kEmbossChunk;
 constexpr int32_t kGatherColumns = 2 * kChunk + 16;
 // Rows around the plane point: -1..1 for the 3 x 3 neighbourhood, -2..2 for the sub-samples.
 constexpr int32_t kReach = 2;
@@ -18,27 +19,30 @@ constexpr int32_t kGatherRows = 2 * kReach + 1;
 constexpr float kInverse256 = 1.0f / 256.0f;
 
 
-// Plane row y (clamped to the level) over columns c0 .. c0 + n - 1, each column clamped to the level.
-void GatherPlaneRow(const ImageBuffer* plane, int32_t level, int32_t y, int32_t c0, int32_t n, uint16_t* out) {
-    const int32_t lastX = plane->lastX[level], lastY = plane->lastY[level];
+// Columns a .. b - 1 of row y of the heights, all inside the level.
+void ReadHeights(const HeightRows& heights, int32_t level, int32_t y, int32_t a, int32_t b, uint16_t* out) {
+    if (heights.mode != 0) return HeightRowValues(heights.image, level, y, a, b, heights.mode, out);
+    ForEachRun<uint16_t>(heights.image, level, y, a, b, [&](uint16_t* p, int32_t x, int32_t count) {
+        std::memcpy(out + (x - a), p, size_t(count) * sizeof(uint16_t));
+    });
+}
+
+// Row y of the heights (clamped to the level) over columns c0 .. c0 + n - 1, each column clamped to the level.
+void GatherHeightRow(const HeightRows& heights, int32_t level, int32_t y, int32_t c0, int32_t n, uint16_t* out) {
+    const int32_t lastX = heights.image->lastX[level], lastY = heights.image->lastY[level];
     const int32_t row = y < 0 ? 0 : (y > lastY ? lastY : y);
-    int32_t i = 0;
-    if (c0 < 0) {
-        const uint16_t first = *PixelAt<uint16_t>(plane, level, 0, row);
-        for (; i < n && c0 + i < 0; ++i) out[i] = first;
+    const int32_t a = c0 < 0 ? 0 : c0, b = c0 + n > lastX + 1 ? lastX + 1 : c0 + n;
+    if (a >= b) {
+        // Every column lies past one edge and repeats it.
+        uint16_t edge;
+        const int32_t x = c0 < 0 ? 0 : lastX;
+        ReadHeights(heights, level, row, x, x + 1, &edge);
+        for (int32_t i = 0; i < n; ++i) out[i] = edge;
+        return;
     }
-    int32_t inside = lastX - (c0 + i) + 1;
-    if (inside > n - i) inside = n - i;
-    if (inside > 0) {
-        ForEachRun<uint16_t>(plane, level, row, c0 + i, c0 + i + inside, [&](uint16_t* p, int32_t x, int32_t count) {
-            std::memcpy(out + (x - c0), p, size_t(count) * sizeof(uint16_t));
-        });
-        i += inside;
-    }
-    if (i < n) {
-        const uint16_t last = *PixelAt<uint16_t>(plane, level, lastX, row);
-        for (; i < n; ++i) out[i] = last;
-    }
+    ReadHeights(heights, level, row, a, b, out + (a - c0));
+    for (int32_t i = 0; i < a - c0; ++i) out[i] = out[a - c0];
+    for (int32_t i = b - c0; i < n; ++i) out[i] = out[b - c0 - 1];
 }
 
 // The mean of a 2 x 2 block of plane values as a height, limited to 0..255 and folded.
@@ -77,51 +81,28 @@ float LightCreasedSupersampled(const uint16_t* const rows[kGatherRows], int32_t 
     return float(double(sum) * 0.25);
 }
 
-// One plane's light values for a chunk of n output pixels whose plane columns are px[i], all gathered from plane
-// column c0 on. The identity form serves the final render, where pixel i lies over column c0 + 2 + i: its loops
-// read the gathered rows in order.
+// One relief's light values for a chunk of n output pixels whose plane columns are px[i], all gathered from
+// plane column c0 on. The identity form serves the final render, where pixel i lies over column c0 + 2 + i: its
+// loops read the gathered rows in order.
 template <bool kIdentity, bool kUnsparkle>
-void LightPlaneChunk(const EmbossRender& r, const ImageBuffer* plane, int32_t py, const int32_t* px, int32_t n,
+void LightPlaneChunk(const EmbossRender& r, const HeightRows& heights, int32_t py, const int32_t* px, int32_t n,
                      int32_t c0, int32_t columns, int32_t* values) {
     uint16_t raw[kGatherRows][kGatherColumns];
     float folded[3][kGatherColumns];
     constexpr int32_t firstRow = kUnsparkle ? 0 : 1, lastRow = kUnsparkle ? kGatherRows - 1 : kGatherRows - 2;
     for (int32_t row = firstRow; row <= lastRow; ++row)
-        GatherPlaneRow(plane, r.level, py + row - kReach, c0, columns, raw[row]);
-    const float* fold = r.fold;
-    if (r.plainFold) {
-        for (int32_t row = 0; row < 3; ++row)
-            for (int32_t c = 0; c < columns; ++c) {
-                const float h = float(raw[row + 1][c]) * kInverse256;
-                folded[row][c] = h > 255.0f ? 255.0f : h;
-            }
-    } else {
-        for (int32_t row = 0; row < 3; ++row)
-            for (int32_t c = 0; c < columns; ++c) folded[row][c] = fold[raw[row + 1][c]];
+        GatherHeightRow(heights, r.level, py + row - kReach, c0, columns, raw[row]);
+    const EmbossLanes& lanes = *r.lanes;
+    for (int32_t row = 0; row < 3; ++row) {
+        if (r.plainFold) lanes.plainRow(raw[row + 1], columns, folded[row]);
+        else lanes.foldRow(raw[row + 1], columns, r.light.creaseFactor, folded[row]);
     }
     const float* above = folded[0];
     const float* middle = folded[1];
     const float* below = folded[2];
-    const EmbossLight light = r.light;
-    const float g = light.gradientScale, multiplier = r.multiplier;
-    // The gradients, then the light in plain loops over arrays, each of which the compiler can vectorise.
-    float gx[kChunk], gy[kChunk], numerator[kChunk], lit[kChunk];
-    for (int32_t i = 0; i < n; ++i) {
-        const int32_t c = kIdentity ? i + kReach : px[i] - c0, left = c - 1, right = c + 1;
-        gx[i] = above[left] + middle[left] + below[left] - above[right] - middle[right] - below[right];
-        gy[i] = below[left] + below[c] + below[right] - above[left] - above[c] - above[right];
-        gx[i] *= g;
-        gy[i] *= g;
-    }
-    for (int32_t i = 0; i < n; ++i) {
-        numerator[i] = light.ly * gy[i] + light.lx * gx[i] + light.lzk;
-        lit[i] = numerator[i] * InverseSqrt(gy[i] * gy[i] + gx[i] * gx[i] + light.k2);
-    }
-    for (int32_t i = 0; i < n; ++i) {
-        const float facing = numerator[i] < 0.0f ? 0.0f : lit[i];
-        const bool flat = (gx[i] == 0.0f) & (gy[i] == 0.0f);
-        values[i] = int32_t((flat ? light.lz : facing) * multiplier);
-    }
+    const EmbossLight& light = r.light;
+    const float multiplier = r.multiplier;
+    lanes.lightRow(above, middle, below, kIdentity ? nullptr : px, c0, n, light, multiplier, values);
     if constexpr (kUnsparkle) {
         const uint16_t* const rows[kGatherRows] = {raw[0], raw[1], raw[2], raw[3], raw[4]};
         for (int32_t i = 0; i < n; ++i) {
@@ -132,25 +113,10 @@ void LightPlaneChunk(const EmbossRender& r, const ImageBuffer* plane, int32_t py
     }
 }
 
-using ChunkFunction = void (*)(const EmbossRender&, const ImageBuffer*, int32_t, const int32_t*, int32_t, int32_t,
+using ChunkFunction = void (*)(const EmbossRender&, const HeightRows&, int32_t, const int32_t*, int32_t, int32_t,
                                int32_t, int32_t*);
 
 }  // namespace
-
-float FoldHeight(float h, float k) {
-    const float t = h * k * (1.0f / 512.0f);
-    float f = 2.0f * (t - std::floor(t));
-    if (f > 1.0f) f = 2.0f - f;
-    return 256.0f * f;
-}
-
-void BuildFoldTable(float creaseFactor, float* table) {
-    for (int32_t v = 0; v < kPlaneValues; ++v) {
-        float h = float(v) * kInverse256;
-        if (h > 255.0f) h = 255.0f;
-        table[v] = FoldHeight(h, creaseFactor);
-    }
-}
 
 namespace {
 
@@ -194,20 +160,8 @@ int32_t LightChunk(const EmbossRender& r, ChunkFunction lightChunk, bool identit
     int32_t px[kChunk], c0, columns;
     const int32_t n = PlanChunkColumns(r, identity, x, left, px, &c0, &columns);
     const int32_t planeCount = r.colour ? 3 : 1;
-    for (int32_t p = 0; p < planeCount; ++p) lightChunk(r, r.planes[p], py, px, n, c0, columns, values[p]);
+    for (int32_t p = 0; p < planeCount; ++p) lightChunk(r, r.heights[p], py, px, n, c0, columns, values[p]);
     return n;
-}
-
-// A light value as the glue step's integer effect: the effect colour float(v) / divisor, scaled by the glue
-// step and truncated, in the step's order of operations; nothing below 0 or above 16 x the maximum.
-void IntegerEffects(const int32_t* values, int32_t n, float inverseDivisor, float scale, int32_t maximum,
-                    int32_t* out) {
-    const float limit = float(16 * maximum);
-    for (int32_t i = 0; i < n; ++i) {
-        float f = float(values[i]) * inverseDivisor;
-        f *= scale;
-        out[i] = f > 0.0f ? (f > limit ? 16 * maximum : int32_t(f)) : 0;
-    }
 }
 
 // The integer glue and store of a band's rows, chosen once per band.
@@ -272,7 +226,7 @@ void RenderEmbossBand(const EmbossRender& r, const GluePlan& glue, int32_t y, in
         const int32_t n = LightChunk(r, lightChunk, identity, y, x, last - x + 1, values);
         bool over = false;
         for (int32_t p = 0; p < planeCount; ++p) {
-            IntegerEffects(values[p], n, r.inverseDivisor, glue.scale, glue.maximum, effects[p]);
+            r.lanes->integerEffects(values[p], n, r.inverseDivisor, glue.scale, glue.maximum, effects[p]);
             for (int32_t i = 0; i < n; ++i) over |= effects[p][i] > glue.maximum;
         }
         const int32_t* red = effects[0];

@@ -9,12 +9,18 @@
 #include <cstdint>
 
 #include "blend/glue.h"
+#include "filters/emboss/emboss_lanes.h"
 #include "filters/emboss/emboss_settings.h"
 #include "image/image_buffer.h"
 
 namespace qf {
 
-constexpr int32_t kPlaneValues = 65536;
+// Where a lit channel's heights come from: a height plane (mode 0), or, where the melt has radius 0 and would
+// only copy them, the main store's colours through a source mode (HeightRowValues).
+struct HeightRows {
+    const ImageBuffer* image;
+    int32_t mode;
+};
 
 // What one render lights and how its output pixels find their plane points: output pixel (x, y) lies over
 // plane point ((s x + offsetX) >> level, (s y + offsetY) >> level).
@@ -24,26 +30,15 @@ struct EmbossRender {
     int32_t level;
     int32_t samplingFactor;
     int32_t offsetX, offsetY;
-    // The planes that light the effect's red, green and blue: for the colour source the red, green and blue
+    // The heights that light the effect's red, green and blue: for the colour source the red, green and blue
     // reliefs, for every other source one relief three times.
-    const ImageBuffer* planes[3];
+    HeightRows heights[3];
     bool colour;
     float multiplier;      // light to channel value: 1 at 8 bits, 128 on the 16-bit scale
     float inverseDivisor;  // channel value to effect: 1 / 255 at 8 bits, 1 / 32768 on the 16-bit scale
-    const float* fold;     // kPlaneValues folded heights, by plane value (BuildFoldTable)
-    bool plainFold;        // crease factor 1: every folded height is min(v / 256, 255), worked out without the table
+    bool plainFold;        // crease factor 1: every folded height is the height itself
+    const EmbossLanes* lanes;  // the pixel loops, on the widest instruction set the processor has
 };
-
-// The fold of a height h (0..255) with the crease factor k: t = h k / 512, f = 2 (t - floor t), folded back
-// at 1, times 256. Factor 1 leaves every height as it is.
-float FoldHeight(float h, float k);
-// The folded height of every plane value v: FoldHeight(min(v / 256, 255), k).
-void BuildFoldTable(float creaseFactor, float* table);
-
-// 1 / sqrt(x): the root in single precision, the division the double quotient rounded to single. A quotient
-// of two singles rounded to double (53 bits) and then to single (24) never differs from the quotient rounded
-// to single at once (53 >= 2 x 24 + 1), so the division runs in single precision, four to a vector.
-inline float InverseSqrt(float x) { return 1.0f / std::sqrt(x); }
 
 // The light of a gradient: lz for a flat surface, 0 for a surface facing away, else the cosine between the
 // light and the normal (gx, gy, K), times 255.9.

@@ -1,4 +1,4 @@
-// The emboss filter's dialog hooks: its layout, control table, lists, synchronisation and enabling.
+// The emboss filter's dialog hooks: its lists, synchronisation and enabling.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +7,6 @@
 
 namespace qf {
 
-void LayoutEmbossDialogControls(int32_t id, ClientRect* out);
-void EmbossControlTable(int16_t id, ControlTableEntry* out);
 // The glue list (commands 2000..2061), then the source list (2062..2067).
 void FillEmbossParameterLists(WindowRef dialog, FilterGlobals* g);
 // The eight controls and their words in the table's order: height, relief, creasing, source, unsparkle,

@@ -52,19 +52,18 @@ inline constexpr EnumerationList kEmbossEnumerations[] = {{kEmbossSourceType, kE
 
 namespace emboss_table {
 constexpr ScriptKind kEnum = ScriptKind::Enumerated, kInt = ScriptKind::Integer, kBool = ScriptKind::Boolean;
-constexpr uint16_t kNo = kNoControl;
 
 // Row order is the key-list order and the descriptor writer's order; the glue stands before the melt.
 inline constexpr ParameterRow kEmbossParameters[] = {
-    // word key           script termType           termName     min  max  def  ctl  edit label str
-    {117, FourCC("0000"), kInt,  kTypeLong,         "height",     0, 100,  33,  17,  28,  16,  4},
-    {118, FourCC("0001"), kInt,  kTypeLong,         "relief",     0, 100,  25,  19,  27,  18,  5},
-    {119, FourCC("0002"), kInt,  kTypeLong,         "creasing",   0, 100,  50,  34,  40,  20,  6},
-    {120, FourCC("BCky"), kEnum, kEmbossSourceType, "source",     1,   6,   1,  35, kNo,  21,  7},
-    {121, FourCC("0004"), kBool, kTypeLong,         "unsparkle",  0,   1,   0,   6, kNo,   7,  8},
-    {124, FourCC("0005"), kInt,  kTypeLong,         "angle",      0, 359,  45,  29, kNo,  38, 11},
-    GlueRow(12, 37, 32, 9),
-    {125, FourCC("0006"), kInt,  kTypeLong,         "melt",       0, 100,   0,  33,  41,  30, 13},
+    // word key           script termType           termName     min  max  def
+    {117, FourCC("0000"), kInt,  kTypeLong,         "height",     0, 100,  33},
+    {118, FourCC("0001"), kInt,  kTypeLong,         "relief",     0, 100,  25},
+    {119, FourCC("0002"), kInt,  kTypeLong,         "creasing",   0, 100,  50},
+    {120, FourCC("BCky"), kEnum, kEmbossSourceType, "source",     1,   6,   1},
+    {121, FourCC("0004"), kBool, kTypeLong,         "unsparkle",  0,   1,   0},
+    {124, FourCC("0005"), kInt,  kTypeLong,         "angle",      0, 359,  45},
+    GlueRow(12),
+    {125, FourCC("0006"), kInt,  kTypeLong,         "melt",       0, 100,   0},
 };
 
 // Words [116], [122], [123] and [126] carry no emboss parameter but travel in settings files; [75] is the

@@ -2,6 +2,7 @@
 // its render through the row driver.
 #include "filters/emboss/emboss_definition.h"
 #include "filters/emboss/emboss_dialog.h"
+#include "filters/emboss/emboss_dialog_rows.h"
 #include "filters/emboss/emboss_render.h"
 #include "shell/filter_definition.h"
 #include "tiled/row_render.h"
@@ -27,8 +28,7 @@ const PluginConfiguration kPlugin = {
         .RandomizeParameters = RandomizeEmbossParameters,
         .CopyParameterSnapshot = CopyEmbossParameterSnapshot,
         .AppendEffectKeywords = AppendEmbossKeywords,
-        .LayoutDialogControls = LayoutEmbossDialogControls,
-        .ControlTable = EmbossControlTable,
+        .dialog = &kEmbossDialog,
         .DialogString = EmbossDialogString,
         .FillParameterLists = FillEmbossParameterLists,
         .SyncControlsAndParameters = SyncEmbossControlsAndParameters,

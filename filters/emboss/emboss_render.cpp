@@ -61,9 +61,7 @@ void RunEmbossBandJob(BandJob* job, int32_t id) {
     RenderEmbossBand(*context->render, *context->glue, int32_t(job->argument), job->bandFirst, job->bandLast);
 }
 
-bool StoresHavePixels(const EmbossRun* run) {
-    return run != nullptr && HasPixels(&run->store) && HasPixels(&run->planes[0]);
-}
+bool StoreHasPixels(const EmbossRun* run) { return run != nullptr && HasPixels(&run->store); }
 
 // The whole input image into level 0 of the main store, tile by tile.
 void LoadSourceImage(FilterGlobals* g, EmbossRun* run) {
@@ -152,8 +150,8 @@ int32_t BeginEmbossPlanes(EmbossRun* run, int32_t source, int32_t radius, const 
     st.meltRows = RectHeight(view.rect);
     st.sourceRect = HeightSourceRect(view.rect, radius, &run->store, view.level);
     st.stage = source == kEmbossSourceColor ? kStageMeltRed : kStageMeltLast;
-    // A melt of radius 0 copies each height: the rows take them straight from the colours.
-    if (radius > 0) ExtractHeightSource(&run->store, st.sourceRect, view.level, StageSource(st));
+    // A melt of radius 0 copies each height: the output rows take them straight from the colours.
+    if (radius > 0) ExtractHeights(&run->store, st.sourceRect, view.level, StageSource(st), &run->heights);
     return source == kEmbossSourceColor ? 3 * st.meltRows : st.meltRows;
 }
 
@@ -161,12 +159,9 @@ bool MeltEmbossRow(EmbossRun* run, int32_t r) {
     EmbossRenderState& st = run->state;
     if (st.stage < kStageMeltRed || st.stage > kStageMeltLast) return false;
     const Rect16& rect = st.key.rect;
-    const int32_t y = rect.top + r;
     if (st.key.radius > 0)
-        MedianFilterRow(&run->store, StagePlane(run, st.stage), st.key.level, y, st.key.radius, rect.left, rect.right);
-    else
-        CopyHeightRowToPlane(&run->store, StagePlane(run, st.stage), st.key.level, y, rect.left, rect.right,
-                             StageSource(st));
+        MedianFilterRow(&run->heights, StagePlane(run, st.stage), st.key.level, rect.top + r, st.key.radius, rect.left,
+                        rect.right);
     if (r < st.meltRows - 1) return false;
     if (st.stage == kStageMeltLast) {
         st.stage = kStageOutput;
@@ -175,7 +170,7 @@ bool MeltEmbossRow(EmbossRun* run, int32_t r) {
         return true;
     }
     st.stage = st.stage == kStageMeltRed ? kStageMeltGreen : kStageMeltLast;
-    if (st.key.radius > 0) ExtractHeightSource(&run->store, st.sourceRect, st.key.level, StageSource(st));
+    if (st.key.radius > 0) ExtractHeights(&run->store, st.sourceRect, st.key.level, StageSource(st), &run->heights);
     return true;
 }
 
@@ -188,33 +183,37 @@ void PlanEmbossRender(EmbossRun* run, const EmbossRenderSettings& settings, cons
     r.samplingFactor = view.samplingFactor;
     r.offsetX = view.offsetX;
     r.offsetY = view.offsetY;
-    if (run->foldFactor != r.light.creaseFactor) {
-        BuildFoldTable(r.light.creaseFactor, run->fold);
-        run->foldFactor = r.light.creaseFactor;
-    }
-    r.fold = run->fold;
     // At factor 1 the fold's steps are exact (powers of two, t below 1/2), so it leaves each height as it is.
     r.plainFold = r.light.creaseFactor == 1.0f;
+    r.lanes = &EmbossLanesForProcessor();
     r.colour = settings.source == kEmbossSourceColor;
-    // Each effect channel is lit from its own channel's relief.
-    r.planes[0] = r.colour ? &run->planes[2] : &run->planes[0];
-    r.planes[1] = r.colour ? &run->planes[1] : &run->planes[0];
-    r.planes[2] = &run->planes[0];
+    // Each effect channel is lit from its own channel's relief: the melted planes, or the store's colours.
+    if (MeltRadiusAt(settings.melt, view.level) > 0) {
+        r.heights[0] = HeightRows{r.colour ? &run->planes[2] : &run->planes[0], 0};
+        r.heights[1] = HeightRows{r.colour ? &run->planes[1] : &run->planes[0], 0};
+        r.heights[2] = HeightRows{&run->planes[0], 0};
+    } else {
+        r.heights[0] = HeightRows{&run->store, r.colour ? int32_t(kEmbossSourceRed) : settings.source};
+        r.heights[1] = HeightRows{&run->store, r.colour ? int32_t(kEmbossSourceGreen) : settings.source};
+        r.heights[2] = HeightRows{&run->store, r.colour ? int32_t(kEmbossSourceBlue) : settings.source};
+    }
     r.multiplier = sixteenBitScale ? 128.0f : 1.0f;
     r.inverseDivisor = sixteenBitScale ? 1.0f / 32768.0f : 1.0f / 255.0f;
 }
 
 bool AllocateEmbossWorkImages(EmbossRun* run, int32_t width, int32_t height, int32_t kind) {
-    return CreateImageBuffer(&run->store, width, height, kind, kPeriodicClamp, false) &&
-           CreateImageBuffer(&run->planes[0], width, height, kPixelChannel16, kPeriodicClamp, false);
+    return CreateImageBuffer(&run->store, width, height, kind, kPeriodicClamp, false);
 }
 
-bool EnsureEmbossColourPlanes(EmbossRun* run) {
+bool EnsureEmbossPlanes(EmbossRun* run, int32_t count) {
     if (!HasPixels(&run->store)) return false;
     const int32_t width = run->store.rowLength[0], height = run->store.levelHeight[0];
-    for (ImageBuffer* plane : {&run->planes[1], &run->planes[2]}) {
-        if (HasPixels(plane)) continue;
-        if (!CreateImageBuffer(plane, width, height, kPixelChannel16, kPeriodicClamp, false)) return false;
+    if (!HasPixels(&run->heights) &&
+        !CreateImageBuffer(&run->heights, width, height, HeightsKindFor(run->store.kind), kPeriodicClamp, false))
+        return false;
+    for (int32_t i = 0; i < count && i < 3; ++i) {
+        if (HasPixels(&run->planes[i])) continue;
+        if (!CreateImageBuffer(&run->planes[i], width, height, kPixelChannel16, kPeriodicClamp, false)) return false;
     }
     return true;
 }
@@ -234,7 +233,7 @@ void EnsureEmbossWorkImages(FilterGlobals* g) {
 
 ResultCode BeginEmbossRows(FilterGlobals* g, void* record, const RowArea& area, int32_t* preparatorySteps) {
     auto* run = static_cast<EmbossRun*>(record);
-    if (!StoresHavePixels(run)) return kResultNoWorkImage;
+    if (!StoreHasPixels(run)) return kResultNoWorkImage;
     if (g->work != nullptr) InitFilterKernelTable(&g->work->kernelTable);
     run->jobs = BandJobsOf(g);
     FilterParameters* p = Parameters(g);
@@ -248,8 +247,10 @@ ResultCode BeginEmbossRows(FilterGlobals* g, void* record, const RowArea& area, 
         EnsureEmbossPyramid(g, run);
         CopySameLayout(&run->store, g->work->captureImage);
     }
-    if (settings.source == kEmbossSourceColor && !EnsureEmbossColourPlanes(run)) return kResultOutOfMemory;
-    *preparatorySteps = BeginEmbossPlanes(run, settings.source, MeltRadiusAt(settings.melt, view.level), view);
+    const int32_t radius = MeltRadiusAt(settings.melt, view.level);
+    if (radius > 0 && !EnsureEmbossPlanes(run, settings.source == kEmbossSourceColor ? 3 : 1))
+        return kResultOutOfMemory;
+    *preparatorySteps = BeginEmbossPlanes(run, settings.source, radius, view);
     run->state.meltRow = 0;
     PlanEmbossRender(run, settings, view, area.depth != kGlueDepth8);
     return kResultOk;
@@ -270,10 +271,11 @@ void RenderEmbossRow(void* record, const RowUnit& unit) {
 }
 
 ResultCode EmbossImageBytes(int32_t width, int32_t height, int32_t hostKind, int64_t* bytes) {
-    int64_t store = 0, plane = 0;
+    int64_t store = 0, plane = 0, heights = 0;
     ResultCode r = TiledImageByteNeed(width, height, hostKind, &store);
     if (r == kResultOk) r = TiledImageByteNeed(width, height, kPixelChannel16, &plane);
-    *bytes = r == kResultOk ? store + 3 * plane : 0;
+    if (r == kResultOk) r = TiledImageByteNeed(width, height, HeightsKindFor(hostKind), &heights);
+    *bytes = r == kResultOk ? store + 3 * plane + heights : 0;
     return r;
 }
 
@@ -284,6 +286,7 @@ void BindEmbossImages(FilterGlobals* g, FilterKernelTable* kernels) {
     if (run == nullptr) return;
     InitTiledImageBuffer(&run->store, g, kernels);
     for (ImageBuffer& plane : run->planes) InitTiledImageBuffer(&plane, g, kernels);
+    InitTiledImageBuffer(&run->heights, g, kernels);
     BandJobSet jobs = BandJobsOf(g);
     ResetBandJobs(&jobs);
 }
@@ -293,6 +296,7 @@ void FreeEmbossImages(FilterGlobals* g) {
     if (run == nullptr) return;
     FreeImageBuffer(&run->store);
     for (ImageBuffer& plane : run->planes) FreeImageBuffer(&plane);
+    FreeImageBuffer(&run->heights);
 }
 
 }  // namespace qf

@@ -3,10 +3,13 @@
 // of the one before, and the render hooks around them.
 //
 // A render reads one level of the store (0, or for the preview the level of its sampling factor) over the
-// rectangle of that level its output needs. Its heights are extracted into the store's fourth channel over that
-// rectangle grown by the melt radius and 2, the melt writes the planes over the rectangle itself (stages 1 to
+// rectangle of that level its output needs. Its heights are extracted into a one-channel image of their own
+// over that rectangle grown by the melt radius and 2 (a quarter of the store's bytes for the melt to read), the
+// melt writes the planes over the rectangle itself (stages 1 to
 // 3: the colour source melts red into plane 3, green into plane 2 and blue into plane 1; every other source
-// melts once, into plane 1), and the output rows light the planes (stage 4).
+// melts once, into plane 1), and the output rows light the planes (stage 4). A melt of radius 0 would only copy
+// the heights: its stages count their rows as any melt does, and the output rows take the heights straight
+// from the store's colours.
 #pragma once
 
 #include <cstdint>
@@ -57,15 +60,16 @@ struct EmbossRenderState {
 // The filter's record for the run, kept by the framework (FilterRunRecord).
 struct EmbossRun {
     ImageBuffer store;      // the input image and its pyramid; the height source in channel 3
-    ImageBuffer planes[3];  // height planes 1, 2 and 3; 2 and 3 only once a render lights the colour source
+    // Height planes 1, 2 and 3, made when a melt first needs them (2 and 3 only for the colour source) and
+    // kept to the end of the run, and the heights the melt reads (ExtractHeights), made with plane 1.
+    ImageBuffer planes[3];
+    ImageBuffer heights;
     // The store's levels above 0 are built when a render first reads one (a preview at a factor of 2 or
     // more); the final render reads level 0 alone.
     bool pyramidBuilt;
     EmbossRenderState state;
     EmbossRender render;  // the plan of the current render
     BandJobSet jobs;      // the run's band records
-    float foldFactor;     // the crease factor the fold table was built for; 0 before the first
-    float fold[kPlaneValues];
 };
 inline EmbossRun* EmbossRunOf(FilterGlobals* g) { return static_cast<EmbossRun*>(FilterRunRecord(g)); }
 
@@ -84,26 +88,27 @@ Rect16 HeightSourceRect(const Rect16& rect, int32_t radius, const ImageBuffer* s
 // same source, radius, rectangle and level; otherwise the cache is cleared, the first height source extracted
 // and the melt begins (stage 1 for the colour source, 3 otherwise). Returns the rows the melt will take.
 int32_t BeginEmbossPlanes(EmbossRun* run, int32_t source, int32_t radius, const EmbossView& view);
-// Melt row r of the current stage; after the stage's last row the next height source is extracted and the
-// stage moves on, and after the last stage the key is cached whole. True when the row ended its stage.
+// Melt row r of the current stage (nothing at radius 0); after the stage's last row the next height source is
+// extracted and the stage moves on, and after the last stage the key is cached whole. True when the row ended
+// its stage.
 bool MeltEmbossRow(EmbossRun* run, int32_t r);
 
-// The plan of a render's output rows: settings, light, fold table, planes and the data's scale.
+// The plan of a render's output rows: settings, light, the heights each channel is lit from (the planes, or the
+// store's colours where the melt has radius 0) and the data's scale.
 void PlanEmbossRender(EmbossRun* run, const EmbossRenderSettings& settings, const EmbossView& view,
                       bool sixteenBitScale);
 
-// The store of a width x height image of that kind and plane 1, which every source lights; false at the first
-// that cannot be made.
+// The store of a width x height image of that kind; false when it cannot be made.
 bool AllocateEmbossWorkImages(EmbossRun* run, int32_t width, int32_t height, int32_t kind);
-// Planes 2 and 3, which only the colour source melts, of the store's size: made when a render first needs them
-// and kept to the end of the run. False when they cannot be made.
-bool EnsureEmbossColourPlanes(EmbossRun* run);
+// The first count height planes (1 for every source, 3 for the colour source) and the melt's heights, of the
+// store's size: made when a melt first needs them and kept to the end of the run. False when they cannot be made.
+bool EnsureEmbossPlanes(EmbossRun* run, int32_t count);
 
 // The store's levels above 0 from level 0, once per loaded image.
 void EnsureEmbossPyramid(FilterGlobals* g, EmbossRun* run);
 
-// Once per run, before the first render: the store and the planes made and the whole input loaded into the
-// store, tile by tile (kResultNoWorkImage or kResultOutOfMemory when they cannot be made).
+// Once per run, before the first render: the store made and the whole input loaded into it, tile by tile
+// (kResultNoWorkImage or kResultOutOfMemory when it cannot be made).
 void EnsureEmbossWorkImages(FilterGlobals* g);
 // The images of the run record bound to the tiled store when the run begins, and freed at its end.
 void BindEmbossImages(FilterGlobals* g, FilterKernelTable* kernels);

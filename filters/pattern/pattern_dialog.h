@@ -1,5 +1,5 @@
-// The pattern filter's dialog hooks: its layout, control table, strings, lists, synchronisation, the controls
-// float images disable, and its own buttons (the dice and the resets of the pattern and its colours).
+// The pattern filter's dialog hooks: its strings, lists, synchronisation, the controls float images disable,
+// and its own buttons (the dice and the resets of the pattern and its colours).
 #pragma once
 
 #include <cstdint>
@@ -8,8 +8,6 @@
 
 namespace qf {
 
-void LayoutPatternDialogControls(int32_t id, ClientRect* out);
-void PatternControlTable(int16_t id, ControlTableEntry* out);
 const char* PatternDialogString(int32_t number);
 void FillPatternParameterLists(WindowRef dialog, FilterGlobals* g);
 void SyncPatternControlsAndParameters(WindowRef dialog, FilterGlobals* g, int32_t flag, int32_t direction);

@@ -2,6 +2,7 @@
 // store and its render through the row driver.
 #include "filters/pattern/pattern_definition.h"
 #include "filters/pattern/pattern_dialog.h"
+#include "filters/pattern/pattern_dialog_rows.h"
 #include "filters/pattern/pattern_render.h"
 #include "shell/filter_definition.h"
 #include "tiled/row_render.h"
@@ -27,8 +28,7 @@ const PluginConfiguration kPlugin = {
         .RandomizeParameters = RandomizePatternParameters,
         .CopyParameterSnapshot = CopyPatternSnapshot,
         .AppendEffectKeywords = AppendPatternKeywords,
-        .LayoutDialogControls = LayoutPatternDialogControls,
-        .ControlTable = PatternControlTable,
+        .dialog = &kPatternDialog,
         .DialogString = PatternDialogString,
         .FillParameterLists = FillPatternParameterLists,
         .SyncControlsAndParameters = SyncPatternControlsAndParameters,

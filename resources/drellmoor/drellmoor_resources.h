@@ -1,6 +1,8 @@
-// Drellmoor's PiPL: its filter cases, and the emboss filter's parameter table, from which the terminology comes.
+// Drellmoor's PiPL, aete and dialog template: its filter cases, the emboss filter's parameter table, from which
+// the terminology comes, and its dialog rows.
 #pragma once
 
+#include "filters/emboss/emboss_dialog_rows.h"
 #include "filters/emboss/emboss_parameters.h"
 #include "tools/resource_description.h"
 
@@ -14,6 +16,7 @@ inline constexpr PluginDescription kDrellmoor = {
     .table = &qf::kEmbossTable,
     .filterCases = {kStraightDataNoCopy, kStraightDataNoCopy, kStraightDataNoCopy, kStraightDataNoCopy,
                     kStraightDataNoCopy, kStraightDataNoCopy, kStraightDataNoCopy},
+    .dialog = &qf::kEmbossDialog,
 };
 static_assert(IsValid(kDrellmoor));
 

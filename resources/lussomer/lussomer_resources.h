@@ -1,7 +1,8 @@
-// Lussomer's PiPL: its filter cases, and the colour-wave filter's parameter table, from which the terminology
-// comes.
+// Lussomer's PiPL, aete and dialog template: its filter cases, the colour-wave filter's parameter table, from
+// which the terminology comes, and its dialog rows.
 #pragma once
 
+#include "filters/colorwave/colorwave_dialog_rows.h"
 #include "filters/colorwave/colorwave_parameters.h"
 #include "tools/resource_description.h"
 
@@ -12,6 +13,7 @@ inline constexpr PluginDescription kLussomer = {
     .table = &qf::kColorWaveTable,
     .filterCases = {kStraightData, kStraightData, kStraightData, kStraightData, kStraightData, kStraightData,
                     kStraightData},
+    .dialog = &qf::kColorWaveDialog,
 };
 static_assert(IsValid(kLussomer));
 

@@ -1,6 +1,8 @@
-// Quentrel's PiPL: its filter cases, and the pattern filter's parameter table, from which the terminology comes.
+// Quentrel's PiPL, aete and dialog template: its filter cases, the pattern filter's parameter table, from which
+// the terminology comes, and its dialog rows.
 #pragma once
 
+#include "filters/pattern/pattern_dialog_rows.h"
 #include "filters/pattern/pattern_parameters.h"
 #include "tools/resource_description.h"
 
@@ -15,6 +17,7 @@ inline constexpr PluginDescription kQuentrel = {
     .table = &qf::kPatternTable,
     .filterCases = {kStraightData, kStraightData, kStraightData, kStraightDataBlankOk, kStraightDataBlankOk,
                     kStraightDataBlankOk, kStraightDataBlankOk},
+    .dialog = &qf::kPatternDialog,
 };
 static_assert(IsValid(kQuentrel));
 

@@ -1,6 +1,8 @@
-// Sarnwick's PiPL: its filter cases, and the edge filter's parameter table, from which the terminology comes.
+// Sarnwick's PiPL, aete and dialog template: its filter cases, the edge filter's parameter table, from which the
+// terminology comes, and its dialog rows.
 #pragma once
 
+#include "filters/edge/edge_dialog_rows.h"
 #include "filters/edge/edge_parameters.h"
 #include "tools/resource_description.h"
 
@@ -11,6 +13,7 @@ inline constexpr PluginDescription kSarnwick = {
     .table = &qf::kEdgeTable,
     .filterCases = {kStraightData, kStraightData, kStraightData, kStraightData, kStraightData, kStraightData,
                     kStraightData},
+    .dialog = &qf::kEdgeDialog,
 };
 static_assert(IsValid(kSarnwick));
 

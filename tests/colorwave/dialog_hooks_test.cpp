@@ -1,19 +1,16 @@
-// The colour-wave filter's dialog hooks as the framework reaches them: the whole control table, the layout
-// (and that every painted control has room to be drawn), the strings, the glue list and its commands, the
-// controls float images disable, and the dice and reset buttons without a window.
+// The colour-wave filter's dialog hooks: its case of the dialog-hook suite (the rows its design lists, its
+// places, the glue list, the controls float images disable, the words its controls show), its sliders' size, its
+// strings, and the dice and reset buttons without a window.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
 #include <map>
 
-#include "dialog/control_geometry.h"
 #include "dialog/controls.h"
-#include "filters/colorwave/colorwave_definition.h"
 #include "filters/colorwave/colorwave_dialog.h"
-#include "filters/colorwave/colorwave_layout.h"
 #include "filters/colorwave/colorwave_rules.h"
-#include "tests/unit/dialog_hook_checks.h"
+#include "tests/unit/dialog_hooks_suite.h"
 #include "util/random.h"
 
 namespace qf {
@@ -21,13 +18,12 @@ namespace {
 
 constexpr uint16_t N = kNoControlId;
 using Row = test::ExpectedEntry;
+using test::DialogHooks;
 
-// Every id of the colour-wave dialog that has a row, as the dialog's design lists them: its own and those
-// every dialog has.
-std::map<int32_t, Row> ExpectedRows() {
+// Every id of the colour-wave dialog's own controls that has a row, as the dialog's design lists them.
+std::map<int32_t, Row> OwnRows() {
     const std::array<int32_t, 4> none = test::kNoBitmaps;
     auto icon = test::IconBitmap;
-    auto track = [](int32_t id) { return std::array<int32_t, 4>{id, -1, -1, -1}; };
     auto label = [none](int32_t string, int32_t alignment) { return Row{1, N, N, none, string, alignment, 100}; };
     std::map<int32_t, Row> rows = {
         {4, {7, 4, N, icon(237), 0, 0, 100}},     {6, {7, 6, N, icon(243), 0, 0, 100}},
@@ -53,40 +49,52 @@ std::map<int32_t, Row> ExpectedRows() {
         {25, 24, 144, 0, 25},
     };
     for (auto s : sliders) {
-        rows[s.main] = Row{0, s.main, s.edit, track(s.track), 0, s.minimum, s.maximum};
+        rows[s.main] = Row{0, s.main, s.edit, test::TrackBitmap(s.track), 0, s.minimum, s.maximum};
         rows[s.edit] = rows[s.main];
     }
-    return test::WithCommonDialogRows(rows);
+    return rows;
 }
 
-TEST(ColorWaveControlTable, AnswersEveryRowAndTheDefaultsElsewhere) {
-    test::ExpectControlTable(ColorWaveControlTable, ExpectedRows());
-    // The preview well and the zoom caption have no row; a shift field is the partner of its slider.
-    EXPECT_EQ(GetControlKind(18), kKindEditPartner);
-    EXPECT_EQ(GetControlKind(16), kKindSlider);
-}
-
-TEST(ColorWaveLayout, PlacesEveryItemAsTheDesignGivesIt) {
-    const test::LayoutCase cases[] = {
-        {0, {0, 0, 768, 614}},       {3, {685, 571, 747, 598}},   {12, {559, 326, 599, 344}},
-        {151, {0, 0, 0, 0}},         {-1, {0, 0, 0, 0}},          {5, {267, 0, 752, 315}},
-        {58, {-3, 14, 42, 30}},      {25, {545, 401, 680, 413}},  {121, {249, 317, 261, 329}},
-        {145, {365, 340, 377, 352}}, {119, {267, 328, 363, 424}}, {1, {0, 0, 0, 0}},
-        {13, {407, 358, 752, 376}},  {70, {685, 528, 702, 544}},
+test::DialogHooksCase LussomerCase() {
+    return {
+        .plugin = "Lussomer",
+        .ownRows = OwnRows(),
+        // The preview well and the zoom caption have no row; a shift field is the partner of its slider.
+        .slidersAndFields = {{16, 18}, {25, 24}},
+        .withoutEntry = {5, 12},
+        // The places the design gives, buttons as the dialog puts them.
+        .places =
+            {
+                {0, {0, 0, 768, 614}},       {3, {685, 571, 747, 598}},   {12, {559, 326, 599, 344}},
+                {151, {0, 0, 0, 0}},         {-1, {0, 0, 0, 0}},          {5, {267, 0, 752, 315}},
+                {58, {-3, 14, 42, 30}},      {25, {545, 401, 680, 413}},  {121, {249, 317, 261, 329}},
+                {145, {365, 340, 377, 352}}, {119, {267, 328, 363, 424}}, {1, {0, 0, 0, 0}},
+                {13, {407, 358, 752, 376}},  {70, {685, 528, 702, 544}},
+            },
+        // The row labels reach 3 pixels past the dialog's left edge.
+        .minimumLeft = -3,
+        .listItems = {{2000, 9, 1}, {2008, 9, 9}, {2061, 9, 62}},  // the glue list is the only one
+        .listItemCount = 62,
+        .offOnFloat = {9, 70},
+        .keptOnFloat = {53, 4, 25, 49},
+        .shownWords = {{52, 44}, {93, 7}},
+        .shownValues = {{9, 44}, {25, 7}},
+        .untouchedWords = {{kWordWavePreviousDensity, 17}, {kWordWavePreviousAmplitude, -5}},  // the tracking words
+        // The sliders' values live in their edit fields, which only a window has: they read as 0 held inside
+        // each slider's range.
+        .sliderReads = {{84, 1}, {83, 0}, {93, 0}},
     };
-    test::ExpectLayout(LayoutColorWaveDialogControls, cases);
 }
 
-// Every control of the table has a place inside the dialog (the row labels reach 3 pixels past its left
-// edge), every painted one room for what is drawn in it; each slider is as wide and high as its track.
-TEST(ColorWaveLayout, EveryControlHasAPlaceAndPaintedOnesFit) {
-    test::ExpectPaintedControlsFit(ColorWaveControlTable, LayoutColorWaveDialogControls, -3);
-    for (const ParameterRow& row : kColorWaveParameters) {
-        if (row.editPartner == kNoControl) continue;
-        ClientRect r;
-        LayoutColorWaveDialogControls(row.control, &r);
-        EXPECT_EQ(r.right - r.left, 135) << row.control;
-        EXPECT_EQ(r.bottom - r.top, 12) << row.control;
+INSTANTIATE_TEST_SUITE_P(Lussomer, DialogHooks, ::testing::Values(LussomerCase()), test::CaseName);
+
+// Each slider is as wide and high as its track.
+TEST(ColorWaveLayout, EverySliderIsAsLargeAsItsTrack) {
+    for (int32_t id = 1; id < kControlCount; ++id) {
+        if (!IsSlider(id)) continue;
+        const ClientRect r = ControlPlace(id);
+        EXPECT_EQ(r.right - r.left, 135) << id;
+        EXPECT_EQ(r.bottom - r.top, 12) << id;
     }
 }
 
@@ -97,25 +105,7 @@ TEST(ColorWaveStrings, EveryNumberAndTheRest) {
     for (int32_t n : {-1, 18, 44, 1000}) EXPECT_STREQ(ColorWaveDialogString(n), "-undef string-") << n;
 }
 
-class ColorWaveDialogHooks : public test::DialogHookTest {
-protected:
-    void SetUp() override { Start(SetColorWaveDefaultParameters); }
-};
-
-TEST_F(ColorWaveDialogHooks, TheGlueListTakesCommandsFrom2000) {
-    for (int32_t pass = 0; pass < 2; ++pass) {  // a second fill starts again at 2000
-        FillColorWaveParameterLists(nullptr, &f.globals);
-        for (int32_t command : {2000, 2008, 2061}) {
-            EXPECT_EQ(PopupCommandToControl(nullptr, command), 9);
-            EXPECT_EQ(GetCachedValue(nullptr, 9), command - 1999);
-        }
-        EXPECT_EQ(AppendPopupItem(1, 1), 2062);  // the glue list is the only one
-    }
-}
-
-TEST_F(ColorWaveDialogHooks, FloatImagesDisableTheGlueListAndNextGlue) {
-    ExpectOffOnFloatOnly(DisableColorWaveDeepImageControls, {9, 70}, {53, 4, 25, 49});
-}
+using ColorWaveDialogHooks = test::DialogHookTest;
 
 TEST_F(ColorWaveDialogHooks, ButtonsChangeTheWordsShowThemAndNameTheSettings) {
     std::strcpy(f.parameters.settingsName, "dusk.q3t");
@@ -138,21 +128,6 @@ TEST_F(ColorWaveDialogHooks, ButtonsChangeTheWordsShowThemAndNameTheSettings) {
     EXPECT_EQ(changed, 1);
     EXPECT_NE(W(52), 9);
     EXPECT_EQ(GetCachedValue(nullptr, 9), W(52));
-}
-
-TEST_F(ColorWaveDialogHooks, WordsGoIntoTheTablesWithoutAWindow) {
-    W(52) = 44;
-    W(93) = 7;
-    ParametersToControls(&f.globals, nullptr);
-    EXPECT_EQ(GetCachedValue(nullptr, 9), 44);
-    EXPECT_EQ(GetCachedValue(nullptr, 25), 7);
-    W(52) = -1;
-    ControlsToParameters(nullptr, &f.globals);
-    EXPECT_EQ(W(52), 44);
-    // The sliders' values live in their edit fields, which only a window has: they read as 0 held inside
-    // each slider's range.
-    EXPECT_EQ(W(84), 1);
-    EXPECT_EQ(W(83), 0);
 }
 
 }  // namespace

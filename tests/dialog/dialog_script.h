@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog/layout_rows.h"
+#include "dialog/dialog_rows.h"
 #include "host/host.h"
 #include "shell/records.h"
 #include "tests/exports/edge_picture.h"
@@ -62,34 +62,15 @@ inline void Type(HWND dialog, int32_t id, const char* text) {
     for (const char* c = text; *c; ++c) SendMessageA(edit, WM_CHAR, WPARAM(*c), 0);
 }
 
-// How far left and up the dialog puts an item of a class from its layout row.
-using LayoutShift = std::function<POINT(int32_t id, const std::string& className)>;
-
-// Rows of design places: push and icon buttons grown by two pixels to the left and upward, the zoom
-// percentage only upward; check boxes keep their place.
-inline LayoutShift GrownButtons(int32_t zoomCaption, std::initializer_list<int32_t> checkBoxes) {
-    const std::vector<int32_t> boxes(checkBoxes);
-    return [zoomCaption, boxes](int32_t id, const std::string& className) {
-        bool checkBox = false;
-        for (int32_t box : boxes) checkBox = checkBox || box == id;
-        const bool button = className == "Button" && !checkBox;
-        return POINT{button && id != zoomCaption ? 2 : 0, button ? 2 : 0};
-    };
-}
-
-// Rows that already hold the places the dialog gives its items.
-inline POINT Unmoved(int32_t, const std::string&) { return POINT{0, 0}; }
-
-// The dialog's client size and every item of a layout in its place; the statics other than the picture are
-// placeholders the dialog paints over, never shown. A list's height is its dropped size, so its bottom is
+// The dialog's client size and every item of its rows in the row's place; the statics other than the picture
+// are placeholders the dialog paints over, never shown. A list's height is its dropped size, so its bottom is
 // not compared.
-inline void ExpectItemsInPlace(HWND dialog, const LayoutRow& client, std::span<const LayoutRow> rows, int32_t picture,
-                               const LayoutShift& shift) {
+inline void ExpectItemsInPlace(HWND dialog, const DialogDesign& design, int32_t picture) {
     RECT size;
     GetClientRect(dialog, &size);
-    EXPECT_EQ(size.right, client.right);
-    EXPECT_EQ(size.bottom, client.bottom);
-    for (const LayoutRow& row : rows) {
+    EXPECT_EQ(size.right, design.client.right);
+    EXPECT_EQ(size.bottom, design.client.bottom);
+    for (const DialogRow& row : design.rows) {
         SCOPED_TRACE(row.id);
         HWND item = GetDlgItem(dialog, row.id);
         if (item == nullptr) {
@@ -103,12 +84,11 @@ inline void ExpectItemsInPlace(HWND dialog, const LayoutRow& client, std::span<c
         RECT r;
         GetClientRect(item, &r);
         MapWindowPoints(item, dialog, reinterpret_cast<POINT*>(&r), 2);
-        const POINT moved = shift(row.id, className);
-        EXPECT_EQ(r.left, row.left - moved.x);
-        EXPECT_EQ(r.top, row.top - moved.y);
-        EXPECT_EQ(r.right, row.right);
+        EXPECT_EQ(r.left, row.place.left);
+        EXPECT_EQ(r.top, row.place.top);
+        EXPECT_EQ(r.right, row.place.right);
         if (className != "ComboBox") {
-            EXPECT_EQ(r.bottom, row.bottom);
+            EXPECT_EQ(r.bottom, row.place.bottom);
         }
     }
 }

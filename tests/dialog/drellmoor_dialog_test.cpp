@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dialog_script.h"
-#include "filters/emboss/emboss_layout.h"
+#include "filters/emboss/emboss_dialog_rows.h"
 #include "host/host.h"
 #include "shell/records.h"
 
@@ -32,7 +32,7 @@ TEST_F(DrellmoorDialog, OpensWithEveryControlOfItsTableInItsPlace) {
         char caption[32];
         GetWindowTextA(dialog, caption, int(sizeof caption));
         EXPECT_STREQ(caption, "Drellmoor");
-        ExpectItemsInPlace(dialog, kEmbossDialogClient, kEmbossLayout, 8, GrownButtons(kZoomCaption, {kUnsparkle}));
+        ExpectItemsInPlace(dialog, kEmbossDialog, 8);
         EXPECT_EQ(Text(dialog, kHeightEdit), "33");
         EXPECT_EQ(SendDlgItemMessageA(dialog, kSourceList, CB_GETCOUNT, 0, 0), 6);
         EXPECT_EQ(SendDlgItemMessageA(dialog, kGlueList, CB_GETCOUNT, 0, 0), 62);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialog_script.h"
+#include "plugin_list.h"
 
 namespace qf::host {
 namespace {
@@ -46,10 +47,16 @@ TEST_P(EnterKey, ConfirmsOnlyWhereOkIsTheDefaultButton) {
     EXPECT_EQ(run.result, c.okIsDefault ? 0 : -128);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, EnterKey,
-                         ::testing::Values(EnterCase{"Sarnwick", true}, EnterCase{"Drellmoor", true},
-                                           EnterCase{"Quentrel", true}, EnterCase{"Lussomer", false}),
+const EnterCase kEnterCases[] = {{"Sarnwick", true}, {"Drellmoor", true}, {"Quentrel", true}, {"Lussomer", false}};
+
+INSTANTIATE_TEST_SUITE_P(Plugins, EnterKey, ::testing::ValuesIn(kEnterCases),
                          [](const ::testing::TestParamInfo<EnterCase>& info) { return std::string(info.param.plugin); });
+
+// Every plug-in of plugins.txt has its case above, in the list's order.
+TEST(EnterKeyPlugins, EveryListedPlugInHasItsCase) {
+    ASSERT_EQ(std::size(kEnterCases), kPluginList.size());
+    for (std::size_t i = 0; i < kPluginList.size(); ++i) EXPECT_EQ(kEnterCases[i].plugin, kPluginList[i].name);
+}
 
 }  // namespace
 }  // namespace qf::host

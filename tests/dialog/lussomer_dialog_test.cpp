@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "filters/colorwave/colorwave_layout.h"
+#include "filters/colorwave/colorwave_dialog_rows.h"
 #include "dialog_script.h"
 
 namespace qf::host {
@@ -42,7 +42,7 @@ int32_t Number(HWND dialog, int32_t id) { return std::atoi(Text(dialog, id).c_st
 
 // From inside a slider to past one of its ends.
 void DragToEnd(HWND dialog, int32_t slider, bool right) {
-    const LayoutRow& r = *ColorWaveLayoutRow(slider);
+    const Place& r = FindDialogRow(kColorWaveDialog, slider)->place;
     const int32_t y = (r.top + r.bottom) / 2;
     Drag(dialog, POINT{(r.left + r.right) / 2, y}, POINT{right ? r.right + 40 : r.left - 40, y});
 }
@@ -54,8 +54,7 @@ protected:
 
 TEST_F(LussomerDialog, OpensWithEveryControlInItsPlace) {
     std::vector<Step> steps = {Opened(), [](HWND dialog) -> bool {
-        // The layout holds the places the dialog gives its items.
-        ExpectItemsInPlace(dialog, kColorWaveDialogClient, kColorWaveLayout, 54, Unmoved);
+        ExpectItemsInPlace(dialog, kColorWaveDialog, 54);
         // Icon buttons carry their icons instead of their template captions; the save button its own.
         for (int32_t id : {kRandomGlue, 6, kResetColors, 8, kRandomHues, kResetHues, kRandomColors, kRandomDensity}) {
             EXPECT_EQ(Text(dialog, id), "") << id;

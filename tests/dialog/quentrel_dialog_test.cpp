@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dialog_script.h"
-#include "filters/pattern/pattern_layout.h"
+#include "filters/pattern/pattern_dialog_rows.h"
 #include "host/host.h"
 #include "shell/records.h"
 
@@ -21,7 +21,7 @@ using namespace dialog_test;
 constexpr int32_t kSymmetryList = 77, kGlueList = 9, kMirror = 58, kMixerOneField = 20, kDensityField = 62;
 constexpr int32_t kPatternDice = 69, kColourDice = 49, kColourReset = 7, kPhaseDice = 47, kNextGlue = 80;
 
-constexpr int32_t kEmblem = 54, kPercent = 12;
+constexpr int32_t kEmblem = 54;
 
 class QuentrelDialog : public DialogTest {
 protected:
@@ -30,8 +30,7 @@ protected:
 
 TEST_F(QuentrelDialog, OpensWithEveryControlOfItsTableInItsPlace) {
     std::vector<Step> steps = {Opened(), [](HWND dialog) -> bool {
-        ExpectItemsInPlace(dialog, kPatternDialogClient, kPatternLayout, kEmblem,
-                           GrownButtons(kPercent, {56, 58, 60, 65, 67, 74, 79}));
+        ExpectItemsInPlace(dialog, kPatternDialog, kEmblem);
         // Icon buttons carry their icons instead of their template captions.
         for (int32_t id : {6, 7, 47, 48, 49, 50, 69, 70}) {
             EXPECT_EQ(Text(dialog, id), "") << id;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dialog_script.h"
-#include "filters/edge/edge_layout.h"
+#include "filters/edge/edge_dialog_rows.h"
 #include "host/host.h"
 #include "shell/records.h"
 
@@ -26,7 +26,7 @@ using namespace dialog_test;
 
 TEST_F(SarnwickDialog, OpensWithEveryControlOfItsTableInItsPlace) {
     std::vector<Step> steps = {Opened(), [](HWND dialog) -> bool {
-        ExpectItemsInPlace(dialog, kEdgeDialogClient, kEdgeLayout, 8, GrownButtons(kZoomCaption, {kColorize, 31, 41}));
+        ExpectItemsInPlace(dialog, kEdgeDialog, 8);
         // Icon buttons carry their icons instead of their template captions.
         EXPECT_EQ(Text(dialog, 9), "");
         EXPECT_NE(SendDlgItemMessageA(dialog, 9, BM_GETIMAGE, IMAGE_ICON, 0), 0);

@@ -13,6 +13,7 @@
 
 #include "host/dialog_script.h"
 #include "host/host.h"
+#include "plugin_list.h"
 #include "tests/exports/edge_picture.h"
 #include "tests/exports/psd_checks.h"
 
@@ -69,23 +70,27 @@ protected:
 };
 
 TEST_F(SarnwickExports, ThePsdButtonWritesTheRenderedImage) {
-    // The edge filter's flat store and the emboss, pattern and colour-wave filters' tiled stores, each through
-    // its own dialog; Quentrel with its 5-fold symmetry picked in the list, which the export must leave as it is.
-    const struct { const char* plugin; const char* before; } plugins[] = {
-        {"Sarnwick", ""}, {"Drellmoor", ""}, {"Quentrel", "pick 77 4; "}, {"Lussomer", ""}};
-    for (const auto& [plugin, before] : plugins) {
+    // Every plug-in through its own dialog: the edge filter's flat store and the emboss, pattern and colour-wave
+    // filters' tiled stores; Quentrel with its 5-fold symmetry picked in the list, which the export must leave
+    // as it is.
+    std::vector<std::string> written;
+    const fs::path current = fs::current_path();
+    for (const PluginListing& listing : kPluginList) {
+        const std::string plugin(listing.name);
+        const std::string before = plugin == "Quentrel" ? "pick 77 4; " : "";
         ClosePlugin(host);
         std::string error;
         ASSERT_TRUE(OpenPlugin(host, std::string(QF_PLUGIN_DIR) + "/" + plugin + ".8bf", &error)) << error;
         for (int32_t depth : {8, 16}) {
-            SCOPED_TRACE(std::string(plugin) + " at depth " + std::to_string(depth));
+            SCOPED_TRACE(plugin + " at depth " + std::to_string(depth));
             host.document = test::EdgePicture(600, 400, depth);
-            const std::string path = In((std::string(plugin) + std::to_string(depth) + ".psd").c_str());
-            const RunResult run = RunScript(before + std::string("click 117; file ") + path + "; wait; ok");
+            written.push_back(plugin + std::to_string(depth) + ".psd");
+            const std::string path = In(written.back().c_str());
+            const RunResult run = RunScript(before + "click 117; file " + path + "; wait; ok");
             EXPECT_FALSE(failed) << reports;
             ASSERT_EQ(run.result, 0);
             test::ExpectPsdHoldsImage(path, host.document);
-            if (std::string(plugin) == "Quentrel") {
+            if (plugin == "Quentrel") {
                 ASSERT_TRUE(host.recordedDescriptor.has_value());
                 const DescriptorItem* symmetry = FindItem(*host.recordedDescriptor, FourCC("SYky"));
                 ASSERT_NE(symmetry, nullptr);
@@ -93,8 +98,9 @@ TEST_F(SarnwickExports, ThePsdButtonWritesTheRenderedImage) {
             }
         }
     }
-    EXPECT_EQ(Names(), (std::vector<std::string>{"Drellmoor16.psd", "Drellmoor8.psd", "Lussomer16.psd", "Lussomer8.psd",
-                                                 "Quentrel16.psd", "Quentrel8.psd", "Sarnwick16.psd", "Sarnwick8.psd"}));
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(Names(), written);
+    EXPECT_EQ(fs::current_path(), current) << "the save dialog left the host in the folder it browsed to";
 }
 
 TEST_F(SarnwickExports, AStopFromTheProgressWindowLeavesTheEarlierFile) {
@@ -131,7 +137,9 @@ TEST_F(SarnwickExports, ThePageCommandsWriteTheirPagesAndTheResaveRefreshesMarke
     fs::create_directories(folder / "presets");
     const std::string presets = In("presets") + "\\";
     // Two presets saved through the dialog's save button, a page of them, the memory dots' page, then the
-    // re-save of the folder, whose marked preset takes its new extension.
+    // re-save of the folder, whose marked preset takes its new extension. The host's current folder, which it
+    // may resolve its own paths against, is the same after every one of these file dialogs.
+    const fs::path current = fs::current_path();
     const RunResult run = RunScript("pick 33 1; click 9; file " + presets + "blurry.q4t; pick 33 9; click 9; file " +
                                     presets + "racetrack q9q.q4t; click 150; file " + presets + "blurry.q4t; file " +
                                     In("page") + "; wait; rclick 119; file " + In("dots.html") +
@@ -145,6 +153,7 @@ TEST_F(SarnwickExports, ThePageCommandsWriteTheirPagesAndTheResaveRefreshesMarke
     EXPECT_TRUE(fs::exists(folder / "presets" / "racetrack q9q.q5q"));
     EXPECT_FALSE(fs::exists(folder / "presets" / "racetrack q9q.q4t"));
     EXPECT_TRUE(fs::exists(folder / "presets" / "blurry.q4t"));
+    EXPECT_EQ(fs::current_path(), current) << "a file dialog left the host in the folder it browsed to";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The emboss render in the dialog's places, through the test host and the framework's own selectors: a preview
 // at zoom 1 against the final render over the same rectangle, the planes a preview reuses and those it melts
-// again, a preview at a coarser level, and the export into the capture image against the final render.
+// again, a preview at a coarser level, the export into the capture image against the final render, and the
+// planes only a melt makes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,87 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "filters/emboss/emboss_definition.h"
-#include "filters/emboss/emboss_parameters.h"
-#include "filters/emboss/emboss_render.h"
-#include "host/cli_support.h"
-#include "host/host.h"
 #include "image/accessors.h"
 #include "image/import.h"
-#include "shell/dispatch.h"
-#include "shell/lifecycle.h"
-#include "shell/rects.h"
-#include "shell/render_plumbing.h"
+#include "tests/emboss/dialog_place.h"
+#include "tiled/tiled_store.h"
 
 namespace qf {
 namespace {
-
-// The words of the renders compared here: melt, creasing and unsparkle all at work.
-const std::pair<int32_t, int32_t> kWords[] = {{117, 45}, {118, 60}, {119, 70}, {120, 5},
-                                              {121, 1},  {124, 120}, {125, 6}, {52, 12}};
-
-host::Descriptor WordsDescriptor() {
-    return {host::IntegerItem(FourCC("0000"), 45), host::IntegerItem(FourCC("0001"), 60),
-            host::IntegerItem(FourCC("0002"), 70), host::EnumeratedItem(FourCC("BCky"), FourCC("BCty"), FourCC("BC05")),
-            host::BooleanItem(FourCC("0004"), true), host::IntegerItem(FourCC("0005"), 120),
-            host::EnumeratedItem(FourCC("GLUE"), FourCC("GLty"), FourCC("GL12")), host::IntegerItem(FourCC("0006"), 6)};
-}
-
-class EmbossInTheDialogsPlace : public ::testing::Test {
-protected:
-    void SetUp() override {
-        host::UseEntryPoint(host, DispatchSelector);
-        std::string error;
-        ASSERT_TRUE(host::ReadImageFile(std::string(QF_TEST_DATA_DIR) + "/sample.png", &host.document, &error))
-            << error;
-        source = host.document;
-    }
-    void TearDown() override { host::ClosePlugin(host); }
-
-    FilterGlobals* Globals() {
-        const intptr_t slot = host::DataSlot(host);
-        return slot ? *reinterpret_cast<FilterGlobals**>(slot) : nullptr;
-    }
-    // The final render of the words, as the host runs it.
-    host::Document FinalRender() {
-        host.document = source;
-        host.inputDescriptor = WordsDescriptor();
-        EXPECT_EQ(host::RunFilter(host).result, 0);
-        host.inputDescriptor.reset();
-        return host.document;
-    }
-    // Runs code inside a run begun as Start begins it, with the words set; the run ends afterwards.
-    void InARun(const std::function<void(FilterGlobals*)>& code) {
-        host.document = source;
-        ASSERT_EQ(host::CallSelector(host, kSelectorPrepare), 0);
-        FilterGlobals* g = Globals();
-        ASSERT_NE(g, nullptr);
-        g->result = &result;
-        result = 0;
-        host::RunAsPlugin(host, [&] {
-            ASSERT_TRUE(AllocateWorkBuffers(g));
-            BeginRun(g);
-            SetEmbossDefaultParameters(g);
-            for (auto [word, value] : kWords) Word(g, word) = value;
-            code(g);
-            EndRun(g);
-        });
-        EXPECT_EQ(host::LiveBufferCount(host), 0);
-    }
-    // The dialog's preview of the area at (x, y), width x height preview pixels, at a zoom.
-    void Preview(FilterGlobals* g, int32_t x, int32_t y, int32_t width, int32_t height, int32_t zoom) {
-        g->previewBox = Rect16{0, 0, int16_t(height), int16_t(width)};
-        Word(g, kWordPreviewOffsetX) = x;
-        Word(g, kWordPreviewOffsetY) = y;
-        Word(g, kWordOutputTarget) = kTargetPreview;
-        RequestPreviewImage(g, zoom);
-        RenderPreview(g);
-    }
-
-    host::Host host;
-    host::Document source;
-    int16_t result = 0;
-};
 
 TEST_F(EmbossInTheDialogsPlace, APreviewAtZoomOneIsTheFinalRenderOverItsRectangle) {
     const host::Document final = FinalRender();
@@ -198,6 +125,23 @@ TEST_F(EmbossInTheDialogsPlace, TheExportIsTheFinalRender) {
         EXPECT_EQ(result, 0);
     });
     EXPECT_EQ(wrong, 0);
+}
+
+// A melt of radius 0 lights the store's colours: such a run never holds a plane or the melt's heights, while
+// a melt holds both.
+TEST_F(EmbossInTheDialogsPlace, OnlyAMeltMakesPlanes) {
+    int64_t store = 0, plane = 0, heights = 0;
+    ASSERT_EQ(TiledImageByteNeed(source.width, source.height, kPixelRGBA8, &store), kResultOk);
+    ASSERT_EQ(TiledImageByteNeed(source.width, source.height, kPixelChannel16, &plane), kResultOk);
+    ASSERT_EQ(TiledImageByteNeed(source.width, source.height, kPixelGrey8, &heights), kResultOk);
+    for (int32_t melt : {0, 10}) {
+        host.document = source;
+        host.inputDescriptor = host::Descriptor{host::IntegerItem(FourCC("0006"), melt)};
+        host.recording = host::Recording{};
+        ASSERT_EQ(host::RunFilter(host).result, 0);
+        if (melt == 0) EXPECT_LT(host.recording.peakBufferBytes, store + plane) << "no plane";
+        else EXPECT_GT(host.recording.peakBufferBytes, store + plane + heights) << "a plane and the heights";
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "blend/glue.h"
 #include "filters/emboss/emboss_bands.h"
 #include "filters/emboss/emboss_heights.h"
+#include "filters/emboss/emboss_lanes.h"
 #include "filters/emboss/emboss_parameters.h"
 #include "filters/emboss/emboss_render.h"
 #include "filters/emboss/emboss_settings.h"
@@ -21,6 +22,7 @@
 #include "host/host.h"
 #include "image/accessors.h"
 #include "image/pyramid.h"
+#include "platform/processor.h"
 #include "shell/rects.h"
 #include "tiled/tiled_store.h"
 
@@ -41,21 +43,30 @@ EmbossRenderSettings Settings(int32_t height, int32_t relief, int32_t creasing, 
     return CommitEmbossRenderSettings(p);
 }
 
-// A run record of its own with a tiled store and planes bound without a host; freed at the end.
+// A run record of its own with a tiled store, planes and heights bound without a host; freed at the end.
 struct OwnedRun {
     std::unique_ptr<EmbossRun> run = std::make_unique<EmbossRun>();
     OwnedRun() {
         std::memset(run.get(), 0, sizeof(EmbossRun));
-        InitTiledImageBuffer(&run->store, nullptr, nullptr);
-        for (ImageBuffer& plane : run->planes) InitTiledImageBuffer(&plane, nullptr, nullptr);
+        for (ImageBuffer* image : Images()) InitTiledImageBuffer(image, nullptr, nullptr);
     }
     ~OwnedRun() {
-        FreeImageBuffer(&run->store);
-        for (ImageBuffer& plane : run->planes) FreeImageBuffer(&plane);
+        for (ImageBuffer* image : Images()) FreeImageBuffer(image);
+    }
+    std::vector<ImageBuffer*> Images() {
+        return {&run->store, &run->planes[0], &run->planes[1], &run->planes[2], &run->heights};
     }
     EmbossRun* operator->() { return run.get(); }
     EmbossRun* get() { return run.get(); }
 };
+
+// The store and plane 1 of a width x height image, for lighting planes written by hand: their renders name
+// a melt (kPlaneMelt), so that the rows light the plane, not the store's colours.
+void AllocateWithPlane(EmbossRun* run, int32_t width, int32_t height) {
+    ASSERT_TRUE(AllocateEmbossWorkImages(run, width, height, kPixelRGBA8));
+    ASSERT_TRUE(EnsureEmbossPlanes(run, 1));
+}
+constexpr int32_t kPlaneMelt = 2;  // radius 2 at level 0, 1 at level 1
 
 // --- Derived words and the light. ---
 
@@ -127,14 +138,24 @@ TEST(EmbossFold, StatedFolds) {
         {3.5f, 64.0f, 224.0f}, {3.5f, 128.0f, 64.0f}, {6.0f, 128.0f, 256.0f}, {6.0f, 255.0f, 6.0f},
     };
     for (const auto& c : cases) EXPECT_EQ(FoldHeight(c.h, c.k), c.folded) << c.k << " " << c.h;
-    std::vector<float> table(kPlaneValues);
-    BuildFoldTable(3.5f, table.data());
-    EXPECT_EQ(table[64 * 256], 224.0f);
-    EXPECT_EQ(table[65535], FoldHeight(255.0f, 3.5f)) << "plane values above 255 x 256 are limited to 255";
-    BuildFoldTable(1.0f, table.data());
-    for (int32_t v : {0, 1, 255, 256, 30000, 65279}) EXPECT_EQ(table[size_t(v)], float(v) / 256.0f) << v;
-    // Factor 1 leaves every plane value's height as it is: the rows light it without the table.
-    for (int32_t v = 0; v < kPlaneValues; ++v) ASSERT_EQ(table[size_t(v)], std::min(float(v) / 256.0f, 255.0f)) << v;
+    EXPECT_EQ(FoldHeight(PlaneHeight(64 * 256), 3.5f), 224.0f);
+    EXPECT_EQ(PlaneHeight(65535), 255.0f) << "plane values above 255 x 256 are limited to 255";
+    for (int32_t v : {0, 1, 255, 256, 30000, 65279}) EXPECT_EQ(PlaneHeight(uint16_t(v)), float(v) / 256.0f) << v;
+    // Every plane value at every creasing folds as the floor of t defines it; factor 1 leaves the height as it
+    // is, so the rows light it without folding.
+    for (int32_t creasing = 0; creasing <= 100; ++creasing) {
+        const float k = float(double(creasing) * 0.01 * 5.0 + 1.0);
+        for (int32_t v = 0; v < 65536; ++v) {
+            const float h = PlaneHeight(uint16_t(v));
+            const float t = h * k * (1.0f / 512.0f);
+            float f = 2.0f * (t - std::floor(t));
+            if (f > 1.0f) f = 2.0f - f;
+            ASSERT_EQ(FoldHeight(h, k), 256.0f * f) << creasing << " " << v;
+            if (creasing == 0) {
+                ASSERT_EQ(FoldHeight(h, k), std::min(float(v) / 256.0f, 255.0f)) << v;
+            }
+        }
+    }
 }
 
 TEST(EmbossFold, CreaseEdges) {
@@ -194,7 +215,7 @@ TEST(EmbossRows, LitAsTheModelLightsThem) {
          {151, 145, 95, 73, 0, 0}},
     };
     OwnedRun run;
-    ASSERT_TRUE(AllocateEmbossWorkImages(run.get(), 8, 6, kPixelRGBA8));
+    AllocateWithPlane(run.get(), 8, 6);
     ASSERT_EQ(run->planes[0].rowLength[1], 4);
     ASSERT_EQ(run->planes[0].levelHeight[1], 4);
     for (int32_t level = 0; level <= 1; ++level)
@@ -205,7 +226,8 @@ TEST(EmbossRows, LitAsTheModelLightsThem) {
         const int32_t* s = c.settings;
         SCOPED_TRACE("case " + std::to_string(&c - cases));
         EmbossView view{s[6], s[7], s[8], s[9], Rect16{}};
-        PlanEmbossRender(run.get(), Settings(s[0], s[1], s[2], s[4], s[3] != 0), view, s[5] != 0);
+        PlanEmbossRender(run.get(), Settings(s[0], s[1], s[2], s[4], s[3] != 0, kEmbossSourceGrey, kPlaneMelt), view,
+                         s[5] != 0);
         const float inverse = s[5] ? 1.0f / 32768.0f : 1.0f / 255.0f;
         std::vector<EffectColor> row(static_cast<size_t>(s[10]));
         for (int32_t y = 0; y < s[11]; ++y) {
@@ -223,14 +245,15 @@ TEST(EmbossRows, LitAsTheModelLightsThem) {
 
 TEST(EmbossRows, FlatAreasTakeTheElevationsLight) {
     OwnedRun run;
-    ASSERT_TRUE(AllocateEmbossWorkImages(run.get(), 600, 3, kPixelRGBA8));
+    AllocateWithPlane(run.get(), 600, 3);
     for (int32_t y = 0; y < 3; ++y)
         for (int32_t x = 0; x < 600; ++x) SetPixelGrey16(x, y, &run->planes[0], 0, 30000);
     const struct { int32_t height; bool sixteen; int32_t value; } cases[] = {
         {0, false, 0}, {33, false, 124}, {50, false, 180}, {100, false, 255}, {33, true, 15880},
     };
     for (const auto& c : cases) {
-        PlanEmbossRender(run.get(), Settings(c.height, 25, 50, 45, true), EmbossView{0, 1, 0, 0, Rect16{}}, c.sixteen);
+        PlanEmbossRender(run.get(), Settings(c.height, 25, 50, 45, true, kEmbossSourceGrey, kPlaneMelt),
+                         EmbossView{0, 1, 0, 0, Rect16{}}, c.sixteen);
         std::vector<EffectColor> row(600);
         LightEmbossRow(run->render, 1, 0, 600, row.data());
         const float expected = float(c.value) * (c.sixteen ? 1.0f / 32768.0f : 1.0f / 255.0f);
@@ -241,16 +264,18 @@ TEST(EmbossRows, FlatAreasTakeTheElevationsLight) {
 
 TEST(EmbossRows, ASurfaceFacingAwayIsBlack) {
     OwnedRun run;
-    ASSERT_TRUE(AllocateEmbossWorkImages(run.get(), 1200, 4, kPixelRGBA8));
+    AllocateWithPlane(run.get(), 1200, 4);
     // A steep rise to the right faces left, where the light of angle 270 (azimuth 180) comes from; the light of
     // angle 90 falls on its back.
     for (int32_t y = 0; y < run->planes[0].levelHeight[1]; ++y)
         for (int32_t x = 0; x < run->planes[0].rowLength[1]; ++x)
             SetPixelGrey16(x, y, &run->planes[0], 1, uint16_t(std::min(x * 3000, 65535)));
     std::vector<EffectColor> toward(10), away(10);
-    PlanEmbossRender(run.get(), Settings(10, 100, 0, 270), EmbossView{1, 3, 5, 0, Rect16{}}, false);
+    PlanEmbossRender(run.get(), Settings(10, 100, 0, 270, false, kEmbossSourceGrey, kPlaneMelt),
+                     EmbossView{1, 3, 5, 0, Rect16{}}, false);
     LightEmbossRow(run->render, 0, 0, 10, toward.data());
-    PlanEmbossRender(run.get(), Settings(10, 100, 0, 90), EmbossView{1, 3, 5, 0, Rect16{}}, false);
+    PlanEmbossRender(run.get(), Settings(10, 100, 0, 90, false, kEmbossSourceGrey, kPlaneMelt),
+                     EmbossView{1, 3, 5, 0, Rect16{}}, false);
     LightEmbossRow(run->render, 0, 0, 10, away.data());
     for (int32_t x = 2; x < 10; ++x) {
         EXPECT_GT(toward[size_t(x)].red, 0.5f) << x;
@@ -275,8 +300,22 @@ TEST(EmbossHeights, EverySourceAtEightSixteenBitsAndFloat) {
             SetPixelRGBA8(600 + i, 1, &run->store, 0, pixels[i].r, pixels[i].g, pixels[i].b, 77);
             SetPixelRGBA8(i, 0, &run->store, 0, pixels[i].r, pixels[i].g, pixels[i].b, 77);
         }
+        uint16_t values[5];
+        HeightRowValues(&run->store, 0, 1, 600, 605, mode, values);
+        // The melt's own image of the heights takes the same values, over the rectangle alone.
+        ASSERT_TRUE(EnsureEmbossPlanes(run.get(), 1));
+        ASSERT_EQ(run->heights.kind, kPixelGrey8);
+        for (int32_t x = 598; x < 607; ++x) SetPixelGrey8(x, 1, &run->heights, 0, 5);
+        ExtractHeights(&run->store, Rect16{1, 600, 2, 605}, 0, mode, &run->heights);
+        EXPECT_EQ(GetPixelGrey8(599, 1, &run->heights, 0), 5);
+        EXPECT_EQ(GetPixelGrey8(605, 1, &run->heights, 0), 5);
+        for (int32_t i = 0; i < 5; ++i)
+            EXPECT_EQ(GetPixelGrey8(600 + i, 1, &run->heights, 0), mode <= 6 ? expected8[i][mode - 1] : 77)
+                << "mode " << mode << ", pixel " << i;
         ExtractHeightSource(&run->store, Rect16{1, 600, 2, 605}, 0, mode);
         for (int32_t i = 0; i < 5; ++i) {
+            // The heights on the plane's scale, as the melt copies them; the fourth channel where no height is made.
+            EXPECT_EQ(values[i], 256 * (mode <= 6 ? expected8[i][mode - 1] : 77)) << "mode " << mode << ", pixel " << i;
             int32_t r, g, b, a;
             GetPixelRGBA8(600 + i, 1, &run->store, 0, &r, &g, &b, &a);
             EXPECT_EQ(a, mode <= 6 ? expected8[i][mode - 1] : 77) << "mode " << mode << ", pixel " << i;
@@ -300,6 +339,16 @@ TEST(EmbossHeights, EverySourceAtEightSixteenBitsAndFloat) {
             SetPixelRGBA16(1, 1, &sixteen->store, 0, c.r, c.g, c.b, 9);
             SetPixelRGBAFloat(1, 1, &floats->store, 0, float(c.r) / 32768.0f, float(c.g) / 32768.0f,
                               float(c.b) / 32768.0f, 9.0f / 32768.0f);
+            uint16_t deepValues[2];
+            HeightRowValues(&sixteen->store, 0, 1, 1, 2, mode, &deepValues[0]);
+            HeightRowValues(&floats->store, 0, 1, 1, 2, mode, &deepValues[1]);
+            const int32_t h = c.heights[mode - 1];
+            for (uint16_t v : deepValues) EXPECT_EQ(v, h >= 32767 ? 65535 : 2 * h) << "mode " << mode << ", red " << c.r;
+            for (OwnedRun* deepRun : {&sixteen, &floats}) {
+                ASSERT_TRUE(EnsureEmbossPlanes(deepRun->get(), 1));
+                ExtractHeights(&(*deepRun)->store, Rect16{0, 0, 3, 3}, 0, mode, &(*deepRun)->heights);
+                EXPECT_EQ(GetPixelGrey16(1, 1, &(*deepRun)->heights, 0), h) << "mode " << mode << ", red " << c.r;
+            }
             ExtractHeightSource(&sixteen->store, Rect16{0, 0, 3, 3}, 0, mode);
             ExtractHeightSource(&floats->store, Rect16{0, 0, 3, 3}, 0, mode);
             int32_t r, g, b, a;
@@ -308,6 +357,63 @@ TEST(EmbossHeights, EverySourceAtEightSixteenBitsAndFloat) {
             float fr, fg, fb, fa;
             GetPixelRGBAFloat(1, 1, &floats->store, 0, &fr, &fg, &fb, &fa);
             EXPECT_EQ(fa * 32768.0f, float(c.heights[mode - 1])) << "float, mode " << mode << ", red " << c.r;
+        }
+    }
+}
+
+// --- The pixel loops on every instruction set. ---
+
+// The AVX2 loops give the baseline's bits: the heights of every source from all three store kinds, the fold of
+// every plane value, the light of rows with steep, flat and facing-away surfaces, and the integer effects.
+TEST(EmbossLanes, TheWideLoopsGiveTheBaselinesBits) {
+    if (!platform::ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    const EmbossLanes& base = EmbossLanesBaseline();
+    const EmbossLanes& wide = EmbossLanesAvx2();
+    constexpr int32_t n = 1000;
+    std::vector<uint32_t> words(n);
+    std::vector<uint16_t> deep(4 * n);
+    std::vector<float> floats(4 * n);
+    for (int32_t i = 0; i < 4 * n; ++i) {
+        deep[size_t(i)] = uint16_t((i * 7919 + i / 4 * 104729) % 33000);  // a few above full scale
+        floats[size_t(i)] = float(deep[size_t(i)]) / 32768.0f - (i % 97 == 0 ? 0.5f : 0.0f);
+    }
+    for (int32_t i = 0; i < n; ++i) words[size_t(i)] = uint32_t(i) * 2654435761u;
+    const void* pixels[kStoreKinds] = {words.data(), deep.data(), floats.data()};
+    for (int32_t kind = 0; kind < kStoreKinds; ++kind)
+        for (int32_t mode = 0; mode <= 6; ++mode) {
+            std::vector<uint16_t> a(n), b(n);
+            base.heights[kind][mode](pixels[kind], n, a.data());
+            wide.heights[kind][mode](pixels[kind], n, b.data());
+            ASSERT_EQ(a, b) << "kind " << kind << ", mode " << mode;
+        }
+    std::vector<uint16_t> raw(65536);
+    for (int32_t v = 0; v < 65536; ++v) raw[size_t(v)] = uint16_t(v);
+    for (int32_t creasing : {0, 13, 50, 100}) {
+        const float k = float(double(creasing) * 0.01 * 5.0 + 1.0);
+        std::vector<float> a(65536), b(65536);
+        base.foldRow(raw.data(), 65536, k, a.data());
+        wide.foldRow(raw.data(), 65536, k, b.data());
+        ASSERT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0) << creasing;
+    }
+    std::vector<float> rows[3];
+    for (int32_t r = 0; r < 3; ++r) {
+        rows[r].resize(kEmbossChunk + 4);
+        for (int32_t c = 0; c < kEmbossChunk + 4; ++c)
+            rows[r][size_t(c)] = c % 11 == 0 ? 40.0f : FoldHeight(float((c * 37 + r * 91) % 256), 3.5f);
+    }
+    int32_t px[kEmbossChunk];
+    for (int32_t i = 0; i < kEmbossChunk; ++i) px[i] = 5 + (i * 3) / 4;
+    for (int32_t angle : {0, 45, 200}) {
+        const EmbossLight light = PlanEmbossLight(Settings(33, 80, 50, angle), 1);
+        for (const int32_t* columns : {static_cast<const int32_t*>(nullptr), static_cast<const int32_t*>(px)}) {
+            const int32_t count = columns ? 200 : kEmbossChunk;
+            int32_t a[kEmbossChunk], b[kEmbossChunk], ea[kEmbossChunk], eb[kEmbossChunk];
+            base.lightRow(rows[0].data(), rows[1].data(), rows[2].data(), columns, 4, count, light, 128.0f, a);
+            wide.lightRow(rows[0].data(), rows[1].data(), rows[2].data(), columns, 4, count, light, 128.0f, b);
+            ASSERT_EQ(std::memcmp(a, b, size_t(count) * sizeof(int32_t)), 0) << angle;
+            base.integerEffects(a, count, 1.0f / 32768.0f, 32768.0f, 32768, ea);
+            wide.integerEffects(a, count, 1.0f / 32768.0f, 32768.0f, 32768, eb);
+            ASSERT_EQ(std::memcmp(ea, eb, size_t(count) * sizeof(int32_t)), 0) << angle;
         }
     }
 }
@@ -409,8 +515,8 @@ int32_t RunMelt(EmbossRun* run, int32_t rows = 1 << 30) {
 TEST(EmbossPlanes, ReusedOnlyForTheSameSourceRadiusRectangleAndLevel) {
     OwnedRun run;
     ASSERT_TRUE(AllocateEmbossWorkImages(run.get(), 64, 40, kPixelRGBA8));
-    EXPECT_FALSE(HasPixels(&run->planes[1]) || HasPixels(&run->planes[2])) << "made before the colour source needs them";
-    ASSERT_TRUE(EnsureEmbossColourPlanes(run.get()));
+    for (const ImageBuffer& plane : run->planes) EXPECT_FALSE(HasPixels(&plane)) << "made before a melt needs them";
+    ASSERT_TRUE(EnsureEmbossPlanes(run.get(), 3));
     for (const ImageBuffer& plane : run->planes) {
         EXPECT_EQ(plane.rowLength[0], 64);
         EXPECT_EQ(plane.levelHeight[0], 40);
@@ -444,17 +550,19 @@ TEST(EmbossPlanes, ReusedOnlyForTheSameSourceRadiusRectangleAndLevel) {
         EXPECT_GT(BeginEmbossPlanes(run.get(), kEmbossSourceGrey, 3, whole), 0);
     }
     // The colour source melts three planes, red into plane 3 first.
-    EXPECT_EQ(BeginEmbossPlanes(run.get(), kEmbossSourceColor, 0, part), 3 * RectHeight(part.rect));
+    EXPECT_EQ(BeginEmbossPlanes(run.get(), kEmbossSourceColor, 1, part), 3 * RectHeight(part.rect));
     EXPECT_EQ(run->state.stage, kStageMeltRed);
     RunMelt(run.get(), RectHeight(part.rect));
     EXPECT_EQ(run->state.stage, kStageMeltGreen);
     RunMelt(run.get(), RectHeight(part.rect));
     EXPECT_EQ(run->state.stage, kStageMeltLast);
     RunMelt(run.get());
+    // Radius-1 medians of ramps: red and green find three of their five values in the centre's bin, blue's
+    // rank 2 falls on the second of the two values below the centre (f = 5 / 4).
     const int32_t x = part.rect.left + 3, y = part.rect.top + 2;
-    EXPECT_EQ(GetPixelGrey16(x, y, &run->planes[2], 0), 256 * (x * 4)) << "red";
-    EXPECT_EQ(GetPixelGrey16(x, y, &run->planes[1], 0), 256 * (y * 6)) << "green";
-    EXPECT_EQ(GetPixelGrey16(x, y, &run->planes[0], 0), 256 * ((x + y) * 2)) << "blue";
+    EXPECT_EQ(GetPixelGrey16(x, y, &run->planes[2], 0), 256 * (x * 4) + 128) << "red";
+    EXPECT_EQ(GetPixelGrey16(x, y, &run->planes[1], 0), 256 * (y * 6) + 128) << "green";
+    EXPECT_EQ(GetPixelGrey16(x, y, &run->planes[0], 0), 256 * ((x + y) * 2 - 2) + 320) << "blue";
 }
 
 // --- Whole renders of a photograph, from the store to lit rows. ---
@@ -477,7 +585,7 @@ void LoadStore(EmbossRun* run, const host::Document& doc) {
 }
 
 void Render(EmbossRun* run, const EmbossRenderSettings& s, const EmbossView& view) {
-    if (s.source == kEmbossSourceColor) ASSERT_TRUE(EnsureEmbossColourPlanes(run));
+    ASSERT_TRUE(EnsureEmbossPlanes(run, s.source == kEmbossSourceColor ? 3 : 1));
     BeginEmbossPlanes(run, s.source, MeltRadiusAt(s.melt, view.level), view);
     RunMelt(run);
     PlanEmbossRender(run, s, view, false);

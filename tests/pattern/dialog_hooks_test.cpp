@@ -1,20 +1,20 @@
-// The pattern filter's dialog hooks as the framework reaches them: the whole control table, the layout (and
-// that every painted control has room to be drawn), the strings, the lists and their commands, the controls
-// float images disable, the synchronisation of the controls with the words, and the dice and reset buttons.
+// The pattern filter's dialog hooks: its case of the dialog-hook suite (the rows its design lists, its places,
+// lists, the controls float images disable, the words its controls show), its strings, its symmetry list, and
+// the dice and reset buttons.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
-#include "dialog/control_geometry.h"
 #include "dialog/controls.h"
 #include "filters/pattern/pattern_buttons.h"
 #include "filters/pattern/pattern_definition.h"
 #include "filters/pattern/pattern_dialog.h"
 #include "filters/pattern/pattern_parameters.h"
-#include "tests/unit/dialog_hook_checks.h"
+#include "tests/unit/dialog_hooks_suite.h"
 #include "util/random.h"
 
 namespace qf {
@@ -23,12 +23,12 @@ namespace {
 constexpr uint16_t N = kNoControlId;
 
 using Row = test::ExpectedEntry;
+using test::DialogHooks;
 
-// Every id of the pattern filter's dialog that has a row, as the dialog's design lists them: its own and
-// those every dialog has.
-std::map<int32_t, Row> ExpectedRows() {
-    const std::array<int32_t, 4> none = test::kNoBitmaps, check{148, 149, 150, 151};
-    const std::array<int32_t, 4> first{101, -1, -1, -1}, second{102, -1, -1, -1};
+// Every id of the pattern filter's own controls that has a row, as the dialog's design lists them.
+std::map<int32_t, Row> OwnRows() {
+    const std::array<int32_t, 4> none = test::kNoBitmaps, check = test::kCheckBoxBitmaps;
+    const std::array<int32_t, 4> first = test::TrackBitmap(101), second = test::TrackBitmap(102);
     auto icon = test::IconBitmap;
     auto label = [&](int32_t number, int32_t alignment) { return Row{1, N, N, none, number, alignment, 100}; };
     auto button = [&](int32_t id, int32_t art) { return Row{7, uint16_t(id), N, icon(art), 0, 0, 100}; };
@@ -58,31 +58,44 @@ std::map<int32_t, Row> ExpectedRows() {
     };
     for (const auto& s : sliders)
         rows[s.main] = rows[s.edit] = slider(s.main, s.edit, s.onFirst, s.minimum, s.maximum);
-    return test::WithCommonDialogRows(rows);
+    return rows;
 }
 
-TEST(PatternControlTable, AnswersEveryRowAndTheDefaultsElsewhere) {
-    test::ExpectControlTable(PatternControlTable, ExpectedRows());
-    // The framework sees a field as its slider's partner, and the preview well, the static 1 and the
-    // percentage button as nothing of the table.
-    EXPECT_EQ(GetControlKind(20), kKindEditPartner);
-    EXPECT_EQ(GetControlKind(15), kKindSlider);
-    for (int32_t id : {1, 5, 12}) EXPECT_EQ(GetControlKind(id), kKindNone) << id;
-}
-
-TEST(PatternLayout, PlacesEveryItem) {
-    const test::LayoutCase cases[] = {
-        {0, {0, 0, 834, 740}},      {3, {757, 692, 819, 723}},   {12, {617, 499, 652, 517}},
-        {151, {0, 0, 0, 0}},        {-1, {0, 0, 0, 0}},          {5, {324, 0, 813, 491}},
-        {80, {221, 562, 238, 578}}, {121, {307, 495, 319, 507}}, {4, {0, 0, 0, 0}},
-        {145, {423, 518, 435, 530}}, {150, {798, 499, 814, 515}}, {77, {76, 529, 146, 545}},
+test::DialogHooksCase QuentrelCase() {
+    std::vector<test::WordValueCase> switches;
+    for (int16_t word : {109, 110, 111, 112, 114, 131, 50}) switches.push_back({word, word % 2});
+    switches.push_back({kWordPatternSymmetry, 4});
+    switches.push_back({kWordGlueMode, 62});
+    std::vector<test::WordValueCase> colours;  // no control shows them
+    for (int16_t word : {115, 116, 117, 118, 127, 128}) colours.push_back({word, -3000 - word});
+    return {
+        .plugin = "Quentrel",
+        .ownRows = OwnRows(),
+        // A field is its slider's partner; the preview well, the static 1 and the percentage button are nothing
+        // of the table.
+        .slidersAndFields = {{15, 20}, {22, 21}},
+        .withoutEntry = {1, 5, 12},
+        .places =
+            {
+                {0, {0, 0, 834, 740}},      {3, {757, 692, 819, 723}},   {12, {617, 499, 652, 517}},
+                {151, {0, 0, 0, 0}},        {-1, {0, 0, 0, 0}},          {5, {324, 0, 813, 491}},
+                {80, {221, 562, 238, 578}}, {121, {307, 495, 319, 507}}, {4, {0, 0, 0, 0}},
+                {145, {423, 518, 435, 530}}, {150, {798, 499, 814, 515}}, {77, {76, 529, 146, 545}},
+            },
+        .listItems = {{2000, 9, 1}, {2061, 9, 62}, {2062, 77, 1}, {2065, 77, 4}},
+        .listItemCount = 66,
+        .offOnFloat = {9, 53, 80},
+        .keptOnFloat = {77},
+        // The words of the lists and check boxes; the sliders' values live in their fields, which only a window
+        // has (the win32 tests hold them).
+        .shownWords = switches,
+        .shownValues = {{77, 4}, {9, 62}},
+        .untouchedWords = colours,
+        .sliderReads = {{kWordPatternFirstAmountC, 1}, {kWordPatternFirstMixer, 0}},
     };
-    test::ExpectLayout(LayoutPatternDialogControls, cases);
 }
 
-TEST(PatternLayout, EveryControlOfTheTableFitsItsItem) {
-    test::ExpectPaintedControlsFit(PatternControlTable, LayoutPatternDialogControls, 0);
-}
+INSTANTIATE_TEST_SUITE_P(Quentrel, DialogHooks, ::testing::Values(QuentrelCase()), test::CaseName);
 
 TEST(PatternDialogStrings, LabelsNameAndPlaceholders) {
     const struct { int32_t number; const char* text; } cases[] = {
@@ -93,57 +106,21 @@ TEST(PatternDialogStrings, LabelsNameAndPlaceholders) {
     for (const auto& c : cases) EXPECT_STREQ(PatternDialogString(c.number), c.text) << c.number;
     // Every label the table names has a text of its own.
     for (int32_t id = 0; id < kControlCount; ++id) {
-        ControlTableEntry e;
-        PatternControlTable(int16_t(id), &e);
+        const ControlTableEntry e = ControlEntry(id);
         if (e.kind == kKindLabel && e.label > 0) {
             EXPECT_NE(std::string(PatternDialogString(e.label)).find("String"), 0u);
         }
     }
 }
 
-class PatternDialogHooks : public test::DialogHookTest {
-protected:
-    void SetUp() override { Start(SetPatternDefaultParameters); }
-};
+using PatternDialogHooks = test::DialogHookTest;
 
-TEST_F(PatternDialogHooks, ListsTakeCommandsFrom2000GlueFirst) {
-    for (int32_t pass = 0; pass < 2; ++pass) {  // a second fill starts again at 2000
-        FillPatternParameterLists(nullptr, &f.globals);
-        const struct { int32_t command, control, value; } cases[] = {
-            {2000, 9, 1}, {2061, 9, 62}, {2062, 77, 1}, {2065, 77, 4},
-        };
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.command);
-            EXPECT_EQ(PopupCommandToControl(nullptr, c.command), c.control);
-            EXPECT_EQ(GetCachedValue(nullptr, c.control), c.value);
-        }
-        EXPECT_EQ(AppendPopupItem(1, 1), 2066);  // 66 items were recorded
-    }
+TEST_F(PatternDialogHooks, TheSymmetryListsLastItemIsSymmetryFour) {
+    FillPatternParameterLists(nullptr, &f.globals);
     // The item "5" of the symmetry list is symmetry 4.
     PopupCommandToControl(nullptr, 2065);
     ControlsToParameters(nullptr, &f.globals);
     EXPECT_EQ(W(kWordPatternSymmetry), 4);
-}
-
-TEST_F(PatternDialogHooks, FloatImagesDisableTheGlueControls) {
-    ExpectOffOnFloatOnly(DisablePatternDeepImageControls, {9, 53, 80}, {77});
-}
-
-TEST_F(PatternDialogHooks, WordsGoIntoTheTablesAndBackWithoutAWindow) {
-    // The words of the lists and check boxes; the sliders' values live in their fields, which only a window
-    // has (the win32 tests hold them).
-    W(kWordPatternSymmetry) = 4;
-    W(kWordGlueMode) = 62;
-    for (int32_t word : {109, 110, 111, 112, 114, 131, 50}) W(word) = word % 2;
-    for (int32_t word : {115, 116, 117, 118, 127, 128}) W(word) = -3000 - word;  // no control shows them
-    const FilterParameters before = f.parameters;
-    ParametersToControls(&f.globals, nullptr);
-    EXPECT_EQ(GetCachedValue(nullptr, 77), 4);
-    EXPECT_EQ(GetCachedValue(nullptr, 9), 62);
-    for (int32_t word : {52, 132, 109, 110, 111, 112, 114, 131, 50}) W(word) = -1;
-    ControlsToParameters(nullptr, &f.globals);
-    for (int32_t word : {52, 132, 109, 110, 111, 112, 114, 131, 50, 115, 116, 117, 118, 127, 128})
-        EXPECT_EQ(W(word), before.words[word]) << word;
 }
 
 TEST_F(PatternDialogHooks, DiceAndResetsAreShownAsRandomSettings) {

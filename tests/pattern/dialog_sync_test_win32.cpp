@@ -10,6 +10,7 @@
 #include "dialog/controls.h"
 #include "filters/pattern/pattern_definition.h"
 #include "filters/pattern/pattern_dialog.h"
+#include "filters/pattern/pattern_dialog_rows.h"
 #include "filters/pattern/pattern_parameters.h"
 #include "tests/unit/control_windows_win32.h"
 #include "tests/unit/shell_test_support.h"
@@ -20,9 +21,9 @@ namespace {
 class PatternDialogWindows : public test::FilterControlWindows {
 protected:
     void MakeControls() override {
-        for (const ParameterRow& row : kPatternParameters) {
-            if (row.editPartner != kNoControl) windows.Edit(row.editPartner);
-            else if (row.script == ScriptKind::Boolean) windows.CheckBox(row.control);
+        for (const DialogRow& row : kPatternDialog.rows) {
+            if (row.item.itemClass == ItemClass::Edit) windows.Edit(row.id);
+            else if (row.kind == kKindCheckBox) windows.CheckBox(row.id);
         }
         for (int32_t id : {9, 77}) windows.List(id);
     }
@@ -32,7 +33,8 @@ TEST_F(PatternDialogWindows, WordsInRangeComeBackUnchanged) {
     // Every controlled word at a value of its own inside its row; the colour words and [127], [128] at values
     // no control could hold.
     for (const ParameterRow& row : kPatternParameters)
-        if (row.control != kNoControl) W(row.word) = row.maximum - (row.word % 3 == 0 && row.maximum > 1 ? 1 : 0);
+        if (ControlOfWord(kPatternDialog, row.word) != kNoControl)
+            W(row.word) = row.maximum - (row.word % 3 == 0 && row.maximum > 1 ? 1 : 0);
     for (int32_t word = 115; word <= 128; ++word) W(word) = -5000 + word;
     const FilterParameters before = f.parameters;
     SyncPatternControlsAndParameters(dialog, &f.globals, 0, 0);

@@ -2,6 +2,7 @@
 // memory suites, faults, descriptors and display capture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -185,6 +186,129 @@ TEST_F(HostTest, PlanesAndMaskAreDeliveredAsRequested) {
     // Mask at rate 2: sampled columns 1 and 2 (2 lies outside the 2-wide sampled grid), rows 0 and 1,
     // that is image pixels (2, 0) and (2, 2).
     EXPECT_EQ(a.mask, (std::vector<uint8_t>{uint8_t(2 * 20), 0, uint8_t(10 * 20), 0}));
+}
+
+// A delivered sample as a pixel-by-pixel reading of the document gives it: the sampled pixel inside the image;
+// outside it the fill value, or the nearest edge pixel.
+double ReadSample(const Document& doc, const fake::Request& q, int32_t x, int32_t y, int32_t plane) {
+    const int32_t rate = q.inputRate >> 16;
+    const int32_t w = (doc.width + rate - 1) / rate, h = (doc.height + rate - 1) / rate;
+    if (x < 0 || y < 0 || x >= w || y >= h) {
+        const int32_t fill = q.inputPadding;
+        if (fill >= 0) return doc.depth == 16 ? double((fill * 32768 + 127) / 255) : doc.depth == 32 ? double(float(fill) / 255.0f) : fill;
+        x = std::clamp(x, 0, w - 1);
+        y = std::clamp(y, 0, h - 1);
+    }
+    return GetSample(doc, x * rate, y * rate, plane);
+}
+
+double DeliveredSample(const std::vector<uint8_t>& bytes, size_t index, int32_t depth) {
+    if (depth == 16) {
+        uint16_t v;
+        std::memcpy(&v, &bytes[index * 2], 2);
+        return v;
+    }
+    if (depth == 32) {
+        float v;
+        std::memcpy(&v, &bytes[index * 4], 4);
+        return v;
+    }
+    return bytes[index];
+}
+
+// Whole rows, plane subsets, sampling rates and rectangles reaching out of the image on every side, in buffers
+// of their own or reused (growing and shrinking from request to request), at aligned and odd addresses.
+TEST_F(HostTest, DeliveriesHoldWhatAPixelByPixelReadingGives) {
+    struct Format {
+        int32_t planes, depth;
+        bool alpha;
+    };
+    struct Memory {
+        bool checking;
+        int32_t offset, padding;
+    };
+    const int16_t kLast = 9;  // planes past the document's last ask for its last
+    const fake::Request requests[] = {
+        InputRequest({0, 0, 5, 7}, 1, -1, 0, kLast),    InputRequest({-2, -3, 7, 9}, 1, -1, 0, kLast),
+        InputRequest({-1, -2, 6, 8}, 1, 200, 0, kLast), InputRequest({-1, -2, 6, 8}, 1, -1, 1, kLast),
+        InputRequest({1, 6, 3, 11}, 1, -1, 0, kLast),   InputRequest({-4, 1, -1, 3}, 1, 17, 0, 0),
+        InputRequest({-1, 0, 4, 5}, 2, -1, 0, kLast),   InputRequest({0, -1, 3, 4}, 3, 9, 1, 1),
+    };
+    for (const Format f : {Format{3, 8, false}, Format{3, 16, true}, Format{1, 32, false}}) {
+        for (const Memory m : {Memory{true, 0, 0}, Memory{false, 0, 0}, Memory{false, 1, 3}, Memory{true, 1, 3}}) {
+            SCOPED_TRACE(testing::Message() << f.planes << " planes" << (f.alpha ? " and alpha" : "") << ", depth "
+                                            << f.depth << (m.checking ? ", checking" : "") << ", data offset "
+                                            << m.offset << ", row padding " << m.padding);
+            Host h;
+            std::string error;
+            ASSERT_TRUE(OpenPlugin(h, QF_FAKE_PLUGIN, &error)) << error;
+            h.document = Gradient(7, 5, f.planes, f.depth, f.alpha);
+            const int32_t last = DocumentPlanes(h.document) - 1;
+            h.options.checking = m.checking;
+            h.options.dataOffset = m.offset;
+            h.options.rowPadding = m.padding;
+            h.options.captureDelivered = true;
+            Script s = DefaultScript(fake::kViaAdvanceState);
+            s.requestCount = int32_t(std::size(requests));
+            for (int32_t i = 0; i < s.requestCount; ++i) {
+                s.requests[i] = requests[i];
+                s.requests[i].inLo = std::min<int16_t>(s.requests[i].inLo, int16_t(last));
+                s.requests[i].inHi = std::min<int16_t>(s.requests[i].inHi, int16_t(last));
+            }
+            UseScript(h, s);
+            ASSERT_EQ(RunFilter(h).result, 0);
+            EXPECT_TRUE(h.recording.violations.empty()) << h.recording.violations.front();
+            ASSERT_EQ(h.recording.advances.size(), std::size(requests));
+            for (int32_t i = 0; i < s.requestCount; ++i) {
+                SCOPED_TRACE(testing::Message() << "request " << i);
+                const fake::Request& q = s.requests[i];
+                const std::vector<uint8_t>& input = h.recording.advances[size_t(i)].input;
+                const int32_t n = q.inHi - q.inLo + 1;
+                const int32_t w = q.in.right - q.in.left, rows = q.in.bottom - q.in.top;
+                ASSERT_EQ(input.size(), size_t(w) * rows * n * BytesPerSample(f.depth));
+                size_t at = 0;
+                for (int32_t y = q.in.top; y < q.in.bottom; ++y)
+                    for (int32_t x = q.in.left; x < q.in.right; ++x)
+                        for (int32_t p = q.inLo; p <= q.inHi; ++p, ++at)
+                            ASSERT_EQ(DeliveredSample(input, at, f.depth), ReadSample(h.document, q, x, y, p))
+                                << "pixel " << x << "," << y << " plane " << p;
+            }
+        }
+    }
+}
+
+// Output of a plane subset reaches those planes only; the others keep their samples.
+TEST_F(HostTest, OutputOfSomePlanesReachesThosePlanesOnly) {
+    for (const bool checking : {true, false}) {
+        SCOPED_TRACE(checking ? "checking" : "as qfhost apply");
+        Host h;
+        std::string error;
+        ASSERT_TRUE(OpenPlugin(h, QF_FAKE_PLUGIN, &error)) << error;
+        const Document before = Gradient(6, 4, 3, 16, true);
+        h.document = before;
+        h.options.checking = checking;
+        Script s = DefaultScript(fake::kViaAdvanceState);
+        s.requestCount = 2;
+        s.requests[0] = InputRequest({0, 1, 3, 5}, 1, -1, 1, 2);
+        s.requests[1] = InputRequest({1, 0, 4, 6}, 1, -1, 3, 3);
+        for (int32_t i = 0; i < 2; ++i) {
+            s.requests[i].out = s.requests[i].in;
+            s.requests[i].outLo = s.requests[i].inLo;
+            s.requests[i].outHi = s.requests[i].inHi;
+            s.requests[i].invert = 1;
+        }
+        UseScript(h, s);
+        ASSERT_EQ(RunFilter(h).result, 0);
+        for (int32_t y = 0; y < 4; ++y)
+            for (int32_t x = 0; x < 6; ++x)
+                for (int32_t p = 0; p < 4; ++p) {
+                    const bool colour = p >= 1 && p <= 2 && y < 3 && x >= 1 && x < 5;
+                    const bool alpha = p == 3 && y >= 1;
+                    const double was = GetSample(before, x, y, p);
+                    EXPECT_EQ(GetSample(h.document, x, y, p), colour || alpha ? 32768 - was : was)
+                        << x << "," << y << " plane " << p;
+                }
+    }
 }
 
 TEST_F(HostTest, OutputOutsideTheImageIsPaddedAndNotWrittenBack) {

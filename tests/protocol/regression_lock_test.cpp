@@ -1,10 +1,10 @@
 // The regression lock over what users and hosts see: every picture of the main job (the command line's
-// apply of each plug-in with its defaults to the sample image, of every edge style, of every symmetry of the
-// pattern and of the emboss and colour-wave filters' named settings), the descriptor each of those runs
-// records, and the generated PiPL and aete of every plug-in. See regression_lock.h.
+// apply of each plug-in of plugins.txt with its defaults to the sample image, and of the runs the list gives
+// it: every edge style, every symmetry of the pattern, the emboss and colour-wave filters' named settings),
+// the descriptor each of those runs records, and the generated PiPL and aete of every plug-in. See
+// regression_lock.h.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -13,6 +13,7 @@
 
 #include "host/cli_support.h"
 #include "host/host.h"
+#include "plugin_list.h"
 #include "tests/protocol/regression_lock.h"
 
 #ifndef QF_RESOURCE_DIR
@@ -24,39 +25,41 @@ namespace {
 
 struct MainJobRun {
     std::string plugin;
-    std::string variant;            // the edge style or the setting's name; empty for the plug-in's defaults
+    std::string variant;            // the code or the setting's name; empty for the plug-in's defaults
     std::vector<std::string> keys;  // KEY=VALUE arguments of the command line
 };
 
-std::string Lowercase(std::string text) {
-    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // A plug-in's named settings the main job applies, as it reads them from tests/data/<plugin>_settings.txt.
-void AddNamedSettings(const std::string& plugin, std::vector<MainJobRun>* runs) {
-    const std::string path = std::string(QF_TEST_DATA_DIR) + "/" + Lowercase(plugin) + "_settings.txt";
+void AddNamedSettings(const PluginListing& plugin, std::vector<MainJobRun>* runs) {
+    const std::string path = std::string(QF_TEST_DATA_DIR) + "/" + std::string(plugin.folder) + "_settings.txt";
     std::ifstream file(path);
     EXPECT_TRUE(file.good()) << path;
     std::string line;
     while (std::getline(file, line)) {
         std::istringstream words(line);
-        MainJobRun run{plugin, "", {}};
+        MainJobRun run{std::string(plugin.name), "", {}};
         if (!(words >> run.variant) || run.variant[0] == '#') continue;
         for (std::string key; words >> key;) run.keys.push_back(key);
         runs->push_back(run);
     }
 }
 
+// Each plug-in with its defaults, then once for each run its line of plugins.txt gives: a key's codes or its
+// named settings.
 std::vector<MainJobRun> MainJobRuns() {
-    static const char* const kStyles[] = {"ED01", "ED02", "ED03", "ED04", "ED05", "ED06", "ED07",
-                                          "ED08", "ED09", "ED10", "ED11", "ED12", "ED13"};
-    std::vector<MainJobRun> runs = {{"Sarnwick", "", {}}, {"Drellmoor", "", {}}, {"Quentrel", "", {}},
-                                    {"Lussomer", "", {}}};
-    for (const char* style : kStyles) runs.push_back({"Sarnwick", style, {std::string("EDky=") + style}});
-    for (const char* symmetry : {"SY01", "SY02", "SY03", "SY04"})
-        runs.push_back({"Quentrel", symmetry, {std::string("SYky=") + symmetry}});
-    for (const char* plugin : {"Drellmoor", "Lussomer"}) AddNamedSettings(plugin, &runs);
+    std::vector<MainJobRun> runs;
+    for (const PluginListing& plugin : kPluginList) {
+        const std::string name(plugin.name);
+        runs.push_back({name, "", {}});
+        std::istringstream words{std::string(plugin.mainJobRuns)};
+        std::string key;
+        if (!(words >> key)) continue;
+        if (key == "settings") {
+            AddNamedSettings(plugin, &runs);
+            continue;
+        }
+        for (std::string code; words >> code;) runs.push_back({name, code, {key + "=" + code}});
+    }
     return runs;
 }
 
@@ -95,8 +98,8 @@ TEST(RegressionLock, MainJobPicturesAndTheirRecordedDescriptors) {
 }
 
 TEST(RegressionLock, GeneratedResources) {
-    for (const char* plugin : {"Sarnwick", "Drellmoor", "Quentrel", "Lussomer"}) {
-        const std::string folder = Lowercase(plugin);
+    for (const PluginListing& listing : kPluginList) {
+        const std::string plugin(listing.name), folder(listing.folder);
         for (const char* file : {"pipl.bin", "aete.bin"}) {
             const std::vector<uint8_t> bytes = lock::ReadFileBytes(std::string(QF_RESOURCE_DIR) + "/" + folder + "/" + file);
             ASSERT_FALSE(bytes.empty()) << folder << "/" << file;

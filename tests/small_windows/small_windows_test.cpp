@@ -24,6 +24,7 @@
 #include "host/host.h"
 #include "image/accessors.h"
 #include "image/image_buffer.h"
+#include "plugin_list.h"
 #include "presets/export_files.h"
 #include "presets/psd_writer.h"
 #include "shell/dispatch.h"
@@ -259,8 +260,9 @@ TEST(Alerts, ARowRenderWithoutMemoryShowsTheOutOfMemoryAlert) {
 }
 
 TEST(AboutBox, OpensOverItsOwnerOnceAndClosesWithOk) {
-    for (const char* name : {"Sarnwick", "Drellmoor", "Quentrel", "Lussomer"}) {
-        PluginResources plugin(name);
+    for (const PluginListing& listing : kPluginList) {
+        const std::string name(listing.name);
+        PluginResources plugin(name.c_str());
         ASSERT_NE(plugin.module, nullptr) << name;
         OwnerWindow owner;
         bool ownerEnabled = true, open = false, shot = false;

@@ -17,4 +17,9 @@ void RestoreTemporaryFolder(const TemporaryFolderSetting& previous) {
     else unsetenv("TMPDIR");
 }
 
+void SetProcessVariable(const char* name, const char* value) {
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+}
+
 }  // namespace qf::test

@@ -17,4 +17,6 @@ void RestoreTemporaryFolder(const TemporaryFolderSetting& previous) {
     _putenv_s("TMP", previous.had ? previous.value.c_str() : "");
 }
 
+void SetProcessVariable(const char* name, const char* value) { _putenv_s(name, value ? value : ""); }
+
 }  // namespace qf::test

@@ -38,55 +38,44 @@ enum : int16_t {
     kLoad = 15,
 };
 
-void TableOfEveryKind(int16_t id, ControlTableEntry* e) {
-    *e = DefaultControlEntry();
-    if (id < 0) return;
-    auto set = [&](int32_t kind) {
-        e->kind = kind;
-        e->mainId = uint16_t(id);
-    };
-    switch (id) {
-        case kSlider:
-        case kSliderEdit:
-            e->kind = kKindSlider;
-            e->mainId = kSlider;
-            e->editId = kSliderEdit;
-            e->bitmaps[0] = 102;
-            e->label = -1;
-            e->minimum = 5;
-            e->maximum = 50;
-            break;
-        case kLeftLabel: e->kind = kKindLabel, e->label = 7, e->minimum = 1; break;
-        case kRightLabel: e->kind = kKindLabel, e->label = 8, e->minimum = 0; break;
-        case kCentredLabel: e->kind = kKindLabel, e->label = 9, e->minimum = 2; break;
-        case kCheck: set(kKindCheckBox); break;
-        case kPopup: set(kKindPopup); break;
-        case kDial: set(kKindAngleDial); break;
-        case kBall: set(kKindLightBall); break;
-        case kLevel: set(kKindLevelBar); break;
-        case kToggle: set(kKindBitmapToggle); break;
-        case kSwatch: set(kKindColorSwatch); break;
-        case kPressed: set(kKindPressedLook); break;
-        case kLogo: set(kKindClickBitmap); break;
-        case kDot: set(kKindMemoryDot); break;
-        case kBigDot: set(kKindBigDot); break;
-        case kRandom:
-        case kSave:
-        case kLoad:
-            set(kKindIconButton);
-            e->bitmaps[3] = 237;
-            break;
-        case kCancelControl:
-        case kOkControl: set(kKindPushButton); break;
-        default: break;
-    }
-}
+// A slider's word, ranging over 5..50.
+constexpr int16_t kSliderWord = 100;
+constexpr ParameterRow kWords[] = {{kSliderWord, 0, ScriptKind::NotScripted, 0, nullptr, 5, 50, 5}};
+
+// Rows of every kind; their places and items do not matter here.
+constexpr Place kSomewhere = {0, 0, 10, 10};
+constexpr DialogRow Of(int16_t id, int32_t kind) { return {id, kind, item_style::kPlaceholder, kSomewhere}; }
+constexpr DialogRow kRowsOfEveryKind[] = {
+    Slider(kSlider, kSliderWord, kSliderEdit, 102, -1, kSomewhere),
+    Field(kSliderEdit, kSomewhere),
+    Label(kLeftLabel, 7, kSomewhere, kNoWord, kAlignLeft),
+    Label(kRightLabel, 8, kSomewhere, kNoWord, kAlignRight),
+    Label(kCentredLabel, 9, kSomewhere, kNoWord, 2),
+    Of(kCheck, kKindCheckBox),
+    Of(kPopup, kKindPopup),
+    Of(kDial, kKindAngleDial),
+    Of(kBall, kKindLightBall),
+    Of(kLevel, kKindLevelBar),
+    Of(kToggle, kKindBitmapToggle),
+    Of(kSwatch, kKindColorSwatch),
+    Of(kPressed, kKindPressedLook),
+    Of(kLogo, kKindClickBitmap),
+    Of(kDot, kKindMemoryDot),
+    Of(kBigDot, kKindBigDot),
+    IconButton(kRandom, 237, kSomewhere, ""),
+    IconButton(kSave, 237, kSomewhere, ""),
+    IconButton(kLoad, 237, kSomewhere, ""),
+    Of(kCancelControl, kKindPushButton),
+    Of(kOkControl, kKindPushButton),
+};
+constexpr DialogDesign kDialogOfEveryKind = {.parameters = kWords, .client = {0, 0, 100, 100}, .frame = {},
+                                            .rows = kRowsOfEveryKind};
 
 class DialogControls : public ::testing::Test {
 protected:
     void SetUp() override {
         saved = test::MutableTestPlugin();
-        test::MutableTestPlugin().filter.ControlTable = TableOfEveryKind;
+        test::MutableTestPlugin().filter.dialog = &kDialogOfEveryKind;
         ClearControlTables();
     }
     void TearDown() override {

@@ -18,37 +18,32 @@ namespace {
 
 enum : int16_t { kSlider = 40, kSliderEdit = 41, kDial = 52, kBall = 53, kLevel = 54, kSwatch = 56 };
 
-void PaintedKinds(int16_t id, ControlTableEntry* e) {
-    *e = DefaultControlEntry();
-    auto set = [&](int32_t kind) {
-        e->kind = kind;
-        e->mainId = uint16_t(id);
-    };
-    switch (id) {
-        case kSlider:
-        case kSliderEdit:
-            set(kKindSlider);
-            e->mainId = kSlider;
-            e->editId = kSliderEdit;
-            e->minimum = 5;
-            e->maximum = 50;
-            break;
-        case kDial: set(kKindAngleDial); break;
-        case kBall: set(kKindLightBall); break;
-        case kLevel: set(kKindLevelBar); break;
-        case kSwatch: set(kKindColorSwatch); break;
-        default: break;
-    }
-}
+// A slider's word, ranging over 5..50.
+constexpr int16_t kSliderWord = 100;
+constexpr ParameterRow kWords[] = {{kSliderWord, 0, ScriptKind::NotScripted, 0, nullptr, 5, 50, 5}};
+
+// The painted kinds, with no bitmaps of their own; the places below are the windows'.
+constexpr Place kSomewhere = {0, 0, 10, 10};
+constexpr DialogRow Of(int16_t id, int32_t kind) { return {id, kind, item_style::kPlaceholder, kSomewhere}; }
+constexpr DialogRow kPaintedRows[] = {
+    Slider(kSlider, kSliderWord, kSliderEdit, -1, 0, kSomewhere),
+    Field(kSliderEdit, kSomewhere),
+    Of(kDial, kKindAngleDial),
+    Of(kBall, kKindLightBall),
+    Of(kLevel, kKindLevelBar),
+    Of(kSwatch, kKindColorSwatch),
+};
+constexpr DialogDesign kPaintedKinds = {.parameters = kWords, .client = {0, 0, 300, 200}, .frame = {},
+                                       .rows = kPaintedRows};
 
 // Placeholders where the table's controls are painted: left, top, right, bottom.
-struct Place {
+struct PlaceholderWindow {
     int32_t id;
     RECT r;
     const char* cls;
     DWORD style;
 };
-const Place kPlaces[] = {
+const PlaceholderWindow kPlaces[] = {
     {kSlider, {10, 10, 145, 22}, "STATIC", SS_SUNKEN},
     {kSliderEdit, {150, 8, 180, 24}, "EDIT", WS_VISIBLE | WS_BORDER},
     {kDial, {200, 10, 254, 64}, "STATIC", SS_SUNKEN},
@@ -68,7 +63,7 @@ protected:
         RegisterClassA(&wc);
         window = CreateWindowExA(WS_EX_TOPMOST, "QuillfenPaintingTest", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200,
                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-        for (const Place& p : kPlaces)
+        for (const PlaceholderWindow& p : kPlaces)
             CreateWindowExA(0, p.cls, "", WS_CHILD | p.style, p.r.left, p.r.top, p.r.right - p.r.left,
                             p.r.bottom - p.r.top, window, reinterpret_cast<HMENU>(intptr_t(p.id)),
                             GetModuleHandleA(nullptr), nullptr);
@@ -81,7 +76,7 @@ protected:
     void SetUp() override {
         ASSERT_NE(window, nullptr);
         saved = test::MutableTestPlugin();
-        test::MutableTestPlugin().filter.ControlTable = PaintedKinds;
+        test::MutableTestPlugin().filter.dialog = &kPaintedKinds;
         ClearControlTables();
         InitControlEnableFlags(&f.globals);
         RecordSliderRanges(window, &f.globals);

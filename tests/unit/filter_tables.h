@@ -1,4 +1,4 @@
-// The four filters' parameter tables, for tests that go through every one.
+// Every plug-in's parameter table, in the order of plugins.txt, for tests that go through every one.
 #pragma once
 
 #include <cstdint>

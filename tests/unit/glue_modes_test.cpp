@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <span>
+#include <vector>
 
 #include "blend/glue.h"
 
@@ -665,6 +667,33 @@ TEST(GlueModes, EveryModeAtSixteenBitsMatchesItsFormula) {
                                        << " source " << c.source[0];
         EXPECT_EQ(e[1], c.expected[1]) << GlueModeName(c.mode) << " (" << c.mode << ") green";
         EXPECT_EQ(e[2], c.expected[2]) << GlueModeName(c.mode) << " (" << c.mode << ") blue";
+    }
+}
+
+// Each mode's span over all of its cases at once gives what the mode gives pixel by pixel.
+TEST(GlueModes, SpansGlueAsThePixelsDo) {
+    int32_t tent[256];
+    FillGlueTentTable(tent);
+    for (int32_t depth : {kGlueDepth8, kGlueDepth16}) {
+        const std::span<const GlueCase> cases = depth == kGlueDepth8 ? std::span<const GlueCase>(kGlueCases8)
+                                                                     : std::span<const GlueCase>(kGlueCases16);
+        for (int32_t mode = 1; mode <= 62; ++mode) {
+            std::vector<int32_t> e, s;
+            for (const GlueCase& c : cases)
+                if (c.mode == mode) {
+                    e.insert(e.end(), c.effect, c.effect + 3);
+                    s.insert(s.end(), c.source, c.source + 3);
+                }
+            std::vector<int32_t> expected = e;
+            for (size_t i = 0; i < e.size(); i += 3) {
+                if (depth == kGlueDepth8) ApplyGlueMode8(mode, &expected[i], &s[i], tent);
+                else ApplyGlueMode16(mode, &expected[i], &s[i]);
+            }
+            const GlueSpanFunction span = GlueSpanFor(depth, mode);
+            EXPECT_EQ(span == nullptr, mode == 1) << "normal alone leaves the effect as it is";
+            if (span != nullptr) span(e.data(), s.data(), int32_t(e.size() / 3), tent);
+            EXPECT_EQ(e, expected) << GlueModeName(mode) << " (" << mode << ") at depth " << depth;
+        }
     }
 }
 

@@ -1,4 +1,4 @@
-// The framework's work on the four filters' parameter tables: defaults, code maps, settings-file words, and
+// The framework's work on the filters' parameter tables: defaults, code maps, settings-file words, and
 // the descriptor reader and writer under each read policy, driven through the test host.
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "shell/parameters.h"
 #include "shell_test_support.h"
 #include "temp_folder.h"
+#include "tools/plugin_descriptions.h"
 #include "util/streams.h"
 
 namespace qf {
@@ -28,6 +29,12 @@ using test::ShellFixture;
 
 using test::kTables;
 using test::NamedTable;
+
+// The tables below are every plug-in's, in the order of plugins.txt.
+TEST(ParameterTables, EveryListedPlugInsTableIsTested) {
+    ASSERT_EQ(std::size(kTables), res::kPluginDescriptions.size());
+    for (std::size_t i = 0; i < std::size(kTables); ++i) EXPECT_EQ(kTables[i].table, res::kPluginDescriptions[i]->table);
+}
 
 TEST(ParameterTables, DefaultsWriteEveryRowAndFixedWordAndNothingElse) {
     for (const NamedTable& t : kTables) {
@@ -269,10 +276,11 @@ host::DescriptorItem Enum(const char (&key)[5], const char (&type)[5], const cha
 }
 
 TEST_F(DescriptorParameters, RecordedValuesAsTheTablesPolicySays) {
-    // Taken as recorded: an unknown code gives 0, an integer outside its range stays, keys absent keep defaults.
+    // Taken as recorded: an integer outside its range stays, an unknown code keeps the default (no value without
+    // a code could be recorded again), keys absent keep defaults.
     std::vector<int32_t> w = Run(kEmbossTable, {Enum("BCky", "BCty", "BC07"), host::IntegerItem(FourCC("0005"), 200),
                                                 host::BooleanItem(FourCC("0004"), true), Enum("GLUE", "GLty", "GL39")});
-    EXPECT_EQ(w[120], 0);
+    EXPECT_EQ(w[120], 1);
     EXPECT_EQ(w[124], 200);
     EXPECT_EQ(w[121], 1);
     EXPECT_EQ(w[52], 39);

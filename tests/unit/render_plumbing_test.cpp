@@ -224,6 +224,17 @@ TEST(HostTransfer, TilesTakeTheHostsInputInOrder) {
     CopyHostTileToImage(&img, &f.globals, 0);
     EXPECT_EQ(tile[3], 0x030303FFu);
     CopyHostTileToImage(&img, &f.globals, 99);
+    // Transparency at 8 bits: the low byte from the transparency plane, of colour and of grey data.
+    f.host.filterCase = 5;
+    f.host.inLayerPlanes = 3;
+    auto withAlpha = Input<uint8_t>(&f, kModeRGB, 8, 600, 2, 4);
+    CopyHostTileToImage(&img, &f.globals, 0);
+    EXPECT_EQ(tile[512 + 5], (uint32_t(15) << 24) | (uint32_t(115) << 16) | (uint32_t(215) << 8) | uint32_t(315 & 255));
+    f.host.inLayerPlanes = 1;
+    auto greyAlpha = Input<uint8_t>(&f, kModeGrayScale, 8, 600, 2, 2);
+    CopyHostTileToImage(&img, &f.globals, 0);
+    EXPECT_EQ(tile[3], 0x03030367u);
+    f.host.filterCase = 1;
     FreeImageBuffer(&img);
 
     // Float data into a float tile, transparency from the plane at the layer-plane count.

@@ -1,5 +1,5 @@
-// Checks of a plug-in's PiPL and aete bytes, shared by the native test of the generated files and the
-// win64 test of the resources linked into the .8bf files. The expected values are written out here
+// Checks of a plug-in's PiPL, aete and dialog template bytes, shared by the native test of the generated files
+// and the win64 test of the resources linked into the .8bf files. The expected values are written out here
 // rather than taken from the descriptions, so a slip in a description shows.
 #pragma once
 
@@ -29,6 +29,8 @@ struct ExpectedPlugin {
     std::vector<std::string> keys;          // parameter keys in order
     std::vector<std::string> enumerated;    // the keys whose type is an enumeration
     std::vector<std::string> enumerations;  // enumeration ids in order
+    std::array<int16_t, 4> dialogFrame;     // the template's place and size in dialog units
+    std::size_t dialogItems;
 };
 
 inline void PrintTo(const ExpectedPlugin& e, std::ostream* os) { *os << e.product; }
@@ -58,22 +60,30 @@ inline const std::vector<ExpectedPlugin>& ExpectedPlugins() {
          {kStraight, kStraight, kStraight, kStraight, kStraight, kStraight, kStraight},
          {"EDky", "0002", "0003", "EEky", "Esky", "0006", "ECky", "0008", "0009", "GLUE", "0011"},
          {"EDky", "EEky", "Esky", "ECky", "GLUE"},
-         {"EDty", "EEty", "Esty", "ECty", "GLty"}},
+         {"EDty", "EEty", "Esty", "ECty", "GLty"},
+         {0, 0, 578, 356},
+         67},
         {"drellmoor", "Drellmoor", "ZKMB", "Drellmoor", "Creates deep embossing",
          {kNoCopy, kNoCopy, kNoCopy, kNoCopy, kNoCopy, kNoCopy, kNoCopy},
          {"0000", "0001", "0002", "BCky", "0004", "0005", "GLUE", "0006"},
          {"BCky", "GLUE"},
-         {"BCty", "GLty"}},
+         {"BCty", "GLty"},
+         {0, 0, 494, 269},
+         63},
         {"quentrel", "Quentrel", "ZKMC", "Quentrel", "Creates symmetrical patterns",
          {kStraight, kStraight, kStraight, kBlankOk, kBlankOk, kBlankOk, kBlankOk},
          Concat(NumberedKeys(1, 31), {"GLUE", "0033", "0034", "SYky", "0036"}),
          {"GLUE", "SYky"},
-         {"SYty", "GLty"}},
+         {"SYty", "GLty"},
+         {34, 40, 599, 329},
+         108},
         {"lussomer", "Lussomer", "ZKMD", "Lussomers of image", "A filter which modifies the image colors",
          {kStraight, kStraight, kStraight, kStraight, kStraight, kStraight, kStraight},
          Concat(NumberedKeys(0, 12), {"GLUE"}),
          {"GLUE"},
-         {"GLty"}},
+         {"GLty"},
+         {34, 40, 615, 307},
+         97},
     };
     return plugins;
 }
@@ -236,6 +246,40 @@ inline void CheckAete(std::span<const uint8_t> bytes, const ExpectedPlugin& e, c
     EXPECT_EQ(glue->items[59].name, "anterior");
     EXPECT_EQ(glue->items[60].name, "posterior");
     EXPECT_EQ(glue->items[61].name, "screendim");
+}
+
+// The template "DISSOLVESANSPARAM": the frame and font every plug-in's has, captioned with the product, and one
+// item per row of the filter's dialog, in the rows' order, of the row's class, style and text.
+inline void CheckDialogTemplate(std::span<const uint8_t> bytes, const ExpectedPlugin& e, const PluginDescription& d) {
+    SCOPED_TRACE(std::string("dialog template of ") + e.product);
+    DialogTemplate t;
+    ASSERT_TRUE(ReadDialogTemplate(bytes, &t));
+    constexpr uint32_t kPopup = 0x80000000, kCaption = 0x00C00000, kModalFrame = 0x80, kSetFont = 0x40;
+    EXPECT_EQ(t.style, kPopup | kCaption | kModalFrame | kSetFont);
+    EXPECT_EQ(t.extendedStyle, 0x00020000u);  // a static edge
+    EXPECT_EQ((std::array<int16_t, 4>{t.x, t.y, t.width, t.height}), e.dialogFrame);
+    EXPECT_EQ(t.menu, NameOrOrdinal{});
+    EXPECT_EQ(t.windowClass, NameOrOrdinal{});
+    EXPECT_EQ(t.title, e.product);
+    EXPECT_EQ(t.fontPoints, 8);
+    EXPECT_EQ(t.font, "MS Sans Serif");
+    ASSERT_EQ(t.items.size(), e.dialogItems);
+    ASSERT_EQ(d.dialog->rows.size(), e.dialogItems);
+    for (std::size_t i = 0; i < t.items.size(); ++i) {
+        const DialogItem& item = t.items[i];
+        const qf::DialogRow& row = d.dialog->rows[i];
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(item.id, uint32_t(row.id));
+        static const char* const kClassNames[] = {"BUTTON", "EDIT", "STATIC", "COMBOBOX"};
+        EXPECT_EQ(item.windowClass.text, kClassNames[std::size_t(row.item.itemClass)]);
+        EXPECT_EQ(item.style, row.item.style);
+        EXPECT_EQ(item.text, (NameOrOrdinal{row.picture != 0 ? "" : row.text, row.picture}));
+        // Every item is a child window; the statics but the picture are hidden placeholders.
+        EXPECT_NE(item.style & 0x40000000u, 0u);
+        const bool visible = (item.style & 0x10000000u) != 0;
+        EXPECT_EQ(visible, item.windowClass.text != "STATIC" || item.text.ordinal != 0);
+        EXPECT_TRUE(item.creationData.empty());
+    }
 }
 
 }  // namespace qf::res::checks

@@ -1,4 +1,4 @@
-// The generated PiPL and aete binaries, read back the way hosts read them.
+// The generated PiPL, aete and dialog template binaries, read back the way hosts and the system read them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -48,6 +48,18 @@ TEST_P(GeneratedResources, AeteMatchesTheDescription) {
     checks::CheckAete(aete, GetParam(), *d);
 }
 
+TEST_P(GeneratedResources, DialogTemplateHoldsTheRows) {
+    const PluginDescription* d = FindPluginDescription(GetParam().folder);
+    ASSERT_NE(d, nullptr);
+    const std::vector<uint8_t> dialog = ReadGenerated(GetParam().folder, "dialog.bin");
+    ASSERT_FALSE(dialog.empty());
+    checks::CheckDialogTemplate(dialog, GetParam(), *d);
+    // Cut short anywhere, it is refused.
+    DialogTemplate parsed;
+    for (std::size_t size = 0; size < dialog.size(); ++size)
+        EXPECT_FALSE(ReadDialogTemplate(std::span(dialog.data(), size), &parsed)) << size;
+}
+
 // A resource cut short anywhere before its last byte of content is refused, not read past its end.
 TEST_P(GeneratedResources, TruncatedResourcesAreRefused) {
     const std::vector<uint8_t> aete = ReadGenerated(GetParam().folder, "aete.bin");
@@ -66,6 +78,13 @@ TEST_P(GeneratedResources, TruncatedResourcesAreRefused) {
         EXPECT_FALSE(ReadPiplList(std::span(pipl.data(), size), PiplStep::RoundedLength, &list)) << size;
         EXPECT_FALSE(ReadPiplList(std::span(pipl.data(), size), PiplStep::StoredLength, &list)) << size;
     }
+}
+
+// Every plug-in of plugins.txt has its expectations written out, in the list's order.
+TEST(GeneratedResourcesPlugins, EveryListedPlugInHasItsExpectations) {
+    ASSERT_EQ(ExpectedPlugins().size(), kPluginDescriptions.size());
+    for (std::size_t i = 0; i < kPluginDescriptions.size(); ++i)
+        EXPECT_EQ(ExpectedPlugins()[i].folder, kPluginDescriptions[i]->folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, GeneratedResources, ::testing::ValuesIn(ExpectedPlugins()),

@@ -1,5 +1,5 @@
-// The resources as a host meets them: each .8bf opened as a data file, its PiPL and aete found by type
-// and id and read with the same reader as the native tests; then loaded for real to find its entry.
+// The resources as a host meets them: each .8bf opened as a data file, its PiPL, aete and dialog template found
+// by type and id and read with the same reader as the native tests; then loaded for real to find its entry.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ std::span<const uint8_t> ResourceBytes(HMODULE module, LPCSTR name, LPCSTR type)
 
 class PluginModule : public ::testing::TestWithParam<ExpectedPlugin> {};
 
-TEST_P(PluginModule, CarriesItsPiplAndAete) {
+TEST_P(PluginModule, CarriesItsPiplAeteAndDialog) {
     HMODULE module = LoadLibraryExA(PluginPath(GetParam()).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(module, nullptr) << PluginPath(GetParam()) << " error " << GetLastError();
     const qf::res::PluginDescription* d = qf::res::FindPluginDescription(GetParam().folder);
@@ -46,7 +46,11 @@ TEST_P(PluginModule, CarriesItsPiplAndAete) {
     ASSERT_FALSE(aete.empty());
     qf::res::checks::CheckAete(aete, GetParam(), *d);
 
-    EXPECT_FALSE(ResourceBytes(module, "REFUSAL2", MAKEINTRESOURCEA(5)).empty());   // RT_DIALOG
+    const std::span<const uint8_t> dialog = ResourceBytes(module, "DISSOLVESANSPARAM", MAKEINTRESOURCEA(5));
+    ASSERT_FALSE(dialog.empty());  // RT_DIALOG
+    qf::res::checks::CheckDialogTemplate(dialog, GetParam(), *d);
+
+    EXPECT_FALSE(ResourceBytes(module, "REFUSAL2", MAKEINTRESOURCEA(5)).empty());
     EXPECT_FALSE(ResourceBytes(module, "ABOUTBOX", MAKEINTRESOURCEA(5)).empty());
     // The manifest under the isolation-aware id (2), type RT_MANIFEST (24).
     EXPECT_FALSE(ResourceBytes(module, MAKEINTRESOURCEA(2), MAKEINTRESOURCEA(24)).empty());

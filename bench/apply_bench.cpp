@@ -1,0 +1,134 @@
+// The whole `qfhost apply` of each plug-in at its defaults on the photograph enlarged to 12 megapixels with
+// fine grain, without reading or writing image files, at each thread count asked for (QF_THREADS), the counts
+// in turn round by round after a warm-up round. For each count: the whole run on a host that ran before, the
+// plug-in's own share of it and the host's (keeping the source, delivering input, writing output back), and
+// the whole run on fresh memory (a new host and a new document, as every `qfhost apply` makes them); in ms per
+// megapixel, minimum and median, with the speed beside the first count. The pictures of every count are
+// compared with the first count's.
+//
+// apply_bench [--rounds N] [--threads 1,2,8] [--plugins Sarnwick,Quentrel] [PHOTO]
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "plugin_list.h"
+
+namespace {
+
+using qf::bench::Timings;
+
+struct Count {
+    int32_t threads;
+    Timings whole, own, host, fresh;
+    bool differs = false;
+};
+
+// "1,2,8" or "Sarnwick,Quentrel": the items of a comma-separated list.
+std::vector<std::string> Items(const char* text) {
+    std::vector<std::string> items;
+    std::string item;
+    for (const char* p = text;; ++p) {
+        if (*p == ',' || *p == 0) {
+            if (!item.empty()) items.push_back(item);
+            item.clear();
+            if (*p == 0) break;
+        } else {
+            item += *p;
+        }
+    }
+    return items;
+}
+
+void DropWarmUp(Timings& t) {
+    if (!t.seconds.empty()) t.seconds.erase(t.seconds.begin());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    namespace bench = qf::bench;
+    int32_t rounds = 5;
+    std::string photo = std::string(QF_TEST_DATA_DIR) + "/sample.png";
+    std::vector<int32_t> threads = {1, bench::MachineThreads()};
+    std::vector<std::string> plugins;
+    for (const qf::PluginListing& plugin : qf::kPluginList) plugins.emplace_back(plugin.name);
+    for (int i = 1; i < argc; ++i) {
+        if (bench::TakeRounds(argc, argv, &i, &rounds)) continue;
+        if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
+            threads.clear();
+            for (const std::string& t : Items(argv[++i])) threads.push_back(std::max(1, std::atoi(t.c_str())));
+        } else if (std::strcmp(argv[i], "--plugins") == 0 && i + 1 < argc) {
+            plugins = Items(argv[++i]);
+        } else {
+            photo = argv[i];
+        }
+    }
+    if (threads.empty() || plugins.empty()) return 2;
+
+    cv::Mat rgba, rgb;
+    if (!bench::LoadPhotograph(photo, &rgba)) return 1;
+    cv::cvtColor(rgba, rgb, cv::COLOR_RGBA2RGB);
+    const qf::host::Document source = bench::PhotographDocument(rgb);
+    const double megapixels = double(source.width) * source.height / 1e6;
+    auto perMP = [&](double seconds) { return seconds * 1000 / megapixels; };
+
+    std::printf("the whole qfhost apply at the defaults on %s enlarged to %d x %d (%.1f MP), 8-bit RGB, without\n"
+                "image files; %d rounds after a warm-up, thread counts in turn; ms per megapixel, min / median\n",
+                photo.c_str(), source.width, source.height, megapixels, rounds);
+    for (const std::string& name : plugins) {
+        bench::HostRuns runs(std::string(QF_PLUGIN_DIR) + "/" + name + qf::host::PluginSuffix(), source, {});
+        if (!runs.Open()) return 1;
+        std::vector<Count> counts;
+        for (int32_t t : threads) {
+            counts.emplace_back();
+            counts.back().threads = t;
+        }
+        qf::host::Document reference;
+        std::vector<bench::Contender> contenders;
+        for (Count& c : counts) {
+            contenders.push_back({&c.whole, [&, count = &c] {
+                                      bench::UseThreads(count->threads);
+                                      const bench::HostRuns::Seconds s = runs.Run();
+                                      count->own.seconds.push_back(s.own);
+                                      count->host.seconds.push_back(s.whole - s.own);
+                                      if (reference.pixels.empty()) reference = runs.Picture();
+                                      count->differs = count->differs || runs.Picture().pixels != reference.pixels;
+                                      return s.whole;
+                                  }});
+        }
+        for (Count& c : counts) {
+            contenders.push_back({&c.fresh, [&runs, threads = c.threads] {
+                                      bench::UseThreads(threads);
+                                      return runs.RunFresh();
+                                  }});
+        }
+        bench::Alternate(rounds, contenders);
+
+        std::printf("\n%s%s\n", name.c_str(), runs.Failed() ? ": a run failed" : "");
+        std::printf("%-8s %17s %17s %17s %17s %8s %8s\n", "threads", "whole run", "plug-in's own", "host",
+                    "fresh memory", "speed", "fresh");
+        const Count& first = counts.front();
+        for (Count& c : counts) {
+            DropWarmUp(c.own);
+            DropWarmUp(c.host);
+            std::printf("%-8d %8.2f /%7.2f %8.2f /%7.2f %8.2f /%7.2f %8.2f /%7.2f %7.2fx %7.2fx\n", int(c.threads),
+                        perMP(c.whole.Min()), perMP(c.whole.Median()), perMP(c.own.Min()), perMP(c.own.Median()),
+                        perMP(c.host.Min()), perMP(c.host.Median()), perMP(c.fresh.Min()), perMP(c.fresh.Median()),
+                        first.whole.Median() / c.whole.Median(), first.fresh.Median() / c.fresh.Median());
+        }
+        bool same = true;
+        for (const Count& c : counts) {
+            if (c.differs) std::printf("the picture at %d threads differs from the first count's\n", int(c.threads));
+            same = same && !c.differs;
+        }
+        if (same) std::printf("pictures identical at every count\n");
+    }
+    std::printf("\nspeed: the first count's median over this count's, for the whole run and on fresh memory\n");
+    return 0;
+}
