@@ -1,14 +1,24 @@
 // The edge filter beside OpenCV on a 12-megapixel photograph, one thread each.
 //
-// Each edge style renders the whole image through the test host as a paint program would drive it; its time
-// is the plug-in's own: the time inside the plug-in's entry point less the host's advance-state work
-// (delivering input and writing output back, shown beside it). The peer does the nearest standard work on
-// the same pixels: luminance, Gaussian blur at sigma 2, both Sobel derivatives and their magnitude, in
-// float32, in float32 ending in an 8-bit RGB picture, and in float64. Our derivative pass alone (the
-// smoothing and derivative planes of every tile, double precision) is measured beside OpenCV's float64 blur
-// and Sobel. Given --baseline PLUGIN, an earlier build of the plug-in renders each style in the same rounds,
-// so a change is measured before and after in one run. Every buffer of every side exists before timing;
-// the contenders alternate round by round after a warm-up round.
+// Every case renders the whole image through the test host as a paint program drives it: first the shipped
+// defaults (no recorded parameters at all: thin/soft with every default), then each of the 13 styles with the
+// other defaults. Each case gives three lines, ours beside the peer:
+//   - own time: ours is the time inside the plug-in's entry point less the host's advance-state work
+//     (delivering the input and writing the output back); the peer is OpenCV's nearest standard work on the
+//     same pixels in float32 (luminance, Gaussian blur at sigma 2, both Sobel derivatives and their magnitude)
+//     into buffers made before timing;
+//   - the whole run through the test host: ours is the host's whole run of the filter (its selectors, the
+//     delivery of every tile and the writing back); the peer adds the conversion of the magnitude into an 8-bit
+//     RGB picture of the image's size;
+//   - the whole run on fresh memory: ours on a new host with a new copy of the document, after the freed memory
+//     of the process went back to the system, so none of the host's or the plug-in's memory is already mapped;
+//     beside the peer's whole run on its buffers made before timing, as every run of a plug-in starts afresh
+//     while the peer's pipeline keeps its buffers (made fresh, its hundreds of megabytes of float images would
+//     cost it far more than it computes).
+// Ours computes its derivatives in double precision and writes 8-bit RGB; the peer computes in float32. The
+// contenders alternate round by round after a warm-up round; the report gives the minimum and the median of
+// the rounds and their ratios. Given --baseline PLUGIN, an earlier build of the plug-in renders each case in the
+// same rounds, so a change is measured before and after in one run. The derivative pass alone follows.
 #include <opencv2/core.hpp>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
@@ -16,6 +26,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,7 +56,7 @@ bool LoadTwelveMegapixels(const std::string& path, qf::host::Document* out) {
     return true;
 }
 
-// OpenCV's pipeline at one precision, every destination created up front.
+// OpenCV's pipeline at one precision, every destination created with it.
 struct OpenCvEdges {
     int32_t depth;  // CV_32F or CV_64F
     cv::Mat rgb, rgbFloat, grey, smooth, dx, dy, magnitude, magnitude8, picture8;
@@ -134,21 +146,58 @@ struct OurDerivativePass {
     }
 };
 
-struct Row {
-    Timings ours, host, earlier, f32, f32Rgb8, f64;
+// A case: no descriptor (the shipped defaults), or one that names the style.
+struct Case {
+    std::string name;
+    std::optional<qf::host::Descriptor> descriptor;
 };
 
-// One whole render of a style through the test host: the plug-in's own seconds; the host's advance-state
-// seconds go to `host` when given.
-double RenderStyle(qf::host::Host& host, const qf::host::Document& source, uint32_t code, bool* failed,
-                   Timings* hostTimings) {
+qf::host::Descriptor StyleDescriptor(int32_t style) {
+    const uint32_t code = qf::FourCC("ED00") + uint32_t(style / 10) * 256 + uint32_t(style % 10);
+    return qf::host::Descriptor{qf::host::EnumeratedItem(qf::FourCC("EDky"), qf::FourCC("EDty"), code)};
+}
+
+// The times of one whole run of a case through a host.
+struct RunTimes {
+    double own;    // inside the entry point, less advance-state
+    double whole;  // the host's whole run
+};
+
+RunTimes RenderCase(qf::host::Host& host, const qf::host::Document& source, const Case& c, bool* failed) {
     host.document = source;  // same size each time: a copy into the existing pixels
-    host.inputDescriptor =
-        qf::host::Descriptor{qf::host::EnumeratedItem(qf::FourCC("EDky"), qf::FourCC("EDty"), code)};
-    const qf::host::RunResult r = qf::host::RunFilter(host);
+    host.inputDescriptor = c.descriptor;
+    host.options.checking = false;  // as `qfhost apply` runs
+    qf::host::RunResult r;
+    const double whole = TimeOnce([&] { r = qf::host::RunFilter(host); });
     *failed = *failed || r.result != 0;
-    if (hostTimings) hostTimings->seconds.push_back(host.recording.advanceSeconds);
-    return host.recording.pluginSeconds - host.recording.advanceSeconds;
+    return {host.recording.pluginSeconds - host.recording.advanceSeconds, whole};
+}
+
+// One whole run on fresh memory: a new host and a new copy of the document, the process's freed memory given
+// back to the system first; only the run is timed.
+double RenderCaseFresh(const std::string& plugin, const qf::host::Document& source, const Case& c, bool* failed) {
+    auto host = std::make_unique<qf::host::Host>();
+    std::string error;
+    if (!qf::host::OpenPlugin(*host, plugin, &error)) {
+        *failed = true;
+        return 0;
+    }
+    host->document = source;
+    host->inputDescriptor = c.descriptor;
+    host->options.checking = false;
+    qf::bench::ReturnFreedMemory();
+    qf::host::RunResult r;
+    const double whole = TimeOnce([&] { r = qf::host::RunFilter(*host); });
+    *failed = *failed || r.result != 0;
+    qf::host::ClosePlugin(*host);
+    return whole;
+}
+
+bool Open(qf::host::Host& host, const std::string& path) {
+    std::string error;
+    if (qf::host::OpenPlugin(host, path, &error)) return true;
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
 }
 
 // "1,5,13": the styles 1..13 named, in that order.
@@ -164,36 +213,36 @@ std::vector<int32_t> StyleList(const char* text) {
     return styles;
 }
 
-bool Open(qf::host::Host& host, const std::string& path) {
-    std::string error;
-    if (qf::host::OpenPlugin(host, path, &error)) return true;
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return false;
-}
+struct CaseTimings {
+    Timings own, whole, fresh, peerOwn, peerWhole, earlier;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // edge_bench [--rounds N] [--plugin PLUGIN] [--baseline EARLIER_PLUGIN] [--styles 1,5,...] [PHOTO]
+    // edge_bench [--rounds N] [--plugin PLUGIN] [--baseline EARLIER_PLUGIN] [--styles 1,5,...] [--no-defaults]
+    //            [PHOTO]
     int32_t rounds = 5;
     std::string photoPath = std::string(QF_TEST_DATA_DIR) + "/sample.png";
     std::string plugin = std::string(QF_PLUGIN_DIR) + "/Sarnwick" + qf::host::PluginSuffix();
     std::string earlierPlugin;
     std::vector<int32_t> styles = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    bool defaults = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (qf::bench::TakeRounds(argc, argv, &i, &rounds)) continue;
         if (arg == "--plugin" && i + 1 < argc) plugin = argv[++i];
         else if (arg == "--baseline" && i + 1 < argc) earlierPlugin = argv[++i];
         else if (arg == "--styles" && i + 1 < argc) styles = StyleList(argv[++i]);
+        else if (arg == "--no-defaults") defaults = false;
         else photoPath = arg;
     }
-    cv::setNumThreads(1);  // the plug-ins run on the host's one calling thread
+    qf::bench::UseThreads(1);
+    cv::setNumThreads(1);
 
     qf::host::Document source;
     if (!LoadTwelveMegapixels(photoPath, &source)) return 1;
     const double megapixels = double(kWidth) * kHeight / 1e6;
-    auto perMP = [&](double seconds) { return seconds * 1000 / megapixels; };
 
     OpenCvEdges cv32(source, CV_32F), cv64(source, CV_64F);
     OurDerivativePass pass;
@@ -206,12 +255,55 @@ int main(int argc, char** argv) {
     const bool compare = !earlierPlugin.empty();
     if (compare && !Open(earlier, earlierPlugin)) return 1;
 
-    std::printf("Sarnwick on %s enlarged to %d x %d (%.1f MP), 8-bit RGB, default settings\n", photoPath.c_str(),
+    std::printf("Sarnwick on %s enlarged to %d x %d (%.1f MP) with fine grain, 8-bit RGB\n", photoPath.c_str(),
                 kWidth, kHeight, megapixels);
-    std::printf("one thread each: ours computes in double precision; OpenCV %s (threads %d, CPU %s)\n",
+    std::printf("one thread each: ours computes its derivatives in double precision and writes 8-bit RGB; OpenCV %s\n"
+                "computes in float32 (threads %d, CPU %s)\n",
                 CV_VERSION, cv::getNumThreads(), cv::getCPUFeaturesLine().c_str());
-    std::printf("warm-up round, then %d rounds alternating ours and OpenCV; ms per megapixel, min / median;\n"
-                "ratios are medians (ours / OpenCV)\n\n", rounds);
+    std::printf("warm-up round, then %d rounds alternating ours and OpenCV; ms per megapixel, min and median;\n"
+                "ratios ours / OpenCV of the minima and of the medians\n\n", rounds);
+
+    std::vector<Case> cases;
+    if (defaults) cases.push_back({"defaults (thin/soft)", std::nullopt});
+    const char* names[] = {"blurry", "thin/hard", "thin/soft", "chrome", "scribble", "halo", "tangled",
+                           "splotchy", "racetrack", "zero", "antitangled", "checker", "thorny"};
+    for (const int32_t style : styles) cases.push_back({names[style - 1], StyleDescriptor(style)});
+
+    auto perMP = [&](double seconds) { return seconds * 1000 / megapixels; };
+    auto line = [&](const char* what, const Timings& ours, const Timings& peer) {
+        std::printf("  %-30s %8.2f %8.2f | %8.2f %8.2f | %6.2f %6.2f\n", what, perMP(ours.Min()), perMP(ours.Median()),
+                    perMP(peer.Min()), perMP(peer.Median()), ours.Min() / peer.Min(), ours.Median() / peer.Median());
+    };
+    std::printf("  %-30s %17s | %17s | %13s\n", "", "ours", "OpenCV float32", "ours / OpenCV");
+    std::printf("  %-30s %8s %8s | %8s %8s | %6s %6s\n", "", "min", "median", "min", "median", "min", "median");
+    for (const Case& c : cases) {
+        CaseTimings t;
+        bool failed = false;
+        std::vector<qf::bench::Contender> contenders = {
+            {&t.own,
+             [&] {
+                 const RunTimes r = RenderCase(host, source, c, &failed);
+                 t.whole.seconds.push_back(r.whole);
+                 return r.own;
+             }},
+            {&t.peerOwn, [&] { return TimeOnce([&] { cv32.Edges(); }); }},
+            {&t.peerWhole, [&] { return TimeOnce([&] { cv32.EdgesToRgb8(); }); }},
+            {&t.fresh, [&] { return RenderCaseFresh(plugin, source, c, &failed); }}};
+        if (compare)
+            contenders.push_back({&t.earlier, [&] { return RenderCase(earlier, source, c, &failed).own; }});
+        Alternate(rounds, contenders);
+        t.whole.seconds.erase(t.whole.seconds.begin());  // the warm-up's
+        std::printf("%s\n", c.name.c_str());
+        if (failed) {
+            std::printf("  failed\n");
+            continue;
+        }
+        line("own time", t.own, t.peerOwn);
+        line("whole run through the host", t.whole, t.peerWhole);
+        line("whole run on fresh memory", t.fresh, t.peerWhole);
+        if (compare) line("own time, earlier build", t.earlier, t.peerOwn);
+    }
+    std::printf("\nall cores: the render runs on the host's one thread, so there is no all-cores comparison\n\n");
 
     // The derivative pass alone.
     Timings ourPass, ourBaseline, blurSobel64, lumBlurSobel64, blurSobel32;
@@ -226,7 +318,7 @@ int main(int argc, char** argv) {
         std::printf("%-58s %7.2f / %7.2f %9.2f\n", what, perMP(t.Min()), perMP(t.Median()),
                     ourPass.Median() / t.Median());
     };
-    std::printf("%-58s %17s %9s\n", "derivative pass", "ms/MP", "ours / it");
+    std::printf("%-58s %17s %9s\n", "the derivative pass alone", "ms/MP min / med", "ours / it");
     passRow(qf::platform::ProcessorHasAvx2() ? "ours: luminance, smoothing, derivatives (double), AVX2"
                                              : "ours: luminance, smoothing, derivatives (double), SSE2",
             ourPass);
@@ -234,45 +326,8 @@ int main(int argc, char** argv) {
     passRow("OpenCV float64 GaussianBlur + Sobel x, y", blurSobel64);
     passRow("OpenCV float64 luminance + GaussianBlur + Sobel x, y", lumBlurSobel64);
     passRow("OpenCV float32 GaussianBlur + Sobel x, y", blurSobel32);
-    std::printf("(ours covers every tile with its apron: %d x %d smoothing entries per %d x %d output)\n\n",
-                kTileSide - 40, kTileSide - 40, kTileOutput, kTileOutput);
-
-    // Every style, each beside the three OpenCV pipelines.
-    const char* names[] = {"blurry", "thin/hard", "thin/soft", "chrome", "scribble", "halo", "tangled",
-                           "splotchy", "racetrack", "zero", "antitangled", "checker", "thorny"};
-    std::printf("%-12s %17s %8s | %17s %6s | %17s %6s | %17s %6s", "style", "ours ms/MP", "host", "OpenCV f32", "x",
-                "f32 -> RGB8", "x", "OpenCV f64", "x");
-    if (compare) std::printf(" | %17s %6s", "earlier build", "x");
-    std::printf("\n");
-    for (const int32_t style : styles) {
-        const uint32_t code = qf::FourCC("ED00") + uint32_t(style / 10) * 256 + uint32_t(style % 10);
-        Row row;
-        bool failed = false;
-        std::vector<qf::bench::Contender> contenders = {
-            {&row.ours, [&] { return RenderStyle(host, source, code, &failed, &row.host); }},
-            {&row.f32, [&] { return TimeOnce([&] { cv32.Edges(); }); }},
-            {&row.f32Rgb8, [&] { return TimeOnce([&] { cv32.EdgesToRgb8(); }); }},
-            {&row.f64, [&] { return TimeOnce([&] { cv64.Edges(); }); }}};
-        if (compare)
-            contenders.push_back({&row.earlier, [&] { return RenderStyle(earlier, source, code, &failed, nullptr); }});
-        Alternate(rounds, contenders);
-        row.host.seconds.erase(row.host.seconds.begin());  // the warm-up's
-        if (failed) {
-            std::printf("%-12s failed\n", names[style - 1]);
-            continue;
-        }
-        const double m = row.ours.Median();
-        std::printf("%-12s %7.1f / %7.1f %8.1f | %7.2f / %7.2f %6.1f | %7.2f / %7.2f %6.1f | %7.2f / %7.2f %6.1f",
-                    names[style - 1], perMP(row.ours.Min()), perMP(m), perMP(row.host.Median()), perMP(row.f32.Min()),
-                    perMP(row.f32.Median()), m / row.f32.Median(), perMP(row.f32Rgb8.Min()),
-                    perMP(row.f32Rgb8.Median()), m / row.f32Rgb8.Median(), perMP(row.f64.Min()),
-                    perMP(row.f64.Median()), m / row.f64.Median());
-        if (compare)
-            std::printf(" | %7.1f / %7.1f %6.2f", perMP(row.earlier.Min()), perMP(row.earlier.Median()),
-                        m / row.earlier.Median());
-        std::printf("\n");
-    }
-    std::printf("\nhost: the test host's advance-state work per run (median), not counted in ours\n");
+    std::printf("(ours covers every tile with its apron: %d x %d derivative entries per %d x %d output)\n",
+                kTileSide - 80, kTileSide - 80, kTileOutput, kTileOutput);
     qf::host::ClosePlugin(host);
     if (compare) qf::host::ClosePlugin(earlier);
     return 0;

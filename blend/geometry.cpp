@@ -45,11 +45,39 @@ struct CellPoint {
     float x, y;
 };
 
-// Where the contour crosses the edge from corner a to corner b, measured from a.
+// Where the contour crosses the edge from corner a to corner b, measured from a: -da / (db - da) when a lies
+// above b, else 1 - (-db / (da - db)); the operands chosen first, so one division serves either.
 inline float Crossing(float ca, float cb, float da, float db) {
-    if (ca > cb) return -da / (db - da);
-    return 1.0f - (-db / (da - db));
+    const bool down = ca > cb;
+    const float quotient = (down ? -da : -db) / (down ? db - da : da - db);
+    return down ? quotient : 1.0f - quotient;
 }
+
+// The cell's edges: 0 from corner 0 to 1 (top), 1 from 0 to 2 (left), 2 from 1 to 3 (right), 3 from 2 to 3
+// (bottom). The point of a crossing at t along an edge is (along x t + at x, along y t + at y): t itself on the
+// coordinate that runs along the edge, the edge's place on the other. A crossing of no number leaves a point of
+// no number, which no splat takes, whichever coordinate holds it.
+struct CellEdge {
+    int8_t from, to;
+    float alongX, atX, alongY, atY;
+};
+constexpr CellEdge kCellEdges[4] = {
+    {0, 1, 1.0f, 0.0f, 0.0f, 0.0f},
+    {0, 2, 0.0f, 0.0f, 1.0f, 0.0f},
+    {1, 3, 0.0f, 1.0f, 1.0f, 0.0f},
+    {2, 3, 1.0f, 0.0f, 0.0f, 1.0f},
+};
+
+// The segments of each case, as pairs of edges; the saddles 6 and 9 have two, the others one (-1 for none).
+struct CaseSegments {
+    int8_t edges[4];
+};
+constexpr CaseSegments kCaseSegments[16] = {
+    {{-1, -1, -1, -1}}, {{0, 1, -1, -1}}, {{0, 2, -1, -1}}, {{1, 2, -1, -1}},
+    {{3, 1, -1, -1}},   {{0, 3, -1, -1}}, {{0, 2, 3, 1}},   {{3, 2, -1, -1}},
+    {{3, 2, -1, -1}},   {{0, 1, 3, 2}},   {{0, 3, -1, -1}}, {{3, 1, -1, -1}},
+    {{1, 2, -1, -1}},   {{0, 2, -1, -1}}, {{0, 1, -1, -1}}, {{-1, -1, -1, -1}},
+};
 
 }  // namespace
 
@@ -108,31 +136,19 @@ void TraceContourCell(float c0, float c1, float c2, float c3, float threshold, i
                       int32_t oy, ImageBuffer* buffer, int32_t level, int32_t factor) {
     const int32_t caseNumber = ContourCase(c0, c1, c2, c3, threshold);
     if (caseNumber == 0 || caseNumber == 15) return;
-    float d0 = c0 - threshold, d1 = c1 - threshold, d2 = c2 - threshold, d3 = c3 - threshold;
-    // Crossings are only taken on edges whose corners lie on opposite sides, so no divisor is zero.
-    auto p01 = [&] { return CellPoint{Crossing(c0, c1, d0, d1), 0.0f}; };
-    auto p02 = [&] { return CellPoint{0.0f, Crossing(c0, c2, d0, d2)}; };
-    auto p13 = [&] { return CellPoint{1.0f, Crossing(c1, c3, d1, d3)}; };
-    auto p23 = [&] { return CellPoint{Crossing(c2, c3, d2, d3), 1.0f}; };
-    auto segment = [&](CellPoint a, CellPoint b) {
-        SplatSegment(a.x, a.y, b.x, b.y, passedOn, ox, oy, buffer, level, factor);
+    const float c[4] = {c0, c1, c2, c3};
+    const float d[4] = {c0 - threshold, c1 - threshold, c2 - threshold, c3 - threshold};
+    // The segments come from a table rather than a branch on the case, which follows no pattern. Crossings are
+    // only taken on edges whose corners lie on opposite sides, so no divisor is zero.
+    auto point = [&](int32_t edge) {
+        const CellEdge& e = kCellEdges[edge];
+        const float t = Crossing(c[e.from], c[e.to], d[e.from], d[e.to]);
+        return CellPoint{e.alongX * t + e.atX, e.alongY * t + e.atY};
     };
-    switch (caseNumber) {
-        case 1: case 14: segment(p01(), p02()); break;
-        case 2: case 13: segment(p01(), p13()); break;
-        case 3: case 12: segment(p02(), p13()); break;
-        case 4: case 11: segment(p23(), p02()); break;
-        case 5: case 10: segment(p01(), p23()); break;
-        case 7: case 8: segment(p23(), p13()); break;
-        case 6:
-            segment(p01(), p13());
-            segment(p23(), p02());
-            break;
-        case 9:
-            segment(p01(), p02());
-            segment(p23(), p13());
-            break;
-        default: break;
+    const CaseSegments& segments = kCaseSegments[caseNumber];
+    for (int32_t s = 0; s < 4 && segments.edges[s] >= 0; s += 2) {
+        const CellPoint a = point(segments.edges[s]), b = point(segments.edges[s + 1]);
+        SplatSegment(a.x, a.y, b.x, b.y, passedOn, ox, oy, buffer, level, factor);
     }
 }
 

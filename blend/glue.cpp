@@ -1,6 +1,8 @@
 // The per-pixel glue-and-store step and the glue tables.
 #include "blend/glue.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 
 #include "blend/ramps.h"
@@ -107,9 +109,28 @@ inline void StoreFloat(const GluePlan& plan, uint8_t* out, int32_t m, int32_t x,
     }
 }
 
+// The low bytes of count values, in order, sixteen at a time: what storing each as a byte keeps.
+void StoreLowBytes(uint8_t* out, const int32_t* values, int32_t count) {
+    const __m128i low = _mm_set1_epi32(0xFF);
+    auto load = [&](int32_t i) {
+        return _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i)), low);
+    };
+    int32_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i first = _mm_packs_epi32(load(i), load(i + 4));
+        const __m128i second = _mm_packs_epi32(load(i + 8), load(i + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(first, second));
+    }
+    for (; i < count; ++i) out[i] = uint8_t(values[i]);
+}
+
 template <typename Sample, bool kPreview, bool kThree, bool kTransparency>
 void StoreSpan(const GluePlan& plan, const GluePlace& place, const int32_t* e, const int32_t* alpha, int32_t count) {
     uint8_t* out = static_cast<uint8_t*>(place.output);
+    // Packed 8-bit colour pixels take the colours as they lie, three values a pixel.
+    if constexpr (sizeof(Sample) == 1 && !kPreview && kThree && !kTransparency) {
+        if (place.outputColumnBytes == 3) return StoreLowBytes(out, e, 3 * count);
+    }
     MaskRow row{nullptr, 0, -1};
     if constexpr (kPreview) row = MaskRowAt(plan.mask, place.maskY);
     for (int32_t i = 0; i < count; ++i, out += place.outputColumnBytes, e += 3) {
@@ -335,6 +356,11 @@ StoreSpanFunction StoreSpanFor(const GluePlan& plan) {
     const bool preview = plan.target == kTargetPreview;
     return plan.depth == kGlueDepth8 ? IntegerStoreFor<uint8_t>(preview, plan.threeChannel, plan.transparency)
                                      : IntegerStoreFor<uint16_t>(preview, plan.threeChannel, plan.transparency);
+}
+
+bool StoresPackedColourBytes(const GluePlan& plan, int64_t outputColumnBytes) {
+    return plan.depth == kGlueDepth8 && plan.target != kTargetCapture && plan.target != kTargetPreview &&
+           plan.threeChannel && !plan.transparency && outputColumnBytes == 3;
 }
 
 StoreFloatSpanFunction StoreFloatSpanFor(const GluePlan& plan) {

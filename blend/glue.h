@@ -163,6 +163,10 @@ using StoreFloatSpanFunction = void (*)(const GluePlan& plan, const GluePlace& p
                                         const float* alpha, int32_t count);
 // The store of the plan's depth, target, channels and transparency.
 StoreSpanFunction StoreSpanFor(const GluePlan& plan);
+// Whether that store, at these output column bytes, keeps each pixel as the low bytes of its three colour values
+// side by side and nothing else (8-bit colour into the host's output, without transparency): a caller that has
+// the bytes may copy them instead.
+bool StoresPackedColourBytes(const GluePlan& plan, int64_t outputColumnBytes);
 StoreFloatSpanFunction StoreFloatSpanFor(const GluePlan& plan);
 
 // Name of a mode for the dialog and the file keywords; "" outside 1..62.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "dialog/dialog_calls_win32.h"
@@ -117,6 +118,23 @@ UINT_PTR CALLBACK OpenDialogHook(HWND hook, UINT message, WPARAM wParam, LPARAM 
     return 0;
 }
 
+// Keeps the process's current folder for the life of a scope.
+struct CurrentFolderKeep {
+    std::wstring folder;
+    CurrentFolderKeep() {
+        const DWORD size = GetCurrentDirectoryW(0, nullptr);
+        if (size == 0) return;
+        folder.resize(size);
+        const DWORD n = GetCurrentDirectoryW(size, folder.data());
+        folder.resize(n < size ? n : 0);
+    }
+    ~CurrentFolderKeep() {
+        if (!folder.empty()) SetCurrentDirectoryW(folder.c_str());
+    }
+    CurrentFolderKeep(const CurrentFolderKeep&) = delete;
+    CurrentFolderKeep& operator=(const CurrentFolderKeep&) = delete;
+};
+
 // Runs one common file dialog on copies of the caller's buffers, which change only when a file was chosen.
 bool RunFileDialog(bool save, OPENFILENAMEA& record, char* path, char* fileName, char* folder, ResultCode* failure) {
     const CommonDialogEntries& entries = CommonDialogs();
@@ -137,6 +155,9 @@ bool RunFileDialog(bool save, OPENFILENAMEA& record, char* path, char* fileName,
     SetFileDialogBusy(true);
     BOOL chosen;
     {
+        // The current folder is the host's, which may resolve its own relative paths against it: the open
+        // dialog moves it to the folder browsed to even when asked not to, so it is put back.
+        CurrentFolderKeep keep;
         ActivationScope scope;
         chosen = call(&record);
     }
@@ -170,7 +191,7 @@ struct FileDialog {
         record.nFilterIndex = 1;
         record.lpstrTitle = title;
         record.lpstrDefExt = defaultExtension[0] ? defaultExtension : nullptr;
-        record.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_HIDEREADONLY | flags;
+        record.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | flags;
         record.lpfnHook = SaveDialogHook;
     }
 };

@@ -15,6 +15,7 @@ bool TransparencyEditable(const HostFilterRecord* h) { return h->filterCase == 4
 
 bool PlaneOfPixel(int32_t index, int32_t planes) { return index >= 0 && index < planes; }
 
+
 // One delivered rectangle of interleaved pixels: every plane of the image, rows of at least the rectangle's
 // width. A column step, when the host states one, is the pixel's size (the interleaved layout).
 bool DeliveryFits(const Rect16& rect, const void* data, int32_t rowBytes, int32_t columnBytes, int16_t loPlane,
@@ -26,6 +27,12 @@ bool DeliveryFits(const Rect16& rect, const void* data, int32_t rowBytes, int32_
 }
 
 }  // namespace
+
+bool FilterRectInImage(const HostFilterRecord* h) {
+    const Rect16& f = h->filterRect;
+    return f.left >= 0 && f.top >= 0 && f.left <= f.right && f.top <= f.bottom && f.right <= h->imageSize.h &&
+           f.bottom <= h->imageSize.v;
+}
 
 const HostImageFormat* FindHostImageFormat(int16_t imageMode) {
     for (const HostImageFormat& f : kFormats) {
@@ -39,6 +46,7 @@ ResultCode CheckHostRecord(const HostFilterRecord* h) {
     if (format == nullptr) return kResultCannotRun;
     if (h->depth != 0 && h->depth != format->depth) return kResultCannotRun;
     if (h->planes < format->colourPlanes) return kResultCannotRun;
+    if (!FilterRectInImage(h)) return kResultCannotRun;
     // The transparency value is stored at its index inside the pixel, after the colour.
     if (TransparencyEditable(h)) {
         if (h->planes < format->colourPlanes + 1) return kResultCannotRun;

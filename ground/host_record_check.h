@@ -18,8 +18,13 @@ struct HostImageFormat {
 // The format of the record's image mode; null for a mode the framework does not render.
 const HostImageFormat* FindHostImageFormat(int16_t imageMode);
 
-// kResultOk when the image mode is one the framework renders and the depth, the plane count and, for the
-// editable-transparency cases, the transparency plane agree with it; else kResultCannotRun.
+// The filter rectangle lies inside the image (it may be empty, never inverted). Every request the framework
+// makes lies inside the filter rectangle, so all of them, and the selection mask's, then lie inside the image.
+bool FilterRectInImage(const HostFilterRecord* host);
+
+// kResultOk when the image mode is one the framework renders, the depth, the plane count and, for the
+// editable-transparency cases, the transparency plane agree with it, and the filter rectangle (possibly
+// empty, never inverted) lies inside the image; else kResultCannotRun.
 ResultCode CheckHostRecord(const HostFilterRecord* host);
 
 // CheckHostRecord, and for each rectangle the host delivered (input, output, mask): the data are there, the

@@ -85,9 +85,10 @@ struct TerminologyEvent {
     uint32_t eventCode;
 };
 
-// What a read does with a value from outside (descriptor or settings file): take it as recorded (an unknown
-// enumeration code gives 0), or keep every word inside its row (an integer is limited to the range, an
-// unknown code leaves the word as it was).
+// What a read does with a value from outside (descriptor or settings file): take it as recorded, or keep
+// every word inside its row (an integer is limited to the range). Either way a descriptor's unknown
+// enumeration code, or an item of another type, leaves the word as it was; a settings file's enumeration
+// value outside its list reads as 0 when taken as recorded.
 enum class ReadPolicy : uint8_t { AsRecorded, LimitToRanges };
 
 struct ParameterTable {

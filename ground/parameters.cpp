@@ -36,15 +36,13 @@ void ReadValue(ReadDescriptorProcs* procs, PIReadDescriptor token, const Paramet
             break;
         }
         case ScriptKind::Enumerated: {
+            // An item of another type, or a code outside the list, keeps the word: a value without a code
+            // could be neither rendered as meant nor recorded for a replay.
             uint32_t code = 0;
-            const OSErr got = procs->getEnumeratedProc(token, &code);
-            if (!limit) {
-                EnumCodeToValue(table.enumerations, row.termType, code, word);
-            } else {
-                // A code outside the list keeps the word rather than giving a value no render can use.
-                int32_t value = 0;
-                if (got == 0 && EnumCodeToValue(table.enumerations, row.termType, code, &value)) *word = value;
-            }
+            int32_t value = 0;
+            if (procs->getEnumeratedProc(token, &code) == 0 &&
+                EnumCodeToValue(table.enumerations, row.termType, code, &value))
+                *word = value;
             break;
         }
         case ScriptKind::NotScripted: break;
@@ -97,6 +95,10 @@ void WriteDescriptorParameters(FilterGlobals* g, const ParameterTable& table, PI
             case ScriptKind::Enumerated: {
                 uint32_t code = 0;
                 ValueToEnumCode(table.enumerations, value, row.termType, &code);
+                // A word outside its list has no code a host could replay: its factory value is recorded. The
+                // glue is the one such word the readers leave (a settings file's unknown glue reads as 0), and
+                // the glue step renders it as that very value, "normal".
+                if (code == kNoEnumCode) ValueToEnumCode(table.enumerations, row.factory, row.termType, &code);
                 procs->putEnumeratedProc(token, row.key, row.termType, code);
                 break;
             }

@@ -42,58 +42,59 @@ int32_t HandleGetSize(HandleProcs* procs, Handle h) {
 
 namespace {
 
-// The globals made without a handle suite, in a list of global-heap nodes. Freed by the destructor, which runs
-// when the module is unloaded: after that no call can reach them.
-struct HeldGlobals {
+// The handles made without a handle suite for the host to keep (the globals and the parameter block), in a list
+// of global-heap nodes. Freed by the destructor, which runs when the module is unloaded: after that no call can
+// reach them.
+struct HeldHandle {
     Handle handle;
-    HeldGlobals* next;
+    HeldHandle* next;
 };
 
-struct ModuleGlobals {
-    HeldGlobals* first = nullptr;
-    ~ModuleGlobals() { Free(); }
+struct ModuleHandles {
+    HeldHandle* first = nullptr;
+    ~ModuleHandles() { Free(); }
     void Free() {
         while (first) {
-            HeldGlobals* next = first->next;
+            HeldHandle* next = first->next;
             FreeMemHandle(reinterpret_cast<MemHandle>(first->handle));
             FreeLockedBlock(first);
             first = next;
         }
     }
-    HeldGlobals** Find(Handle h) {
-        HeldGlobals** link = &first;
+    HeldHandle** Find(Handle h) {
+        HeldHandle** link = &first;
         while (*link && (*link)->handle != h) link = &(*link)->next;
         return link;
     }
 };
 
-ModuleGlobals& HeldGlobalsList() {
-    static ModuleGlobals held;
+ModuleHandles& HeldHandles() {
+    static ModuleHandles held;
     return held;
 }
 
 }  // namespace
 
-Handle NewGlobalsHandle(HandleProcs* procs, int32_t size) {
+Handle NewHeldHandle(HandleProcs* procs, int32_t size) {
     if (HandleProcsUsable(procs)) return HandleNew(procs, size);
     // A handle made is a handle held: without its node there is no handle.
-    auto* node = static_cast<HeldGlobals*>(NewLockedBlock(sizeof(HeldGlobals)));
+    auto* node = static_cast<HeldHandle*>(NewLockedBlock(sizeof(HeldHandle)));
     if (!node) return nullptr;
     node->handle = HandleNew(nullptr, size);
     if (!node->handle) {
         FreeLockedBlock(node);
         return nullptr;
     }
-    ModuleGlobals& held = HeldGlobalsList();
+    ModuleHandles& held = HeldHandles();
     node->next = held.first;
     held.first = node;
     return node->handle;
 }
 
-void DisposeGlobalsHandle(HandleProcs* procs, Handle h) {
+void DisposeHeldHandle(HandleProcs* procs, Handle h) {
     if (!h) return;
-    HeldGlobals** link = HeldGlobalsList().Find(h);
-    if (HeldGlobals* node = *link) {
+    HeldHandle** link = HeldHandles().Find(h);
+    if (HeldHandle* node = *link) {
         *link = node->next;
         FreeLockedBlock(node);
         HandleDispose(nullptr, h);
@@ -102,17 +103,17 @@ void DisposeGlobalsHandle(HandleProcs* procs, Handle h) {
     if (HandleProcsUsable(procs)) HandleDispose(procs, h);
 }
 
-bool GlobalsHandleKnown(HandleProcs* procs, Handle h) {
+bool HeldHandleKnown(HandleProcs* procs, Handle h) {
     if (!h) return false;
-    return HandleProcsUsable(procs) || *HeldGlobalsList().Find(h) != nullptr;
+    return HandleProcsUsable(procs) || *HeldHandles().Find(h) != nullptr;
 }
 
-int32_t ModuleGlobalsCount() {
+int32_t ModuleHeldHandleCount() {
     int32_t n = 0;
-    for (HeldGlobals* node = HeldGlobalsList().first; node; node = node->next) ++n;
+    for (HeldHandle* node = HeldHandles().first; node; node = node->next) ++n;
     return n;
 }
 
-void FreeModuleGlobals() { HeldGlobalsList().Free(); }
+void FreeModuleHeldHandles() { HeldHandles().Free(); }
 
 }  // namespace qf

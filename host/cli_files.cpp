@@ -87,6 +87,11 @@ bool CreateOutputFile(const std::string& path, OutputFile* out, std::string* err
         *error = PrintablePath(path) + ": is not a regular file, so it is not replaced";
         return false;
     }
+    // Renaming over a file needs only the folder's permission; a file its owner made read-only stays.
+    if (fs::exists(existing) && IsReadOnlyFile(target)) {
+        *error = PrintablePath(path) + ": is read-only, so it is not replaced";
+        return false;
+    }
     std::random_device device;
     std::mt19937_64 random((uint64_t(device()) << 32) ^ uint64_t(device()) ^
                            uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));

@@ -28,7 +28,8 @@ struct OutputFile {
     std::string failure;  // why the first failed write failed; empty while all went well
 };
 
-// Refuses a folder or a device; a link is followed, so the file it names is the one replaced.
+// Refuses a folder, a device or a read-only file; a link is followed, so the file it names is the one
+// replaced.
 bool CreateOutputFile(const std::string& path, OutputFile* out, std::string* error);
 // False once any write has failed; later writes are not attempted.
 bool WriteOutput(OutputFile* file, const void* bytes, size_t count);
@@ -46,6 +47,8 @@ FILE* OpenRegularFile(const std::string& path, uint64_t* size, std::string* reas
 // Creates `path` for binary writing only when no file of that name exists (then *exists is set). The
 // new file takes the permissions of `like` where the system has them and `like` exists.
 FILE* CreateNewFile(const std::string& path, const std::string& like, bool* exists, std::string* reason);
+// Whether an existing file may not be written: no write permission for anyone, or none for this process.
+bool IsReadOnlyFile(const std::string& path);
 // Renames `from` to `to`, replacing a file at `to` in one step.
 bool RenameOver(const std::string& from, const std::string& to, std::string* reason);
 // The system's text for the last failed C library call.

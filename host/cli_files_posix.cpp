@@ -57,6 +57,14 @@ FILE* CreateNewFile(const std::string& path, const std::string& like, bool* exis
     return stream;
 }
 
+bool IsReadOnlyFile(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return false;
+    // The permission bits first: a process of the superuser may write any file.
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+    return access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
+}
+
 bool RenameOver(const std::string& from, const std::string& to, std::string* reason) {
     if (rename(from.c_str(), to.c_str()) == 0) return true;
     *reason = LastErrorText();

@@ -18,6 +18,8 @@ namespace {
 constexpr int32_t kLargestSide = 32767;  // the filter record's sizes are 16-bit
 // Larger than any image of the allowed sides needs, in either format.
 constexpr uint64_t kImageFileLimit = uint64_t(16) << 30;
+// The most bytes deflate makes of one: a run of 258-byte copies, each in two bits.
+constexpr uint64_t kDeflateLargestRatio = 1032;
 // Written for speed, at deflate's fastest level with the Up filter: on 12-megapixel images this made
 // writing several times quicker than the filters' renders take. 16-bit samples use run-length deflate
 // as well: the noisy low bytes of a 16-bit photograph make the usual match search three times slower,
@@ -91,6 +93,15 @@ bool DecodePng(PngJob* job) {
     if (fileWidth > uint32_t(kLargestSide) || fileHeight > uint32_t(kLargestSide)) {
         job->message = "image sides must be 1.." + std::to_string(kLargestSide) + ", not " +
                        std::to_string(fileWidth) + " x " + std::to_string(fileHeight);
+        return false;
+    }
+    // Deflate packs at most 1032 bytes into one, so a file far smaller than its image cannot hold it: its size
+    // is refused before the document is made for it.
+    const uint64_t pixelBytes = uint64_t(fileWidth) * fileHeight * png_get_channels(png, info) *
+                                png_get_bit_depth(png, info) / 8;
+    if (pixelBytes / kDeflateLargestRatio > job->input->size) {
+        job->message = "its " + std::to_string(job->input->size) + " bytes cannot hold the " +
+                       std::to_string(fileWidth) + " x " + std::to_string(fileHeight) + " pixels it declares";
         return false;
     }
     const int colourType = png_get_color_type(png, info);

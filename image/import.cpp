@@ -7,7 +7,9 @@
 
 #include "ground/host_samples.h"
 #include "ground/rects.h"
+#include "image/import_lanes.h"
 #include "image/pixel_address.h"
+#include "platform/processor.h"
 
 namespace qf {
 
@@ -76,7 +78,27 @@ template <typename Sample, bool kColour, bool kAlpha>
 void CopyPixels(const uint8_t* p, int32_t pixelBytes, int32_t alphaOffset, int32_t count, Sample* __restrict target,
                 Sample full) {
     constexpr int32_t kBytes = int32_t(sizeof(Sample));
-    for (int32_t i = 0; i < count; ++i, p += pixelBytes, target += 4) {
+    int32_t i = 0;
+    if constexpr (kBytes == 1 && kColour && !kAlpha) {
+        // Packed red, green, blue bytes: eight pixels a step where the processor has AVX2, then each pixel's
+        // four bytes from one load with the fourth made full. The last pixel's load would reach past the row, so
+        // it goes the long way.
+        if (pixelBytes == 3) {
+            if (platform::ProcessorHasAvx2()) {
+                i = WidenRgbPixelsAvx2(p, count, reinterpret_cast<uint8_t*>(target), uint8_t(full));
+                p += 3 * int64_t(i);
+                target += 4 * int64_t(i);
+            }
+            const uint32_t alpha = uint32_t(full) << 24;
+            for (; i + 1 < count; ++i, p += 3, target += 4) {
+                uint32_t pixel;
+                std::memcpy(&pixel, p, 4);
+                pixel = (pixel & 0x00FFFFFFu) | alpha;
+                std::memcpy(target, &pixel, 4);
+            }
+        }
+    }
+    for (; i < count; ++i, p += pixelBytes, target += 4) {
         target[0] = LoadSample<Sample>(p);
         target[1] = LoadSample<Sample>(p + (kColour ? kBytes : 0));
         target[2] = LoadSample<Sample>(p + (kColour ? 2 * kBytes : 0));

@@ -18,6 +18,7 @@ enum class OpenMode {
 
 enum class SeekFrom { Start, Current, End };
 
+// Regular files only: a folder, pipe or device (a link to one included) is never opened, nor waited for.
 FileHandle OpenFile(const char* path, OpenMode mode);
 bool CloseFile(FileHandle file);
 // Bytes transferred, or -1 on failure; a short count is not an error here.

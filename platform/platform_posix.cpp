@@ -16,17 +16,22 @@ namespace qf::platform {
 
 FileHandle OpenFile(const char* path, OpenMode mode) {
     if (!path || !*path) return kNoFile;
+    // Only regular files: a pipe would block the open or the reads, and a device never ends. Such a name is
+    // not opened at all; one that changes in between is opened without blocking and refused all the same.
+    struct stat st;
+    if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode)) return kNoFile;
     int flags = O_RDONLY;
     if (mode == OpenMode::ReadWrite) flags = O_RDWR;
     if (mode == OpenMode::Write) flags = O_RDWR | O_CREAT;
     if (mode == OpenMode::CreateNew) flags = O_RDWR | O_CREAT | O_EXCL;
-    int fd = ::open(path, flags | O_CLOEXEC, 0644);
+    int fd = ::open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     if (fd < 0) return kNoFile;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return kNoFile;
     }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
     return fd;
 }
 

@@ -25,6 +25,12 @@ FileHandle OpenFile(const char* path, OpenMode mode) {
     if (mode == OpenMode::CreateNew) disposition = CREATE_NEW;
     HANDLE h = CreateFileA(path, access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return kNoFile;
+    // A device's name ("NUL", "COM1", "\\.\...") opens the device, whose reads never end or wait; only
+    // files on a disk are files here.
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        return kNoFile;
+    }
     return reinterpret_cast<FileHandle>(h);
 }
 

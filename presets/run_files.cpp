@@ -42,16 +42,26 @@ ResultCode SaveCachedSettings(FilterGlobals* g) {
 void LoadMemoryDotMap(FilterGlobals* g) {
     if (!g->work) return;
     FileSpec spec;
-    FileHandle f;
-    if (RunFileSpec(kMapSuffix, &spec) != kResultOk || OpenFileSpec(&spec, &f, 0) != kResultOk) return;
-    // The whole map is read before any flag is taken: a short or unreadable map leaves the flags as they were.
-    int32_t version;  // not checked
+    if (RunFileSpec(kMapSuffix, &spec) != kResultOk || !platform::FileExists(spec.path)) return;
+    // The version (not checked), then the flags as far as the map can be read. A slot that a map cut short or
+    // unreadable does not reach is in use when its dot's file is there: the map saved at the end of the run
+    // then loses none of the user's dots.
     int32_t flags[kMemoryDotCount];
-    ResultCode r = ReadInt32BE(&version, f);
-    for (int i = 0; i < kMemoryDotCount && r == kResultOk; ++i) r = ReadInt32BE(&flags[i], f);
-    platform::CloseFile(f);
-    if (r != kResultOk) return;
-    for (int i = 0; i < kMemoryDotCount; ++i) g->work->memoryDots.inUse[i] = uint32_t(flags[i]);
+    int32_t known = 0;
+    FileHandle f;
+    if (OpenFileSpec(&spec, &f, 0) == kResultOk) {
+        int32_t version;
+        if (ReadInt32BE(&version, f) == kResultOk) {
+            while (known < kMemoryDotCount && ReadInt32BE(&flags[known], f) == kResultOk) ++known;
+        }
+        platform::CloseFile(f);
+    }
+    uint32_t* inUse = g->work->memoryDots.inUse;
+    for (int32_t i = 0; i < known; ++i) inUse[i] = uint32_t(flags[i]);
+    for (int32_t i = known; i < kMemoryDotCount; ++i) {
+        FileSpec dot;
+        if (MemoryDotFileSpec(&dot, i) == kResultOk && platform::FileExists(dot.path)) inUse[i] = 1;
+    }
 }
 
 bool SaveMemoryDotMap(FilterGlobals* g) {

@@ -15,7 +15,8 @@ constexpr int32_t kScratchMemoryDot = 25;  // the slot exports and re-saves park
 
 ResultCode LoadCachedSettings(FilterGlobals* g);
 ResultCode SaveCachedSettings(FilterGlobals* g);
-// The map: the version, then the 25 in-use flags. A map that cannot be read whole leaves the flags.
+// The map: the version, then the 25 in-use flags. Without a map the flags stay as they are. A map that
+// cannot be read whole gives the flags it holds; each slot beyond them is in use when its dot's file exists.
 void LoadMemoryDotMap(FilterGlobals* g);
 // Written whole or not at all; false when it was not written.
 bool SaveMemoryDotMap(FilterGlobals* g);

@@ -66,6 +66,10 @@ int16_t ReadSettingsStream(FilterGlobals* g, const FileSpec* spec, int16_t mode,
     FileHandle file = platform::kNoFile;
     ResultCode r = OpenFileSpec(spec, &file, 0);
     if (r != kResultOk) return r;
+    if (platform::FileSize(file) > kSettingsFileLimit) {
+        platform::CloseFile(file);
+        return kResultFileNotOpened;
+    }
     if (mode != 0 && mode != 1) {
         platform::CloseFile(file);
         return kResultOk;

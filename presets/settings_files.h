@@ -18,17 +18,21 @@ enum : ResultCode {
                                   // does not fit the file
 };
 
+// Far above the largest layout (the words, an older 128 x 128 thumbnail and a thumbnail block); a larger
+// file is no settings file and is not read at all.
+constexpr int64_t kSettingsFileLimit = int64_t(1) << 20;
+
 // The words of the table and the thumbnail block (128 x 128, quality 80) to the open file; the first failed
 // write is the result.
 int16_t WriteSettingsStream(FilterGlobals* g, FileRef file, const ParameterTable& table);
 // Mode 0 reads the parameters and the thumbnail, 1 only the thumbnail (the words are read
 // and dropped), 2 opens the file and stores nothing. *thumbnailRead becomes 1 when a thumbnail was taken.
-// 99 when the file cannot be opened. A file of a later version is read as one of this version, and bytes
-// after its layout are ignored. A file that is cut short, runs on past its layout (of this version or an
-// earlier one), holds a count that does not fit it or a thumbnail that cannot be decoded gives
-// kResultDamagedSettings, and then the parameter block (settings name included), the thumbnail and its size
-// pair are exactly as they were; -108 likewise when memory runs out. Stored words are taken as the descriptor
-// reader takes recorded values.
+// 99 when the file cannot be opened, is not a regular file or is larger than kSettingsFileLimit: all count
+// as missing. A file of a later version is read as one of this version, and bytes after its layout are
+// ignored. A file that is cut short, runs on past its layout (of this version or an earlier one), holds a
+// count that does not fit it or a thumbnail that cannot be decoded gives kResultDamagedSettings, and then the
+// parameter block (settings name included), the thumbnail and its size pair are exactly as they were; -108
+// likewise when memory runs out. Stored words are taken as the descriptor reader takes recorded values.
 int16_t ReadSettingsStream(FilterGlobals* g, const FileSpec* spec, int16_t mode, uint8_t* thumbnailRead,
                            const ParameterTable& table);
 

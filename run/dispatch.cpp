@@ -14,7 +14,7 @@ namespace {
 // The host's data slot holds no globals yet: it is 0, or (without a handle suite) a value this module did not
 // make since it was loaded.
 bool SlotEmpty(HandleProcs* procs, intptr_t data) {
-    return data == 0 || !GlobalsHandleKnown(procs, reinterpret_cast<Handle>(data));
+    return data == 0 || !HeldHandleKnown(procs, reinterpret_cast<Handle>(data));
 }
 
 }  // namespace
@@ -22,11 +22,11 @@ bool SlotEmpty(HandleProcs* procs, intptr_t data) {
 FilterGlobals* AcquireInstanceGlobals(int16_t* result, HostFilterRecord* record, HandleProcs* procs, int32_t size,
                                       intptr_t* data) {
     const bool isNew = SlotEmpty(procs, *data);
-    Handle h = isNew ? NewGlobalsHandle(procs, size) : reinterpret_cast<Handle>(*data);
+    Handle h = isNew ? NewHeldHandle(procs, size) : reinterpret_cast<Handle>(*data);
     if (!h) return nullptr;
     auto* g = reinterpret_cast<FilterGlobals*>(HandleLock(procs, h, true));
     if (!g) {
-        if (isNew) DisposeGlobalsHandle(procs, h);
+        if (isNew) DisposeHeldHandle(procs, h);
         return nullptr;
     }
     if (isNew) std::memset(g, 0, size_t(size));

@@ -59,10 +59,10 @@ void ClearGlobals(FilterGlobals* g) {
 void EnsureParameterBlock(FilterGlobals* g) {
     HostFilterRecord* h = g->host;
     if (h->parameters) return;
-    h->parameters = HandleNew(h->handleProcs, int32_t(sizeof(FilterParameters)));
+    h->parameters = NewHeldHandle(h->handleProcs, int32_t(sizeof(FilterParameters)));
     if (!h->parameters || !*h->parameters) {
         // A handle without a block is of no use and would stay with the host for ever.
-        if (h->parameters) HandleDispose(h->handleProcs, h->parameters);
+        if (h->parameters) DisposeHeldHandle(h->handleProcs, h->parameters);
         h->parameters = nullptr;
         Result(g) = kResultOutOfMemory;
         return;
@@ -96,6 +96,11 @@ void OnPrepareSelector(FilterGlobals* g) {
     RequestBufferSpace(h, 0);
     EnsureParameterBlock(g);
     if (Result(g) != 0) return;
+    // A rectangle past the image would size every buffer and render for pixels that are not there.
+    if (!FilterRectInImage(h)) {
+        Result(g) = kResultCannotRun;
+        return;
+    }
     g->filterRectAtPrepare = h->filterRect;
     SetWorkingRect(g, &h->filterRect, 1);
     ComputeRowBufferSizes(g);
@@ -234,6 +239,14 @@ void OnStartSelector(FilterGlobals* g) {
         return;
     }
     ReadFilterDescriptor(g);
+    // An empty selection leaves nothing to filter, which is no error: the run ends here without its dialog,
+    // nothing asked for or changed, and Finish records what was read.
+    if (RectIsEmpty(&h->filterRect)) {
+        Word(g, kWordShowDialog) = 0;
+        EndRun(g);
+        ClearImageRects(g);
+        return;
+    }
     if (Word(g, kWordShowDialog)) {
         StoreUndoSlot(g, true);
         RunMainDialog(g, DialogRenders{RenderPreview, RenderExportLayer});

@@ -52,113 +52,59 @@ int32_t ScribbleFactor(double g, double f, int32_t gain) {
 
 namespace {
 
-// The dots of two neighbouring pixels (derivative entries p and p + 1), each worked out as ThinSoftDot works
-// out one, the lanes of a vector holding the two: the dot value, whether the pixel is a crest along its
-// gradient (TestCrest), and what the splat takes.
-struct ThinSoftDots {
-    int32_t value[2];
-    bool crest[2];
-    float d1[2], d2[2], gx[2], gy[2], flip[2];
-};
-
-inline __m128d Absolute(__m128d v) { return _mm_andnot_pd(_mm_set1_pd(-0.0), v); }
-
-void ThinSoftDotPair(const double* magnitude, const double* dx, const double* dy, int64_t p, int64_t row, double gain,
-                     double k, ThinSoftDots* out) {
-    auto M = [&](int i, int j) { return _mm_loadu_pd(magnitude + p + j * row + i); };
-    const __m128d zero = _mm_setzero_pd();
-    const __m128d gx = dx ? _mm_loadu_pd(dx + p) : zero;
-    const __m128d gy = dy ? _mm_loadu_pd(dy + p) : zero;
-    const __m128d m = M(0, 0);
-    // value = dot < 256 ? trunc(dot) : 255; a dot of no number is not below 256.
-    // k is 1 or 128: its reciprocal multiplies exactly as k divides.
-    const __m128d dot = _mm_mul_pd(_mm_mul_pd(m, _mm_set1_pd(gain)), _mm_set1_pd(1.0 / k));
-    const __m128d below = _mm_cmplt_pd(dot, _mm_set1_pd(256.0));
-    alignas(16) double dots[2];
-    _mm_store_pd(dots, SelectLanes(below, dot, zero));
-    const int32_t belowMask = _mm_movemask_pd(below);
-    for (int l = 0; l < 2; ++l) out->value[l] = (belowMask >> l) & 1 ? int32_t(dots[l]) : 255;
-    // TestCrest: which of the four cases, then t, p and q from the case's neighbours and coefficients.
-    const __m128d sameSign = _mm_cmpgt_pd(_mm_mul_pd(gx, gy), zero);
-    const __m128d steep = _mm_cmpgt_pd(Absolute(gy), Absolute(gx));
-    const __m128d big = SelectLanes(steep, gy, gx);
-    const __m128d small = SelectLanes(steep, gx, gy);
-    const __m128d coefficient =
-        SelectLanes(sameSign, _mm_sub_pd(big, small), _mm_xor_pd(_mm_add_pd(gy, gx), _mm_set1_pd(-0.0)));
-    const __m128d pA = SelectLanes(sameSign, M(1, 1), M(1, -1));
-    const __m128d qA = SelectLanes(sameSign, M(-1, -1), M(-1, 1));
-    const __m128d pB = SelectLanes(steep, SelectLanes(sameSign, M(0, 1), M(0, -1)), M(1, 0));
-    const __m128d qB = SelectLanes(steep, SelectLanes(sameSign, M(0, -1), M(0, 1)), M(-1, 0));
-    const __m128d t = Absolute(_mm_mul_pd(big, m));
-    const __m128 pf = _mm_cvtpd_ps(Absolute(_mm_add_pd(_mm_mul_pd(small, pA), _mm_mul_pd(coefficient, pB))));
-    const __m128 qf = _mm_cvtpd_ps(Absolute(_mm_add_pd(_mm_mul_pd(small, qA), _mm_mul_pd(coefficient, qB))));
-    const __m128 d1 = _mm_cvtpd_ps(_mm_sub_pd(t, _mm_cvtps_pd(pf)));
-    const __m128 d2 = _mm_cvtpd_ps(_mm_sub_pd(t, _mm_cvtps_pd(qf)));
-    const __m128 fzero = _mm_setzero_ps();
-    const __m128 near = _mm_set1_ps(-0.001f);
-    const __m128 crest = _mm_or_ps(_mm_and_ps(_mm_cmpge_ps(d1, fzero), _mm_cmpgt_ps(d2, near)),
-                                   _mm_and_ps(_mm_cmpgt_ps(d1, near), _mm_cmpge_ps(d2, fzero)));
-    const int32_t crestMask = _mm_movemask_ps(crest);
-    const __m128 gxf = _mm_cvtpd_ps(gx);
-    const __m128 gyf = _mm_cvtpd_ps(gy);
-    alignas(16) float d1s[4], d2s[4], gxs[4], gys[4];
-    _mm_store_ps(d1s, d1);
-    _mm_store_ps(d2s, d2);
-    _mm_store_ps(gxs, gxf);
-    _mm_store_ps(gys, gyf);
-    const int32_t steepMask = _mm_movemask_pd(steep), sameMask = _mm_movemask_pd(sameSign);
-    for (int l = 0; l < 2; ++l) {
-        out->crest[l] = (crestMask >> l) & 1;
-        out->d1[l] = d1s[l];
-        out->d2[l] = d2s[l];
-        out->gx[l] = gxs[l];
-        out->gy[l] = gys[l];
-        // The flip takes gy in case A, gx in cases B and D, -gy in case C.
-        const bool isSteep = (steepMask >> l) & 1, isSame = (sameMask >> l) & 1;
-        out->flip[l] = !isSteep ? gxs[l] : (isSame ? gys[l] : -gys[l]);
+// The placed dots into the canvas in pixel order; a block that leaves the canvas or its piece of memory is
+// splatted pixel by pixel. The dots that draw are listed first, so the deposit takes no branch that the pattern
+// of crests decides.
+void DepositDots(const DotSplats& splats, const ThinSoftDots& dots, int32_t count, ImageBuffer* canvas) {
+    int32_t drawing[kEdgeSpanPixels];
+    int32_t n = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        drawing[n] = i;
+        n += splats.draws[i];
     }
-}
-
-// The same for one pixel, into lane 0.
-void ThinSoftDot(const double* magnitude, const double* dx, const double* dy, int64_t p, int64_t row, double gain,
-                 double k, ThinSoftDots* out) {
-    const MagnitudeWindow w = GatherWindow(magnitude, dx, dy, p, row);
-    const double dot = w.mag[1][1] * gain / k;
-    out->value[0] = dot < 256.0 ? int32_t(dot) : 255;
-    const CrestTest c = TestCrest(w);
-    const float pf = float(c.p);
-    const float qf = float(c.q);
-    out->d1[0] = float(c.t - double(pf));
-    out->d2[0] = float(c.t - double(qf));
-    out->crest[0] = (out->d1[0] >= 0.0f && out->d2[0] > -0.001f) || (out->d1[0] > -0.001f && out->d2[0] >= 0.0f);
-    out->gx[0] = float(w.gx);
-    out->gy[0] = float(w.gy);
-    out->flip[0] = c.which == 0 ? out->gy[0] : (c.which == 1 ? out->gx[0] : (c.which == 2 ? -out->gy[0] : out->gx[0]));
+    const bool blocks = detail::LevelUsable(canvas, 0, 1);
+    for (int32_t d = 0; d < n; ++d) {
+        const int32_t i = drawing[d];
+        const int32_t ix = splats.ix[i], iy = splats.iy[i];
+        int64_t stride = 0;
+        uint8_t* block = blocks && ix >= 0 && iy >= 0 && ix < canvas->lastX[0] && iy < canvas->lastY[0]
+                             ? BlockAt<uint8_t>(canvas, 0, ix, iy, 2, 2, &stride)
+                             : nullptr;
+        if (block == nullptr) {
+            SplatBilinear(splats.x[i], splats.y[i], canvas, 0, float(dots.value[i]));
+            continue;
+        }
+        uint8_t* pixels[4] = {block, block + 1, block + stride, block + stride + 1};
+        for (int32_t k = 0; k < 4; ++k) *pixels[k] = uint8_t(std::max<int32_t>(*pixels[k], splats.share[k][i]));
+    }
 }
 
 }  // namespace
 
 void DrawThinSoftEdges(const EdgeTilePlan& plan) {
     if (plan.rows < 1 || plan.columns < 1 || plan.canvas == nullptr) return;
-    const double* dx = plan.dx;
-    const double* dy = plan.dy;
+    const EdgeSpanSteps& steps = SpanStepsOf(plan);
     const int64_t row = plan.planeRow;
     const double k = double(plan.depthFactor);
     const double gain = double(plan.gain);
     const double* magnitude = edge_frame::TileMagnitudes(plan, double(plan.samplingFactor));
+    ThinSoftDots dots;
+    DotSplats splats;
     for (int32_t y = 0; y < plan.rows; ++y) {
-        const int64_t base = int64_t(y + 1) * row + 1;
-        for (int32_t x = 0; x < plan.columns; x += 2) {
-            ThinSoftDots dots;
-            const int lanes = plan.columns - x < 2 ? 1 : 2;
-            if (lanes == 2) ThinSoftDotPair(magnitude, dx, dy, base + x, row, gain, k, &dots);
-            else ThinSoftDot(magnitude, dx, dy, base + x, row, gain, k, &dots);
-            for (int l = 0; l < lanes; ++l) {
-                // A zero dot changes nothing on the canvas.
-                if (dots.value[l] <= 0 || !dots.crest[l]) continue;
-                SplatAlongGradient(x + l + plan.tileLeft, y + plan.tileTop, plan.canvas, 0, float(dots.value[l]),
-                                   dots.d1[l], dots.d2[l], dots.gx[l], dots.gy[l], dots.flip[l]);
+        for (int32_t x0 = 0; x0 < plan.columns; x0 += kEdgeSpanPixels) {
+            const int32_t count = std::min(plan.columns - x0, kEdgeSpanPixels);
+            const int64_t p = int64_t(y + 1) * row + 1 + x0;
+            const double* m = magnitude + p;
+            const double* dx = plan.dx ? plan.dx + p : nullptr;
+            const double* dy = plan.dy ? plan.dy + p : nullptr;
+            int32_t i = steps.thinSoftDots(m, dx, dy, row, count, gain, k, &dots);
+            for (; i < count; ++i) ThinSoftDot(m, dx, dy, i, row, gain, k, &dots);
+            for (; i % 8 != 0; ++i) {
+                dots.value[i] = 0;
+                dots.d1[i] = dots.d2[i] = dots.gx[i] = dots.gy[i] = dots.flip[i] = 0.0f;
             }
+            steps.placeDots(dots, i, x0 + plan.tileLeft, y + plan.tileTop, &splats);
+            DepositDots(splats, dots, count, plan.canvas);
         }
     }
 }
@@ -169,35 +115,6 @@ void TurnGradientCornersSse2(const double* H, const double* V, const int64_t* q,
 }
 
 namespace {
-
-// The factors of count pixels from entry p0 on, as ScribbleFactor gives each from the pixel's magnitude; two
-// pixels side by side in the lanes of a vector. A factor of no number converts as the processor converts it.
-void ScribbleFactors(const double* H, const double* V, int64_t p0, int32_t count, double f, int32_t gain,
-                     int32_t* out) {
-    const __m128d zero = _mm_setzero_pd();
-    const __m128d top = _mm_set1_pd(300.0);
-    int32_t i = 0;
-    for (; i + 2 <= count; i += 2) {
-        const __m128d h = H ? _mm_loadu_pd(H + p0 + i) : zero;
-        const __m128d v = V ? _mm_loadu_pd(V + p0 + i) : zero;
-        __m128d u = _mm_mul_pd(_mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(h, h), _mm_mul_pd(v, v))), _mm_set1_pd(f));
-        // u < 0 ? 0 : (u > 300 ? 300 : u), a NaN kept
-        u = _mm_andnot_pd(_mm_cmplt_pd(u, zero), u);
-        const __m128d over = _mm_cmpgt_pd(u, top);
-        u = _mm_or_pd(_mm_and_pd(over, top), _mm_andnot_pd(over, u));
-        const __m128d t = _mm_sub_pd(top, u);
-        const __m128d shaped = _mm_sub_pd(top, _mm_div_pd(_mm_mul_pd(t, t), top));
-        const __m128d sum = _mm_add_pd(_mm_mul_pd(_mm_add_pd(shaped, _mm_set1_pd(20.0)), _mm_set1_pd(double(gain))),
-                                       _mm_set1_pd(double((100 - gain) * 255)));
-        const __m128i factor = _mm_cvttpd_epi32(_mm_div_pd(sum, _mm_set1_pd(100.0)));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), factor);
-    }
-    for (; i < count; ++i) {
-        const double h = H ? H[p0 + i] : 0.0;
-        const double v = V ? V[p0 + i] : 0.0;
-        out[i] = ScribbleFactor(std::sqrt(h * h + v * v), f, gain);
-    }
-}
 
 // marks[x] = 0xff where cells[x] > 0, else 0, for x in [0, count).
 void MarkDrawingCells(const int32_t* cells, int32_t count, uint8_t* marks) {
@@ -255,9 +172,14 @@ void DrawScribbleCells(const EdgeTilePlan& plan, TurnCorners turnCorners, const 
     int8_t* sector = reinterpret_cast<int8_t*>(plan.scratch[1]);
     int32_t* factor = reinterpret_cast<int32_t*>(plan.scratch[1] + (entryCount + 7) / 8);
     uint8_t* draws = reinterpret_cast<uint8_t*>(factor + int64_t(rows) * columns);
+    const EdgeSpanSteps& steps = SpanStepsOf(plan);
     auto factorRow = [&](int32_t y) {
         int32_t* cells = factor + int64_t(y) * columns;
-        ScribbleFactors(H, V, int64_t(y + 1) * row + 1, columns, f, plan.gain, cells);
+        const int64_t p = int64_t(y + 1) * row + 1;
+        const double* h = H ? H + p : nullptr;
+        const double* v = V ? V + p : nullptr;
+        for (int32_t x = steps.scribbleFactors(h, v, columns, f, plan.gain, cells); x < columns; ++x)
+            cells[x] = ScribbleFactor(std::sqrt((h ? h[x] * h[x] : 0.0) + (v ? v[x] * v[x] : 0.0)), f, plan.gain);
         MarkDrawingCells(cells, columns, draws + int64_t(y) * columns);
     };
     // The corners of plane row r: cell row y reads plane rows y + 1 and y + 2.
@@ -270,9 +192,13 @@ void DrawScribbleCells(const EdgeTilePlan& plan, TurnCorners turnCorners, const 
         }
         const int64_t base = int64_t(r) * row + 1;
         int32_t waiting = 0;
-        for (int32_t x = 0; x <= columns; ++x) {
-            pending[waiting] = base + x;
-            waiting += needed[x] & 1;
+        if (std::memchr(needed, 0, size_t(columns) + 1) == nullptr) {  // every entry, as in most rows of a photograph
+            for (; waiting <= columns; ++waiting) pending[waiting] = base + waiting;
+        } else {
+            for (int32_t x = 0; x <= columns; ++x) {
+                pending[waiting] = base + x;
+                waiting += needed[x] & 1;
+            }
         }
         if (waiting % 2) pending[waiting] = pending[waiting - 1];  // one more lane: the last entry again
         turnCorners(pending, waiting + waiting % 2, turn, corner, sector);
@@ -283,22 +209,37 @@ void DrawScribbleCells(const EdgeTilePlan& plan, TurnCorners turnCorners, const 
     for (int32_t i = 0; i < 4; ++i) o[i] = entries.row[i] * row + entries.column[i];
     factorRow(0);
     cornerRow(1);
+    float levels[kEdgeSpanPixels];
+    int32_t drawing[kEdgeSpanPixels];
     for (int32_t y = 0; y < rows; ++y) {
         if (y + 1 < rows) factorRow(y + 1);
         cornerRow(y + 2);
         const int32_t* cells = factor + int64_t(y) * columns;
         const int64_t base = int64_t(y + 1) * row + 1;
-        for (int32_t x = 0; x < columns; ++x) {
-            if (cells[x] <= 0) continue;  // a negative or zero factor draws nothing
-            const int64_t p = base + x;
-            const int32_t lowest =
-                std::min({2, int32_t(sector[p + o[0]]), int32_t(sector[p + o[1]]), int32_t(sector[p + o[2]]),
-                          int32_t(sector[p + o[3]])});
-            const float c[4] = {corner[p + o[0]], corner[p + o[1]], corner[p + o[2]], corner[p + o[3]]};
-            const int32_t contour = ContourCase(c[0], c[1], c[2], c[3], thresholds[lowest]);
-            if (contour == 0 || contour == 15) continue;  // no contour crosses the cell
-            TraceContourCell(c[0], c[1], c[2], c[3], thresholds[lowest], 0, x + plan.tileLeft, y + plan.tileTop,
-                             plan.canvas, 0, cells[x]);
+        for (int32_t x0 = 0; x0 < columns; x0 += kEdgeSpanPixels) {
+            const int32_t count = std::min(columns - x0, kEdgeSpanPixels);
+            const int64_t p0 = base + x0;
+            int32_t listed = 0;
+            for (int32_t i = steps.scribbleCells(corner + p0, sector + p0, o, cells + x0, count, thresholds, levels,
+                                                 drawing, &listed);
+                 i < count; ++i) {
+                if (cells[x0 + i] <= 0) continue;  // a negative or zero factor draws nothing
+                const int64_t p = p0 + i;
+                const int32_t lowest =
+                    std::min({2, int32_t(sector[p + o[0]]), int32_t(sector[p + o[1]]), int32_t(sector[p + o[2]]),
+                              int32_t(sector[p + o[3]])});
+                levels[i] = thresholds[lowest];
+                const int32_t contour =
+                    ContourCase(corner[p + o[0]], corner[p + o[1]], corner[p + o[2]], corner[p + o[3]], levels[i]);
+                drawing[listed] = i;
+                listed += contour != 0 && contour != 15;  // a contour crosses the cell
+            }
+            for (int32_t d = 0; d < listed; ++d) {
+                const int32_t i = drawing[d];
+                const int64_t p = p0 + i;
+                TraceContourCell(corner[p + o[0]], corner[p + o[1]], corner[p + o[2]], corner[p + o[3]], levels[i], 0,
+                                 x0 + i + plan.tileLeft, y + plan.tileTop, plan.canvas, 0, cells[x0 + i]);
+            }
         }
     }
 }
@@ -346,7 +287,18 @@ void ReadCanvasSpan(const ImageBuffer* canvas, int32_t x, int32_t y, int32_t cou
         int32_t run;
         const uint8_t* row = RunAt<const uint8_t>(canvas, 0, x, y, &run);
         if (run >= count) {
-            for (int32_t i = 0; i < count; ++i) out[i] = row[i];
+            int32_t i = 0;
+            const __m128i zero = _mm_setzero_si128();
+            for (; i + 16 <= count; i += 16) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+                const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
+                __m128i* to = reinterpret_cast<__m128i*>(out + i);
+                _mm_storeu_si128(to, _mm_unpacklo_epi16(low, zero));
+                _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low, zero));
+                _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(high, zero));
+                _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(high, zero));
+            }
+            for (; i < count; ++i) out[i] = row[i];
             return;
         }
     }
@@ -356,19 +308,24 @@ void ReadCanvasSpan(const ImageBuffer* canvas, int32_t x, int32_t y, int32_t cou
 }  // namespace
 
 void CompositeCanvasTile(const EdgeTilePlan& plan) {
-    // The flip replaces the tone curve here, so the frame's own flip stays off.
-    EdgeTilePlan unflipped = plan;
-    unflipped.flip = false;
+    // The flip replaces the tone curve here, so the frame's own flip stays off. At 8 bits the tone (or the flip)
+    // goes into the finish's table, and the canvas bytes are the edge values.
+    EdgeTilePlan composite = plan;
+    composite.flip = false;
+    uint8_t reversed[256];
+    for (int32_t v = 0; v < 256; ++v) reversed[v] = uint8_t(255 - v);
     const bool flip = plan.flip;
+    composite.valueMap8 = flip ? reversed : kCanvasToneCurve;
     const bool eightBit = plan.eightBit;
     const ImageBuffer* canvas = plan.canvas;
     const int32_t left = plan.tileLeft, top = plan.tileTop;
-    edge_frame::RunSpanFrame(unflipped, [=](int32_t x0, int32_t y, int64_t, const uint8_t*, int32_t, int32_t count,
+    edge_frame::RunSpanFrame(composite, [=](int32_t x0, int32_t y, int64_t, const uint8_t*, int32_t, int32_t count,
                                             int32_t* v) {
         ReadCanvasSpan(canvas, x0 + left, y + top, count, v);
+        if (eightBit) return;
         for (int32_t i = 0; i < count; ++i) {
             const int32_t tone = flip ? 255 - v[i] : kCanvasToneCurve[v[i]];
-            v[i] = eightBit ? tone : (tone == 255 ? 32768 : 128 * tone + tone / 2);
+            v[i] = tone == 255 ? 32768 : 128 * tone + tone / 2;
         }
     });
 }

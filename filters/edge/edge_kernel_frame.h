@@ -5,7 +5,10 @@
 // Private to the edge filter's kernel files.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstdint>
+#include <cstring>
 
 #include "blend/glue.h"
 #include "blend/ramps.h"
@@ -15,28 +18,37 @@
 namespace qf::edge_frame {
 
 // Pixels per span: a row is finished, glued and stored in spans of this many.
-constexpr int32_t kSpan = 256;
+constexpr int32_t kSpan = kEdgeSpanPixels;
 
-// The finished effect of every 8-bit edge value, made once per tile: the flip, the ramp and the spill.
-inline void FinishTable8(const EdgeTilePlan& plan, int32_t table[256][3]) {
+// The finished effect of every 8-bit edge value, made once per tile: the plan's value map, the flip, the ramp
+// and the spill; each entry padded to four values, so one vector move copies it.
+inline void FinishTable8(const EdgeTilePlan& plan, int32_t table[256][4]) {
+    int32_t spilled[256][3];
     for (int32_t v = 0; v < 256; ++v) {
-        const uint8_t* entry = plan.ramp->entries[plan.flip ? 255 - v : v];
-        for (int32_t k = 0; k < 3; ++k) table[v][k] = entry[k];
+        const int32_t mapped = plan.valueMap8 ? plan.valueMap8[v] : v;
+        const uint8_t* entry = plan.ramp->entries[plan.flip ? 255 - mapped : mapped];
+        for (int32_t k = 0; k < 3; ++k) spilled[v][k] = entry[k];
     }
-    plan.spill(&table[0][0], 256, 255);
+    plan.spill(&spilled[0][0], 256, 255);
+    for (int32_t v = 0; v < 256; ++v) {
+        for (int32_t k = 0; k < 3; ++k) table[v][k] = spilled[v][k];
+        table[v][3] = 0;
+    }
 }
 
 // The finish of a span of edge values v (0..255) of tile pixels px (red, green, blue, alpha bytes): the
-// finished effect into e, the pixel's own alpha into a.
-inline void Finish8(const int32_t (*table)[3], const int32_t* v, const uint8_t* px, int32_t count, int32_t* e,
+// finished effect into e (three values a pixel, with room for one value more at the end), the pixel's own alpha
+// into a.
+inline void Finish8(const int32_t (*table)[4], const int32_t* v, const uint8_t* px, int32_t count, int32_t* e,
                     int32_t* a) {
-    for (int32_t i = 0; i < count; ++i, px += 4, e += 3) {
-        const int32_t* finished = table[v[i]];
-        e[0] = finished[0];
-        e[1] = finished[1];
-        e[2] = finished[2];
-        a[i] = px[3];
-    }
+    for (int32_t i = 0; i < count; ++i)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(e + 3 * i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(table[v[i]])));
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(a + i),
+                         _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px + 4 * i)), 24));
+    for (; i < count; ++i) a[i] = px[4 * i + 3];
 }
 
 // The same for edge values 0..32768 of four 16-bit values a pixel. The pixel keeps its own transparency, as at
@@ -102,14 +114,43 @@ inline GluePlace SpanPlace(const EdgeTilePlan& plan, int32_t x0, int32_t y) {
     return place;
 }
 
+// The rows of an 8-bit output rectangle whose store keeps packed colour bytes and whose glue leaves the effect as
+// it is: each edge value's finished bytes copied straight to the output, four at a time but for the row's last
+// pixel, whose fourth byte would lie past it.
+template <typename SpanStep>
+void RunPackedRows(const EdgeTilePlan& plan, const int32_t (*finished)[4], SpanStep step) {
+    uint8_t bytes[256][4];
+    for (int32_t v = 0; v < 256; ++v)
+        for (int32_t k = 0; k < 4; ++k) bytes[v][k] = uint8_t(finished[v][k]);
+    int32_t v[kSpan];
+    for (int32_t y = 0; y < plan.rows; ++y) {
+        const uint8_t* tileRow =
+            plan.tilePixels + int64_t(y + kEdgeApron) * plan.tileRowBytes + int64_t(kEdgeApron) * plan.tilePixelBytes;
+        const int64_t planeBase = int64_t(y + 1) * plan.planeRow + 1;
+        uint8_t* out = plan.output + int64_t(y) * plan.outputRowBytes;
+        for (int32_t x0 = 0; x0 < plan.columns; x0 += kSpan) {
+            const int32_t n = plan.columns - x0 < kSpan ? plan.columns - x0 : kSpan;
+            step(x0, y, planeBase + x0, tileRow + int64_t(x0) * 4, 4, n, v);
+            uint8_t* o = out + int64_t(x0) * 3;
+            const int32_t whole = x0 + n == plan.columns ? n - 1 : n;
+            for (int32_t i = 0; i < whole; ++i) std::memcpy(o + 3 * i, bytes[v[i]], 4);
+            if (whole < n) std::memcpy(o + 3 * (n - 1), bytes[v[n - 1]], 3);
+        }
+    }
+}
+
 // The rows of the output rectangle at one pixel format: each row in spans, the step first for the whole span,
 // then the finish, the glue and the store the plan chose.
 template <int32_t kPixelBytes, typename SpanStep>
 void RunRows(const EdgeTilePlan& plan, SpanStep step) {
-    int32_t v[kSpan], e[3 * kSpan], s[3 * kSpan], a[kSpan];
+    int32_t v[kSpan], e[3 * kSpan + 1], s[3 * kSpan], a[kSpan];
     float ef[3 * kSpan], af[kSpan];
-    int32_t finished8[256][3];
-    if constexpr (kPixelBytes == 4) FinishTable8(plan, finished8);
+    int32_t finished8[256][4];
+    if constexpr (kPixelBytes == 4) {
+        FinishTable8(plan, finished8);
+        if (plan.output && !plan.glueSpan && StoresPackedColourBytes(plan.glue, plan.outputColumnBytes))
+            return RunPackedRows(plan, finished8, step);
+    }
     const int32_t pixelBytes = plan.floatData ? plan.tilePixelBytes : kPixelBytes;
     for (int32_t y = 0; y < plan.rows; ++y) {
         const uint8_t* tileRow =

@@ -14,6 +14,10 @@ namespace qf {
 // The tile's input sits inside an apron of this many pixels on every side: the output pixel (x, y) of a tile
 // is its tile pixel (x + 41, y + 41), and its derivative entry ((y + 1) x planeRow + x + 1).
 constexpr int32_t kEdgeApron = 41;
+// Pixels of a row a kernel steps, finishes and stores at a time.
+constexpr int32_t kEdgeSpanPixels = 256;
+
+struct EdgeSpanSteps;
 
 // Everything a kernel reads, fixed for one tile: values and pointers only. The pixel loops test nothing that
 // cannot change inside the tile; where the pixels go (glue and store) is chosen once, here.
@@ -44,6 +48,8 @@ struct EdgeTilePlan {
     const uint8_t* chromeProfile;  // 361 entries (chrome)
     bool removeNoise;              // chrome
     int32_t rotation;              // scribble
+    const EdgeSpanSteps* steps;    // the span steps of the processor's instruction set; null: chosen here
+    const uint8_t* valueMap8;      // 8-bit data: each edge value's stand-in before the finish; null: itself
     // Where the finished pixels go.
     GluePlan glue;
     uint8_t* output;            // host output at the output rectangle's top-left (targets 0 and 1)
@@ -156,6 +162,29 @@ inline int32_t ThinHardValue(const MagnitudeWindow& w, int32_t gain, int32_t max
     return TruncateToMaximum(w.mag[1][1] * double(gain), maximum);
 }
 
+// What thin/soft draws from a span of pixels: each pixel's dot value, the margins d1 = t - p and d2 = t - q of
+// its crest test (t in double, p and q held as floats), its gradient and the splat's flip argument.
+struct ThinSoftDots {
+    int32_t value[kEdgeSpanPixels];
+    float d1[kEdgeSpanPixels], d2[kEdgeSpanPixels], gx[kEdgeSpanPixels], gy[kEdgeSpanPixels], flip[kEdgeSpanPixels];
+};
+// Pixel i of the span whose first derivative entry the pointers point at; k is the depth factor.
+inline void ThinSoftDot(const double* magnitude, const double* dx, const double* dy, int32_t i, int64_t row,
+                        double gain, double k, ThinSoftDots* out) {
+    const MagnitudeWindow w = GatherWindow(magnitude, dx, dy, i, row);
+    const double dot = w.mag[1][1] * gain / k;
+    out->value[i] = dot < 256.0 ? int32_t(dot) : 255;
+    const CrestTest c = TestCrest(w);
+    out->d1[i] = float(c.t - double(float(c.p)));
+    out->d2[i] = float(c.t - double(float(c.q)));
+    out->gx[i] = float(w.gx);
+    out->gy[i] = float(w.gy);
+    out->flip[i] = c.which == 0 ? out->gy[i] : (c.which == 2 ? -out->gy[i] : out->gx[i]);
+}
+
+// The seven-variant kernel's variants, in the order of their edge styles.
+enum PatternVariant : int32_t { kTangled, kSplotchy, kRacetrack, kZero, kAntitangled, kChecker, kThorny };
+
 // The seven-variant kernel's per-call values.
 struct PatternFactors {
     int32_t variant;  // 0 tangled .. 6 thorny
@@ -176,9 +205,9 @@ struct PatternEntries {
 };
 int32_t PatternValue(const PatternEntries& e, const PatternFactors& f);
 // PatternValue of count neighbouring pixels from derivative entry p0 on (planes of row entries a row; an
-// absent plane is null), several pixels at a time.
-void PatternValues(const PatternFactors& f, const double* H, const double* V, int64_t p0, int64_t row, int32_t count,
-                   int32_t* out);
+// absent plane is null), by the given span steps.
+void PatternValues(const EdgeSpanSteps& steps, const PatternFactors& f, const double* H, const double* V, int64_t p0,
+                   int64_t row, int32_t count, int32_t* out);
 
 // --- Chrome. ---
 constexpr int32_t kChromeProfileSize = 361;
@@ -208,8 +237,9 @@ inline int32_t ChromeIndex(double angle, int32_t s) {
     return int32_t(k);
 }
 
-// ChromeIndex(atan2(Y[i], X[i]), s) of count gradients, two at a time.
-void ChromeIndices(const double* X, const double* Y, int32_t count, int32_t s, int32_t* index);
+// ChromeIndex(atan2(Y[i], X[i]), s) of count gradients, by the given span steps.
+void ChromeIndices(const EdgeSpanSteps& steps, const double* X, const double* Y, int32_t count, int32_t s,
+                   int32_t* index);
 
 // --- Canvas styles. ---
 int32_t AngleToSector(double angle);
@@ -224,6 +254,58 @@ void TurnGradientCornersAvx2(const double* H, const double* V, const int64_t* q,
 // The scribble splat factor of a cell from its corner-0 magnitude g and the magnitude factor f.
 int32_t ScribbleFactor(double g, double f, int32_t gain);
 extern const uint8_t kCanvasToneCurve[256];
+
+// Where thin/soft's dots land, worked out as SplatAlongGradient and SplatBilinear work them out: whether each
+// draws (a crest with a value above 0, a gradient of some length, a point the splat takes), its point, the
+// top-left pixel of its 2 x 2 block and the four shares truncated (a share lies in 0..255, so the larger of the
+// share and a canvas byte truncates to the larger of the truncated share and the byte).
+struct DotSplats {
+    int32_t draws[kEdgeSpanPixels];
+    float x[kEdgeSpanPixels], y[kEdgeSpanPixels];
+    int32_t ix[kEdgeSpanPixels], iy[kEdgeSpanPixels];
+    int32_t share[4][kEdgeSpanPixels];
+};
+
+// --- Span steps: the style steps of count neighbouring pixels, each the value its one-pixel step gives. The
+// plane pointers point at the span's first derivative entry (an absent plane is null; magnitudes as
+// TileMagnitudes makes them), row is the planes' row length. Each takes the whole vectors of the span and returns
+// how many pixels they hold; the caller takes the rest with the one-pixel step. One set per instruction set, the
+// same values from each: SSE2 runs on every x86-64 processor, AVX2 only where platform::ProcessorHasAvx2(). ---
+struct EdgeSpanSteps {
+    int32_t (*blurry)(const double* dx, const double* dy, int32_t count, double scale, int32_t maximum, int32_t* v);
+    // luminance: each pixel's HaloLuminance, as a double.
+    int32_t (*halo)(const double* dx, const double* dy, const double* luminance, int32_t count, HaloFactors f,
+                    int32_t maximum, int32_t* v);
+    int32_t (*thinHard)(const double* magnitude, const double* dx, const double* dy, int64_t row, int32_t count,
+                        int32_t gain, int32_t maximum, int32_t* v);
+    int32_t (*thinSoftDots)(const double* magnitude, const double* dx, const double* dy, int64_t row, int32_t count,
+                            double gain, double k, ThinSoftDots* out);
+    // The splats of count dots of the pixels from canvas point (x0, y), count a multiple of 8 (the caller pads
+    // the dots with zeros); every dot, not only whole vectors.
+    void (*placeDots)(const ThinSoftDots& dots, int32_t count, int32_t x0, int32_t y, DotSplats* out);
+    // Chrome's profile positions, ChromeIndex(ChromeAngle(...), s) of each pixel, from both planes.
+    int32_t (*chrome)(const double* dx, const double* dy, int64_t row, int32_t count, bool removeNoise, int32_t s,
+                      int32_t* index);
+    // PatternValue of each pixel (H and V, either absent, at the span's first entry).
+    int32_t (*pattern)(const PatternFactors& f, const double* H, const double* V, int64_t row, int32_t count,
+                       int32_t* out);
+    // ScribbleFactor of each pixel's magnitude, with the magnitude factor f.
+    int32_t (*scribbleFactors)(const double* H, const double* V, int32_t count, double f, int32_t gain, int32_t* out);
+    // Scribble's cells of a row that draw: from the first cell's corner entries on (corner i at offset[i] from
+    // the cell's own entry), each cell's contour level (the start of the sector above its lowest corner's, from
+    // thresholds) into level, and the cells of a factor above 0 that a contour crosses appended in order to
+    // drawing, counted in *listed.
+    int32_t (*scribbleCells)(const float* corner, const int8_t* sector, const int64_t offset[4], const int32_t* factor,
+                             int32_t count, const float thresholds[3], float* level, int32_t* drawing,
+                             int32_t* listed);
+};
+extern const EdgeSpanSteps kEdgeSpanStepsSse2;
+extern const EdgeSpanSteps kEdgeSpanStepsAvx2;
+// The widest set the processor runs.
+const EdgeSpanSteps& ChosenEdgeSpanSteps();
+inline const EdgeSpanSteps& SpanStepsOf(const EdgeTilePlan& plan) {
+    return plan.steps ? *plan.steps : ChosenEdgeSpanSteps();
+}
 
 // --- Kernel entries: each renders (or draws) every pixel of the tile's output rectangle. ---
 void RenderBlurryEdges(const EdgeTilePlan& plan);

@@ -65,6 +65,8 @@ EdgeTilePlan MakeTilePlan(const EdgeRender& r, const TileUnit& unit, const doubl
     plan.glueSpan = GlueSpanFor(unit.glue.depth, unit.glue.glueMode);
     plan.store = StoreSpanFor(unit.glue);
     plan.storeFloat = StoreFloatSpanFor(unit.glue);
+    plan.steps = r.steps;
+    plan.valueMap8 = nullptr;
     return plan;
 }
 
@@ -169,6 +171,7 @@ void PlanEdgeRender(FilterGlobals* g, const EdgeRenderSettings& s, ImageBuffer* 
     const HostFilterRecord* h = g->host;
     r->settings = s;
     r->kernel = &EdgeStyleKernelOf(s.style);
+    r->steps = &ChosenEdgeSpanSteps();
     BuildGaussianTables(EdgeSigma(s.smoothing), &r->gaussian);
     r->channel = kLuminanceChannel;
     if (s.source >= 1 && s.source <= 3) r->channel = uint16_t(s.source - 1);

@@ -25,6 +25,7 @@ const EdgeStyleKernel& EdgeStyleKernelOf(EdgeStyle style);
 struct EdgeRender {
     EdgeRenderSettings settings;
     const EdgeStyleKernel* kernel;
+    const EdgeSpanSteps* steps;  // the processor's instruction set
     GaussianTables gaussian;
     uint16_t channel;  // the derivative pass's source channel, or luminance
     int32_t gain;

@@ -8,6 +8,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
@@ -117,138 +118,212 @@ void ReadSamples(const SampleReader<Sample>& s, int64_t x, int64_t y, int32_t co
     }
 }
 
-// The smoothing walks the tile in strips of columns and keeps, for the strip, a ring of sample rows that
-// covers every row the current plane row reaches, each row as wide as the strip plus the reach on both
-// sides. A sample (the luminance above all) is then computed once per strip instead of once per tap. The
-// ring has a fixed size (about 30 KB of stack), whatever the tile side and sigma, so the pass takes no
-// memory of its own from the host.
-constexpr int32_t kMaxReach = kMaxGaussianTaps - 2;
-constexpr int32_t kStripColumns = 64;
-constexpr int32_t kRingRows = 2 * kMaxReach + 1;
-constexpr int32_t kRingColumns = kStripColumns + 2 * kMaxReach;
+// The pass walks the tile in strips of output columns and, in each strip, down the rows once: a ring of
+// sample rows feeds the vertical smoothing of two rows at a time, which the horizontal derivative of those rows
+// reads at once, and the horizontal smoothing of each row, kept in a ring as deep as the derivative's reach,
+// which the vertical derivative reads, again two rows at a time. Only the smoothed entries a derivative reads
+// are made, and the rings stay small enough for the processor's nearest caches. They live in the smoothing
+// planes, which the kernels then take as scratch, so the pass takes no memory of its own.
+constexpr int32_t kMaxStripColumns = 136;
 
-// One plane row of both smoothings over `width` columns. rows[reach + k] is the sample row k rows below the
-// plane row (k from -reach to reach), each pointing at the strip's first column. Every entry is a running
-// double that starts from its first term and adds the later terms in increasing k.
-template <typename Lanes>
-void SmoothRow(const GaussianTables& t, int32_t reach, const double* const* rows, int32_t width,
-               double* __restrict vertical, double* __restrict horizontal) {
+// The symmetric filters of the pass. Each entry is a running sum: the smoothing starts from W[0] times the centre
+// and adds W[k] times the sum of the two entries k away; the derivative starts from 0 and adds W[k] times the
+// nearer one's difference from the farther (above minus below, left minus right), in increasing k, the same in
+// every lane and in the scalar tail. The vector loops take the taps two at a time, so the loop's own steps weigh
+// less against the sums.
+template <typename Lanes, bool kSmoothing>
+[[gnu::always_inline]] inline typename Lanes::Vector Pair(typename Lanes::Vector a, typename Lanes::Vector b) {
+    return kSmoothing ? Lanes::Add(a, b) : Lanes::Sub(a, b);
+}
+template <typename Lanes, bool kSmoothing>
+[[gnu::always_inline]] inline typename Lanes::Vector Start(const double* W, const double* centre) {
+    return kSmoothing ? Lanes::Mul(Lanes::Broadcast(W[0]), Lanes::Load(centre)) : Lanes::Broadcast(0.0);
+}
+template <bool kSmoothing>
+inline double PairOf(double a, double b) { return kSmoothing ? a + b : a - b; }
+template <bool kSmoothing>
+inline double StartOf(const double* W, double centre) { return kSmoothing ? W[0] * centre : 0.0; }
+
+// One row of a vertical filter over `width` columns: rows[reach + k] is the row k rows below (k from -reach to
+// reach).
+template <typename Lanes, bool kSmoothing>
+void VerticalRow(const double* W, int32_t reach, const double* const* rows, int32_t width, double* __restrict out) {
     using V = typename Lanes::Vector;
     constexpr int32_t n = Lanes::kCount;
     const double* centre = rows[reach];
-    const V g0 = Lanes::Broadcast(t.G[0]);
     int32_t c = 0;
     for (; c + 2 * n <= width; c += 2 * n) {
-        V v0 = Lanes::Mul(g0, Lanes::Load(centre + c));
-        V v1 = Lanes::Mul(g0, Lanes::Load(centre + c + n));
-        V h0 = v0, h1 = v1;
-        for (int32_t k = 1; k <= reach; ++k) {
-            const V w = Lanes::Broadcast(t.G[k]);
+        V v0 = Start<Lanes, kSmoothing>(W, centre + c), v1 = Start<Lanes, kSmoothing>(W, centre + c + n);
+        auto tap = [&](int32_t k) {
+            const V w = Lanes::Broadcast(W[k]);
             const double* above = rows[reach - k] + c;
             const double* below = rows[reach + k] + c;
-            v0 = Lanes::Add(v0, Lanes::Mul(w, Lanes::Add(Lanes::Load(above), Lanes::Load(below))));
-            v1 = Lanes::Add(v1, Lanes::Mul(w, Lanes::Add(Lanes::Load(above + n), Lanes::Load(below + n))));
-            const double* left = centre + c - k;
-            const double* right = centre + c + k;
-            h0 = Lanes::Add(h0, Lanes::Mul(w, Lanes::Add(Lanes::Load(left), Lanes::Load(right))));
-            h1 = Lanes::Add(h1, Lanes::Mul(w, Lanes::Add(Lanes::Load(left + n), Lanes::Load(right + n))));
+            v0 = Lanes::Add(v0, Lanes::Mul(w, Pair<Lanes, kSmoothing>(Lanes::Load(above), Lanes::Load(below))));
+            v1 = Lanes::Add(v1, Lanes::Mul(w, Pair<Lanes, kSmoothing>(Lanes::Load(above + n), Lanes::Load(below + n))));
+        };
+        int32_t k = 1;
+        for (; k + 1 <= reach; k += 2) {
+            tap(k);
+            tap(k + 1);
         }
-        Lanes::Store(vertical + c, v0);
-        Lanes::Store(vertical + c + n, v1);
-        Lanes::Store(horizontal + c, h0);
-        Lanes::Store(horizontal + c + n, h1);
+        if (k <= reach) tap(k);
+        Lanes::Store(out + c, v0);
+        Lanes::Store(out + c + n, v1);
     }
     for (; c < width; ++c) {
-        double v = t.G[0] * centre[c];
-        double h = v;
-        for (int32_t k = 1; k <= reach; ++k) {
-            v += t.G[k] * (rows[reach - k][c] + rows[reach + k][c]);
-            h += t.G[k] * (centre[c - k] + centre[c + k]);
-        }
-        vertical[c] = v;
-        horizontal[c] = h;
+        double v = StartOf<kSmoothing>(W, centre[c]);
+        for (int32_t k = 1; k <= reach; ++k) v += W[k] * PairOf<kSmoothing>(rows[reach - k][c], rows[reach + k][c]);
+        out[c] = v;
     }
 }
 
-template <typename Lanes, typename Sample>
-void SmoothStrip(const SampleReader<Sample>& s, const GaussianTables& t, const DerivativePlanes& planes,
-                 int64_t n1, int64_t firstColumn, int32_t width, double (*ring)[kRingColumns]) {
-    const int32_t reach = t.taps - 2;
-    const int32_t window = 2 * reach + 1;
-    const int32_t span = width + 2 * reach;
-    const int64_t left = 20 + firstColumn - reach;
-    // rows[i] holds the sample row i - reach rows from the current plane row, from the strip's first
-    // column on; the ring rows turn over by one slot per plane row.
-    double* slots[kRingRows];
-    const double* rows[kRingRows];
-    for (int32_t i = 0; i < window; ++i) slots[i] = ring[i];
-    for (int32_t i = 0; i + 1 < window; ++i) ReadSamples<Lanes>(s, left, 20 - reach + i, span, slots[i]);
-    for (int64_t r = 0; r < n1; ++r) {
-        ReadSamples<Lanes>(s, left, 20 + r + reach, span, slots[window - 1]);
-        for (int32_t i = 0; i < window; ++i) rows[i] = slots[i] + reach;
-        SmoothRow<Lanes>(t, reach, rows, width, planes.verticalSmoothing + r * n1 + firstColumn,
-                         planes.horizontalSmoothing + r * n1 + firstColumn);
-        double* oldest = slots[0];
-        for (int32_t i = 0; i + 1 < window; ++i) slots[i] = slots[i + 1];
-        slots[window - 1] = oldest;
-    }
-}
-
-// One row of both derivatives over n2 columns, from the smoothing rows at the same place (V: vertical
-// smoothing, H: horizontal smoothing, n1 entries a row). Each entry starts from 0 and adds the terms in
-// increasing k.
-template <typename Lanes>
-void DeriveRow(const GaussianTables& t, const double* V, const double* H, int64_t n1, int64_t n2,
-               double* __restrict dx, double* __restrict dy) {
-    using Vec = typename Lanes::Vector;
+// One row of a horizontal filter over `width` columns of the row `centre`, which reaches `reach` entries further
+// on either side.
+template <typename Lanes, bool kSmoothing>
+void HorizontalRow(const double* W, int32_t reach, const double* centre, int32_t width, double* __restrict out) {
+    using V = typename Lanes::Vector;
     constexpr int32_t n = Lanes::kCount;
-    const int32_t last = t.taps - 1;
-    int64_t c = 0;
-    for (; c + 2 * n <= n2; c += 2 * n) {
-        Vec x0 = Lanes::Broadcast(0.0), x1 = x0, y0 = x0, y1 = x0;
-        for (int32_t k = 1; k <= last; ++k) {
-            const Vec w = Lanes::Broadcast(t.D[k]);
-            const double* before = V + c - k;
-            const double* after = V + c + k;
-            x0 = Lanes::Add(x0, Lanes::Mul(w, Lanes::Sub(Lanes::Load(before), Lanes::Load(after))));
-            x1 = Lanes::Add(x1, Lanes::Mul(w, Lanes::Sub(Lanes::Load(before + n), Lanes::Load(after + n))));
-            const double* above = H + c - k * n1;
-            const double* below = H + c + k * n1;
-            y0 = Lanes::Add(y0, Lanes::Mul(w, Lanes::Sub(Lanes::Load(above), Lanes::Load(below))));
-            y1 = Lanes::Add(y1, Lanes::Mul(w, Lanes::Sub(Lanes::Load(above + n), Lanes::Load(below + n))));
+    int32_t c = 0;
+    for (; c + 2 * n <= width; c += 2 * n) {
+        V h0 = Start<Lanes, kSmoothing>(W, centre + c), h1 = Start<Lanes, kSmoothing>(W, centre + c + n);
+        auto tap = [&](int32_t k) {
+            const V w = Lanes::Broadcast(W[k]);
+            const double* left = centre + c - k;
+            const double* right = centre + c + k;
+            h0 = Lanes::Add(h0, Lanes::Mul(w, Pair<Lanes, kSmoothing>(Lanes::Load(left), Lanes::Load(right))));
+            h1 = Lanes::Add(h1, Lanes::Mul(w, Pair<Lanes, kSmoothing>(Lanes::Load(left + n), Lanes::Load(right + n))));
+        };
+        int32_t k = 1;
+        for (; k + 1 <= reach; k += 2) {
+            tap(k);
+            tap(k + 1);
         }
-        Lanes::Store(dx + c, x0);
-        Lanes::Store(dx + c + n, x1);
-        Lanes::Store(dy + c, y0);
-        Lanes::Store(dy + c + n, y1);
+        if (k <= reach) tap(k);
+        Lanes::Store(out + c, h0);
+        Lanes::Store(out + c + n, h1);
     }
-    for (; c < n2; ++c) {
-        double x = 0.0, y = 0.0;
-        for (int32_t k = 1; k <= last; ++k) {
-            x += t.D[k] * (V[c - k] - V[c + k]);
-            y += t.D[k] * (H[c - k * n1] - H[c + k * n1]);
+    for (; c < width; ++c) {
+        double h = StartOf<kSmoothing>(W, centre[c]);
+        for (int32_t k = 1; k <= reach; ++k) h += W[k] * PairOf<kSmoothing>(centre[c - k], centre[c + k]);
+        out[c] = h;
+    }
+}
+
+// Two neighbouring rows of a vertical filter over `width` columns: rows[i] is ring row i; the first output row
+// is centred on rows[reach], the second on rows[reach + 1]. A row the first output reads below is the row the
+// second reads one tap nearer, so each ring row is loaded once for both.
+template <typename Lanes, bool kSmoothing>
+void VerticalPair(const double* W, int32_t reach, const double* const* rows, int32_t width, double* __restrict out0,
+                  double* __restrict out1) {
+    using V = typename Lanes::Vector;
+    constexpr int32_t n = Lanes::kCount;
+    int32_t c = 0;
+    for (; c + 2 * n <= width; c += 2 * n) {
+        V a0 = Lanes::Load(rows[reach] + c), a1 = Lanes::Load(rows[reach] + c + n);
+        V b0 = Lanes::Load(rows[reach + 1] + c), b1 = Lanes::Load(rows[reach + 1] + c + n);
+        V first0 = Start<Lanes, kSmoothing>(W, rows[reach] + c);
+        V first1 = Start<Lanes, kSmoothing>(W, rows[reach] + c + n);
+        V second0 = Start<Lanes, kSmoothing>(W, rows[reach + 1] + c);
+        V second1 = Start<Lanes, kSmoothing>(W, rows[reach + 1] + c + n);
+        auto tap = [&](int32_t k) {
+            const V w = Lanes::Broadcast(W[k]);
+            const V above0 = Lanes::Load(rows[reach - k] + c), above1 = Lanes::Load(rows[reach - k] + c + n);
+            const V next0 = Lanes::Load(rows[reach + 1 + k] + c), next1 = Lanes::Load(rows[reach + 1 + k] + c + n);
+            first0 = Lanes::Add(first0, Lanes::Mul(w, Pair<Lanes, kSmoothing>(above0, b0)));
+            first1 = Lanes::Add(first1, Lanes::Mul(w, Pair<Lanes, kSmoothing>(above1, b1)));
+            second0 = Lanes::Add(second0, Lanes::Mul(w, Pair<Lanes, kSmoothing>(a0, next0)));
+            second1 = Lanes::Add(second1, Lanes::Mul(w, Pair<Lanes, kSmoothing>(a1, next1)));
+            a0 = above0, a1 = above1, b0 = next0, b1 = next1;
+        };
+        int32_t k = 1;
+        for (; k + 1 <= reach; k += 2) {
+            tap(k);
+            tap(k + 1);
         }
-        dx[c] = x;
-        dy[c] = y;
+        if (k <= reach) tap(k);
+        Lanes::Store(out0 + c, first0);
+        Lanes::Store(out0 + c + n, first1);
+        Lanes::Store(out1 + c, second0);
+        Lanes::Store(out1 + c + n, second1);
+    }
+    for (; c < width; ++c) {
+        double first = StartOf<kSmoothing>(W, rows[reach][c]);
+        double second = StartOf<kSmoothing>(W, rows[reach + 1][c]);
+        for (int32_t k = 1; k <= reach; ++k) {
+            first += W[k] * PairOf<kSmoothing>(rows[reach - k][c], rows[reach + k][c]);
+            second += W[k] * PairOf<kSmoothing>(rows[reach + 1 - k][c], rows[reach + 1 + k][c]);
+        }
+        out0[c] = first;
+        out1[c] = second;
+    }
+}
+
+// A ring of rows in scratch memory, turned by one slot per row: row(i) is the row i slots from the oldest.
+struct RowRing {
+    double* slots[2 * kMaxGaussianTaps];
+    int32_t depth;
+
+    RowRing(double* memory, int32_t rows, int64_t rowLength) : depth(rows) {
+        for (int32_t i = 0; i < rows; ++i) slots[i] = memory + i * rowLength;
+    }
+    double* Newest() const { return slots[depth - 1]; }
+    void Turn() {
+        double* oldest = slots[0];
+        for (int32_t i = 0; i + 1 < depth; ++i) slots[i] = slots[i + 1];
+        slots[depth - 1] = oldest;
+    }
+};
+
+// Output columns c0 .. c0 + width - 1 of both derivative planes. Tile pixel (40 + c, 40 + r) is derivative
+// entry (r, c); the vertical smoothing is needed on the output rows across `reach` more columns each side,
+// the horizontal smoothing on the output columns across `reach` more rows.
+template <typename Lanes, typename Sample>
+void DeriveStrip(const SampleReader<Sample>& s, const GaussianTables& t, const DerivativePlanes& planes, int64_t n2,
+                 int64_t c0, int32_t width) {
+    const int32_t smooth = t.taps - 2;  // reach of the smoothing
+    const int32_t reach = t.taps - 1;   // reach of the derivatives
+    const int32_t span = width + 2 * reach;
+    // Each ring holds one row more than one output row reads, for the output rows taken in pairs.
+    RowRing samples(planes.verticalSmoothing, 2 * smooth + 2, span);
+    double* vertical[2] = {planes.verticalSmoothing + int64_t(2 * smooth + 2) * span,
+                           planes.verticalSmoothing + int64_t(2 * smooth + 3) * span};
+    RowRing horizontal(planes.horizontalSmoothing, 2 * reach + 2, width);
+    const int64_t left = 40 + c0 - reach;
+    // Sample row y enters the rings; the vertical smoothing of row y - smooth and the vertical derivative of
+    // row y - reach then have every row they read. Output rows go in pairs, the second of each pair completing
+    // it, and a last row of an odd count alone.
+    for (int64_t y = 40 - reach; y < 40 + n2 + reach; ++y) {
+        ReadSamples<Lanes>(s, left, y, span, samples.Newest());
+        HorizontalRow<Lanes, true>(t.G, smooth, samples.Newest() + reach, width, horizontal.Newest());
+        const int64_t rowV = y - smooth - 40;
+        if (rowV >= 0 && rowV < n2 && (rowV % 2 == 1 || rowV == n2 - 1)) {
+            const bool pair = rowV % 2 == 1;
+            if (pair) VerticalPair<Lanes, true>(t.G, smooth, samples.slots, span, vertical[0], vertical[1]);
+            else VerticalRow<Lanes, true>(t.G, smooth, samples.slots + 1, span, vertical[1]);
+            for (int32_t i = pair ? 0 : 1; i < 2; ++i)
+                HorizontalRow<Lanes, false>(t.D, reach, vertical[i] + reach, width,
+                                            planes.dx + (rowV - 1 + i) * n2 + c0);
+        }
+        const int64_t rowH = y - reach - 40;
+        if (rowH >= 0 && (rowH % 2 == 1 || rowH == n2 - 1)) {
+            if (rowH % 2 == 1)
+                VerticalPair<Lanes, false>(t.D, reach, horizontal.slots, width, planes.dy + (rowH - 1) * n2 + c0,
+                                           planes.dy + rowH * n2 + c0);
+            else VerticalRow<Lanes, false>(t.D, reach, horizontal.slots + 1, width, planes.dy + rowH * n2 + c0);
+        }
+        samples.Turn();
+        horizontal.Turn();
     }
 }
 
 template <typename Lanes, typename Sample>
 void SmoothAndDerive(const SampleReader<Sample>& s, const GaussianTables& t, const DerivativePlanes& planes,
                      int64_t side) {
-    const int64_t n1 = side - 40;  // smoothing planes
     const int64_t n2 = side - 80;  // derivative planes
-
-    double ring[kRingRows][kRingColumns];
-    for (int64_t c = 0; c < n1; c += kStripColumns) {
-        const int64_t left = n1 - c;
-        SmoothStrip<Lanes>(s, t, planes, n1, c, int32_t(left < kStripColumns ? left : kStripColumns), ring);
-    }
-    for (int64_t r = 0; r < n2; ++r) {
-        const int64_t R = r + 20;
-        DeriveRow<Lanes>(t, planes.verticalSmoothing + R * n1 + 20, planes.horizontalSmoothing + R * n1 + 20, n1,
-                         n2, planes.dx + r * n2, planes.dy + r * n2);
-    }
+    const int64_t strips = (n2 + kMaxStripColumns - 1) / kMaxStripColumns;
+    const int64_t width = ((n2 + strips - 1) / strips + 7) / 8 * 8;
+    for (int64_t c0 = 0; c0 < n2; c0 += width)
+        DeriveStrip<Lanes>(s, t, planes, n2, c0, int32_t(std::min(width, n2 - c0)));
 }
 
 // Magnitude rows: every entry as one lane computes it, sqrt(h h + v v) / divisor, the square root and the

@@ -66,18 +66,28 @@ template <typename L>
     return L::Load(angles);
 }
 
-// The corners of the entries q[0..kCount) from the angles of their gradients (y from V, x from H): the quick
-// angle's margin ends turned and wrapped by the n of the quick angle's quotient, a product trusted away from
-// whole numbers; where both ends give one corner value and one sector, so does the library's angle between
-// them. Otherwise the library's angle.
+// The gradients (y from V, x from H) of the entries q[0..kCount), loaded whole where the entries follow each other.
 template <typename L>
-[[gnu::always_inline]] inline void TurnGradientLanes(const double* H, const double* V, double turn, const int64_t* q,
-                                                     float* corner, int8_t* sector) {
+struct GradientLanes {
+    typename L::Vector y, x;
+    bool consecutive;
+};
+template <typename L>
+[[gnu::always_inline]] inline GradientLanes<L> LoadGradients(const double* H, const double* V, const int64_t* q) {
     bool consecutive = true;
     for (int32_t l = 1; l < L::kCount; ++l) consecutive = consecutive && q[l] == q[0] + l;
-    const auto y = consecutive ? L::Load(V + q[0]) : L::Gather(V, q);
-    const auto x = consecutive ? L::Load(H + q[0]) : L::Gather(H, q);
-    const auto near = NearAtan2<L>(y, x);
+    return {consecutive ? L::Load(V + q[0]) : L::Gather(V, q), consecutive ? L::Load(H + q[0]) : L::Gather(H, q),
+            consecutive};
+}
+
+// The corners of the entries q[0..kCount) from the quick angles of their gradients, near: the quick angle's
+// margin ends turned and wrapped by the n of the quick angle's quotient, a product trusted away from whole
+// numbers; where both ends give one corner value and one sector, so does the library's angle between them.
+// Otherwise the library's angle.
+template <typename L>
+[[gnu::always_inline]] inline void TurnGradientLanes(const double* H, const double* V, double turn, const int64_t* q,
+                                                     typename L::Vector near, float* corner, int8_t* sector) {
+    const GradientLanes<L> g = LoadGradients<L>(H, V, q);
     const auto turned = L::Broadcast(turn), margin = L::Broadcast(kNearAngleMargin);
     const auto quotient = L::Mul(L::Add(near, turned), L::Broadcast(1.0 / 6.283185307));
     const auto truncated = L::TruncateThroughInt32(quotient);
@@ -91,23 +101,34 @@ template <typename L>
     const auto sameSector = L::And(L::Xor(L::Greater(low, third), L::NotGreater(high, third)),
                                    L::Xor(L::Greater(low, minusThird), L::NotGreater(high, minusThird)));
     const auto agree =
-        L::And(L::And(NearAngleLanes<L>(y, x), clearOfWhole), L::And(sameSector, L::SameFloat(low, high)));
+        L::And(L::And(NearAngleLanes<L>(g.y, g.x), clearOfWhole), L::And(sameSector, L::SameFloat(low, high)));
     const int32_t all = (1 << L::kCount) - 1, agreeing = L::Bits(agree);
-    if (agreeing == all) return StoreCorners<L>(low, q, consecutive, corner, sector);
+    if (agreeing == all) return StoreCorners<L>(low, q, g.consecutive, corner, sector);
     const auto library = TurnAndWrap<L>(LibraryAngles<L>(H, V, q, all & ~agreeing), turn);
-    StoreCorners<L>(L::Select(agree, low, library), q, consecutive, corner, sector);
+    StoreCorners<L>(L::Select(agree, low, library), q, g.consecutive, corner, sector);
 }
 
-// The scribble corners of the entries q[0..count), kCount at a time; the last few padded with the last entry.
+// The scribble corners of the entries q[0..count), kCount at a time, the last few padded with the last entry: in
+// chunks, first every quick angle, then every turn and wrap, so the processor overlaps more entries of each.
 template <typename L>
 void TurnGradientCornerList(const double* H, const double* V, const int64_t* q, int32_t count, double turn,
                             float* corner, int8_t* sector) {
-    int32_t i = 0;
-    for (; i + L::kCount <= count; i += L::kCount) TurnGradientLanes<L>(H, V, turn, q + i, corner, sector);
-    if (i == count) return;
+    constexpr int32_t kChunk = 256;
+    double near[kChunk];
     int64_t rest[L::kCount];
-    for (int32_t l = 0; l < L::kCount; ++l) rest[l] = q[i + l < count ? i + l : count - 1];
-    TurnGradientLanes<L>(H, V, turn, rest, corner, sector);
+    for (int32_t i = 0; i < count; i += kChunk) {
+        const int32_t n = count - i < kChunk ? count - i : kChunk;
+        const int64_t* list = q + i;
+        const int32_t whole = n / L::kCount * L::kCount;
+        for (int32_t l = 0; l < L::kCount; ++l) rest[l] = list[whole + l < n ? whole + l : n - 1];
+        auto entries = [&](int32_t j) { return j < whole ? list + j : rest; };
+        for (int32_t j = 0; j < n; j += L::kCount) {
+            const GradientLanes<L> g = LoadGradients<L>(H, V, entries(j));
+            L::Store(near + j, NearAtan2<L>(g.y, g.x));
+        }
+        for (int32_t j = 0; j < n; j += L::kCount)
+            TurnGradientLanes<L>(H, V, turn, entries(j), L::Load(near + j), corner, sector);
+    }
 }
 
 }  // namespace

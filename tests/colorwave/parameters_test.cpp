@@ -61,13 +61,35 @@ TEST_F(ColorWaveScripting, RecordedKeysOverTheDefaultsAsRecorded) {
     for (int32_t word : {81, 85, 89}) EXPECT_EQ(w[size_t(word)], 1) << word;
     EXPECT_EQ(w[84], 100);
     EXPECT_EQ(w[94], 1);
-    // Values outside the sliders stay as recorded; an unknown glue code gives 0; other keys are passed over.
-    w = Run(host::Descriptor{Int("0002", 99), Int("0003", 100), Int("0009", -250), Glue("GL63"), Int("ZZZZ", 5)});
+    // Values outside the sliders stay as recorded; other keys are passed over.
+    w = Run(host::Descriptor{Int("0002", 99), Int("0003", 100), Int("0009", -250), Int("ZZZZ", 5)});
     EXPECT_EQ(w[83], 99);
     EXPECT_EQ(w[84], 100);
     EXPECT_EQ(w[90], -250);
-    EXPECT_EQ(w[52], 0);
     EXPECT_EQ(w[93], 1);
+}
+
+// An item that cannot be read keeps the word, so what Finish records always replays: an unknown glue code, or
+// an item of another type than its key's.
+TEST_F(ColorWaveScripting, UnreadableItemsKeepTheirWordsAndTheRecordingReplays) {
+    const host::Descriptor unreadable[] = {
+        {Glue("GL63"), Int("0000", 4)},
+        {Glue("GL00"), Int("0000", 4)},
+        {Int("GLUE", 12), Int("0000", 4)},
+        {host::EnumeratedItem(FourCC("0000"), FourCC("GLty"), FourCC("GL07")), Glue("GL63")},
+    };
+    for (const host::Descriptor& d : unreadable) {
+        SCOPED_TRACE(host::FourCCText(d[0].key) + " " + host::FourCCText(d[0].type));
+        const std::vector<int32_t> w = Run(d);
+        EXPECT_EQ(w[52], 1);
+        EXPECT_EQ(w[81], d[1].type == FourCC("long") ? 4 : 1);
+        ASSERT_TRUE(host.recordedDescriptor.has_value());
+        const host::Descriptor recorded = *host.recordedDescriptor;
+        EXPECT_EQ(recorded.back().enumValue, FourCC("GL01"));
+        const std::vector<int32_t> replayed = Run(recorded);
+        for (int32_t word = 81; word <= 93; ++word) EXPECT_EQ(replayed[size_t(word)], w[size_t(word)]) << word;
+        EXPECT_EQ(replayed[52], 1);
+    }
 }
 
 TEST_F(ColorWaveScripting, FinishRecordsThirteenIntegersAndTheGlueAndReplays) {

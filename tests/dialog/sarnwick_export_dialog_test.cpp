@@ -74,6 +74,7 @@ TEST_F(SarnwickExports, ThePsdButtonWritesTheRenderedImage) {
     // filters' tiled stores; Quentrel with its 5-fold symmetry picked in the list, which the export must leave
     // as it is.
     std::vector<std::string> written;
+    const fs::path current = fs::current_path();
     for (const PluginListing& listing : kPluginList) {
         const std::string plugin(listing.name);
         const std::string before = plugin == "Quentrel" ? "pick 77 4; " : "";
@@ -99,6 +100,7 @@ TEST_F(SarnwickExports, ThePsdButtonWritesTheRenderedImage) {
     }
     std::sort(written.begin(), written.end());
     EXPECT_EQ(Names(), written);
+    EXPECT_EQ(fs::current_path(), current) << "the save dialog left the host in the folder it browsed to";
 }
 
 TEST_F(SarnwickExports, AStopFromTheProgressWindowLeavesTheEarlierFile) {
@@ -135,7 +137,9 @@ TEST_F(SarnwickExports, ThePageCommandsWriteTheirPagesAndTheResaveRefreshesMarke
     fs::create_directories(folder / "presets");
     const std::string presets = In("presets") + "\\";
     // Two presets saved through the dialog's save button, a page of them, the memory dots' page, then the
-    // re-save of the folder, whose marked preset takes its new extension.
+    // re-save of the folder, whose marked preset takes its new extension. The host's current folder, which it
+    // may resolve its own paths against, is the same after every one of these file dialogs.
+    const fs::path current = fs::current_path();
     const RunResult run = RunScript("pick 33 1; click 9; file " + presets + "blurry.q4t; pick 33 9; click 9; file " +
                                     presets + "racetrack q9q.q4t; click 150; file " + presets + "blurry.q4t; file " +
                                     In("page") + "; wait; rclick 119; file " + In("dots.html") +
@@ -149,6 +153,7 @@ TEST_F(SarnwickExports, ThePageCommandsWriteTheirPagesAndTheResaveRefreshesMarke
     EXPECT_TRUE(fs::exists(folder / "presets" / "racetrack q9q.q5q"));
     EXPECT_FALSE(fs::exists(folder / "presets" / "racetrack q9q.q4t"));
     EXPECT_TRUE(fs::exists(folder / "presets" / "blurry.q4t"));
+    EXPECT_EQ(fs::current_path(), current) << "a file dialog left the host in the folder it browsed to";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "image/accessors.h"
 #include "image/image_buffer.h"
 #include "platform/processor.h"
+#include "tests/edge/instruction_sets.h"
 
 namespace qf {
 namespace {
@@ -62,8 +63,9 @@ struct Case {
     int32_t gain, samplingFactor, depthFactor, rotation;
 };
 
-EdgeTilePlan MakePlan(Planes& planes, const Case& c, Canvas& canvas) {
+EdgeTilePlan MakePlan(Planes& planes, const Case& c, Canvas& canvas, const EdgeSpanSteps* steps = nullptr) {
     EdgeTilePlan plan{};
+    plan.steps = steps;
     plan.dx = c.h ? planes.dx.data() : nullptr;
     plan.dy = c.v ? planes.dy.data() : nullptr;
     plan.planeRow = kPlaneRow;
@@ -166,15 +168,16 @@ TEST(CanvasStyles, DrawWhatTheirStepsDrawPixelByPixel) {
         SCOPED_TRACE(testing::Message() << "planes " << c.h << c.v << " gain " << c.gain << " factor "
                                         << c.samplingFactor << " k " << c.depthFactor);
         Planes planes(seed++);
-        Canvas drawn, expected;
-        DrawThinSoftEdges(MakePlan(planes, c, drawn));
+        Canvas expected, reference;
         ThinSoftReference(MakePlan(planes, c, expected));
-        EXPECT_TRUE(drawn == expected) << "thin/soft";
-
-        Canvas scribbled, reference;
-        DrawScribbleEdges(MakePlan(planes, c, scribbled));
         ScribbleReference(MakePlan(planes, c, reference));
-        EXPECT_TRUE(scribbled == reference) << "scribble";
+        for (const EdgeSpanSteps* steps : InstructionSets()) {
+            Canvas drawn, scribbled;
+            DrawThinSoftEdges(MakePlan(planes, c, drawn, steps));
+            EXPECT_TRUE(drawn == expected) << "thin/soft, " << SetName(steps);
+            DrawScribbleEdges(MakePlan(planes, c, scribbled, steps));
+            EXPECT_TRUE(scribbled == reference) << "scribble, " << SetName(steps);
+        }
         // The reference draws something, so the comparison means something.
         const uint8_t* p = static_cast<const uint8_t*>(reference.b.levelPixels[0]);
         EXPECT_TRUE(std::any_of(p, p + reference.b.rowLength[0] * reference.b.levelHeight[0],

@@ -132,21 +132,25 @@ TEST(ComputeDerivatives, StepFromDarkToBrightGivesTheStatedBlurryValues) {
 }
 
 TEST(ComputeDerivatives, LuminanceAndSixteenBitScale) {
-    // A red pixel has luminance 76.245; grey 32768 on 16 bits has 32768: a tile of each, constant, smoothed
-    // with sigma 0.2 holds G[0] times that sample.
+    // A red pixel has luminance 76.245; grey 32768 on 16 bits has 32768. With sigma 0.2 each smoothed sample is
+    // G[0] times the sample and each derivative D[1] times the difference of its two neighbours: a step to
+    // black at plane column 10 gives D[1] G[0] L on the two columns beside it.
     GaussianTables t;
     BuildGaussianTables(0.2, &t);
+    const int n2 = kSide - 80;
     TestTile red(kSide, false);
     for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) red.Set(x, y, 255, 0, 0);
+        for (int x = 0; x < 50; ++x) red.Set(x, y, 255, 0, 0);
     Planes p(kSide);
     ComputeDerivatives(kLuminanceChannel, t, p.view, &red.image);
-    EXPECT_DOUBLE_EQ(p.a[0], t.G[0] * 76.245);
+    EXPECT_DOUBLE_EQ(p.dx[5 * n2 + 9], t.D[1] * (t.G[0] * 76.245 - 0.0));
+    EXPECT_DOUBLE_EQ(p.dx[5 * n2 + 10], t.D[1] * (t.G[0] * 76.245 - 0.0));
+    EXPECT_EQ(p.dx[5 * n2 + 8], 0.0);
     TestTile grey(kSide, true);
-    for (int y = 0; y < kSide; ++y)
+    for (int y = 50; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) grey.Set(x, y, 32768, 32768, 32768);
     ComputeDerivatives(kLuminanceChannel, t, p.view, &grey.image);
-    EXPECT_DOUBLE_EQ(p.b[0], t.G[0] * 32768.0);
+    EXPECT_DOUBLE_EQ(p.dy[9 * n2 + 3], t.D[1] * (0.0 - t.G[0] * 32768.0));
 }
 
 TEST(ComputeDerivatives, DownwardGrowthIsPositiveInTheVerticalPlane) {
@@ -224,8 +228,9 @@ struct NoiseTile {
     }
 };
 
-// The pass written out term by term: every sum starts from its first term (0 for the derivatives) and adds
-// the later ones in increasing k.
+// The pass written out term by term over whole smoothing planes: every sum starts from its first term (0 for
+// the derivatives) and adds the later ones in increasing k. The pass itself keeps only the smoothed entries the
+// derivatives read, in the smoothing planes as working memory, so only the derivative planes are compared.
 void ReferencePass(const NoiseTile& tile, int32_t channel, const GaussianTables& t, Planes* p) {
     const int side = tile.image.rowLength[0], n1 = side - 40, n2 = side - 80;
     for (int r = 0; r < n1; ++r)
@@ -288,8 +293,7 @@ TEST(ComputeDerivatives, EveryInstructionSetGivesTheReferenceBits) {
         for (const auto& [name, pass] : passes) {
             Planes p(c.side);
             pass(c.channel, t, p.view, &tile.image);
-            const bool same = SameBits(p.a, reference.a) && SameBits(p.b, reference.b) &&
-                              SameBits(p.dx, reference.dx) && SameBits(p.dy, reference.dy);
+            const bool same = SameBits(p.dx, reference.dx) && SameBits(p.dy, reference.dy);
             EXPECT_TRUE(same) << name << ": kind " << c.kind << ", side " << c.side << ", sigma " << c.sigma
                               << ", channel " << c.channel;
         }

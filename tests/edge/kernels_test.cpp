@@ -1,6 +1,7 @@
 // The style steps of the edge kernels against their stated pixel values.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -10,6 +11,8 @@
 
 #include "filters/edge/edge_kernels.h"
 #include "filters/edge/near_angle.h"
+#include "filters/edge/near_log.h"
+#include "tests/edge/instruction_sets.h"
 
 namespace qf {
 namespace {
@@ -135,14 +138,87 @@ TEST(PatternStep, SpansGiveTheValuesOfEachPixel) {
                 const PatternFactors f = MakePatternFactors(variant, 144, factor, k, maximum);
                 const double* hp = h ? H.data() : nullptr;
                 const double* vp = v ? V.data() : nullptr;
-                int32_t values[kCount];
-                PatternValues(f, hp, vp, kRow + 1, kRow, kCount, values);
-                for (int32_t i = 0; i < kCount; ++i) {
-                    const int64_t p = kRow + 1 + i;
-                    const PatternEntries e{h, v, h ? H[p] : 0, h ? H[p + 1] : 0, h ? H[p + kRow] : 0,
-                                           v ? V[p] : 0, v ? V[p + 1] : 0, v ? V[p + kRow] : 0};
-                    ASSERT_EQ(values[i], PatternValue(e, f)) << "pixel " << i;
+                for (const EdgeSpanSteps* steps : InstructionSets()) {
+                    int32_t values[kCount];
+                    PatternValues(*steps, f, hp, vp, kRow + 1, kRow, kCount, values);
+                    for (int32_t i = 0; i < kCount; ++i) {
+                        const int64_t p = kRow + 1 + i;
+                        const PatternEntries e{h, v, h ? H[p] : 0, h ? H[p + 1] : 0, h ? H[p + kRow] : 0,
+                                               v ? V[p] : 0, v ? V[p + 1] : 0, v ? V[p + kRow] : 0};
+                        ASSERT_EQ(values[i], PatternValue(e, f)) << SetName(steps) << " pixel " << i;
+                    }
                 }
+            }
+}
+
+TEST(SpanSteps, EveryPixelTakesItsOneStepValueOnEachInstructionSet) {
+    // Three rows of planes with every kind of value, a magnitude plane made from them, and the span on the
+    // middle row from its second entry, as a tile's rows start, its length no whole number of vectors.
+    constexpr int64_t kRow = 83;
+    constexpr int32_t kCount = kRow - 2;
+    std::vector<double> H(3 * kRow), V(3 * kRow), magnitude(3 * kRow), luminance(kCount);
+    uint32_t seed = 23;
+    const double specials[] = {0.0, -0.0, 1e-300, -7e5, 3e38, std::numeric_limits<double>::infinity(), std::nan("")};
+    for (std::vector<double>* plane : {&H, &V})
+        for (double& d : *plane) {
+            seed = seed * 1664525u + 1013904223u;
+            d = (seed >> 28) == 0 ? specials[(seed >> 8) % std::size(specials)]
+                                  : (double(seed >> 8) / 16777216.0 - 0.5) * ((seed & 1) ? 3.0 : 400.0);
+        }
+    for (double& l : luminance) {
+        seed = seed * 1664525u + 1013904223u;
+        l = double(HaloLuminance(int32_t(seed >> 24), int32_t((seed >> 16) & 255), int32_t((seed >> 8) & 255), true));
+    }
+    for (const EdgeSpanSteps* steps : InstructionSets())
+        for (auto [h, v] : {std::pair{true, true}, {true, false}, {false, true}})
+            for (auto [k, maximum] : {std::pair{1, 255}, {128, 32768}}) {
+                SCOPED_TRACE(testing::Message() << SetName(steps) << " planes " << h << v << " k " << k);
+                const double* hp = h ? H.data() + kRow + 1 : nullptr;
+                const double* vp = v ? V.data() + kRow + 1 : nullptr;
+                for (size_t q = 0; q < magnitude.size(); ++q)
+                    magnitude[q] = EntryMagnitude(h ? H.data() : nullptr, v ? V.data() : nullptr, int64_t(q), 1.0);
+                const double* m = magnitude.data() + kRow + 1;
+                int32_t got[kCount];
+                const int32_t blurry = steps->blurry(hp, vp, kCount, 144.0 / 3.0, maximum, got);
+                for (int32_t i = 0; i < blurry; ++i)
+                    ASSERT_EQ(got[i], BlurryValue(h ? hp[i] : 0.0, v ? vp[i] : 0.0, 48.0, maximum)) << "blurry " << i;
+                const HaloFactors halo = MakeHaloFactors(144, 20);
+                const int32_t halos = steps->halo(hp, vp, luminance.data(), kCount, halo, maximum, got);
+                for (int32_t i = 0; i < halos; ++i)
+                    ASSERT_EQ(got[i], HaloValue(h ? hp[i] : 0.0, v ? vp[i] : 0.0, float(luminance[i]), halo, maximum))
+                        << "halo " << i;
+                const int32_t thin = steps->thinHard(m, hp, vp, kRow, kCount, 144, maximum, got);
+                for (int32_t i = 0; i < thin; ++i)
+                    ASSERT_EQ(got[i], ThinHardValue(GatherWindow(m, hp, vp, i, kRow), 144, maximum))
+                        << "thin/hard " << i;
+                ThinSoftDots dots, expected;
+                const int32_t soft = steps->thinSoftDots(m, hp, vp, kRow, kCount, 144.0, double(k), &dots);
+                for (int32_t i = 0; i < soft; ++i) {
+                    ThinSoftDot(m, hp, vp, i, kRow, 144.0, double(k), &expected);
+                    ASSERT_EQ(dots.value[i], expected.value[i]) << "thin/soft " << i;
+                    for (auto field : {&ThinSoftDots::d1, &ThinSoftDots::d2, &ThinSoftDots::gx, &ThinSoftDots::gy,
+                                       &ThinSoftDots::flip})
+                        ASSERT_EQ(std::bit_cast<uint32_t>((dots.*field)[i]),
+                                  std::bit_cast<uint32_t>((expected.*field)[i]))
+                            << "thin/soft " << i;
+                }
+                // Gains 100 and 0 give whole factors (shaped + 20, and 255).
+                int32_t factors = 0;
+                for (const int32_t gain : {144, 100, 0}) {
+                    factors = steps->scribbleFactors(hp, vp, kCount, 0.75, gain, got);
+                    for (int32_t i = 0; i < factors; ++i) {
+                        const double x = h ? hp[i] : 0.0, y = v ? vp[i] : 0.0;
+                        ASSERT_EQ(got[i], ScribbleFactor(std::sqrt(x * x + y * y), 0.75, gain)) << "scribble " << i;
+                    }
+                }
+                if (!h || !v) continue;
+                for (const bool removeNoise : {false, true}) {
+                    const int32_t chrome = steps->chrome(hp, vp, kRow, kCount, removeNoise, k, got);
+                    for (int32_t i = 0; i < chrome; ++i)
+                        ASSERT_EQ(got[i], ChromeIndex(ChromeAngle(hp, vp, i, kRow, double(k), removeNoise), k))
+                            << "chrome " << removeNoise << " " << i;
+                }
+                EXPECT_GE(blurry + halos + thin + soft + factors, 5 * (kCount - 7));
             }
 }
 
@@ -219,6 +295,37 @@ TEST(NearAngle, WithinItsMarginOfTheLibraryAndOnlyWhereItServes) {
     }
 }
 
+TEST(NearLog, WithinItsMarginOfTheLibraryAndOnlyWhereItServes) {
+    // Powers of two and their neighbours (both sides of the mantissa's square-root split), the splotchy
+    // variant's range from 9 up, and the largest floats served.
+    std::vector<float> xs = {1.0f,       2.0f,       9.0f,    1.4142135f,     1.4142137f,
+                             2.8284271f, 2.8284273f, 1024.0f, 3.0e38f * 0.99f};
+    uint32_t seed = 17;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        xs.push_back(std::ldexp(1.0f + float(seed >> 9) / 8388608.0f, int32_t(seed % 120)));
+    }
+    for (float x : xs) {
+        __m128d low, high;
+        NearLog<Sse2Floats>(_mm_set1_ps(x), &low, &high);
+        double near[2];
+        _mm_storeu_pd(near, low);
+        EXPECT_LE(std::fabs(near[0] - std::log(double(x))), kNearLogMargin / 64) << x;
+        EXPECT_NE(_mm_movemask_ps(NearLogLanes<Sse2Floats>(_mm_set1_ps(x))), 0) << x;
+        float logs[4];
+        _mm_storeu_ps(logs, FloatLog<Sse2Floats>(_mm_set1_ps(x)));
+        EXPECT_EQ(logs[0], float(std::log(double(x)))) << x;
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float x : {0.5f, 0.0f, -9.0f, inf, -inf, std::nanf("")}) {
+        EXPECT_EQ(_mm_movemask_ps(NearLogLanes<Sse2Floats>(_mm_set1_ps(x))), 0) << x;
+        float logs[4];
+        _mm_storeu_ps(logs, FloatLog<Sse2Floats>(_mm_set1_ps(x)));
+        const float expected = float(std::log(double(x)));
+        EXPECT_TRUE(logs[0] == expected || (std::isnan(logs[0]) && std::isnan(expected))) << x;
+    }
+}
+
 TEST(ChromeProfile, IndicesOfSpansAreTheLibraryAnglesIndices) {
     // Gradients at and beside the angles where the index steps, every kind of special value, and plain ones.
     constexpr double kPi = 3.141592653;
@@ -239,10 +346,13 @@ TEST(ChromeProfile, IndicesOfSpansAreTheLibraryAnglesIndices) {
         }
         X.push_back(1.0);  // an odd count
         Y.push_back(-1.0);
-        std::vector<int32_t> index(X.size());
-        ChromeIndices(X.data(), Y.data(), int32_t(X.size()), s, index.data());
-        for (size_t i = 0; i < X.size(); ++i)
-            ASSERT_EQ(index[i], ChromeIndex(std::atan2(Y[i], X[i]), s)) << "s " << s << " y " << Y[i] << " x " << X[i];
+        for (const EdgeSpanSteps* steps : InstructionSets()) {
+            std::vector<int32_t> index(X.size());
+            ChromeIndices(*steps, X.data(), Y.data(), int32_t(X.size()), s, index.data());
+            for (size_t i = 0; i < X.size(); ++i)
+                ASSERT_EQ(index[i], ChromeIndex(std::atan2(Y[i], X[i]), s))
+                    << SetName(steps) << " s " << s << " y " << Y[i] << " x " << X[i];
+        }
     }
 }
 

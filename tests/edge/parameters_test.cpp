@@ -242,9 +242,12 @@ TEST_F(EdgeParametersFixture, WritingFollowsTheKeyListAndReplays) {
     params = f.parameters;
     Read(changed);
     for (int i = 0; i < 11; ++i) EXPECT_EQ(W(words[i]), values[i]) << "word " << words[i];
-    // A value outside its list records "<NO>".
+    // A value outside its list has no code to replay: its factory value's is recorded.
     params.words[116] = 0;
-    EXPECT_EQ(Write().front().enumValue, FourCC("<NO>"));
+    params.words[52] = 63;
+    const host::Descriptor outside = Write();
+    EXPECT_EQ(outside[0].enumValue, FourCC("ED03"));
+    EXPECT_EQ(outside[9].enumValue, FourCC("GL01"));
 }
 
 // Settings drawn or limited on the parameter block alone.

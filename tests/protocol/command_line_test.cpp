@@ -4,6 +4,7 @@
 // terminology, which every module carries.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -330,6 +331,30 @@ TEST_F(CommandLineFiles, EveryKindOfPngReads) {
     }
 }
 
+// A PNG of an 8-bit RGB image that declares its size and holds one empty row of data.
+std::string PngDeclaring(uint32_t width, uint32_t height) {
+    auto chunk = [](const char* type, const std::vector<uint8_t>& data) {
+        std::string bytes;
+        for (int s = 24; s >= 0; s -= 8) bytes += char(uint8_t(data.size() >> s));
+        std::string body = type;
+        body.append(data.begin(), data.end());
+        const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())));
+        bytes += body;
+        for (int s = 24; s >= 0; s -= 8) bytes += char(uint8_t(crc >> s));
+        return bytes;
+    };
+    std::vector<uint8_t> header;
+    for (uint32_t v : {width, height})
+        for (int s = 24; s >= 0; s -= 8) header.push_back(uint8_t(v >> s));
+    header.insert(header.end(), {8, 2, 0, 0, 0});
+    const uint8_t row[1] = {0};
+    uLongf packed = compressBound(sizeof row);
+    std::vector<uint8_t> data(packed);
+    compress(data.data(), &packed, row, sizeof row);
+    data.resize(packed);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", data) + chunk("IEND", {});
+}
+
 TEST_F(CommandLineFiles, BrokenImagesGiveTheDecodersReason) {
     std::string error;
     ASSERT_TRUE(WriteImageFile(In("good.png"), Gradient(40, 30, 3, 8), &error)) << error;
@@ -340,6 +365,9 @@ TEST_F(CommandLineFiles, BrokenImagesGiveTheDecodersReason) {
     std::string badSignature = png;
     badSignature[3] = 'X';
     ASSERT_TRUE(WriteImageFile(In("wide.png"), MakeDocument(40000, 1, 1, 8), &error)) << error;
+
+    const std::string huge = PngDeclaring(30000, 30000);
+    const std::string hugeReason = "its " + std::to_string(huge.size()) + " bytes cannot hold the 30000 x 30000 pixels";
 
     const char* ended = "the file ends before the image does";
     struct Case {
@@ -356,6 +384,8 @@ TEST_F(CommandLineFiles, BrokenImagesGiveTheDecodersReason) {
         {badCrc, "IHDR: CRC error"},
         {badSignature, "Not a PNG file"},
         {Get("wide.png"), "image sides must be 1..32767, not 40000 x 1"},
+        // Refused before a byte is allocated for it: 2.7 GB of pixels cannot come out of these few bytes.
+        {huge, hugeReason.c_str()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bytes.size() << " bytes, " << c.reason);
@@ -440,6 +470,17 @@ TEST_F(CommandLineFiles, OutputsReplaceTheirTargetOnlyWhenComplete) {
             EXPECT_EQ(Names(), std::vector<std::string>{c.name});
             fs::remove(folder / c.name);
         }
+
+        // A file made read-only stays as it was.
+        Put(c.name, "kept");
+        fs::permissions(In(c.name), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        EXPECT_FALSE(write(c, In(c.name)));
+        EXPECT_NE(error.find("is read-only, so it is not replaced"), std::string::npos) << error;
+        EXPECT_EQ(Get(c.name), "kept");
+        EXPECT_EQ(Names(), std::vector<std::string>{c.name});
+        fs::permissions(In(c.name), fs::perms::owner_write, fs::perm_options::add);
+        fs::remove(In(c.name));
 
         // A folder that does not exist.
         EXPECT_FALSE(write(c, In(std::string("no folder/") + c.name)));

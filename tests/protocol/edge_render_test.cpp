@@ -3,6 +3,8 @@
 // without display-pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -61,6 +63,96 @@ TEST_F(SarnwickRun, EveryStyleRendersThePhotograph) {
             ASSERT_FALSE(host.recording.progress.empty());
             KeepResult("QF_EDGE_RESULTS_DIR", CaseName(style, c), host.document);
         }
+    }
+}
+
+// What each style makes of a flat picture and of one edge, on 8-bit grey: the flat picture (every sample 5) gives
+// a uniform result, black but for halo's own flat response trunc(3.6 x 5) = 17. The edge is where the result
+// differs most from the flat result of its own side; a small edge (5 to 0) keeps every style below saturation.
+//   - step: samples 5 left of column 32, 0 from it on (the gradient points left, -x); the columns of row 24
+//     where the difference is largest are the listed ones. Blurry shows the gradient strength, largest on both
+//     columns beside the step; thin/hard keeps one of the two tied crest columns, the left; thin/soft moves
+//     both tied crests' dots onto that column; halo is largest on the dark side, where the strength outweighs
+//     the pixel's own brightness most. The curvature styles peak on the step's flanks, two columns out (the
+//     second derivative of a step smoothed at sigma 2, by forward differences, so at 31.5 - 2.5 and 31.5 +
+//     1.5): tangled and splotchy (the negative eigenvalue) on the dark flank, antitangled (the positive one) on
+//     the bright flank, racetrack and zero on both; thorny, the lesser of the positive eigenvalue and the
+//     gradient strength, on the bright flank a column nearer. Chrome knows only the gradient's direction, not
+//     its strength, so it has no peak: with angle 0 the profile's peak meets the step's direction, and every
+//     column whose (noise-removed) gradient is not exactly zero, 25 to 38, differs alike from flat.
+//   - disc: a disc of radius 10 (5 inside, 0 outside) centred at (32, 24). On a straight step scribble draws
+//     nothing (the gradient's direction is the same everywhere, so no contour crosses a cell) and checker is 0
+//     everywhere (one of the two curvatures of a straight edge is zero, and checker takes the lesser), so both
+//     are shown on the curved edge of a disc: the largest difference lies within two pixels of the rim, every
+//     difference within the blur's reach of it.
+enum class OracleImage { Step, Disc };
+struct StyleOracle {
+    int32_t style;
+    OracleImage image;
+    int32_t flat;                // the uniform result of the flat picture
+    std::vector<int32_t> peak;   // step: the columns of the largest difference
+};
+const StyleOracle kStyleOracles[] = {
+    {1, OracleImage::Step, 0, {31, 32}},                                          // blurry
+    {2, OracleImage::Step, 0, {31}},                                              // thin/hard
+    {3, OracleImage::Step, 0, {31}},                                              // thin/soft
+    {4, OracleImage::Step, 0, {25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38}},  // chrome, angle 0
+    {5, OracleImage::Disc, 0, {}},                                                // scribble
+    {6, OracleImage::Step, 17, {32}},                                             // halo
+    {7, OracleImage::Step, 0, {33}},                                              // tangled
+    {8, OracleImage::Step, 0, {33}},                                              // splotchy
+    {9, OracleImage::Step, 0, {29, 33}},                                          // racetrack
+    {10, OracleImage::Step, 0, {29, 33}},                                         // zero
+    {11, OracleImage::Step, 0, {29}},                                             // antitangled
+    {12, OracleImage::Disc, 0, {}},                                               // checker
+    {13, OracleImage::Step, 0, {30}},                                             // thorny
+};
+
+TEST_F(SarnwickRun, EachStyleLeavesAFlatPictureFlatAndPeaksOnAnEdge) {
+    constexpr int32_t kWidth = 64, kHeight = 48, kRadius = 10;
+    auto picture = [&](auto sample) {
+        Document doc = MakeDocument(kWidth, kHeight, 1, 8);
+        for (int32_t y = 0; y < kHeight; ++y)
+            for (int32_t x = 0; x < kWidth; ++x) SetSample(doc, x, y, 0, sample(x, y));
+        return doc;
+    };
+    auto radius = [](int32_t x, int32_t y) { return std::hypot(x - 32.0, y - 24.0); };
+    const Document flat = picture([](int32_t, int32_t) { return 5; });
+    const Document step = picture([](int32_t x, int32_t) { return x < 32 ? 5 : 0; });
+    const Document disc = picture([&](int32_t x, int32_t y) { return radius(x, y) < kRadius ? 5 : 0; });
+    ASSERT_EQ(std::size(kStyleOracles), 13u);
+    for (const StyleOracle& o : kStyleOracles) {
+        SCOPED_TRACE(StyleCode(o.style));
+        Descriptor keys = StyleDescriptor(o.style);
+        if (o.style == 4) keys.push_back(IntegerItem(FourCC("0008"), 0));
+        ASSERT_EQ(Render(flat, keys).result, 0);
+        for (int32_t y = 0; y < kHeight; ++y)
+            for (int32_t x = 0; x < kWidth; ++x) ASSERT_EQ(GetSample(host.document, x, y, 0), o.flat) << x << " " << y;
+
+        if (o.image == OracleImage::Step) {
+            ASSERT_EQ(Render(step, keys).result, 0);
+            const double left = GetSample(host.document, 0, 24, 0), right = GetSample(host.document, kWidth - 1, 24, 0);
+            std::vector<double> difference(kWidth);
+            for (int32_t x = 0; x < kWidth; ++x)
+                difference[x] = std::fabs(GetSample(host.document, x, 24, 0) - (x < 32 ? left : right));
+            const double most = *std::max_element(difference.begin(), difference.end());
+            EXPECT_GT(most, 0.0);
+            std::vector<int32_t> peak;
+            for (int32_t x = 0; x < kWidth; ++x)
+                if (difference[x] == most) peak.push_back(x);
+            EXPECT_EQ(peak, o.peak);
+            continue;
+        }
+        ASSERT_EQ(Render(disc, keys).result, 0);
+        double most = 0, mostRadius = 0;
+        for (int32_t y = 0; y < kHeight; ++y)
+            for (int32_t x = 0; x < kWidth; ++x) {
+                const double v = GetSample(host.document, x, y, 0);
+                if (v != o.flat) EXPECT_LE(std::fabs(radius(x, y) - kRadius), 11.0) << x << " " << y;
+                if (v > most) most = v, mostRadius = radius(x, y);
+            }
+        EXPECT_GT(most, 0.0);
+        EXPECT_LE(std::fabs(mostRadius - kRadius), 2.0);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -252,8 +253,9 @@ TEST_P(PluginProtocol, RefusesMultichannelWithoutAMessage) {
 }
 
 // A record at odds with itself, or with the rows the host delivers, is refused with result 1 and no message
-// before a byte of the host's buffers is read or written: at Start for the record, at the first delivery for
-// what the host hands over (inside Start for the edge filter's tiles, at Continue for the rows).
+// before a byte of the host's buffers is read or written: at Start for the record (at Prepare already for a
+// filter rectangle past the image, before anything is sized from it), at the first delivery for what the host
+// hands over (inside Start for the edge filter's tiles, at Continue for the rows).
 TEST_P(PluginProtocol, RefusesRecordsAtOddsWithTheirImage) {
     struct Case {
         const char* name;
@@ -264,6 +266,7 @@ TEST_P(PluginProtocol, RefusesRecordsAtOddsWithTheirImage) {
         int16_t recordPlanes = -1, filterCase = -1, layerPlanes = -1;
         bool dropLastPlane = false;
         int32_t rowBytesShortfall = 0;
+        std::optional<Rect16> filterRect;  // top, left, bottom, right; the image is 64 x 48: refused at Prepare
         bool atDelivery = false;  // refused once the host delivered, not at Start
     };
     const Case cases[] = {
@@ -281,6 +284,12 @@ TEST_P(PluginProtocol, RefusesRecordsAtOddsWithTheirImage) {
          .atDelivery = true},
         {.name = "one plane fewer than asked for", .dropLastPlane = true, .atDelivery = true},
         {.name = "rows a byte short", .depth = 16, .rowBytesShortfall = 1, .atDelivery = true},
+        {.name = "a filter rectangle a column past the image", .filterRect = Rect16{0, 0, 48, 65}},
+        {.name = "a filter rectangle a row above the image", .filterRect = Rect16{-1, 0, 48, 64}},
+        {.name = "a filter rectangle of 8000 x 8000", .filterRect = Rect16{0, 0, 8000, 8000}},
+        {.name = "a filter rectangle of the whole 16-bit range", .filterRect = Rect16{-32768, -32768, 32767, 32767}},
+        {.name = "a filter rectangle wholly outside", .filterRect = Rect16{100, 100, 110, 110}},
+        {.name = "an inverted filter rectangle", .filterRect = Rect16{20, 30, 10, 40}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -296,6 +305,7 @@ TEST_P(PluginProtocol, RefusesRecordsAtOddsWithTheirImage) {
         h.options.layerPlanes = c.layerPlanes;
         h.options.dropLastPlane = c.dropLastPlane;
         h.options.rowBytesShortfall = c.rowBytesShortfall;
+        h.options.filterRect = c.filterRect;
         const std::vector<uint8_t> before = h.document.pixels;
         const RunResult run = RunFilter(h);
         EXPECT_EQ(run.result, 1);
@@ -303,7 +313,7 @@ TEST_P(PluginProtocol, RefusesRecordsAtOddsWithTheirImage) {
             EXPECT_TRUE(run.failedSelector == kSelectorStart || run.failedSelector == kSelectorContinue);
             EXPECT_FALSE(h.recording.advances.empty());
         } else {
-            EXPECT_EQ(run.failedSelector, kSelectorStart);
+            EXPECT_EQ(run.failedSelector, c.filterRect ? kSelectorPrepare : kSelectorStart);
             EXPECT_TRUE(h.recording.advances.empty());
         }
         EXPECT_EQ(h.document.pixels, before);
@@ -311,6 +321,31 @@ TEST_P(PluginProtocol, RefusesRecordsAtOddsWithTheirImage) {
         EXPECT_TRUE(h.recording.violations.empty()) << h.recording.violations.front();
         EXPECT_EQ(LiveBufferCount(h), 0);
         EXPECT_EQ(StrayHandleCount(h), 0);
+    }
+}
+
+// An empty filter rectangle inside the image is nothing to filter, which is no error: every plug-in ends the
+// run at Start with success, without its dialog, asks for no pixel, changes none and records what it read, so a
+// replayed step on an empty selection does not stop the replay.
+TEST_P(PluginProtocol, AnEmptyFilterRectangleIsNothingToDo) {
+    for (const bool dialog : {false, true}) {
+        for (const Rect16 empty : {Rect16{0, 0, 0, 0}, Rect16{10, 20, 10, 40}, Rect16{5, 64, 30, 64}}) {
+            SCOPED_TRACE(testing::Message() << (dialog ? "dialog asked for, " : "") << empty.top << "," << empty.left
+                                            << "," << empty.bottom << "," << empty.right);
+            host.options.filterRect = empty;
+            host.options.callParameters = dialog;
+            host.options.playInfo = dialog ? kPlayDialogDisplay : kPlayDialogDontDisplay;
+            host.inputDescriptor = Descriptor{};
+            const std::vector<uint8_t> before = host.document.pixels;
+            const RunResult run = RunFilter(host);
+            EXPECT_EQ(run.result, 0);
+            EXPECT_EQ(run.continueCalls, 0);
+            EXPECT_TRUE(host.recording.advances.empty());
+            EXPECT_TRUE(host.recording.dialogs.empty());
+            EXPECT_EQ(host.document.pixels, before);
+            EXPECT_EQ(host.recordedDescriptor.has_value(), GetParam().records);
+            ExpectCleanRun();
+        }
     }
 }
 
@@ -403,22 +438,19 @@ TEST_P(PluginProtocol, HandleFailureAnswersOutOfMemoryFromEverySelectorButAbout)
     EXPECT_EQ(LiveBufferCount(second), 0);
 }
 
-// Without a handle suite the plug-in makes its globals from the global heap, which no host can free: the
-// module frees them when it is unloaded. (The parameter block is the host's to keep; here one the host made.)
+// Without a handle suite the plug-in makes its globals and its parameter block from the global heap, which no
+// host can free: the module frees them when it is unloaded.
 TEST_P(PluginProtocol, WithoutAHandleSuiteAnInstanceLeavesNothingBehind) {
-    ASSERT_EQ(RunFilter(host).result, 0);
-    const std::vector<uint8_t> block = ParameterBlock(host);
-    ClosePlugin(host);
-
-    std::string error;
-    ASSERT_TRUE(OpenPlugin(host, path, &error)) << error;
     host.options.offerHandleSuite = false;
-    SetParameterBlock(host, block.data(), int32_t(block.size()));
     ASSERT_EQ(RunFilter(host).result, 0);
     const intptr_t slot = DataSlot(host);
+    const Handle block = ParametersHandle(host);
     EXPECT_NE(slot, 0);
+    EXPECT_NE(block, nullptr);
     ASSERT_EQ(RunFilter(host).result, 0);
     EXPECT_EQ(DataSlot(host), slot);  // kept between runs
+    EXPECT_EQ(ParametersHandle(host), block);
+    EXPECT_EQ(LiveHandleCount(host), 0);  // neither is a handle of the host's
     ExpectCleanRun();
     ClosePlugin(host);
 #ifdef QF_LEAK_CHECK

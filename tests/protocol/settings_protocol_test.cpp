@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,11 +54,22 @@ private:
 struct PluginFiles {
     std::string name;
     const ParameterTable* table;
+    const char* extension;
 };
+// The extension of each plug-in's settings and memory-dot files; a plug-in missing here fails the suite.
+const char* SettingsExtension(const std::string& name) {
+    static const std::map<std::string, const char*> extensions = {
+        {"Sarnwick", ".q4t"}, {"Drellmoor", ".q2t"}, {"Quentrel", ".q1r"}, {"Lussomer", ".q3t"}};
+    const auto it = extensions.find(name);
+    return it == extensions.end() ? nullptr : it->second;
+}
+
 std::vector<PluginFiles> Plugins() {
     std::vector<PluginFiles> plugins;
-    for (const res::PluginDescription* d : res::kPluginDescriptions)
-        plugins.push_back({std::string(res::ProductName(*d)), d->table});
+    for (const res::PluginDescription* d : res::kPluginDescriptions) {
+        const std::string name(res::ProductName(*d));
+        plugins.push_back({name, d->table, SettingsExtension(name)});
+    }
     return plugins;
 }
 
@@ -119,6 +131,7 @@ protected:
     }
 
     fs::path File(const char* suffix) const { return folder / (GetParam().name + " " + suffix); }
+
     void Put(const fs::path& file, const std::vector<uint8_t>& bytes) const {
         std::ofstream out(file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -236,6 +249,31 @@ TEST_P(RunFiles, TheMemoryDotMapIsCarriedFromRunToRun) {
     map = Get(File("memdot map 3"));
     ASSERT_EQ(map.size(), kept.size());
     EXPECT_EQ(std::vector<uint8_t>(map.begin() + 4, map.end()), std::vector<uint8_t>(kept.begin() + 4, kept.end()));
+}
+
+// A map cut short (or unreadable past some word) is no reason to forget the user's dots: the flags it holds
+// stay, and a dot beyond them stays in use while its file is there.
+TEST_P(RunFiles, AMapCutShortLosesNoDot) {
+    std::vector<uint8_t> cut;
+    AppendBigEndian(cut, GetParam().table->settings.version);
+    for (int i = 0; i < 6; ++i) AppendBigEndian(cut, i == 1 || i == 3 ? 1 : 0);
+    cut.resize(cut.size() + 2, 0);  // and half a word
+    Put(File("memdot map 3"), cut);
+    for (int slot : {1, 3, 4, 12, 24}) {
+        // Slot 4's file stays from a dot the user cleared: the map says it is free.
+        ASSERT_NE(GetParam().extension, nullptr);
+        Put(folder / (GetParam().name + " memory dot " + std::to_string(slot) + GetParam().extension), {1});
+    }
+    {
+        Host host;
+        ASSERT_EQ(RunOnce(host, false).result, 0);
+    }
+    const std::vector<uint8_t> map = Get(File("memdot map 3"));
+    ASSERT_EQ(map.size(), 26u * 4);
+    std::vector<int> inUse;
+    for (int i = 0; i < kMemoryDotCount; ++i)
+        if (map[4 * (1 + size_t(i)) + 3] != 0) inUse.push_back(i);
+    EXPECT_EQ(inUse, (std::vector<int>{1, 3, 12, 24}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, RunFiles, ::testing::ValuesIn(Plugins()),

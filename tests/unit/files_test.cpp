@@ -174,6 +174,26 @@ TEST_F(Files, WriteReopenReadBack) {
     EXPECT_EQ(OpenFileSpec(nullptr, &untouched, 0), kResultFileNotOpened);
 }
 
+// A device is no file, in either mode: its reads would never end (natively /dev/zero) or hold nothing. On
+// Windows a device is also reached through its reserved name in any folder, with any extension.
+TEST_F(Files, DevicesAndFoldersAreNoFiles) {
+    std::vector<std::string> names = {std::string(folder.path)};
+    if (platform::kPathSeparator == '/') {
+        names.insert(names.end(), {"/dev/zero", "/dev/null"});
+    } else {
+        names.insert(names.end(), {"NUL", std::string(folder.path) + "NUL", std::string(folder.path) + "nul.q4t"});
+    }
+    for (const std::string& name : names) {
+        FileSpec spec{};
+        ASSERT_TRUE(StrCopy(spec.path, name.c_str(), kPathCapacity));
+        for (uint8_t mode : {0, 1}) {
+            FileHandle untouched = 1234;
+            EXPECT_EQ(OpenFileSpec(&spec, &untouched, mode), kResultFileNotOpened) << name << " mode " << int(mode);
+            EXPECT_EQ(untouched, 1234);
+        }
+    }
+}
+
 TEST_F(Files, OpeningForWritingKeepsContentsUntilTruncated) {
     std::vector<uint8_t> longer(100, 7);
     FileSpec spec = MakeFile("map", longer.data(), 100);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 #include "blend/complex.h"
 #include "blend/geometry.h"
@@ -77,6 +79,58 @@ TEST(Splats, AlongGradientAndSegments) {
     TraceContourCell(0, 1, 1, 0, 0.5f, 0, 0, 0, &saddle.image, 0, 100);
     EXPECT_GT(saddle.At(1, 0), 0);
     EXPECT_GT(saddle.At(0, 1), 0);
+}
+
+// Marching squares as its table of cases states it, a branch per case: the reference of TraceContourCell.
+void TraceByCase(float c0, float c1, float c2, float c3, float threshold, int32_t ox, int32_t oy, ImageBuffer* canvas,
+                 int32_t factor) {
+    const int32_t caseNumber = ContourCase(c0, c1, c2, c3, threshold);
+    const float d0 = c0 - threshold, d1 = c1 - threshold, d2 = c2 - threshold, d3 = c3 - threshold;
+    auto crossing = [](float ca, float cb, float da, float db) {
+        return ca > cb ? -da / (db - da) : 1.0f - (-db / (da - db));
+    };
+    // Only the edges a contour crosses are asked for their point.
+    auto p01 = [&] { return std::pair{crossing(c0, c1, d0, d1), 0.0f}; };
+    auto p02 = [&] { return std::pair{0.0f, crossing(c0, c2, d0, d2)}; };
+    auto p13 = [&] { return std::pair{1.0f, crossing(c1, c3, d1, d3)}; };
+    auto p23 = [&] { return std::pair{crossing(c2, c3, d2, d3), 1.0f}; };
+    auto segment = [&](std::pair<float, float> a, std::pair<float, float> b) {
+        SplatSegment(a.first, a.second, b.first, b.second, 0, ox, oy, canvas, 0, factor);
+    };
+    switch (caseNumber) {
+        case 1: case 14: segment(p01(), p02()); break;
+        case 2: case 13: segment(p01(), p13()); break;
+        case 3: case 12: segment(p02(), p13()); break;
+        case 4: case 11: segment(p23(), p02()); break;
+        case 5: case 10: segment(p01(), p23()); break;
+        case 7: case 8: segment(p23(), p13()); break;
+        case 6: segment(p01(), p13()), segment(p23(), p02()); break;
+        case 9: segment(p01(), p02()), segment(p23(), p13()); break;
+        default: break;
+    }
+}
+
+TEST(Splats, ContourCellsDrawWhatEachCaseDraws) {
+    // Corners on either side of the level, on it, and of no number; cells at every place of a small canvas and
+    // past its edges; every case many times.
+    const float values[] = {-3.0f, -0.5f, 0.0f, 0.25f, 0.5f, 0.7f, 2.0f, std::nanf("")};
+    uint32_t seed = 29;
+    for (int32_t n = 0; n < 4000; ++n) {
+        float c[4];
+        for (float& v : c) {
+            seed = seed * 1664525u + 1013904223u;
+            const float plain = float(seed >> 8) / 16777216.0f * 2.0f - 1.0f;
+            v = (seed >> 29) == 0 ? values[(seed >> 8) % std::size(values)] : plain;
+        }
+        const int32_t ox = int32_t(seed % 11) - 2, oy = int32_t((seed >> 4) % 11) - 2;
+        const int32_t factor = int32_t(seed % 400) - 50;
+        GreyCanvas traced(8, 8), expected(8, 8);
+        TraceContourCell(c[0], c[1], c[2], c[3], 0.25f, 0, ox, oy, &traced.image, 0, factor);
+        TraceByCase(c[0], c[1], c[2], c[3], 0.25f, ox, oy, &expected.image, factor);
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 8; ++x)
+                ASSERT_EQ(traced.At(x, y), expected.At(x, y)) << c[0] << " " << c[1] << " " << c[2] << " " << c[3];
+    }
 }
 
 TEST(Angles, FullCircleAndCompass) {

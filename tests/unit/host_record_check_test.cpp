@@ -39,6 +39,32 @@ TEST(HostRecordCheck, StartTakesTheFormatsTheFrameworkRenders) {
     }
 }
 
+// Start refuses a filter rectangle that is not inside the image (for a host that changed it after Prepare or
+// never called Prepare); an empty one inside it is no inconsistency.
+TEST(HostRecordCheck, TheFilterRectangleLiesInsideTheImage) {
+    struct Case {
+        Rect16 filter;  // top, left, bottom, right; the image is 40 wide and 30 high
+        bool accepted;
+    };
+    const Case cases[] = {
+        {{0, 0, 30, 40}, true},       {{5, 6, 7, 8}, true},           {{0, 0, 0, 0}, true},
+        {{30, 40, 30, 40}, true},     {{12, 40, 20, 40}, true},       {{0, 0, 30, 41}, false},
+        {{0, 0, 31, 40}, false},      {{-1, 0, 30, 40}, false},       {{0, -1, 30, 40}, false},
+        {{20, 10, 10, 20}, false},    {{10, 20, 20, 10}, false},      {{0, 0, 8000, 8000}, false},
+        {{-32768, -32768, 32767, 32767}, false},
+    };
+    for (const Case& c : cases) {
+        HostFilterRecord h{};
+        h.imageMode = kModeRGB;
+        h.planes = 3;
+        h.imageSize = Point16{30, 40};
+        h.filterRect = c.filter;
+        EXPECT_EQ(CheckHostRecord(&h), c.accepted ? kResultOk : kResultCannotRun)
+            << c.filter.top << "," << c.filter.left << "," << c.filter.bottom << "," << c.filter.right;
+        EXPECT_EQ(FilterRectInImage(&h), c.accepted);
+    }
+}
+
 // A 16-bit RGB record delivering a 5 x 2 input and output: 30 bytes a row at the least.
 TEST(HostRecordCheck, ADeliveryMustHoldEveryPlaneOfItsRectangle) {
     uint8_t data[64] = {};

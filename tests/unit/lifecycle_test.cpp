@@ -301,37 +301,38 @@ TEST_F(Lifecycle, ContinueStepsOnlyOverDeliveriesThatFitTheRecord) {
     }
 }
 
-// Without a handle suite the globals come from the global heap, which no host can free: the module holds them
-// for the instance and frees them when it is unloaded. The parameter block stays the host's (here one it made).
-TEST_F(Lifecycle, WithoutAHandleSuiteTheModuleHoldsTheGlobals) {
-    const FilterParameters block{};
-    auto attach = [&](host::Host& h) {
-        h.options.offerHandleSuite = false;
-        host::SetParameterBlock(h, &block, int32_t(sizeof block));
-    };
-    attach(host);
-    FreeModuleGlobals();
+// Without a handle suite the globals and the parameter block come from the global heap, which no host can free:
+// the module holds both for the instance and frees them when it is unloaded.
+TEST_F(Lifecycle, WithoutAHandleSuiteTheModuleHoldsTheGlobalsAndTheParameterBlock) {
+    host.options.offerHandleSuite = false;
+    FreeModuleHeldHandles();
     ASSERT_EQ(Call(kSelectorParameters), 0);
     Params()->words[kWordShowDialog] = 0;  // no dialog: a replayed step
     const intptr_t slot = host::DataSlot(host);
+    const Handle block = host::ParametersHandle(host);
+    ASSERT_NE(block, nullptr);
     ASSERT_EQ(Run(), 0);
     EXPECT_EQ(host::DataSlot(host), slot);
+    EXPECT_EQ(host::ParametersHandle(host), block);  // kept between runs
     EXPECT_EQ(Globals()->firstCall, 0);
-    EXPECT_EQ(ModuleGlobalsCount(), 1);
+    EXPECT_EQ(ModuleHeldHandleCount(), 2);
 
     host::Host second;  // another instance of the module
     Attach(second);
-    attach(second);
+    second.options.offerHandleSuite = false;
     ASSERT_EQ(Run(second), 0);
-    EXPECT_EQ(ModuleGlobalsCount(), 2);
+    EXPECT_EQ(ModuleHeldHandleCount(), 4);
 
-    // As when the module is unloaded: the hosts still hold the slot values, which are no longer read.
-    FreeModuleGlobals();
-    EXPECT_EQ(ModuleGlobalsCount(), 0);
+    // As when the module is unloaded: the host still holds the slot value, which is no longer read, and keeps
+    // the parameters as a block of its own, which stays the host's.
+    FreeModuleHeldHandles();
+    EXPECT_EQ(ModuleHeldHandleCount(), 0);
+    const FilterParameters kept{};
+    host::SetParameterBlock(host, &kept, int32_t(sizeof kept));
     ASSERT_EQ(Call(kSelectorParameters), 0);
     EXPECT_EQ(Globals()->firstCall, 1);  // a new instance of the module
-    EXPECT_EQ(ModuleGlobalsCount(), 1);
-    FreeModuleGlobals();
+    EXPECT_EQ(ModuleHeldHandleCount(), 1);
+    FreeModuleHeldHandles();
 }
 
 TEST_F(Lifecycle, WithoutAdvanceStateInContinueEachCallServesOneRow) {

@@ -263,10 +263,11 @@ host::DescriptorItem Enum(const char (&key)[5], const char (&type)[5], const cha
 }
 
 TEST_F(DescriptorParameters, RecordedValuesAsTheTablesPolicySays) {
-    // Taken as recorded: an unknown code gives 0, an integer outside its range stays, keys absent keep defaults.
+    // Taken as recorded: an integer outside its range stays, an unknown code keeps the default (no value without
+    // a code could be recorded again), keys absent keep defaults.
     std::vector<int32_t> w = Run(kEmbossTable, {Enum("BCky", "BCty", "BC07"), host::IntegerItem(FourCC("0005"), 200),
                                                 host::BooleanItem(FourCC("0004"), true), Enum("GLUE", "GLty", "GL39")});
-    EXPECT_EQ(w[120], 0);
+    EXPECT_EQ(w[120], 1);
     EXPECT_EQ(w[124], 200);
     EXPECT_EQ(w[121], 1);
     EXPECT_EQ(w[52], 39);

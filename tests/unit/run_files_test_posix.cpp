@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -71,15 +72,48 @@ TEST_F(MemoryDotMapFile, SavesVersionThenFlagsBigEndianAndLoadsThemBack) {
     EXPECT_EQ(Flags()[kMemoryDotCount - 1], uint32_t((kMemoryDotCount - 1) % 3 == 0));
 }
 
-TEST_F(MemoryDotMapFile, ShortOrMissingMapLeavesTheFlags) {
+TEST_F(MemoryDotMapFile, WithoutAMapTheFlagsStay) {
     for (int i = 0; i < kMemoryDotCount; ++i) Flags()[i] = 5;
     LoadMemoryDotMap(&f.globals);  // no map yet
     for (int i = 0; i < kMemoryDotCount; ++i) EXPECT_EQ(Flags()[i], 5u);
-
-    std::vector<uint8_t> shortMap(4 * kMemoryDotCount, 1);  // one word short
-    MakeFile("Testplug memdot map 3", shortMap.data(), int32_t(shortMap.size()));
+    // A name that is no file is no map either.
+    ASSERT_TRUE(std::filesystem::create_directory(Map().path));
     LoadMemoryDotMap(&f.globals);
     for (int i = 0; i < kMemoryDotCount; ++i) EXPECT_EQ(Flags()[i], 5u);
+}
+
+// A map cut short gives the flags it holds; a dot beyond them is in use when its file is there. The map the run
+// saves at its end then keeps every dot the user has.
+TEST_F(MemoryDotMapFile, AShortMapKeepsWhatItHoldsAndTheDotsWhoseFilesRemain) {
+    for (int slot : {0, 2, 5, 12, 20}) {
+        MakeFile(("Testplug memory dot " + std::to_string(slot) + ".qtt").c_str(), "x", 1);
+    }
+    std::vector<uint8_t> words(4 * (1 + 10), 0);
+    words[4 * (1 + 0) + 3] = 1;
+    words[4 * (1 + 5) + 3] = 1;  // slot 2's file stays from a dot the user cleared
+    struct Case {
+        const char* name;
+        size_t bytes;
+        std::vector<int> inUse;
+    };
+    const Case cases[] = {
+        {"ten flags", words.size(), {0, 5, 12, 20}},
+        {"three flags", 4 * (1 + 3), {0, 5, 12, 20}},
+        {"cut inside the fourth flag", 4 * (1 + 3) + 2, {0, 5, 12, 20}},
+        {"the version alone", 4, {0, 2, 5, 12, 20}},
+        {"empty", 0, {0, 2, 5, 12, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Map().path);
+        MakeFile("Testplug memdot map 3", words.data(), int32_t(c.bytes));
+        for (int i = 0; i < kMemoryDotCount; ++i) Flags()[i] = 0;  // as every run starts
+        LoadMemoryDotMap(&f.globals);
+        std::vector<int> inUse;
+        for (int i = 0; i < kMemoryDotCount; ++i)
+            if (Flags()[i] != 0) inUse.push_back(i);
+        EXPECT_EQ(inUse, c.inUse);
+    }
 }
 
 TEST_F(MemoryDotMapFile, SavingOverALongerFileEndsItAfterTheMap) {

@@ -440,6 +440,30 @@ TEST_F(SettingsFiles, DamagedFilesChangeNothing) {
     EXPECT_EQ(g->thumbnailWidth, 0) << "the block's version 0 says no picture";
 }
 
+// A later version's thumbnail block is passed over whatever its size; a file larger than any settings file
+// is not read at all, and counts as missing.
+TEST_F(SettingsFiles, FilesLargerThanAnySettingsFileAreNotRead) {
+    DistinctWords(g, kEdgeTable);
+    const FileSpec source = In("good.qtt");
+    ASSERT_EQ(SaveSettingsFile(g, &source), kResultOk);
+    const std::vector<uint8_t> good = Bytes(source);
+    WriteDefaultParameters(g, kEdgeTable);
+    const FilterParameters parameters = shell->parameters;
+    for (const int64_t size : {int64_t(200000), kSettingsFileLimit + 1}) {
+        SCOPED_TRACE(size);
+        std::vector<uint8_t> bytes(good.begin(), good.begin() + 60);
+        for (int32_t v : {2, 128, 128, int32_t(size - 76)}) AppendBigEndian(bytes, v);
+        bytes.resize(size_t(size), 0);
+        const FileSpec spec = Written(bytes);
+        for (int16_t mode : {1, 0}) {
+            EXPECT_EQ(ReadSettingsFileMode(g, &spec, mode, nullptr),
+                      size > kSettingsFileLimit ? kResultFileNotOpened : kResultOk) << "mode " << mode;
+        }
+        EXPECT_EQ(std::memcmp(&shell->parameters, &parameters, sizeof parameters) == 0, size > kSettingsFileLimit);
+        shell->parameters = parameters;
+    }
+}
+
 TEST_F(SettingsFiles, FilesOfAnotherPlugInAreRefused) {
     // By name: the load command takes only this plug-in's extension, in any case.
     DistinctWords(g, kEdgeTable);

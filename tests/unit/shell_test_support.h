@@ -22,6 +22,7 @@ struct ShellFixture {
         host.parameters = &parametersPointer;
         host.planes = 3;
         host.filterRect = Rect16{10, 20, 110, 220};
+        host.imageSize = Point16{120, 240};
         globals.host = &host;
         globals.result = &result;
         globals.work = work.get();
