@@ -41,6 +41,7 @@ TileUnit MakeUnit(FilterGlobals* g, const ImageBuffer* square, int32_t apron, in
                   int32_t top) {
     const HostFilterRecord* h = g->host;
     TileUnit unit;
+    unit.worker = 0;
     unit.input = square;
     unit.sweep = sweep;
     unit.left = left;

@@ -29,7 +29,10 @@ namespace qf {
 
 // One square unit of a flat render: the input of the unit grown by the apron, the output area inside it and
 // where the glued pixels go.
+// Units of one region may be rendered at once on several workers: a unit writes only its own output area and
+// keeps its scratch memory in what `worker` indexes (platform/jobs.h).
 struct TileUnit {
+    int32_t worker;            // 0 .. platform::kMostWorkers - 1; 0 is the host's thread
     const ImageBuffer* input;  // level 0: side x side pixels, the output area's first pixel at (apron, apron)
     int32_t sweep;             // 0, then 1 for a filter that sweeps the area twice
     int32_t left, top;         // the output area's origin within the filter rectangle

@@ -250,6 +250,7 @@ void StepRowRender(FilterGlobals* g) {
         const int32_t row = g->currentRow;
         g->renderRow = row;
         RowUnit unit;
+        unit.worker = 0;
         if (!MakeRowUnit(g, &s, row, &unit)) {
             Result(g) = kResultOutOfMemory;
             return;

@@ -45,7 +45,10 @@ struct RowArea {
 };
 
 // One row of the area.
+// Rows of one render may be rendered at once on several workers: a row writes only its own output and keeps
+// its scratch memory in what `worker` indexes (platform/jobs.h).
 struct RowUnit {
+    int32_t worker;   // 0 .. platform::kMostWorkers - 1; 0 is the host's thread
     int32_t row;      // 0 at the top of the area
     int32_t columns;  // pixels of the row; never more than the host delivered
     // Source pixel 0 of the row: glue.inputStride samples a pixel, each a byte, a 16-bit value (0..32768) or a
