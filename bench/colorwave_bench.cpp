@@ -25,7 +25,7 @@
 #include "bench/bench_support.h"
 #include "filters/colorwave/colorwave_parameters.h"
 #include "filters/colorwave/colorwave_rows.h"
-#include "shell/records.h"
+#include "ground/records.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/bench_timing.h"
+#include "ground/rects.h"
 #include "host/cli_support.h"
 #include "host/host.h"
 #include "image/accessors.h"
@@ -25,7 +26,6 @@
 #include "presets/jpeg_streams.h"
 #include "presets/psd_writer.h"
 #include "util/files.h"
-#include "shell/rects.h"
 
 namespace {
 

@@ -67,7 +67,6 @@ struct Bench : test::ShellFixture {
         scratch.resize(kWidth);
         globals.workBottom = kHeight - 1;
         globals.workRight = kWidth - 1;
-        BuildGlueTables(&globals);
     }
 
     void SetRow(int32_t y) {

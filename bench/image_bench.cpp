@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "ground/rects.h"
 #include "image/accessors.h"
 #include "image/copies.h"
 #include "image/image_buffer.h"
 #include "image/kernel_table.h"
 #include "image/pyramid.h"
-#include "shell/rects.h"
 
 namespace {
 

@@ -29,9 +29,11 @@
 #include "filters/pattern/pattern_palette.h"
 #include "filters/pattern/pattern_parameters.h"
 #include "filters/pattern/pattern_rows.h"
+#include "ground/parameters.h"
+#include "ground/records.h"
 #include "image/kernel_table.h"
+#include "image/run_images.h"
 #include "platform/processor.h"
-#include "shell/records.h"
 #include "tests/unit/shell_test_support.h"
 
 namespace {
@@ -196,13 +198,13 @@ struct KeptPattern {
 // Our row kernels alone at the defaults, beside the peer and a scalar sinf loop.
 void KernelsAlone(int32_t rounds) {
     qf::test::ShellFixture f;
-    qf::SetPatternDefaultParameters(&f.globals);
+    qf::SetFilterDefaults(&f.globals);
     const int32_t* w = f.parameters.words;
-    qf::BuildSincKernel(&f.work->kernelTable);
+    qf::BuildSincKernel(&f.work->images->kernelTable);
     qf::PaletteTables palette{};
     qf::BuildPatternPalette(w, &palette);
     qf::PaletteStripLevels levels;
-    qf::MakeStripLevels(palette, &f.globals, &f.work->kernelTable, &levels);
+    qf::MakeStripLevels(palette, f.host.bufferProcs, &f.work->images->kernelTable, &levels);
     if (levels.lastLevel < 0) return;
 
     Ours smoothed;

@@ -13,6 +13,7 @@
 
 #include "bench/emboss_peer.h"
 #include "bench_support.h"
+#include "ground/rects.h"
 #include "host/host.h"
 #include "image/accessors.h"
 #include "image/copies.h"
@@ -20,7 +21,6 @@
 #include "image/kernel_table.h"
 #include "image/pixel_address.h"
 #include "image/pyramid.h"
-#include "shell/rects.h"
 #include "tiled/median.h"
 #include "tiled/tiled_store.h"
 

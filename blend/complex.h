@@ -87,7 +87,7 @@ Vec3* Vec3Normalized(Vec3* out, const Vec3* v);
 Vec3* Vec3Direction(Vec3* out, const Vec3* a, const Vec3* b);
 Vec3* Vec3WithLength(Vec3* out, const Vec3* v, double s);
 
-// In place. NormalizeVector3 and NormalizeVector3F (shell/fast_math.h) turn the zero vector into (0, 0, 1);
+// In place. NormalizeVector3 and NormalizeVector3F (util/fast_math.h) turn the zero vector into (0, 0, 1);
 // the Scaled form does the same through Vec3Scale; the NoCheck and 2F forms make no zero test.
 void NormalizeVector3Scaled(double* v);
 void NormalizeVector3FNoCheck(float* v);

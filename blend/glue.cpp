@@ -3,10 +3,13 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
+
 #include "blend/ramps.h"
+#include "ground/host_samples.h"
+#include "ground/rects.h"
 #include "image/accessors.h"
-#include "shell/host_samples.h"
-#include "shell/rects.h"
+#include "image/run_images.h"
 
 namespace qf {
 
@@ -271,8 +274,9 @@ void PlanGlue(FilterGlobals* globals, GluePlan* plan) {
     plan->alphaIndex = host->outLayerPlanes;
     plan->inputStride = int32_t(host->inHiPlane) - int32_t(host->inLoPlane) + 1;
     plan->outputStride = host->planes;
-    plan->tentTable = globals->work ? globals->work->glueTentTable : nullptr;
-    plan->capture = globals->work ? globals->work->captureImage : nullptr;
+    plan->tentTable = kGlueTentTable.data();
+    const RunImages* images = ImagesOf(globals);
+    plan->capture = images != nullptr ? images->captureImage : nullptr;
     plan->outputWidth = OutputWidth(globals);
     plan->outputHeight = OutputHeight(globals);
     plan->input = static_cast<const uint8_t*>(host->inData);
@@ -448,14 +452,8 @@ void StoreEffectPixel(int32_t x, int32_t y, EffectColor* effect, FilterGlobals* 
     GlueStorePixel(x, y, effect, globals);
 }
 
-void FillGlueTentTable(int32_t* table) {
-    for (int32_t i = 0; i < 256; ++i) table[i] = i < 128 ? 2 * i : 511 - 2 * i;
-}
+void FillGlueTentTable(int32_t* table) { std::copy(kGlueTentTable.begin(), kGlueTentTable.end(), table); }
 
-void BuildGlueTables(FilterGlobals* globals) {
-    if (globals->work == nullptr) return;
-    FillGlueTentTable(globals->work->glueTentTable);
-}
 
 void StorePackedPixel(int32_t x, int32_t y, void* base, int32_t rowStride, int32_t c0, uint8_t c1, uint8_t c2) {
     uint8_t* row = static_cast<uint8_t*>(base) + int64_t(y) * rowStride;

@@ -2,11 +2,14 @@
 // the result where the current render goes (host output, dialog preview or export capture image).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "blend/glue_modes.h"
 #include "blend/ramps.h"
-#include "shell/records.h"
+#include "ground/records.h"
+#include "image/image_buffer.h"
 
 namespace qf {
 
@@ -64,7 +67,7 @@ struct GluePlan {
     int32_t alphaIndex;      // place of the transparency value in an output pixel
     int32_t inputStride;     // values per input pixel
     int32_t outputStride;    // values per output pixel
-    const int32_t* tentTable;  // GlueTentTable of the run
+    const int32_t* tentTable;  // kGlueTentTable
     ImageBuffer* capture;    // the export capture image of OutputTarget 2
     int32_t outputWidth;     // OutputWidth and OutputHeight: the coordinates are clamped to them
     int32_t outputHeight;
@@ -93,10 +96,15 @@ void GlueStoreSpan(const GluePlan& plan, int32_t x0, int32_t y, EffectColor* eff
 // values a pixel (grey data repeats its one value): the host's input, or the capture image of an export.
 void LoadSourceSpan(const GluePlan& plan, int32_t x0, int32_t y, int32_t* s, int32_t count);
 
-// Fills GlueTentTable of the current WorkRecord; run before every render pass.
-void BuildGlueTables(FilterGlobals* globals);
-// t[i] = 2i below 128, 511 - 2i from 128.
+// t[i] = 2i below 128, 511 - 2i from 128: the tent some 8-bit glue modes read. It never changes, so every
+// render reads the one table.
 void FillGlueTentTable(int32_t* table);
+constexpr std::array<int32_t, 256> GlueTentTable() {
+    std::array<int32_t, 256> t{};
+    for (int32_t i = 0; i < 256; ++i) t[size_t(i)] = i < 128 ? 2 * i : 511 - 2 * i;
+    return t;
+}
+inline constexpr std::array<int32_t, 256> kGlueTentTable = GlueTentTable();
 
 // Writes c0 << 24 | c1 << 16 | c2 << 8 | 255 at (x, y) of a 32-bit pixel buffer; no bounds test.
 void StorePackedPixel(int32_t x, int32_t y, void* base, int32_t rowStride, int32_t c0, uint8_t c1, uint8_t c2);

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/parameter_table.h"
+#include "ground/parameter_table.h"
 
 namespace qf {
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "blend/complex.h"
-#include "shell/filter_definition.h"
 
 namespace qf {
 
@@ -23,8 +22,6 @@ const int32_t kImprovedNoiseReference[256] = {
 };
 
 namespace {
-
-inline NoiseTables& Tables(FilterGlobals* globals) { return globals->work->noise; }
 
 // A gradient component from the hash table: never 0.
 inline float GradientComponent(const NoiseTables& t, int32_t k) {
@@ -52,8 +49,8 @@ inline LatticeAxis SetUp(float t) {
 
 inline float At3(const float* q, float rx, float ry, float rz) { return rx * q[0] + ry * q[1] + rz * q[2]; }
 
-float ValueNoiseCorners(FilterGlobals* globals, float x, float y, bool smooth) {
-    const NoiseTables& t = Tables(globals);
+float ValueNoiseCorners(const NoiseTables* tables, float x, float y, bool smooth) {
+    const NoiseTables& t = *tables;
     LatticeAxis ax = SetUp(x);
     LatticeAxis ay = SetUp(y);
     int32_t i = t.latticePermutation[ax.b0];
@@ -69,8 +66,8 @@ float ValueNoiseCorners(FilterGlobals* globals, float x, float y, bool smooth) {
 
 }  // namespace
 
-void InitValueNoiseTable(FilterGlobals* globals, int32_t seed) {
-    NoiseTables& t = Tables(globals);
+void InitValueNoiseTable(NoiseTables* tables, int32_t seed) {
+    NoiseTables& t = *tables;
     for (int32_t i = 0; i < 2048; ++i) t.hashTable[i] = kValueNoiseList[i] & 255;
     for (int32_t i = 0; i < 2048; ++i) {
         int32_t j = kValueNoiseList[(seed + i) & 2047];
@@ -82,8 +79,8 @@ void InitValueNoiseTable(FilterGlobals* globals, int32_t seed) {
     }
 }
 
-void InitGradients(FilterGlobals* globals) {
-    NoiseTables& t = Tables(globals);
+void InitGradients(NoiseTables* tables, int32_t rotation) {
+    NoiseTables& t = *tables;
     for (int32_t i = 0; i < 256; ++i) {
         t.latticePermutation[i] = i;
         t.g1[i] = GradientComponent(t, 39 + 12 * i);
@@ -111,20 +108,19 @@ void InitGradients(FilterGlobals* globals) {
         t.g3[256 + k][1] = t.g3[k][1];
         t.g3[256 + k][2] = t.g3[k][2];
     }
-    InitPermutation(globals);
+    InitPermutation(tables, rotation);
 }
 
-void InitPermutation(FilterGlobals* globals) {
-    NoiseTables& t = Tables(globals);
-    int32_t r = Word(globals, ThisPlugin().noisePermutationWord);
+void InitPermutation(NoiseTables* tables, int32_t rotation) {
+    NoiseTables& t = *tables;
     for (int32_t i = 0; i < 256; ++i) {
-        t.improvedPermutation[i] = kImprovedNoiseReference[(r + i) & 255];
+        t.improvedPermutation[i] = kImprovedNoiseReference[(rotation + i) & 255];
         t.improvedPermutation[i + 256] = t.improvedPermutation[i];
     }
 }
 
-int32_t ValueNoiseTile(int32_t x, int32_t y, int32_t width, int32_t height, FilterGlobals* globals) {
-    const NoiseTables& t = Tables(globals);
+int32_t ValueNoiseTile(int32_t x, int32_t y, int32_t width, int32_t height, const NoiseTables* tables) {
+    const NoiseTables& t = *tables;
     int32_t xm = x & 4095;
     if (xm >= 2048) xm = 4096 - xm;
     int32_t ym = y & 4095;
@@ -140,20 +136,20 @@ int32_t ValueNoiseTile(int32_t x, int32_t y, int32_t width, int32_t height, Filt
     return ((a * fy + b * (127 - fy)) >> 5) - 16256;
 }
 
-float LatticeValue2D(FilterGlobals* globals, float x, float y) {
-    const NoiseTables& t = Tables(globals);
+float LatticeValue2D(const NoiseTables* tables, float x, float y) {
+    const NoiseTables& t = *tables;
     int32_t ix = int32_t(x + 4096.0f);
     int32_t iy = int32_t(y + 4096.0f);
     int32_t inner = t.latticePermutation[ix & 255] + (iy & 255);
     return float(t.hashTable[t.latticePermutation[inner] & 2047]) * 0.00390625f;
 }
 
-float ValueNoise2D(FilterGlobals* globals, float x, float y) { return ValueNoiseCorners(globals, x, y, false); }
+float ValueNoise2D(const NoiseTables* tables, float x, float y) { return ValueNoiseCorners(tables, x, y, false); }
 
-float SmoothValueNoise2D(FilterGlobals* globals, float x, float y) { return ValueNoiseCorners(globals, x, y, true); }
+float SmoothValueNoise2D(const NoiseTables* tables, float x, float y) { return ValueNoiseCorners(tables, x, y, true); }
 
-float Noise1AtZero(FilterGlobals* globals) {
-    const NoiseTables& t = Tables(globals);
+float Noise1AtZero(const NoiseTables* tables) {
+    const NoiseTables& t = *tables;
     LatticeAxis a = SetUp(0.0f);
     float sx = SCurve(a.r0);
     float u = a.r0 * t.g1[t.latticePermutation[a.b0]];
@@ -161,8 +157,8 @@ float Noise1AtZero(FilterGlobals* globals) {
     return Lerp(sx, u, v);
 }
 
-float PerlinNoise3(FilterGlobals* globals, const float* vec) {
-    const NoiseTables& t = Tables(globals);
+float PerlinNoise3(const NoiseTables* tables, const float* vec) {
+    const NoiseTables& t = *tables;
     LatticeAxis ax = SetUp(vec[0]);
     LatticeAxis ay = SetUp(vec[1]);
     LatticeAxis az = SetUp(vec[2]);
@@ -194,12 +190,12 @@ float PerlinNoise3(FilterGlobals* globals, const float* vec) {
     return Lerp(sz, c, d);
 }
 
-float Turbulence(FilterGlobals* globals, const float* v, float frequency) {
+float Turbulence(const NoiseTables* tables, const float* v, float frequency) {
     float t = 0.0f;
     float f = frequency;
     while (f >= 1.0f) {
         const float p[3] = {v[0] * f, v[1] * f, v[2] * f};
-        t += AbsF(PerlinNoise3(globals, p)) / f;
+        t += AbsF(PerlinNoise3(tables, p)) / f;
         f = float(double(f) * 0.5);
     }
     return t;
@@ -214,8 +210,8 @@ float ImprovedGrad3(int32_t hash, float x, float y, float z) {
 
 float ImprovedGrad2(int32_t hash, float x, float y) { return ImprovedGrad3(hash, x, y, 0.0f); }
 
-float ImprovedNoise3(FilterGlobals* globals, float x, float y, float z) {
-    const int32_t* p = Tables(globals).improvedPermutation;
+float ImprovedNoise3(const NoiseTables* tables, float x, float y, float z) {
+    const int32_t* p = tables->improvedPermutation;
     float fx = std::floor(x), fy = std::floor(y), fz = std::floor(z);
     int32_t X = int32_t(fx) & 255, Y = int32_t(fy) & 255, Z = int32_t(fz) & 255;
     x -= fx;
@@ -231,8 +227,8 @@ float ImprovedNoise3(FilterGlobals* globals, float x, float y, float z) {
     return Lerp(w, near, far);
 }
 
-float ImprovedNoise2(FilterGlobals* globals, float x, float y) {
-    const int32_t* p = Tables(globals).improvedPermutation;
+float ImprovedNoise2(const NoiseTables* tables, float x, float y) {
+    const int32_t* p = tables->improvedPermutation;
     float fx = std::floor(x), fy = std::floor(y);
     int32_t X = int32_t(fx) & 255, Y = int32_t(fy) & 255;
     x -= fx;

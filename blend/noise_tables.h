@@ -1,4 +1,4 @@
-// Per-run tables of the noise library; they live in the WorkRecord so every run carries its own.
+// The tables of the noise library; a run that uses noise keeps a set of its own.
 #pragma once
 
 #include <cstdint>

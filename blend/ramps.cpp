@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "ground/filter_definition.h"
 #include "platform/platform.h"
-#include "shell/filter_definition.h"
 
 namespace qf {
 

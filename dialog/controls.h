@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "dialog/dialog_rows.h"
-#include "shell/filter_definition.h"
+#include "ground/filter_definition.h"
 
 namespace qf {
 

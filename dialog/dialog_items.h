@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/filter_definition.h"
+#include "ground/filter_definition.h"
 
 namespace qf {
 

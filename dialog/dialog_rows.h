@@ -3,14 +3,14 @@
 // (kind, the parameter word it shows or labels, a slider's edit field, bitmaps, label number, alignment). The
 // resource generator writes the template from the rows and draws the dialog's background around their places;
 // the framework answers each control's entry of the control table and its place from them.
-// Self-contained (the standard library and shell/parameter_table.h) so the native generator can include it.
+// Self-contained (the standard library and ground/parameter_table.h) so the native generator can include it.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <span>
 
-#include "shell/parameter_table.h"
+#include "ground/parameter_table.h"
 
 namespace qf {
 

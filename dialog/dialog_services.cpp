@@ -5,23 +5,33 @@
 
 #include "dialog/file_dialogs.h"
 #include "dialog/main_dialog.h"
+#include "ground/filter_definition.h"
 #include "image/image_buffer.h"
-#include "shell/filter_definition.h"
+#include "image/run_images.h"
 
 namespace qf {
 
 namespace {
 bool gLongCommandBusy = false;
 void* gOpenDialogRecord = nullptr;
+DialogRenders gRenders;
 }  // namespace
 
-bool RunMainDialog(FilterGlobals* g) {
+bool RunMainDialog(FilterGlobals* g, const DialogRenders& renders) {
     g->dialogShown = 1;
+    gRenders = renders;
     const bool confirmed = RunMainDialogWindow(g);
+    gRenders = DialogRenders{};
     SetFileDialogBusy(false);
     gOpenDialogRecord = nullptr;
     g->dialogWindow = nullptr;
     return confirmed;
+}
+
+const DialogRenders& HandedRenders() { return gRenders; }
+
+void RenderHandedPreview(FilterGlobals* g) {
+    if (gRenders.preview != nullptr) gRenders.preview(g);
 }
 
 void ResetSpareIndex(FilterGlobals* g) {
@@ -30,7 +40,7 @@ void ResetSpareIndex(FilterGlobals* g) {
 
 void ClearMemoryDotThumbnail(FilterGlobals* g, void* dialog) {
     if (!g->work) return;
-    FreeImageBuffer(&g->work->memoryDotImage);
+    FreeImageBuffer(&g->work->images->memoryDotImage);
     g->work->memoryDots.shownSlot = -1;
     g->work->memoryDots.hoveredSlot = -1;
     (void)dialog;  // the large dot (control 119) is repainted once the dialog paints its controls

@@ -6,13 +6,26 @@
 #include "dialog/alerts.h"
 #include "dialog/progress_window.h"
 #include "dialog/small_windows.h"
-#include "shell/filter_definition.h"
-#include "shell/records.h"
+#include "ground/filter_definition.h"
+#include "ground/records.h"
+#include "presets/export_files.h"
 
 namespace qf {
 
-// Runs the main dialog; true when OK ended it. Cancel restores the parameters and stores -128.
-bool RunMainDialog(FilterGlobals* g);
+// The run's renders, handed to the dialog for as long as it is open: the preview after every change, and the
+// whole-area render its exports and pages ask for.
+struct DialogRenders {
+    void (*preview)(FilterGlobals* g) = nullptr;
+    ExportRender exportLayer = nullptr;
+};
+
+// Runs the main dialog with the run's renders; true when OK ended it. Cancel restores the parameters and stores
+// -128.
+bool RunMainDialog(FilterGlobals* g, const DialogRenders& renders);
+// The renders the open dialog was handed; none outside it.
+const DialogRenders& HandedRenders();
+// The handed preview render, when there is one.
+void RenderHandedPreview(FilterGlobals* g);
 void StoreUndoSlot(FilterGlobals* g, bool writeFile);
 void ResetSpareIndex(FilterGlobals* g);
 void ClearMemoryDotThumbnail(FilterGlobals* g, void* dialog);

@@ -7,7 +7,6 @@
 #include "dialog/dialog_calls_win32.h"
 #include "dialog/dialog_items.h"
 #include "dialog/preview.h"
-#include "shell/render_plumbing.h"
 
 namespace qf {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "dialog/control_geometry.h"
-#include "shell/filter_definition.h"
+#include "ground/filter_definition.h"
 
 namespace qf {
 

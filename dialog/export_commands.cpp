@@ -7,10 +7,10 @@
 #include "dialog/dialog_services.h"
 #include "dialog/file_dialogs.h"
 #include "dialog/progress_window.h"
+#include "ground/parameters.h"
 #include "presets/preset_pages.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
-#include "shell/render_plumbing.h"
 
 namespace qf {
 
@@ -51,7 +51,7 @@ ResultCode ResaveOne(FilterGlobals* g, WindowRef dialog, const FileSpec* preset,
     *unread = false;
     PaintThumbnailPlaceholder(g);
     const FilterParameters before = *Parameters(g);
-    if (Filter().SetDefaultParameters) Filter().SetDefaultParameters(g);
+    SetFilterDefaults(g);
     const ResultCode read = LoadSettingsFile(g, preset);
     if (read != kResultOk) {
         // Saved now, it would lose what it held: it stays as it is.
@@ -63,7 +63,7 @@ ResultCode ResaveOne(FilterGlobals* g, WindowRef dialog, const FileSpec* preset,
     ParametersToControls(g, dialog);
     ControlsToParameters(dialog, g);
     if (Parameters(g)->previewPossible) {
-        RenderPreview(g);
+        RenderHandedPreview(g);
         RedrawControl(dialog, kPreviewWellControl);
     }
     BuildThumbnail(g);
@@ -74,9 +74,9 @@ ResultCode ResaveOne(FilterGlobals* g, WindowRef dialog, const FileSpec* preset,
 ResultCode RunRequestedExport(FilterGlobals* g) {
     const ExportRequest& request = g->work->exportRequest;
     switch (request.kind) {
-        case kExportPsd: return ExportPsd(g, &request.target);
-        case kExportJpeg: return ExportJpeg(g, &request.target);
-        case kExportMemoryDotsPage: return ExportMemoryDotsPage(g, &request.target);
+        case kExportPsd: return ExportPsd(g, &request.target, HandedRenders().exportLayer);
+        case kExportJpeg: return ExportJpeg(g, &request.target, HandedRenders().exportLayer);
+        case kExportMemoryDotsPage: return ExportMemoryDotsPage(g, &request.target, HandedRenders().exportLayer);
         default: return kResultCannotRun;
     }
 }

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "dialog/controls.h"
+#include "ground/filter_definition.h"
 #include "presets/export_files.h"
-#include "shell/filter_definition.h"
 
 namespace qf {
 

@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/records.h"
+#include "ground/records.h"
+#include "image/image_buffer.h"
 
 namespace qf {
 

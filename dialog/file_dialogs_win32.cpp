@@ -10,8 +10,10 @@
 #include "dialog/dialog_calls_win32.h"
 #include "dialog/file_dialogs.h"
 #include "dialog/window_placement.h"
+#include "ground/filter_definition.h"
+#include "image/run_images.h"
+#include "presets/settings_files.h"
 #include "resources/common/small_window_ids.h"
-#include "shell/filter_definition.h"
 #include "util/strings.h"
 
 namespace qf {
@@ -34,13 +36,15 @@ UINT_PTR CALLBACK SaveDialogHook(HWND hook, UINT message, WPARAM, LPARAM) {
 
 // Reads the thumbnail of a settings file of this plug-in into the SettingsThumbnail.
 bool ReadPreview(FilterGlobals* g, const char* path) {
-    if (g == nullptr || Filter().ReadSettingsFile == nullptr) return false;
+    if (g == nullptr || Filter().parameters == nullptr) return false;
     if (FindSubstring(ThisPlugin().settingsExtension, path, true) < 0) return false;
     FileSpec spec = {};
     if (!StrCopy(spec.path, path, kPathCapacity)) return false;
     uint8_t thumbnailRead = 0;
-    Filter().ReadSettingsFile(g, &spec, 0, 1, &thumbnailRead);
-    return thumbnailRead != 0 && g->thumbnailWidth > 0 && g->thumbnailHeight > 0 && HasPixels(&g->settingsThumbnail);
+    ReadSettingsFileMode(g, &spec, 1, &thumbnailRead);
+    const RunImages* images = ImagesOf(g);
+    return thumbnailRead != 0 && g->thumbnailWidth > 0 && g->thumbnailHeight > 0 && images != nullptr &&
+           HasPixels(&images->settingsThumbnail);
 }
 
 void DrawPreviewPane(const PreviewPane& pane, const DRAWITEMSTRUCT& item) {
@@ -58,7 +62,7 @@ void DrawPreviewPane(const PreviewPane& pane, const DRAWITEMSTRUCT& item) {
     std::vector<uint32_t> pixels;
     int32_t w = 0, h = 0;
     if (pane.shown) {
-        const ImageBuffer& thumbnail = pane.g->settingsThumbnail;
+        const ImageBuffer& thumbnail = ImagesOf(pane.g)->settingsThumbnail;
         pixels.resize(size_t(std::max(thumbnail.rowLength[0], 0)) * size_t(std::max(thumbnail.levelHeight[0], 0)));
         if (!ImageToBgrx(&thumbnail, pixels.data(), pixels.size(), &w, &h)) w = h = 0;
     }

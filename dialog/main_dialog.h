@@ -1,7 +1,7 @@
 // The main filter dialog "DISSOLVESANSPARAM": a modal window with the filter's controls and a live preview.
 #pragma once
 
-#include "shell/records.h"
+#include "ground/records.h"
 
 namespace qf {
 

@@ -13,13 +13,13 @@
 #include "dialog/drawing_win32.h"
 #include "dialog/export_commands.h"
 #include "dialog/main_dialog.h"
+#include "dialog/memory_dots.h"
 #include "dialog/painted_controls_win32.h"
 #include "dialog/preview.h"
+#include "dialog/undo.h"
 #include "dialog/window_placement.h"
-#include "shell/lifecycle.h"
-#include "shell/records.h"
-#include "shell/rects.h"
-#include "shell/render_plumbing.h"
+#include "ground/records.h"
+#include "ground/rects.h"
 
 namespace qf {
 
@@ -56,16 +56,10 @@ void ShowGrabCursor() { SetDialogCursor(LoadCursorA(PluginInstance(), MAKEINTRES
 void ShowPanCursor() { SetDialogCursor(LoadCursorA(PluginInstance(), MAKEINTRESOURCEA(kPanCursor)), kCursorPan); }
 void ShowArrowCursor() { SetDialogCursor(LoadCursorA(nullptr, IDC_ARROW), kCursorArrow); }
 
-// The Cancel snapshot: the filter's snapshot words when it names them, else the whole parameter block.
-void KeepCancelSnapshot(FilterGlobals* g) {
-    if (Filter().CopyParameterSnapshot) Filter().CopyParameterSnapshot(&gDialog.cancelSnapshot, g, 0);
-    else gDialog.cancelSnapshot = *Parameters(g);
-}
+// The Cancel snapshot, as an undo snapshot is taken.
+void KeepCancelSnapshot(FilterGlobals* g) { SaveParameterSnapshot(&gDialog.cancelSnapshot, g); }
 
-void RestoreCancelSnapshot(FilterGlobals* g) {
-    if (Filter().CopyParameterSnapshot) Filter().CopyParameterSnapshot(&gDialog.cancelSnapshot, g, 1);
-    else *Parameters(g) = gDialog.cancelSnapshot;
-}
+void RestoreCancelSnapshot(FilterGlobals* g) { RestoreParameterSnapshot(&gDialog.cancelSnapshot, g); }
 
 // --- Layout ---
 
@@ -120,7 +114,7 @@ void StartPreview(HWND dialog, FilterGlobals* g) {
     RequestPreviewImage(g, Word(g, kWordSamplingFactor));
     ShowWaitCursor();
     if (Result(g) == 0) {
-        RenderPreview(g);
+        RenderHandedPreview(g);
     } else {
         // The dialog still opens, without a preview.
         Parameters(g)->previewPossible = 0;
@@ -135,10 +129,9 @@ void StartPreview(HWND dialog, FilterGlobals* g) {
 void RefreshPreview(HWND dialog, FilterGlobals* g) {
     ControlsToParameters(dialog, g);
     ShowWaitCursor();
-    RenderPreview(g);
+    RenderHandedPreview(g);
     RestoreArrowCursor();
     DrawPreview(g, dialog, true);
-    PreviewRefreshedHook(g);
 }
 
 // --- Opening ---

@@ -1,6 +1,7 @@
 #include "dialog/memory_dots.h"
 
 #include "dialog/dialog_services.h"
+#include "image/run_images.h"
 #include "presets/run_files.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
@@ -70,7 +71,7 @@ ResultCode RecallMemoryDot(FilterGlobals* g, int32_t slot) {
 bool LoadMemoryDotThumbnail(FilterGlobals* g, int32_t slot) {
     FileSpec spec;
     return ValidSlot(g, slot) && MemoryDotFileSpec(&spec, slot) == kResultOk &&
-           LoadSettingsThumbnail(&spec, &g->work->memoryDotImage, g, kBigDotSide);
+           LoadSettingsThumbnail(&spec, &g->work->images->memoryDotImage, g, kBigDotSide);
 }
 
 void ShowMemoryDotThumbnail(FilterGlobals* g, int32_t slot) {
@@ -128,6 +129,18 @@ ResultCode ClickBigDot(FilterGlobals* g, bool* changed) {
 ResultCode StoreStartDot(FilterGlobals* g) {
     const int32_t slot = FirstFreeMemoryDot(g);
     return slot < 0 ? ResultCode(kResultOk) : StoreMemoryDot(g, slot);
+}
+
+void InitMemoryDotTable(FilterGlobals* g, void* dialog) {
+    if (!g->work) return;
+    MemoryDotTable& t = g->work->memoryDots;
+    for (int i = 0; i < kMemoryDotCount; ++i) {
+        t.controlIds[i] = uint16_t(kFirstMemoryDotControl + i);
+        t.states[i] = 0;
+    }
+    t.hoveredSlot = -1;
+    t.shownSlot = -1;
+    ClearMemoryDotThumbnail(g, dialog);
 }
 
 }  // namespace qf

@@ -5,13 +5,16 @@
 
 #include <cstdint>
 
-#include "shell/records.h"
+#include "ground/records.h"
 
 namespace qf {
 
 enum MemoryDotState : uint16_t { kDotEmpty = 0, kDotFilled = 1, kDotCurrent = 2 };
 constexpr int32_t kBigDotSide = 88;
 
+// Fills the memory-dot table of the WorkRecord for a new dialog: control ids 121..145 in slot order, every
+// slot empty, none shown or hovered, and the big dot's picture gone.
+void InitMemoryDotTable(FilterGlobals* g, void* dialog);
 // The slot 0..24 of a memory-dot control id (121..145), else -1.
 int32_t MemoryDotSlotOfControl(int32_t id);
 // The first slot whose in-use flag is clear, else -1.

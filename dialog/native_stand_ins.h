@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/records.h"
+#include "ground/records.h"
 
 namespace qf {
 

@@ -10,6 +10,7 @@
 #include "dialog/drawing_win32.h"
 #include "dialog/file_dialogs.h"
 #include "dialog/preview.h"
+#include "image/run_images.h"
 
 namespace qf {
 
@@ -45,9 +46,10 @@ void DrawBigDot(HWND dialog, int32_t id, FilterGlobals* g) {
     DialogDC dc(dialog);
     if (dc.dc == nullptr) return;
     BlitModuleBitmap(dc.dc, r.left, r.top, kBigDotFrameBitmap);
-    if (g == nullptr || g->work == nullptr || !HasPixels(&g->work->memoryDotImage)) return;
+    const RunImages* images = ImagesOf(g);
+    if (images == nullptr || !HasPixels(&images->memoryDotImage)) return;
     const ClientRect square{r.left + 4, r.top + 4, r.left + 4 + kBigDotImageSide, r.top + 4 + kBigDotImageSide};
-    DrawImageBuffer(dialog, &square, &g->work->memoryDotImage, 0, 0, 1, g, dc.dc);
+    DrawImageBuffer(dialog, &square, &images->memoryDotImage, 0, 0, 1, g, dc.dc);
 }
 
 void DrawColorSwatchButton(HWND dialog, int32_t id, const DRAWITEMSTRUCT& item, RGBColor16 colour) {

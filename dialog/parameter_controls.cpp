@@ -3,7 +3,7 @@
 #include "blend/glue.h"
 #include "blend/glue_modes.h"
 #include "dialog/controls.h"
-#include "shell/rects.h"
+#include "ground/rects.h"
 
 namespace qf {
 

@@ -6,8 +6,8 @@
 #include <span>
 
 #include "dialog/dialog_rows.h"
-#include "shell/filter_definition.h"
-#include "shell/parameter_table.h"
+#include "ground/filter_definition.h"
+#include "ground/parameter_table.h"
 
 namespace qf {
 

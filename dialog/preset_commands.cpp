@@ -4,9 +4,9 @@
 
 #include "dialog/alerts.h"
 #include "dialog/file_dialogs.h"
+#include "ground/parameters.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
-#include "shell/parameters.h"
 #include "util/strings.h"
 
 namespace qf {
@@ -24,7 +24,7 @@ bool RandomSettings(FilterGlobals* g, WindowRef dialog) {
 }
 
 void ResetToDefaults(FilterGlobals* g) {
-    if (Filter().SetDefaultParameters) Filter().SetDefaultParameters(g);
+    SetFilterDefaults(g);
     NamePlainSettings(g);
 }
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "blend/glue_modes.h"
-#include "shell/filter_definition.h"
-#include "shell/records.h"
+#include "ground/filter_definition.h"
+#include "ground/records.h"
 
 namespace qf {
 

@@ -9,10 +9,11 @@
 #include "dialog/control_geometry.h"
 #include "dialog/controls.h"
 #include "dialog/dialog_items.h"
+#include "ground/host_buffers.h"
+#include "ground/rects.h"
 #include "image/accessors.h"
 #include "image/copies.h"
-#include "shell/host_buffers.h"
-#include "shell/rects.h"
+#include "image/run_images.h"
 
 namespace qf {
 
@@ -257,6 +258,18 @@ void UpdateZoomButtons(WindowRef dialog, FilterGlobals* g) {
     ZoomCaption(factor, caption, int32_t(sizeof caption));
     SetItemText(dialog, ids.zoomToFull, caption);
     for (int32_t id : {ids.zoomOut, ids.zoomIn, ids.zoomToFull}) RedrawControl(dialog, id);
+}
+
+void PreviewPanePixelMap(FilterGlobals* g, PSPixelMap* map) {
+    const HostFilterRecord* h = g->host;
+    std::memset(map, 0, sizeof *map);
+    map->version = 1;
+    map->bounds = VRect{h->outRect.top, h->outRect.left, h->outRect.bottom, h->outRect.right};
+    map->imageMode = h->imageMode;
+    map->rowBytes = h->outRowBytes;
+    map->colBytes = int32_t(h->outHiPlane) - h->outLoPlane + 1;
+    map->planeBytes = 1;
+    map->baseAddr = h->outData;
 }
 
 }  // namespace qf

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "ground/filter_definition.h"
 #include "image/image_buffer.h"
-#include "shell/filter_definition.h"
 
 namespace qf {
 
@@ -23,6 +23,9 @@ uint8_t SampleFloatTo8(float v);
 // buffer or pixels.
 void DisplayPixelMap(FilterGlobals* g, const PSPixelMap* map, const VRect* source, int32_t dstRow, int32_t dstCol,
                      void* context);
+
+// The host's current output buffer as the display record the preview pane is drawn from.
+void PreviewPanePixelMap(FilterGlobals* g, PSPixelMap* map);
 
 // Limits the pan offsets [76] and [77] to the image at a sampling factor (a factor below 1 counts as 1).
 void ClampPreviewOffsets(FilterGlobals* g, int32_t factor);

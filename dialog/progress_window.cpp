@@ -33,8 +33,6 @@ void EndProgress() {
     gProgress.globals = nullptr;
 }
 
-bool StopRequested(FilterGlobals* g) { return g->work && g->work->exportRequest.stop != 0; }
-
 void SetProgressPercent(FilterGlobals* g, int32_t done, int32_t total, int32_t layers) {
     if (!gProgress.open) return;
     const int32_t percent = ExportPercent(g->exportLayersDone, done, total, layers);

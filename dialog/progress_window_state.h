@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "shell/records.h"
+#include "ground/records.h"
 
 namespace qf {
 
@@ -19,7 +19,6 @@ extern ProgressWindowState gProgress;
 
 void BeginProgress(FilterGlobals* g);
 void EndProgress();
-bool StopRequested(FilterGlobals* g);
 // Raises the stop byte and shows "Cancelling..." (the stop button, Escape, the close box, the renderer).
 void RequestProgressStop(FilterGlobals* g);
 

@@ -2,21 +2,16 @@
 
 #include "dialog/controls.h"
 #include "dialog/memory_dots.h"
+#include "ground/filter_definition.h"
 #include "presets/run_files.h"
 #include "presets/settings_files.h"
-#include "shell/filter_definition.h"
+#include "presets/settings_words.h"
 
 namespace qf {
 
-void SaveParameterSnapshot(FilterParameters* snapshot, FilterGlobals* g) {
-    if (Filter().CopyParameterSnapshot) Filter().CopyParameterSnapshot(snapshot, g, 0);
-    else *snapshot = *Parameters(g);
-}
+void SaveParameterSnapshot(FilterParameters* snapshot, FilterGlobals* g) { CopyFilterSnapshot(snapshot, g, 0); }
 
-void RestoreParameterSnapshot(FilterParameters* snapshot, FilterGlobals* g) {
-    if (Filter().CopyParameterSnapshot) Filter().CopyParameterSnapshot(snapshot, g, 1);
-    else *Parameters(g) = *snapshot;
-}
+void RestoreParameterSnapshot(FilterParameters* snapshot, FilterGlobals* g) { CopyFilterSnapshot(snapshot, g, 1); }
 
 void StoreUndoSlot(FilterGlobals* g, bool writeFile) {
     if (!g->work) return;

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
-#include "shell/records.h"
+#include "ground/records.h"
 
 namespace qf {
 
-// The filter's CopyParameterSnapshot (the settings name and the filter's words), or the whole parameter
-// block for a filter without one.
+// CopyFilterSnapshot: the settings name and the filter's stored words, or the whole parameter block for a
+// plug-in without a table.
 void SaveParameterSnapshot(FilterParameters* snapshot, FilterGlobals* g);
 void RestoreParameterSnapshot(FilterParameters* snapshot, FilterGlobals* g);
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/host_abi.h"
+#include "ground/host_abi.h"
 
 namespace qf::host {
 

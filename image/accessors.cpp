@@ -4,8 +4,7 @@
 #include <bit>
 #include <cmath>
 
-#include "shell/records.h"
-#include "shell/rects.h"
+#include "ground/rects.h"
 
 namespace qf {
 
@@ -389,8 +388,8 @@ int32_t FoldCoordinatesKeep(float* u, float* v, float* level, int32_t mode, cons
 
 // --- Queries ---
 
-bool HostInputHasAlpha(FilterGlobals* g) {
-    return g != nullptr && g->host != nullptr && (g->host->filterCase == 4 || g->host->filterCase == 5);
+bool HostInputHasAlpha(const HostFilterRecord* host) {
+    return host != nullptr && (host->filterCase == 4 || host->filterCase == 5);
 }
 
 FilterKernelTable* KernelTableOf(const ImageBuffer* b) { return b != nullptr ? b->kernelTable : nullptr; }

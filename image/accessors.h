@@ -236,7 +236,7 @@ int32_t FoldCoordinatesKeep(float* u, float* v, float* level, int32_t mode, cons
 // --- Host and record queries ---
 
 // Filter cases 4 and 5 carry an editable transparency sample.
-bool HostInputHasAlpha(FilterGlobals* g);
+bool HostInputHasAlpha(const HostFilterRecord* host);
 FilterKernelTable* KernelTableOf(const ImageBuffer* b);
 
 }  // namespace qf

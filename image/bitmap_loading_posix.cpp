@@ -1,5 +1,6 @@
 // Loading a bitmap file natively: the file is read whole and decoded by the portable reader, then fitted to
 // the maximum width the way the Windows loader fits it.
+#include "ground/host_buffers.h"
 #include "image/accessors.h"
 #include "image/bitmap_internal.h"
 #include "image/image_files.h"
@@ -7,7 +8,6 @@
 #include "image/pyramid.h"
 #include "platform/platform.h"
 #include "util/files.h"
-#include "shell/host_buffers.h"
 
 namespace qf {
 

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <utility>
 
+#include "ground/rects.h"
 #include "image/accessors.h"
 #include "image/filtered_sampling.h"
 #include "image/operations.h"
 #include "image/pixel_address.h"
 #include "image/pyramid.h"
-#include "shell/rects.h"
 
 namespace qf {
 

@@ -3,9 +3,8 @@
 
 #include <cstring>
 
-#include "shell/host_buffers.h"
-#include "shell/records.h"
-#include "shell/rects.h"
+#include "ground/host_buffers.h"
+#include "ground/rects.h"
 
 namespace qf {
 
@@ -91,8 +90,6 @@ int32_t LastLevel(int32_t width, int32_t height) {
     int32_t w[kMaxLevels], h[kMaxLevels];
     return HalvingSizes(width, height, w, h);
 }
-
-int32_t LastLevelOfRect(const Rect16* rect) { return LastLevel(RectWidth(*rect), RectHeight(*rect)); }
 
 void LevelSize(int32_t width, int32_t height, int32_t level, int32_t* outWidth, int32_t* outHeight) {
     int32_t w[kMaxLevels], h[kMaxLevels];
@@ -211,11 +208,10 @@ void LayoutLevels(const Rect16* rect, ImageBuffer* b, int32_t bytesPerPixel, boo
 
 // --- Binding and creation ---
 
-void InitImageBuffer(ImageBuffer* buffer, FilterGlobals* globals, FilterKernelTable* kernels) {
+void InitImageBuffer(ImageBuffer* buffer, BufferProcs* allocator, FilterKernelTable* kernels) {
     if (buffer == nullptr) return;
-    buffer->owner = globals;
     buffer->kernelTable = kernels;
-    buffer->allocator = (globals != nullptr && globals->host != nullptr) ? globals->host->bufferProcs : nullptr;
+    buffer->allocator = allocator;
     buffer->tiledStore = 0;
     ClearStorage(buffer);
 }
@@ -223,7 +219,6 @@ void InitImageBuffer(ImageBuffer* buffer, FilterGlobals* globals, FilterKernelTa
 void InitImageBufferLike(ImageBuffer* buffer, const ImageBuffer* other) {
     if (buffer == nullptr || other == nullptr) return;
     buffer->allocator = other->allocator;
-    buffer->owner = other->owner;
     buffer->kernelTable = other->kernelTable;
     buffer->tiledStore = other->tiledStore;
     ClearStorage(buffer);

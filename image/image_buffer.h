@@ -4,11 +4,9 @@
 
 #include <cstdint>
 
-#include "shell/host_abi.h"
+#include "ground/host_abi.h"
 
 namespace qf {
-
-struct FilterGlobals;
 
 enum PixelKind : int32_t {
     kPixelGrey8 = 0,
@@ -93,7 +91,6 @@ struct ImageBuffer {
     int32_t tilesPerRow[kMaxLevels];
     BufferID pixelHandle;
     BufferProcs* allocator;
-    FilterGlobals* owner;
     FilterKernelTable* kernelTable;
     float reciprocalWidth[kMaxLevels];
     float reciprocalHeight[kMaxLevels];
@@ -113,9 +110,10 @@ inline bool HasPixels(const ImageBuffer* b) { return b != nullptr && (b->pixels 
 
 // --- Binding and creation ---
 
-// Binds a buffer before first use: owner, kernel table (may be null), the host's buffer callbacks; no pixels.
-// The buffer is created in the flat form (InitTiledImageBuffer binds the tiled form).
-void InitImageBuffer(ImageBuffer* buffer, FilterGlobals* globals, FilterKernelTable* kernels);
+// Binds a buffer before first use: the host's buffer callbacks its pixels come from (none: the global heap), the
+// kernel table (may be null); no pixels. The buffer is created in the flat form (InitTiledImageBuffer binds the
+// tiled form).
+void InitImageBuffer(ImageBuffer* buffer, BufferProcs* allocator, FilterKernelTable* kernels);
 // Binds as the other buffer is bound, storage form included.
 void InitImageBufferLike(ImageBuffer* buffer, const ImageBuffer* other);
 // Forgets the storage without releasing it.
@@ -141,7 +139,6 @@ void FreeImageBuffer(ImageBuffer* buffer);
 // s' = ceil(s / 2), raised by one when odd and at least 3.
 int32_t EvenUpLevelSize(int32_t size);
 int32_t LastLevel(int32_t width, int32_t height);
-int32_t LastLevelOfRect(const Rect16* rect);
 void LevelSize(int32_t width, int32_t height, int32_t level, int32_t* outWidth, int32_t* outHeight);
 void LevelSizeBordered(int32_t width, int32_t height, int32_t level, bool bordered, int32_t* outWidth,
                        int32_t* outHeight);

@@ -1,15 +1,16 @@
-// Loading bitmap and JPEG files into RGBA 8-bit image buffers (packed red << 24 | green << 16 | blue << 8 |
+// Loading bitmap files into RGBA 8-bit image buffers (packed red << 24 | green << 16 | blue << 8 |
 // alpha, alpha 255), with their pyramids rebuilt. The files are untrusted: their own sizes size every buffer.
 #pragma once
 
 #include <cstdint>
 
 #include "image/image_buffer.h"
-#include "shell/records.h"
+#include "util/files.h"
 
 namespace qf {
 
-// Results of LoadBitmapFileImage (its own small codes), besides -108 for an image too large to hold.
+// Results of LoadBitmapFileImage (its own small codes, which LoadJpegFileImage shares), besides -108 for an image
+// too large to hold.
 enum : int16_t {
     kBitmapLoaded = 0,
     kBitmapNoFileSpec = 1,
@@ -21,11 +22,6 @@ enum : int16_t {
 
 // Loads an uncompressed bitmap file; when its width exceeds maximumWidth both sides are scaled to fit.
 int16_t LoadBitmapFileImage(const FileSpec* fileSpec, ImageBuffer* buffer, int32_t maximumWidth);
-
-// Loads a baseline JPEG file. 0 on success; 4 when the file has no readable frame size (also when it
-// cannot be opened); -108 when the image cannot be held; a read error code when the file cannot be read
-// or the data is damaged or of an unsupported kind (nothing is then loaded).
-int16_t LoadJpegFileImage(const FileSpec* fileSpec, ImageBuffer* buffer, int32_t unused, FilterGlobals* g);
 
 // The portable bitmap decoder behind the native loader: a Windows bitmap file in memory (BITMAPINFOHEADER
 // or later; 1, 4, 8, 16, 24 or 32 bits, uncompressed or bit fields) into a new RGBA 8-bit buffer at full

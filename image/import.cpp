@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ground/host_samples.h"
+#include "ground/rects.h"
 #include "image/import_lanes.h"
 #include "image/pixel_address.h"
 #include "platform/processor.h"
-#include "shell/host_samples.h"
-#include "shell/rects.h"
 
 namespace qf {
 
@@ -26,9 +26,8 @@ struct HostInput {
     HostSampleFormat format;
 };
 
-bool DescribeHostInput(FilterGlobals* g, HostInput* in) {
-    if (g == nullptr || g->host == nullptr) return false;
-    const HostFilterRecord* host = g->host;
+bool DescribeHostInput(const HostFilterRecord* host, HostInput* in) {
+    if (host == nullptr) return false;
     if (host->inData == nullptr || host->inRowBytes <= 0) return false;
     in->format = HostSampleFormatOf(host);
     in->sampleBytes = in->format == kHostSamples8 ? 1 : (in->format == kHostSamples16 ? 2 : 4);
@@ -188,12 +187,12 @@ HostSampleFormat HostSampleFormatOf(const HostFilterRecord* host) {
     }
 }
 
-int32_t HostPixelFormat(FilterGlobals* g) { return KindForFormat(HostSampleFormatOf(g->host)); }
+int32_t HostPixelFormat(const HostFilterRecord* host) { return KindForFormat(HostSampleFormatOf(host)); }
 
-bool ImportHostRect(FilterGlobals* g, ImageBuffer* buffer, const Rect16* rect) {
+bool ImportHostRect(const HostFilterRecord* host, ImageBuffer* buffer, const Rect16* rect) {
     if (!HasPixels(buffer) || rect == nullptr) return false;
     HostInput in;
-    if (!DescribeHostInput(g, &in) || !Receives(buffer, in.format)) return false;
+    if (!DescribeHostInput(host, &in) || !Receives(buffer, in.format)) return false;
     // The delivered area inside rect, in 32 bits so that no comparison wraps.
     int32_t top = in.rect.top > rect->top ? in.rect.top : rect->top;
     int32_t left = in.rect.left > rect->left ? in.rect.left : rect->left;
@@ -213,10 +212,11 @@ bool ImportHostRect(FilterGlobals* g, ImageBuffer* buffer, const Rect16* rect) {
     return true;
 }
 
-void ImportHostRow(ImageBuffer* buffer, int32_t row, uint8_t useRowOffset, FilterGlobals* g, int32_t x0, int32_t y0) {
+void ImportHostRow(ImageBuffer* buffer, int32_t row, uint8_t useRowOffset, const HostFilterRecord* host, int32_t x0,
+                   int32_t y0) {
     if (!HasPixels(buffer)) return;
     HostInput in;
-    if (!DescribeHostInput(g, &in) || !Receives(buffer, in.format)) return;
+    if (!DescribeHostInput(host, &in) || !Receives(buffer, in.format)) return;
     int32_t hostRow = useRowOffset ? row : 0;
     int32_t y = y0 + row;
     if (hostRow < 0 || hostRow >= RectHeight(in.rect) || y < 0 || y >= buffer->levelHeight[0]) return;
@@ -277,10 +277,10 @@ void StorePackedSpan(const HostInput& in, int32_t hostRow, int32_t hostColumn, i
 
 }  // namespace
 
-void CopyHostTileToImage(ImageBuffer* image, FilterGlobals* g, int32_t tile) {
+void CopyHostTileToImage(ImageBuffer* image, const HostFilterRecord* host, int32_t tile) {
     if (image == nullptr) return;
     HostInput in;
-    if (!DescribeHostInput(g, &in) || image->kind != KindForFormat(in.format)) return;
+    if (!DescribeHostInput(host, &in) || image->kind != KindForFormat(in.format)) return;
     if (image->tiles == nullptr || tile < 0 || tile >= image->tileCount || image->tiles[tile].pixels == nullptr) return;
     const ImageTile& t = image->tiles[tile];
     const int32_t rows = std::min(t.height, RectHeight(in.rect));
@@ -289,10 +289,10 @@ void CopyHostTileToImage(ImageBuffer* image, FilterGlobals* g, int32_t tile) {
     for (int32_t y = 0; y < rows; ++y) StorePackedSpan(in, y, 0, columns, t.pixels, int64_t(y) * t.width);
 }
 
-void CopyHostRowToImage(ImageBuffer* image, int32_t y, FilterGlobals* g) {
+void CopyHostRowToImage(ImageBuffer* image, int32_t y, const HostFilterRecord* host) {
     if (image == nullptr) return;
     HostInput in;
-    if (!DescribeHostInput(g, &in) || image->kind != KindForFormat(in.format)) return;
+    if (!DescribeHostInput(host, &in) || image->kind != KindForFormat(in.format)) return;
     if (y < 0 || y >= image->levelHeight[0] || RectHeight(in.rect) < 1) return;
     const int32_t columns = std::min(RectWidth(in.rect), image->rowLength[0]);
     if (image->pixels != nullptr) {

@@ -1,8 +1,8 @@
 // Local contrast as alpha: the magnitude of a 4-neighbour Laplacian of brightness.
 #include "image/neighbourhood.h"
 
+#include "ground/rects.h"
 #include "image/accessors.h"
-#include "shell/rects.h"
 
 namespace qf {
 

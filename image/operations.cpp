@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ground/host_buffers.h"
+#include "ground/rects.h"
 #include "image/accessors.h"
 #include "image/copies.h"
 #include "image/pixel_address.h"
 #include "image/pyramid.h"
 #include "image/sampling.h"
-#include "shell/host_buffers.h"
-#include "shell/rects.h"
 #include "util/random.h"
 
 namespace qf {

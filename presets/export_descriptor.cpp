@@ -1,10 +1,9 @@
 #include "presets/export_descriptor.h"
 
+#include "ground/filter_definition.h"
+#include "ground/rects.h"
+#include "ground/sdk_kit.h"
 #include "image/import.h"
-#include "shell/filter_definition.h"
-#include "shell/render_plumbing.h"
-#include "shell/rects.h"
-#include "shell/sdk_kit.h"
 
 namespace qf {
 
@@ -24,7 +23,7 @@ void DescribeExport(FilterGlobals* g, ExportDescriptor* d) {
     d->firstRenderIndex = 1;
     d->exportMode = mode;
     d->unused = -1;
-    d->bytesPerChannel = BytesPerChannel(HostPixelFormat(g));
+    d->bytesPerChannel = BytesPerChannel(HostPixelFormat(g->host));
     d->filePerLayer = 0;
     d->currentLayer = -1;
 }

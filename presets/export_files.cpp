@@ -3,11 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "blend/glue.h"
+#include "ground/filter_definition.h"
+#include "image/run_images.h"
 #include "presets/jpeg_streams.h"
 #include "presets/metadata_blocks.h"
 #include "presets/psd_writer.h"
-#include "shell/filter_definition.h"
-#include "shell/render_plumbing.h"
 
 namespace qf {
 
@@ -30,37 +31,44 @@ bool DescribePsd(FilterGlobals* g, ExportDescriptor* d) {
 
 }  // namespace
 
-ResultCode RenderExportImage(FilterGlobals* g, int32_t kind, ExportDescriptor* d) {
+void AppendFilterKeywords(IptcWriter* keywords, FilterGlobals* g) {
+    if (Filter().AppendEffectKeywords) Filter().AppendEffectKeywords(keywords, g);
+    const int32_t glue = Word(g, kWordGlueMode);
+    if (glue != kGlueModeNormal) AddKeyword(keywords, GlueModeName(glue));
+}
+
+ResultCode RenderExportImage(FilterGlobals* g, int32_t kind, ExportDescriptor* d, ExportRender render) {
     WorkRecord* w = g->work;
-    ImageBuffer* image = &w->exportImage;
+    RunImages* images = w->images;
+    ImageBuffer* image = &images->exportImage;
     if (!CreateImageBuffer(image, d->width, d->height, kind, 0, false)) return kResultNoWorkImage;
     // An error the dialog's preview left behind belongs to the run; the export starts clean and gives it back.
     const ResultCode runResult = Result(g);
     Result(g) = kResultOk;
-    ImageBuffer* const capture = w->captureImage;
-    w->captureImage = image;
-    RenderExportLayer(g, image, d);
-    w->captureImage = capture;
+    ImageBuffer* const capture = images->captureImage;
+    images->captureImage = image;
+    if (render != nullptr) render(g, image, d);
+    images->captureImage = capture;
     const ResultCode rendered = Result(g);
     Result(g) = runResult;
     if (w->exportRequest.stop != 0 || rendered == kResultCancelled) return kResultExportStopped;
     return rendered;
 }
 
-ResultCode ExportPsd(FilterGlobals* g, const FileSpec* target) {
+ResultCode ExportPsd(FilterGlobals* g, const FileSpec* target, ExportRender render) {
     if (g == nullptr || g->work == nullptr) return kResultNoWorkBuffers;
     ExportDescriptor d;
     if (!DescribePsd(g, &d)) return kResultExportTooLarge;
     g->exportLayerCount = 1;
     g->exportLayersDone = 0;
-    ImageBuffer* image = &g->work->exportImage;
-    ResultCode result = RenderExportImage(g, PixelKindOfBytes(d.bytesPerChannel), &d);
+    ImageBuffer* image = &g->work->images->exportImage;
+    ResultCode result = RenderExportImage(g, PixelKindOfBytes(d.bytesPerChannel), &d, render);
     if (result == kResultOk) {
         g->exportLayersDone = 1;
         IptcWriter iptc = {};
         ClearIptcWriter(&iptc);
         AppendImageKeywords(&iptc, &d);
-        if (Filter().AppendEffectKeywords) Filter().AppendEffectKeywords(&iptc, g);
+        AppendFilterKeywords(&iptc, g);
         ByteStream exif = {};
         HostIccProfile icc;
         LockHostIccProfile(g, &icc);
@@ -74,14 +82,14 @@ ResultCode ExportPsd(FilterGlobals* g, const FileSpec* target) {
     return result;
 }
 
-ResultCode ExportJpeg(FilterGlobals* g, const FileSpec* target) {
+ResultCode ExportJpeg(FilterGlobals* g, const FileSpec* target, ExportRender render) {
     if (g == nullptr || g->work == nullptr) return kResultNoWorkBuffers;
     ExportDescriptor d;
     DescribeExport(g, &d);
     g->exportLayerCount = 1;
     g->exportLayersDone = 0;
-    ImageBuffer* image = &g->work->exportImage;
-    ResultCode result = RenderExportImage(g, kPixelRGBA8, &d);
+    ImageBuffer* image = &g->work->images->exportImage;
+    ResultCode result = RenderExportImage(g, kPixelRGBA8, &d, render);
     if (result == kResultOk) {
         g->exportLayersDone = 1;
         result = WriteExportJpeg(g, image, target);

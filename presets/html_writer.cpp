@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ground/filter_definition.h"
 #include "presets/metadata_blocks.h"
-#include "shell/filter_definition.h"
 #include "util/strings.h"
 
 namespace qf {
@@ -289,14 +289,6 @@ ResultCode EndHtmlPage(HtmlPage* page) {
     }
     Put(page, "</table><br>\r\n</body></html>");
     return FinishReplacementFile(&page->file, BufferedFlush(&page->out));
-}
-
-void AddHtmlCaption(HtmlPage* page, const char* text) {
-    if (page == nullptr) return;
-    if (page->nextCaption < 0 || page->nextCaption >= kHtmlCaptionCells) page->nextCaption = 0;
-    char* cell = page->captions[page->nextCaption++];
-    if (text == nullptr || std::strlen(text) >= size_t(kHtmlCaptionBytes)) cell[0] = 0;
-    else std::strcpy(cell, text);
 }
 
 }  // namespace qf

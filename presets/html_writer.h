@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "ground/records.h"
 #include "util/files.h"
-#include "shell/records.h"
 #include "util/streams.h"
 
 namespace qf {
@@ -57,8 +57,6 @@ void EndHtmlRow(HtmlPage* page);
 // Fills the row that has begun with empty cells, closes the table and the page, and puts the page in
 // place. 0, or the error of any write of the page.
 ResultCode EndHtmlPage(HtmlPage* page);
-// Stores a caption for the caption row; one longer than 255 characters is stored empty.
-void AddHtmlCaption(HtmlPage* page, const char* text);
 
 // One byte of text as the page writes it: markup characters as entities, Latin-1 letters as their HTML 4
 // names, the bytes 123..126 as numeric references; the C1 range as the Windows-1252 characters these

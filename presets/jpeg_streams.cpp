@@ -14,11 +14,11 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "ground/host_buffers.h"
+#include "ground/rects.h"
 #include "image/accessors.h"
 #include "image/pixel_address.h"
 #include "presets/metadata_blocks.h"
-#include "shell/host_buffers.h"
-#include "shell/rects.h"
 #include "util/streams.h"
 
 namespace qf {

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "ground/records.h"
 #include "image/image_buffer.h"
 #include "util/files.h"
-#include "shell/records.h"
 
 struct jpeg_compress_struct;
 struct jpeg_decompress_struct;
@@ -83,6 +83,12 @@ int16_t ReadJpegStreamDimensions(const void* data, int32_t size, int32_t* width,
 // stream that fails stores nothing. Result 1 when the buffer is null or has no pixels, -19 (read error)
 // when the stream is damaged, cut short or of an unsupported kind, else 0.
 int16_t ReadJpegImage(ImageBuffer* buffer, const Rect16* rect, const void* data, int32_t size);
+
+// Loads a baseline JPEG file into an RGBA 8-bit image buffer (packed red << 24 | green << 16 | blue << 8 |
+// alpha, alpha 255) with its pyramid rebuilt. 0 on success; 4 when the file has no readable frame size (also
+// when it cannot be opened); -108 when the image cannot be held; a read error code when the file cannot be
+// read or the data is damaged or of an unsupported kind (nothing is then loaded).
+int16_t LoadJpegFileImage(const FileSpec* fileSpec, ImageBuffer* buffer, int32_t unused, FilterGlobals* g);
 
 // Installs a source manager that serves size bytes at data to the decompressor; running out of data is a
 // read error (the stream is cut short), never a read past the end.

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ground/filter_definition.h"
 #include "platform/platform.h"
 #include "presets/export_descriptor.h"
-#include "shell/filter_definition.h"
 
 namespace qf {
 

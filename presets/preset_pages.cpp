@@ -3,14 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ground/filter_definition.h"
+#include "ground/host_buffers.h"
 #include "image/copies.h"
+#include "image/run_images.h"
 #include "presets/export_files.h"
 #include "presets/html_writer.h"
 #include "presets/run_files.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
-#include "shell/filter_definition.h"
-#include "shell/host_buffers.h"
 
 namespace qf {
 
@@ -64,11 +65,12 @@ ResultCode WritePresetCell(FilterGlobals* g, const FileSpec* folder, const char*
     FileSpec picture;
     r = PictureSpec(page, name, used, &picture);
     if (r != kResultOk) return r;
+    const ImageBuffer* thumbnail = &ImagesOf(g)->settingsThumbnail;
     ImageBuffer image;
-    InitImageBufferLike(&image, &g->settingsThumbnail);
+    InitImageBufferLike(&image, thumbnail);
     if (!CreateImageBuffer(&image, g->thumbnailWidth, g->thumbnailHeight, kPixelRGBA8, 0, false))
         return kResultOutOfMemory;
-    CopyImageBuffer(&g->settingsThumbnail, &image);
+    CopyImageBuffer(thumbnail, &image);
     r = WriteExportJpeg(g, &image, &picture);
     FreeImageBuffer(&image);
     if (r == kResultOk) WriteImageCell(&picture, page, kPresetPictureSide, kPresetPictureSide);
@@ -76,11 +78,11 @@ ResultCode WritePresetCell(FilterGlobals* g, const FileSpec* folder, const char*
 }
 
 // One memory dot's picture: its settings rendered over the whole image, then scaled down.
-ResultCode WriteMemoryDotCell(FilterGlobals* g, int32_t slot, HtmlPage* page, NameList* used) {
+ResultCode WriteMemoryDotCell(FilterGlobals* g, int32_t slot, HtmlPage* page, NameList* used, ExportRender render) {
     ExportDescriptor d;
     DescribeExport(g, &d);
-    ResultCode r = RenderExportImage(g, kPixelRGBA8, &d);
-    ImageBuffer* rendered = &g->work->exportImage;
+    ResultCode r = RenderExportImage(g, kPixelRGBA8, &d, render);
+    ImageBuffer* rendered = &ImagesOf(g)->exportImage;
     int32_t width = 0, height = 0;
     ImageBuffer picture;
     InitImageBufferLike(&picture, rendered);
@@ -192,7 +194,7 @@ void ParkSettings(FilterGlobals* g, ParkedSettings* parked) {
     parked->parameters = *Parameters(g);
     parked->thumbnailWidth = g->thumbnailWidth;
     parked->thumbnailHeight = g->thumbnailHeight;
-    InitImageBufferLike(&parked->thumbnail, &g->settingsThumbnail);
+    InitImageBufferLike(&parked->thumbnail, &ImagesOf(g)->settingsThumbnail);
     if (CreateImageBuffer(&parked->thumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false))
         CopyThumbnailOut(g, &parked->thumbnail);
 }
@@ -227,7 +229,7 @@ ResultCode ExportPresetFolderPage(FilterGlobals* g, const FileSpec* sourceFolder
     return r;
 }
 
-ResultCode ExportMemoryDotsPage(FilterGlobals* g, const FileSpec* pageSpec) {
+ResultCode ExportMemoryDotsPage(FilterGlobals* g, const FileSpec* pageSpec, ExportRender render) {
     if (g == nullptr || g->work == nullptr) return kResultNoWorkBuffers;
     const MemoryDotTable& dots = g->work->memoryDots;
     int32_t filled = 0;
@@ -251,7 +253,7 @@ ResultCode ExportMemoryDotsPage(FilterGlobals* g, const FileSpec* pageSpec) {
         // A dot whose file is gone or damaged has no settings to picture.
         if (LoadMemoryDotFile(g, slot) == kResultOk) {
             Word(g, ThisPlugin().exportModeWord) = 3;
-            r = WriteMemoryDotCell(g, slot, &page, &used);
+            r = WriteMemoryDotCell(g, slot, &page, &used, render);
         }
         ++g->exportLayersDone;
     }

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
-#include "shell/records.h"
+#include "ground/records.h"
+#include "image/image_buffer.h"
+#include "presets/export_files.h"
 #include "util/files.h"
 
 namespace qf {
@@ -53,7 +55,7 @@ ResultCode ExportPresetFolderPage(FilterGlobals* g, const FileSpec* sourceFolder
 // settings rendered over the whole image at sampling factor 1, scaled so that the longer side is 300 pixels,
 // captioned "dot n". A dot whose file cannot be read is left out. kResultExportStopped, with nothing
 // written, when the user stopped it.
-ResultCode ExportMemoryDotsPage(FilterGlobals* g, const FileSpec* page);
+ResultCode ExportMemoryDotsPage(FilterGlobals* g, const FileSpec* page, ExportRender render);
 
 // The size of a memory dot's picture: the image's size scaled so that its longer side is 300, each side at
 // least 1.

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "ground/host_buffers.h"
 #include "image/pixel_address.h"
 #include "presets/metadata_blocks.h"
-#include "shell/host_buffers.h"
 
 namespace qf {
 

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "ground/filter_definition.h"
 #include "image/copies.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
-#include "shell/filter_definition.h"
 #include "util/files.h"
 #include "util/streams.h"
 #include "util/strings.h"

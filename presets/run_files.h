@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "ground/records.h"
 #include "image/image_buffer.h"
-#include "shell/records.h"
 
 namespace qf {
 

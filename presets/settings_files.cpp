@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ground/parameters.h"
 #include "presets/settings_words.h"
 #include "presets/thumbnail.h"
 #include "util/files.h"
@@ -94,18 +95,29 @@ int16_t ReadSettingsStream(FilterGlobals* g, const FileSpec* spec, int16_t mode,
     return r;
 }
 
+ResultCode WriteFilterSettings(FilterGlobals* g, FileRef file) {
+    if (Filter().parameters == nullptr) return kResultFileNotOpened;
+    // Without a file there is no stream to write, and nothing has failed.
+    if (file == kInvalidFile) return kResultOk;
+    return WriteSettingsStream(g, file, *Filter().parameters);
+}
+
 ResultCode SaveSettingsFile(FilterGlobals* g, const FileSpec* spec) {
-    if (Filter().WriteParameters == nullptr) return kResultFileNotOpened;
+    if (Filter().parameters == nullptr) return kResultFileNotOpened;
     ReplacementFile out;
     const ResultCode r = BeginReplacementFile(spec, &out);
     if (r != kResultOk) return r;
-    return FinishReplacementFile(&out, Filter().WriteParameters(g, out.file, 1, nullptr));
+    return FinishReplacementFile(&out, WriteFilterSettings(g, out.file));
 }
 
 ResultCode ReadSettingsFileMode(FilterGlobals* g, const FileSpec* spec, int16_t mode, uint8_t* thumbnailRead) {
+    const FilterDefinition& filter = Filter();
     uint8_t took = 0;
-    const ResultCode r = Filter().ReadSettingsFile != nullptr ? Filter().ReadSettingsFile(g, spec, 0, mode, &took)
-                                                              : ResultCode(kResultFileNotOpened);
+    ResultCode r = kResultFileNotOpened;
+    if (filter.parameters != nullptr) {
+        r = ReadSettingsStream(g, spec, mode, &took, *filter.parameters);
+        if (r == kResultOk && mode == 0 && filter.ParametersRead) filter.ParametersRead(Parameters(g));
+    }
     if (thumbnailRead != nullptr) *thumbnailRead = took;
     return r;
 }
@@ -164,7 +176,7 @@ ResultCode LoadSettingsFrom(FilterGlobals* g, const char* path) {
     // The defaults stand for what an older file lacks; a file that fails takes them back with it.
     const FilterParameters before = *Parameters(g);
     FileNameOfPath(Parameters(g)->settingsName, path);
-    if (Filter().SetDefaultParameters) Filter().SetDefaultParameters(g);
+    SetFilterDefaults(g);
     const ResultCode r = LoadSettingsFile(g, &spec);
     if (r != kResultOk) *Parameters(g) = before;
     return r;

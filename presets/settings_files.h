@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "shell/filter_definition.h"
-#include "shell/parameter_table.h"
-#include "shell/records.h"
+#include "ground/filter_definition.h"
+#include "ground/parameter_table.h"
+#include "ground/records.h"
 
 namespace qf {
 
@@ -22,11 +22,10 @@ enum : ResultCode {
 // file is no settings file and is not read at all.
 constexpr int64_t kSettingsFileLimit = int64_t(1) << 20;
 
-// The filter's hooks, bound with its table in one line each.
-// WriteParameters mode 1: the words and the thumbnail block (128 x 128, quality 80) to the open file; the
-// first failed write is the result.
+// The words of the table and the thumbnail block (128 x 128, quality 80) to the open file; the first failed
+// write is the result.
 int16_t WriteSettingsStream(FilterGlobals* g, FileRef file, const ParameterTable& table);
-// ReadSettingsFile: mode 0 reads the parameters and the thumbnail, 1 only the thumbnail (the words are read
+// Mode 0 reads the parameters and the thumbnail, 1 only the thumbnail (the words are read
 // and dropped), 2 opens the file and stores nothing. *thumbnailRead becomes 1 when a thumbnail was taken.
 // 99 when the file cannot be opened, is not a regular file or is larger than kSettingsFileLimit: all count
 // as missing. A file of a later version is read as one of this version, and bytes after its layout are
@@ -37,11 +36,15 @@ int16_t WriteSettingsStream(FilterGlobals* g, FileRef file, const ParameterTable
 int16_t ReadSettingsStream(FilterGlobals* g, const FileSpec* spec, int16_t mode, uint8_t* thumbnailRead,
                            const ParameterTable& table);
 
-// The current parameters and thumbnail through the filter's WriteParameters (mode 1) into a temporary file
+// WriteSettingsStream with the filter's table; without a file nothing goes to a stream and the answer is
+// success (99 for a plug-in without a table).
+ResultCode WriteFilterSettings(FilterGlobals* g, FileRef file);
+// The current parameters and thumbnail through WriteFilterSettings into a temporary file
 // of the target's folder, which replaces the target only when every byte is written. 99 when it cannot be
 // created, a write error when anything fails; an existing file then stays as it was.
 ResultCode SaveSettingsFile(FilterGlobals* g, const FileSpec* spec);
-// The filter's ReadSettingsFile in mode 0, 1 or 2 (no hook: 99, nothing read).
+// ReadSettingsStream with the filter's table in mode 0, 1 or 2, and after the words of mode 0 the filter's rule
+// for words read (no table: 99, nothing read).
 ResultCode ReadSettingsFileMode(FilterGlobals* g, const FileSpec* spec, int16_t mode, uint8_t* thumbnailRead);
 // Mode 0: parameters and thumbnail.
 ResultCode ReadSettingsParameters(FilterGlobals* g, const FileSpec* spec);

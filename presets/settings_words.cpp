@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ground/filter_definition.h"
 #include "util/streams.h"
 #include "util/strings.h"
 
@@ -84,6 +85,17 @@ void CopySettingsWords(FilterParameters* snapshot, FilterGlobals* g, int32_t dir
     StrCopy(to->settingsName, from->settingsName, kPathCapacity);
     for (const SettingsSlot& slot : table.settings.slots)
         if (slot.kind == SettingsSlotKind::Word) to->words[slot.word] = from->words[slot.word];
+}
+
+void CopyFilterSnapshot(FilterParameters* snapshot, FilterGlobals* g, int32_t direction) {
+    const FilterDefinition& filter = Filter();
+    if (filter.parameters == nullptr) {
+        if (direction == 0) *snapshot = *Parameters(g);
+        else *Parameters(g) = *snapshot;
+        return;
+    }
+    CopySettingsWords(snapshot, g, direction, *filter.parameters);
+    if (filter.SnapshotCopied) filter.SnapshotCopied(Parameters(g));
 }
 
 }  // namespace qf

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "shell/parameter_table.h"
-#include "shell/records.h"
+#include "ground/parameter_table.h"
+#include "ground/records.h"
 #include "util/files.h"
 
 namespace qf {
@@ -40,7 +40,10 @@ int32_t StoredWordValue(const ParameterTable& table, int32_t word, int32_t value
 int32_t RescaleQuadraticValue(int32_t value);
 
 // Copies the settings name and every word the settings file stores between the parameters and a snapshot laid
-// out like them: direction 0 into the snapshot, 1 back. The filters' CopyParameterSnapshot.
+// out like them: direction 0 into the snapshot, 1 back.
 void CopySettingsWords(FilterParameters* snapshot, FilterGlobals* g, int32_t direction, const ParameterTable& table);
+// The plug-in's filter: CopySettingsWords with its table, then its rule after a snapshot; the whole parameter
+// block for a plug-in without a table.
+void CopyFilterSnapshot(FilterParameters* snapshot, FilterGlobals* g, int32_t direction);
 
 }  // namespace qf

@@ -2,22 +2,30 @@
 
 #include <cstring>
 
+#include "ground/host_buffers.h"
+#include "ground/rects.h"
 #include "image/accessors.h"
 #include "image/copies.h"
 #include "image/kernel_table.h"
 #include "image/pyramid.h"
+#include "image/run_images.h"
 #include "presets/export_descriptor.h"
 #include "presets/jpeg_streams.h"
-#include "shell/host_buffers.h"
-#include "shell/rects.h"
 #include "util/streams.h"
 
 namespace qf {
 
 namespace {
 
+// The run's thumbnail, with pixels or not; none outside a run.
+ImageBuffer* ThumbnailSlot(FilterGlobals* g) {
+    RunImages* images = ImagesOf(g);
+    return images != nullptr ? &images->settingsThumbnail : nullptr;
+}
+
 ImageBuffer* Thumbnail(FilterGlobals* g) {
-    return g != nullptr && HasPixels(&g->settingsThumbnail) ? &g->settingsThumbnail : nullptr;
+    ImageBuffer* t = ThumbnailSlot(g);
+    return HasPixels(t) ? t : nullptr;
 }
 
 // A scratch RGBA 8-bit image bound like the thumbnail (its allocator and kernel table).
@@ -39,7 +47,7 @@ int32_t LimitSide(int32_t v) { return v < 0 ? 0 : (v > kThumbnailSide ? kThumbna
 // A picture that has been read whole becomes the thumbnail, with its size.
 void TakeThumbnail(FilterGlobals* g, ImageBuffer* picture, int32_t width, int32_t height, uint8_t* thumbnailRead) {
     RebuildPyramid(picture);
-    CopyImageBuffer(picture, &g->settingsThumbnail);
+    CopyImageBuffer(picture, ThumbnailSlot(g));
     g->thumbnailWidth = width;
     g->thumbnailHeight = height;
     if (thumbnailRead != nullptr) *thumbnailRead = 1;
@@ -52,7 +60,8 @@ int16_t DecodeBlockStream(FilterGlobals* g, const uint8_t* bytes, int32_t n, int
     if (ReadJpegStreamDimensions(bytes, n, &frameWidth, &frameHeight, &components) != kResultOk) return kResultReadError;
     if (frameWidth != width || frameHeight != height) return kResultReadError;
     ImageBuffer picture;
-    if (!MakeScratch(&g->settingsThumbnail, &picture, width, height)) return kResultOutOfMemory;
+    const ImageBuffer* slot = ThumbnailSlot(g);
+    if (slot == nullptr || !MakeScratch(slot, &picture, width, height)) return kResultOutOfMemory;
     Rect16 rect;
     RectSet(&rect, 0, 0, width, height);
     int16_t result = ReadJpegImage(&picture, &rect, bytes, n);
@@ -65,7 +74,8 @@ int16_t DecodeBlockStream(FilterGlobals* g, const uint8_t* bytes, int32_t n, int
 // Reads n bytes into a buffer from the host's buffer suite and hands them to use.
 template <typename Use>
 int16_t WithBytes(FilterGlobals* g, FileHandle file, int32_t n, Use use) {
-    BufferProcs* procs = g->settingsThumbnail.allocator;
+    const ImageBuffer* slot = ThumbnailSlot(g);
+    BufferProcs* procs = slot != nullptr ? slot->allocator : nullptr;
     BufferID id = nullptr;
     void* block = AllocHostBuffer(n > 0 ? n : 1, &id, procs);
     if (block == nullptr) return kResultOutOfMemory;
@@ -153,7 +163,7 @@ bool ConvertibleKind(int32_t kind) {
 // The square, already grabbed, into the thumbnail, resampled.
 void SquareIntoThumbnail(FilterGlobals* g, ImageBuffer* square) {
     RebuildPyramid(square);
-    CopyImageBuffer(square, &g->settingsThumbnail);
+    CopyImageBuffer(square, ThumbnailSlot(g));
 }
 
 // The largest square centred in a width x height area.
@@ -269,7 +279,7 @@ void GrabThumbnail(FilterGlobals* g, const Rect16* rect, ImageBuffer* image) {
 void BuildThumbnail(FilterGlobals* g) {
     ImageBuffer* t = Thumbnail(g);
     if (t == nullptr || g->host == nullptr || !HostHasAdvanceState(g)) return;
-    if (g->work != nullptr) BuildSincKernel(&g->work->kernelTable);
+    BuildSincKernel(&ImagesOf(g)->kernelTable);
     PaintThumbnailPlaceholder(g);
     Rect16 square;
     CentredSquare(RectWidth(g->host->outRect), RectHeight(g->host->outRect), &square);
@@ -321,11 +331,12 @@ bool ThumbnailPixels(FilterGlobals* g, int32_t width, int32_t height, uint8_t* r
 }
 
 void CopyThumbnailOut(FilterGlobals* g, ImageBuffer* image) {
-    if (Thumbnail(g) != nullptr) CopyImageBuffer(&g->settingsThumbnail, image);
+    if (const ImageBuffer* t = Thumbnail(g)) CopyImageBuffer(t, image);
 }
 
 void CopyThumbnailIn(FilterGlobals* g, const ImageBuffer* image) {
-    if (g != nullptr && HasPixels(image)) CopyImageBuffer(image, &g->settingsThumbnail);
+    ImageBuffer* t = ThumbnailSlot(g);
+    if (t != nullptr && HasPixels(image)) CopyImageBuffer(image, t);
 }
 
 bool KeepThumbnail(FilterGlobals* g, ThumbnailKeep* keep) {

@@ -1,6 +1,6 @@
-// The settings thumbnail: a 128 x 128 picture of what the settings do, taken from the preview, kept in
-// FilterGlobals (settingsThumbnail, with the size of the one last read from a file in thumbnailWidth and
-// thumbnailHeight), stored as a JPEG stream in the thumbnail block at the end of every settings file, and
+// The settings thumbnail: a 128 x 128 picture of what the settings do, taken from the preview, kept among the
+// run's images (settingsThumbnail, with the size of the one last read from a file in FilterGlobals'
+// thumbnailWidth and thumbnailHeight), stored as a JPEG stream in the thumbnail block at the end of every settings file, and
 // read back from it. Drawing belongs to the dialog, which asks ThumbnailPixels for the pixels to draw.
 //
 // Thumbnail block, big-endian 32-bit words then bytes: version (0 no picture and nothing follows; 1 a
@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
+#include "ground/records.h"
 #include "image/image_buffer.h"
 #include "util/files.h"
-#include "shell/records.h"
 
 namespace qf {
 

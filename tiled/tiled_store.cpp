@@ -5,16 +5,16 @@
 #include <bit>
 #include <cmath>
 
+#include "ground/rects.h"
 #include "image/copies.h"
 #include "image/pixel_address.h"
 #include "image/pyramid.h"
-#include "shell/rects.h"
 
 namespace qf {
 
-void InitTiledImageBuffer(ImageBuffer* buffer, FilterGlobals* globals, FilterKernelTable* kernels) {
+void InitTiledImageBuffer(ImageBuffer* buffer, BufferProcs* allocator, FilterKernelTable* kernels) {
     if (buffer == nullptr) return;
-    InitImageBuffer(buffer, globals, kernels);
+    InitImageBuffer(buffer, allocator, kernels);
     buffer->tiledStore = 1;
 }
 

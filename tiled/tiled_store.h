@@ -17,9 +17,9 @@
 
 namespace qf {
 
-// Binds a buffer to the tiled store: owner, kernel table (may be null), the host's buffer callbacks; it holds
-// no tiles until CreateImageBuffer lays them out.
-void InitTiledImageBuffer(ImageBuffer* buffer, FilterGlobals* globals, FilterKernelTable* kernels);
+// Binds a buffer to the tiled store as InitImageBuffer binds it; it holds no tiles until CreateImageBuffer lays
+// them out.
+void InitTiledImageBuffer(ImageBuffer* buffer, BufferProcs* allocator, FilterKernelTable* kernels);
 
 // The bytes a tiled image of that size and kind really takes: its tiles and its tile table. kResultOk with
 // the count; kResultOutOfMemory (and 0 bytes) for a size the store cannot hold, beyond the 16-bit

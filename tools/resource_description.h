@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "dialog/dialog_rows.h"
-#include "shell/parameter_table.h"
+#include "ground/parameter_table.h"
 
 namespace qf::res {
 

@@ -5,7 +5,8 @@
 #include "filters/colorwave/colorwave_dialog.h"
 #include "filters/colorwave/colorwave_dialog_rows.h"
 #include "filters/colorwave/colorwave_rules.h"
-#include "shell/parameters.h"
+#include "ground/parameters.h"
+#include "ground/rects.h"
 
 namespace qf {
 

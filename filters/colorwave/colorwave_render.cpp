@@ -4,15 +4,13 @@ namespace qf {
 
 namespace {
 
-// The three sine tables go into the run's palette, and at 16 bits the tables of every sample value; nothing
-// after this reads a parameter word.
+// The three sine tables, and at 16 bits the tables of every sample value; nothing after this reads a parameter
+// word.
 ResultCode BeginColorWaveRows(FilterGlobals* g, void* record, const RowArea& area, int32_t*) {
     auto* run = static_cast<ColorWaveRun*>(record);
-    if (run == nullptr || g->work == nullptr) return kResultOutOfMemory;
-    PaletteTables& palette = g->work->palette;
-    PlanColorWaveRender(Parameters(g)->words, palette.tables, area.depth == kGlueDepth16 ? run->deep : nullptr,
+    if (run == nullptr) return kResultOutOfMemory;
+    PlanColorWaveRender(Parameters(g)->words, run->tables, area.depth == kGlueDepth16 ? run->deep : nullptr,
                         &run->plan);
-    palette.built = 1;
     return kResultOk;
 }
 
@@ -25,12 +23,8 @@ void RenderColorWaveRow(void* record, const RowUnit& unit) {
     }
 }
 
-void EndColorWaveRows(FilterGlobals* g, void*) {
-    if (g->work != nullptr) g->work->palette.built = 0;
-}
-
 }  // namespace
 
-const RowRenderer kColorWaveRows = {BeginColorWaveRows, nullptr, RenderColorWaveRow, EndColorWaveRows, nullptr};
+const RowRenderer kColorWaveRows = {BeginColorWaveRows, nullptr, RenderColorWaveRow, nullptr, nullptr, nullptr};
 
 }  // namespace qf

@@ -4,12 +4,13 @@
 #include <cstdint>
 
 #include "filters/colorwave/colorwave_rows.h"
-#include "tiled/row_render.h"
+#include "run/row_render.h"
 
 namespace qf {
 
-// The filter's record for a run: the 16-bit tables and what the rows read.
+// The filter's record for a run: the sine tables, the 16-bit tables and what the rows read.
 struct ColorWaveRun {
+    uint8_t tables[kWaveChannels][kSineEntries];
     uint16_t deep[kWaveChannels][kDeepEntries];
     ColorWavePlan plan;
 };

@@ -1,6 +1,6 @@
 #include "filters/colorwave/colorwave_rows.h"
 
-#include "shell/host_samples.h"
+#include "ground/host_samples.h"
 
 namespace qf {
 

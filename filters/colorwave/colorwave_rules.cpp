@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "filters/colorwave/colorwave_dialog_rows.h"
-#include "shell/records.h"
+#include "ground/records.h"
 #include "util/random.h"
 
 namespace qf {
@@ -108,6 +108,10 @@ bool ApplyColorWaveButton(int32_t* w, uint16_t id) {
         case kButtonRandomDensity: RandomDensity(w); return true;
         default: return false;
     }
+}
+
+void FollowWaveDensity(FilterParameters* parameters) {
+    parameters->words[kWordWavePreviousDensity] = parameters->words[kWordWaveDensity];
 }
 
 }  // namespace qf

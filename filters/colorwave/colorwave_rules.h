@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "filters/colorwave/colorwave_parameters.h"
+#include "ground/records.h"
 
 namespace qf {
 
@@ -33,6 +34,10 @@ bool IsColorWaveLinkedControl(uint16_t id);
 // new amplitude through the shift, so that |shift| + amplitude stays at most 100. The tracking words
 // remember what the rules last saw; what they leave lies inside every slider's range.
 LinkedRuleChanges ApplyLinkedRules(int32_t* words);
+
+// After a parameter snapshot is copied either way, the previous density follows the density (the shift and
+// amplitude tracking words stay as they are).
+void FollowWaveDensity(FilterParameters* parameters);
 
 // Applies one of the filter's buttons to the words, drawing from the C runtime's generator; false, with
 // nothing changed, for any other id. Every value drawn lies inside its slider's range.

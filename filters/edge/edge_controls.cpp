@@ -5,6 +5,7 @@
 #include "filters/edge/edge_dialog.h"
 #include "filters/edge/edge_dialog_rows.h"
 #include "filters/edge/edge_parameters.h"
+#include "ground/rects.h"
 
 namespace qf {
 

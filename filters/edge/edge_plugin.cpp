@@ -1,9 +1,11 @@
-// The Sarnwick plug-in: the framework's constants and the edge filter's hooks.
+// The Sarnwick plug-in: the framework's constants, the edge filter's table, dialog rows and tiles.
 #include "filters/edge/edge_definition.h"
 #include "filters/edge/edge_dialog.h"
 #include "filters/edge/edge_dialog_rows.h"
+#include "filters/edge/edge_parameters.h"
+#include "filters/edge/edge_render_settings.h"
 #include "filters/edge/edge_tile.h"
-#include "shell/filter_definition.h"
+#include "ground/filter_definition.h"
 
 namespace qf {
 
@@ -16,16 +18,11 @@ const PluginConfiguration kPlugin = {
     .exportModeWord = 132,
     .rowBufferFactor = 1,
     .memoryDotMapVersion = 190,
-    .hasBandJobs = false,
-    .bandJobBytes = 0,
     .filter =
         {
-            .SetDefaultParameters = SetEdgeDefaultParameters,
-            .ReadParameters = ReadEdgeParameters,
-            .WriteParameters = WriteEdgeParameters,
-            .ReadSettingsFile = ReadEdgeSettingsFile,
+            .parameters = &kEdgeTable,
+            .SetExtraDefaults = WriteEdgeRenderStartWords,
             .RandomizeParameters = RandomizeEdgeParameters,
-            .CopyParameterSnapshot = CopyEdgeParameterSnapshot,
             .AppendEffectKeywords = AppendEdgeEffectKeywords,
             .dialog = &kEdgeDialog,
             .DialogString = EdgeDialogString,
@@ -34,17 +31,9 @@ const PluginConfiguration kPlugin = {
             .IsLinkedControl = IsEdgeLinkedControl,
             .UpdateLinkedControls = UpdateEdgeLinkedControls,
             .DisableDeepImageControls = DisableEdgeDeepImageControls,
-            .SetWorkBufferSizes = SetEdgeWorkBufferSizes,
-            .StartRender = StartEdgeRender,
-            .StepRender = StepEdgeRender,
-            .RenderPreviewImage = RenderEdgePreviewImage,
-            .EnsureWorkImages = EnsureEdgeWorkImages,
-            .PrepareStartRender = PrepareEdgeStartRender,
-            .RenderForExport = RenderEdgeForExport,
-            .BindFilterImages = BindEdgeImages,
-            .FreeFilterImages = FreeEdgeImages,
+            .tiles = &kEdgeTiles,
+            .runRecord = {int32_t(sizeof(EdgeRun)), kEdgeRunImages},
         },
-    .filterRunBytes = int32_t(sizeof(EdgeRun)),
 };
 
 }  // namespace

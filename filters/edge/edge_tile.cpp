@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "ground/host_buffers.h"
+#include "ground/rects.h"
 #include "image/operations.h"
-#include "shell/host_buffers.h"
-#include "shell/rects.h"
 
 namespace qf {
 
@@ -90,13 +90,12 @@ ResultCode PrepareCanvas(FilterGlobals* g, EdgeRender* r) {
     const int32_t height = RectHeight(g->filterRectAtPrepare);
     const bool kept = HasPixels(r->canvas) && r->canvas->kind == kPixelGrey8 && r->canvas->rowLength[0] == width &&
                       r->canvas->levelHeight[0] == height;
-    if (!kept && !AllocateWorkImages(width, height, g)) return kResultOutOfMemory;
+    if (!kept && !CreateImageBuffer(r->canvas, width, height, kPixelGrey8, 0, false)) return kResultOutOfMemory;
     FillLevelGrey(r->canvas, 0, 0);
     return kResultOk;
 }
 
-ResultCode BeginTiles(FilterGlobals* g, void* render, int32_t side) {
-    auto* r = static_cast<EdgeRender*>(render);
+ResultCode BeginTiles(FilterGlobals* g, EdgeRender* r, int32_t side) {
     // Plane sizes in 64 bits: a square too large for the host's 32-bit buffers is refused, never wrapped.
     const int64_t smoothingBytes = (int64_t(side) - 40) * (int64_t(side) - 40) * 8;
     const int64_t derivativeBytes = (int64_t(side) - 80) * (int64_t(side) - 80) * 8;
@@ -114,8 +113,7 @@ ResultCode BeginTiles(FilterGlobals* g, void* render, int32_t side) {
     return PrepareCanvas(g, r);
 }
 
-ResultCode RenderTile(void* render, const TileUnit& unit) {
-    const auto* r = static_cast<const EdgeRender*>(render);
+ResultCode RenderTile(const EdgeRender* r, const TileUnit& unit) {
     const ImageBuffer* tile = unit.input;
     const int32_t side = tile->rowLength[0];
     if (tile->levelPixels[0] == nullptr || side < 83 || tile->levelHeight[0] != side) return kResultOk;
@@ -132,21 +130,44 @@ ResultCode RenderTile(void* render, const TileUnit& unit) {
     return kResultOk;
 }
 
-void EndTiles(FilterGlobals* g, void* render) {
-    auto* r = static_cast<EdgeRender*>(render);
+void EndTiles(FilterGlobals* g, EdgeRender* r) {
     UnlockPlanes(r);
     FreeBufferPair(g, &r->smoothingPair);
     FreeBufferPair(g, &r->derivativePair);
 }
 
+// The settings of a render from the parameter words, and the render copy the parameter block keeps of them.
+int32_t CommitEdgeTiles(FilterParameters* parameters, void* run) {
+    const EdgeRenderSettings settings = CommitEdgeRenderSettings(*parameters);
+    WriteEdgeRenderWords(settings, parameters);
+    if (run != nullptr) static_cast<EdgeRun*>(run)->settings = settings;
+    return EdgeStyleKernelOf(settings.style).drawsOnCanvas ? 2 : 1;
+}
+
+ResultCode BeginEdgeTiles(FilterGlobals* g, void* run, int32_t side) {
+    auto* e = static_cast<EdgeRun*>(run);
+    PlanEdgeRender(g, e->settings, &e->canvas, &e->render);
+    return BeginTiles(g, &e->render, side);
+}
+
+ResultCode RenderEdgeTile(void* run, const TileUnit& unit) {
+    return RenderTile(&static_cast<EdgeRun*>(run)->render, unit);
+}
+
+void EndEdgeTiles(FilterGlobals* g, void* run) { EndTiles(g, &static_cast<EdgeRun*>(run)->render); }
+
 }  // namespace
+
+// Prepare asks the host for the row buffer and 1112 bytes, and never for less than 200000.
+const TileRenderer kEdgeTiles = {kEdgeTileSide, kEdgeApron, 1112, 200000, CommitEdgeTiles, BeginEdgeTiles,
+                                 RenderEdgeTile, EndEdgeTiles};
 
 const EdgeStyleKernel& EdgeStyleKernelOf(EdgeStyle style) {
     const int32_t index = std::clamp(int32_t(style), 1, kEdgeStyleCount) - 1;
     return kStyleKernels[index];
 }
 
-void PlanEdgeRender(FilterGlobals* g, const EdgeRenderSettings& s, EdgeRender* r) {
+void PlanEdgeRender(FilterGlobals* g, const EdgeRenderSettings& s, ImageBuffer* canvas, EdgeRender* r) {
     const HostFilterRecord* h = g->host;
     r->settings = s;
     r->kernel = &EdgeStyleKernelOf(s.style);
@@ -162,21 +183,12 @@ void PlanEdgeRender(FilterGlobals* g, const EdgeRenderSettings& s, EdgeRender* r
     if (s.colorize) BuildColorRamp(h, &r->ramp);
     else BuildGrayRamp(&r->ramp);
     if (s.style == EdgeStyle::Chrome) BuildChromeProfile(s.chromeStyle, r->rotation, r->gain, r->chromeProfile);
-    r->canvas = EdgeRunOf(g) ? &EdgeRunOf(g)->canvas : nullptr;
+    r->canvas = canvas;
     r->procs = h->bufferProcs;
     r->smoothingPair = BufferPair{};
     r->derivativePair = BufferPair{};
     r->planes = DerivativePlanes{};
 }
 
-TileRenderer EdgeTileRenderer(EdgeRender* render) {
-    return TileRenderer{kEdgeTileSide, kEdgeApron, render->kernel->drawsOnCanvas ? 2 : 1, render,
-                        BeginTiles, RenderTile, EndTiles};
-}
-
-bool AllocateWorkImages(int32_t width, int32_t height, FilterGlobals* g) {
-    EdgeRun* run = EdgeRunOf(g);
-    return run != nullptr && CreateImageBuffer(&run->canvas, width, height, kPixelGrey8, 0, false);
-}
 
 }  // namespace qf

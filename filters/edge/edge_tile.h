@@ -3,21 +3,16 @@
 // passes call with values and row pointers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "blend/ramps.h"
 #include "filters/edge/edge_kernels.h"
 #include "filters/edge/edge_render_settings.h"
 #include "filters/edge/gaussian.h"
-#include "shell/render_run.h"
+#include "run/render_run.h"
 
 namespace qf {
-
-// The filter's record for the run, kept by the framework (FilterRunRecord).
-struct EdgeRun {
-    ImageBuffer canvas;  // the working canvas of the canvas styles, the size of the filter rectangle
-};
-inline EdgeRun* EdgeRunOf(FilterGlobals* g) { return static_cast<EdgeRun*>(FilterRunRecord(g)); }
 
 // A style's kernel, picked once per render from the style.
 struct EdgeStyleKernel {
@@ -46,12 +41,20 @@ struct EdgeRender {
     DerivativePlanes planes;
 };
 
-// Everything a render shares, from its committed settings and the host's image.
-void PlanEdgeRender(FilterGlobals* g, const EdgeRenderSettings& settings, EdgeRender* render);
-// The render as the framework's passes take it: 256-pixel tiles, a 41-pixel apron, one or two sweeps.
-TileRenderer EdgeTileRenderer(EdgeRender* render);
+// The filter's record for the run, kept by the framework (FilterRunRecord).
+struct EdgeRun {
+    ImageBuffer canvas;           // the working canvas of the canvas styles, the size of the filter rectangle
+    EdgeRenderSettings settings;  // committed at the start of a render
+    EdgeRender render;            // the plan of the current pass
+};
+inline EdgeRun* EdgeRunOf(FilterGlobals* g) { return static_cast<EdgeRun*>(FilterRunRecord(g)); }
+// The image records of the run record, which the run binds and frees.
+inline constexpr size_t kEdgeRunImages[] = {offsetof(EdgeRun, canvas)};
 
-// (Re)creates the working canvas, 8-bit grey, width x height; false when it cannot be made.
-bool AllocateWorkImages(int32_t width, int32_t height, FilterGlobals* g);
+// Everything a render shares, from its committed settings and the host's image; canvas is the run's (or none).
+void PlanEdgeRender(FilterGlobals* g, const EdgeRenderSettings& settings, ImageBuffer* canvas, EdgeRender* render);
+// The render as the framework's passes take it: 256-pixel tiles, a 41-pixel apron, one or two sweeps, on an
+// EdgeRun.
+extern const TileRenderer kEdgeTiles;
 
 }  // namespace qf

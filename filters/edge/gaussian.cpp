@@ -6,8 +6,8 @@
 
 #include "filters/edge/gaussian_pass.h"
 #include "filters/edge/vector_lanes.h"
+#include "ground/host_buffers.h"
 #include "platform/processor.h"
-#include "shell/host_buffers.h"
 
 namespace qf {
 

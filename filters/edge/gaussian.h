@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "shell/records.h"
+#include "ground/records.h"
+#include "image/image_buffer.h"
 
 namespace qf {
 

@@ -1,8 +1,8 @@
 #include "filters/emboss/emboss_bands.h"
 
+#include "ground/rects.h"
 #include "image/filtered_sampling.h"
 #include "image/pyramid.h"
-#include "shell/rects.h"
 
 namespace qf {
 
@@ -97,7 +97,7 @@ void RebuildPyramidInBands(BandJobSet* set, ImageBuffer* buffer, int32_t from) {
         Rect16 next;
         RectSet(&next, 0, 0, buffer->rowLength[level + 1], buffer->levelHeight[level + 1]);
         PyramidJobContext context{buffer, level};
-        SplitRectIntoBands(set, next, kJobReduceLevel, buffer->owner, &context, nullptr);
+        SplitRectIntoBands(set, next, kJobReduceLevel, nullptr, &context, nullptr);
         RunBandJobs(set, nullptr);
     }
     buffer->pyramidState = kPyramidRebuilt;

@@ -26,14 +26,14 @@ struct BandJob {
     int32_t jobId;
     int32_t status;                 // -1 from just before the job runs
     Rect16 bandRect;                // rectangle jobs: this band's rectangle
-    void* owner;                    // the run the set belongs to
+    void* owner;                    // the run the set belongs to (none for the pyramid jobs)
     uint32_t argument;              // range jobs: the caller's 32-bit argument
     int64_t runWords[2];            // cleared at every run start
     void* image;                    // the caller's image (range jobs) or value (rectangle jobs)
     void* context;                  // the caller's context
 };
 
-// The records of the current set: an array of kBandCount records from the run's buffers.
+// The records of the current set: an array of kBandCount records of the filter's run record.
 struct BandJobSet {
     BandJob* jobs;
     int32_t count;

@@ -1,12 +1,8 @@
-// The emboss filter's parameter hooks: a few lines each around the framework's table routines.
+// What the emboss filter adds to its parameter table: the angle kept a direction, and its random settings.
 #include "filters/emboss/emboss_definition.h"
 
 #include "blend/glue.h"
 #include "filters/emboss/emboss_parameters.h"
-#include "presets/metadata_blocks.h"
-#include "presets/settings_files.h"
-#include "presets/settings_words.h"
-#include "shell/parameters.h"
 #include "util/random.h"
 
 namespace qf {
@@ -28,30 +24,6 @@ void LimitEmbossParameters(FilterParameters* parameters) {
     for (const ParameterRow& row : kEmbossParameters) w[row.word] = LimitedToRow(row, w[row.word]);
 }
 
-void SetEmbossDefaultParameters(FilterGlobals* g) { WriteDefaultParameters(g, kEmbossTable); }
-
-uint8_t ReadEmbossParameters(FilterGlobals* g) {
-    const uint8_t showDialog = ReadDescriptorParameters(g, kEmbossTable);
-    LimitEmbossParameters(Parameters(g));
-    return showDialog;
-}
-
-int16_t WriteEmbossParameters(FilterGlobals* g, FileRef file, uint16_t mode, PIWriteDescriptor token) {
-    if (mode == 0) {
-        WriteDescriptorParameters(g, kEmbossTable, token);
-        return kResultOk;
-    }
-    // Without a file nothing goes to a stream.
-    if (mode != 1 || file == kInvalidFile) return kResultOk;
-    return WriteSettingsStream(g, file, kEmbossTable);
-}
-
-int16_t ReadEmbossSettingsFile(FilterGlobals* g, const FileSpec* spec, int32_t, int16_t mode, uint8_t* thumbnailRead) {
-    const int16_t r = ReadSettingsStream(g, spec, mode, thumbnailRead, kEmbossTable);
-    if (r == kResultOk && mode == 0) LimitEmbossParameters(Parameters(g));
-    return r;
-}
-
 void RandomizeEmbossParameters(FilterGlobals* g, WindowRef) {
     int32_t* w = Parameters(g)->words;
     w[kWordEmbossCreasing] = 0;
@@ -70,15 +42,6 @@ void RandomizeEmbossParameters(FilterGlobals* g, WindowRef) {
     if (RandomInRange(0, 100) > 50) w[kWordEmbossSource] = RandomInRange(1, 6);
     w[kWordGlueMode] = RandomInRange(1, kGlueModeCount);
     if (RandomInRange(0, 100) > 16) w[kWordGlueMode] = kFavouriteGlues[RandomInRange(0, 6)];
-}
-
-void CopyEmbossParameterSnapshot(FilterParameters* snapshot, FilterGlobals* g, int32_t direction) {
-    CopySettingsWords(snapshot, g, direction, kEmbossTable);
-}
-
-void AppendEmbossKeywords(IptcWriter* keywords, FilterGlobals* g) {
-    const int32_t glue = Word(g, kWordGlueMode);
-    if (glue != kGlueModeNormal) AddKeyword(keywords, GlueModeName(glue));
 }
 
 bool IsEmbossLinkedControl(uint16_t) { return false; }

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "shell/filter_definition.h"
+#include "ground/filter_definition.h"
 
 namespace qf {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "blend/glue_modes.h"
-#include "shell/parameter_table.h"
+#include "ground/parameter_table.h"
 
 namespace qf {
 

@@ -1,12 +1,10 @@
-// The Drellmoor plug-in: the framework's constants, the emboss filter's hooks, its images in the tiled store and
-// its render through the row driver.
+// The Drellmoor plug-in: the framework's constants, the emboss filter's table, dialog rows and rows.
 #include "filters/emboss/emboss_definition.h"
 #include "filters/emboss/emboss_dialog.h"
 #include "filters/emboss/emboss_dialog_rows.h"
+#include "filters/emboss/emboss_parameters.h"
 #include "filters/emboss/emboss_render.h"
-#include "shell/filter_definition.h"
-#include "tiled/row_render.h"
-#include "tiled/tiled_store.h"
+#include "ground/filter_definition.h"
 
 namespace qf {
 
@@ -18,30 +16,21 @@ const PluginConfiguration kPlugin = {
     .exportModeWord = 134,
     .rowBufferFactor = 1,
     .memoryDotMapVersion = 190,
-    .hasBandJobs = true,
-    .bandJobBytes = int32_t(sizeof(BandJob)) * kBandCount,
-    .filter = DriveRows({
-        .SetDefaultParameters = SetEmbossDefaultParameters,
-        .ReadParameters = ReadEmbossParameters,
-        .WriteParameters = WriteEmbossParameters,
-        .ReadSettingsFile = ReadEmbossSettingsFile,
-        .RandomizeParameters = RandomizeEmbossParameters,
-        .CopyParameterSnapshot = CopyEmbossParameterSnapshot,
-        .AppendEffectKeywords = AppendEmbossKeywords,
-        .dialog = &kEmbossDialog,
-        .DialogString = EmbossDialogString,
-        .FillParameterLists = FillEmbossParameterLists,
-        .SyncControlsAndParameters = SyncEmbossControlsAndParameters,
-        .IsLinkedControl = IsEmbossLinkedControl,
-        .UpdateLinkedControls = UpdateEmbossLinkedControls,
-        .DisableDeepImageControls = DisableEmbossDeepImageControls,
-        .EnsureWorkImages = EnsureEmbossWorkImages,
-        .BindFilterImages = BindEmbossImages,
-        .FreeFilterImages = FreeEmbossImages,
-    }),
-    .filterRunBytes = int32_t(sizeof(EmbossRun)),
-    .bindImage = InitTiledImageBuffer,
-    .rows = &kEmbossRows,
+    .filter =
+        {
+            .parameters = &kEmbossTable,
+            .ParametersRead = LimitEmbossParameters,
+            .RandomizeParameters = RandomizeEmbossParameters,
+            .dialog = &kEmbossDialog,
+            .DialogString = EmbossDialogString,
+            .FillParameterLists = FillEmbossParameterLists,
+            .SyncControlsAndParameters = SyncEmbossControlsAndParameters,
+            .IsLinkedControl = IsEmbossLinkedControl,
+            .UpdateLinkedControls = UpdateEmbossLinkedControls,
+            .DisableDeepImageControls = DisableEmbossDeepImageControls,
+            .rows = &kEmbossRows,
+            .runRecord = {int32_t(sizeof(EmbossRun)), kEmbossRunImages},
+        },
     .dialogIds = {.nextGlue = 36},
 };
 }  // namespace

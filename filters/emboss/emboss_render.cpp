@@ -5,16 +5,13 @@
 #include "blend/glue.h"
 #include "filters/emboss/emboss_heights.h"
 #include "filters/emboss/emboss_parameters.h"
+#include "ground/rects.h"
 #include "image/copies.h"
-#include "image/import.h"
 #include "image/kernel_table.h"
 #include "image/pyramid.h"
-#include "shell/host_buffers.h"
-#include "shell/lifecycle.h"
-#include "shell/rects.h"
-#include "shell/render_plumbing.h"
+#include "image/run_images.h"
+#include "run/row_render.h"
 #include "tiled/median.h"
-#include "tiled/row_render.h"
 #include "tiled/tiled_store.h"
 
 namespace qf {
@@ -47,7 +44,7 @@ int32_t StageSource(const EmbossRenderState& st) {
                                      : (st.stage == kStageMeltGreen ? kEmbossSourceGreen : kEmbossSourceBlue);
 }
 
-BandJobSet BandJobsOf(FilterGlobals* g) { return BandJobSet{static_cast<BandJob*>(g->buffers[kBandJobSlot]), 0}; }
+BandJobSet BandJobsOf(EmbossRun* run) { return BandJobSet{run->bandJobs, 0}; }
 
 // What a row's light job reads: the render's plan and the glue of the row.
 struct LightRowContext {
@@ -63,36 +60,11 @@ void RunEmbossBandJob(BandJob* job, int32_t id) {
 
 bool StoreHasPixels(const EmbossRun* run) { return run != nullptr && HasPixels(&run->store); }
 
-// The whole input image into level 0 of the main store, tile by tile.
-void LoadSourceImage(FilterGlobals* g, EmbossRun* run) {
-    HostFilterRecord* h = g->host;
-    HostRectSnapshot saved;
-    SaveHostRects(&saved, g);
-    SetWorkingRect(g, &h->filterRect, 1);
-    ImageBuffer* store = &run->store;
-    for (int32_t tile = store->firstTile[0]; tile <= store->lastTile[0]; ++tile) {
-        Rect16 rect;
-        TileRect(store, tile, &rect);
-        RequestInputRect(g, &rect);
-        const OSErr answer = h->advanceState ? CallHostProc(h->advanceState) : OSErr(kResultCannotRun);
-        if (answer != 0) {
-            Result(g) = answer;
-            g->moreRows = 0;
-            return;
-        }
-        CopyHostTileToImage(store, g, tile);
-    }
-    run->pyramidBuilt = false;
-    ReportHostProgress(g, 1, 100);
-    Parameters(g)->sourceLoaded = 1;
-    RestoreHostRects(&saved, g);
-}
-
 }  // namespace
 
-void EnsureEmbossPyramid(FilterGlobals* g, EmbossRun* run) {
+void EnsureEmbossPyramid(EmbossRun* run) {
     if (run->pyramidBuilt) return;
-    BandJobSet jobs = BandJobsOf(g);
+    BandJobSet jobs = BandJobsOf(run);
     if (jobs.jobs != nullptr) RebuildPyramidInBands(&jobs, &run->store, 0);
     else RebuildPyramid(&run->store);
     run->pyramidBuilt = true;
@@ -205,6 +177,15 @@ bool AllocateEmbossWorkImages(EmbossRun* run, int32_t width, int32_t height, int
     return CreateImageBuffer(&run->store, width, height, kind, kPeriodicClamp, false);
 }
 
+ImageBuffer* MakeEmbossSourceImages(void* record, int32_t width, int32_t height, int32_t hostKind) {
+    auto* run = static_cast<EmbossRun*>(record);
+    if (!AllocateEmbossWorkImages(run, width, height, hostKind)) return nullptr;
+    // A newly loaded image has no pyramid and no planes yet.
+    run->state.stage = kStageNone;
+    run->pyramidBuilt = false;
+    return &run->store;
+}
+
 bool EnsureEmbossPlanes(EmbossRun* run, int32_t count) {
     if (!HasPixels(&run->store)) return false;
     const int32_t width = run->store.rowLength[0], height = run->store.levelHeight[0];
@@ -218,34 +199,22 @@ bool EnsureEmbossPlanes(EmbossRun* run, int32_t count) {
     return true;
 }
 
-void EnsureEmbossWorkImages(FilterGlobals* g) {
-    if (Parameters(g)->sourceLoaded) return;
-    EmbossRun* run = EmbossRunOf(g);
-    const int32_t width = RectWidth(g->filterRectAtPrepare);
-    const int32_t height = RectHeight(g->filterRectAtPrepare);
-    if (run == nullptr || !AllocateEmbossWorkImages(run, width, height, HostPixelFormat(g))) {
-        Result(g) = run == nullptr || width < 1 || height < 1 ? kResultNoWorkImage : kResultOutOfMemory;
-        return;
-    }
-    run->state.stage = kStageNone;
-    LoadSourceImage(g, run);
-}
-
 ResultCode BeginEmbossRows(FilterGlobals* g, void* record, const RowArea& area, int32_t* preparatorySteps) {
     auto* run = static_cast<EmbossRun*>(record);
     if (!StoreHasPixels(run)) return kResultNoWorkImage;
-    if (g->work != nullptr) InitFilterKernelTable(&g->work->kernelTable);
-    run->jobs = BandJobsOf(g);
+    RunImages* images = ImagesOf(g);
+    if (images != nullptr) InitFilterKernelTable(&images->kernelTable);
+    run->jobs = BandJobsOf(run);
     FilterParameters* p = Parameters(g);
     const EmbossRenderSettings settings = CommitEmbossRenderSettings(*p);
     WriteEmbossRenderWords(settings, p);
     const EmbossView view = PlanEmbossView(area.target, area.samplingFactor, area.offsetX, area.offsetY, area.width,
                                            area.height, &run->store);
-    if (view.level > 0) EnsureEmbossPyramid(g, run);
+    if (view.level > 0) EnsureEmbossPyramid(run);
     // An export renders into a capture image of the store's own layout: it takes the loaded source as it is.
-    if (area.target == kTargetCapture && g->work != nullptr && g->work->captureImage != nullptr) {
-        EnsureEmbossPyramid(g, run);
-        CopySameLayout(&run->store, g->work->captureImage);
+    if (area.target == kTargetCapture && images != nullptr && images->captureImage != nullptr) {
+        EnsureEmbossPyramid(run);
+        CopySameLayout(&run->store, images->captureImage);
     }
     const int32_t radius = MeltRadiusAt(settings.melt, view.level);
     if (radius > 0 && !EnsureEmbossPlanes(run, settings.source == kEmbossSourceColor ? 3 : 1))
@@ -279,24 +248,7 @@ ResultCode EmbossImageBytes(int32_t width, int32_t height, int32_t hostKind, int
     return r;
 }
 
-const RowRenderer kEmbossRows = {BeginEmbossRows, PrepareEmbossRow, RenderEmbossRow, nullptr, EmbossImageBytes};
-
-void BindEmbossImages(FilterGlobals* g, FilterKernelTable* kernels) {
-    EmbossRun* run = EmbossRunOf(g);
-    if (run == nullptr) return;
-    InitTiledImageBuffer(&run->store, g, kernels);
-    for (ImageBuffer& plane : run->planes) InitTiledImageBuffer(&plane, g, kernels);
-    InitTiledImageBuffer(&run->heights, g, kernels);
-    BandJobSet jobs = BandJobsOf(g);
-    ResetBandJobs(&jobs);
-}
-
-void FreeEmbossImages(FilterGlobals* g) {
-    EmbossRun* run = EmbossRunOf(g);
-    if (run == nullptr) return;
-    FreeImageBuffer(&run->store);
-    for (ImageBuffer& plane : run->planes) FreeImageBuffer(&plane);
-    FreeImageBuffer(&run->heights);
-}
+const RowRenderer kEmbossRows = {BeginEmbossRows, PrepareEmbossRow, RenderEmbossRow, nullptr, EmbossImageBytes,
+                                 MakeEmbossSourceImages};
 
 }  // namespace qf

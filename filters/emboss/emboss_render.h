@@ -12,12 +12,13 @@
 // from the store's colours.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "filters/emboss/emboss_band.h"
 #include "filters/emboss/emboss_bands.h"
-#include "shell/records.h"
-#include "tiled/row_render.h"
+#include "ground/records.h"
+#include "run/row_render.h"
 
 namespace qf {
 
@@ -69,9 +70,15 @@ struct EmbossRun {
     bool pyramidBuilt;
     EmbossRenderState state;
     EmbossRender render;  // the plan of the current render
+    BandJob bandJobs[kBandCount];
     BandJobSet jobs;      // the run's band records
 };
 inline EmbossRun* EmbossRunOf(FilterGlobals* g) { return static_cast<EmbossRun*>(FilterRunRecord(g)); }
+// The image records of the run record, which the run binds to the tiled store and frees.
+inline constexpr size_t kEmbossRunImages[] = {offsetof(EmbossRun, store), offsetof(EmbossRun, planes),
+                                              offsetof(EmbossRun, planes) + sizeof(ImageBuffer),
+                                              offsetof(EmbossRun, planes) + 2 * sizeof(ImageBuffer),
+                                              offsetof(EmbossRun, heights)};
 
 // The view of a render: for the preview (target 1) the level floor(log2 s), at most the store's last level,
 // and the preview area (width x height preview pixels) placed at the offsets, scaled by s, divided by 2^level,
@@ -105,14 +112,11 @@ bool AllocateEmbossWorkImages(EmbossRun* run, int32_t width, int32_t height, int
 bool EnsureEmbossPlanes(EmbossRun* run, int32_t count);
 
 // The store's levels above 0 from level 0, once per loaded image.
-void EnsureEmbossPyramid(FilterGlobals* g, EmbossRun* run);
+void EnsureEmbossPyramid(EmbossRun* run);
 
-// Once per run, before the first render: the store made and the whole input loaded into it, tile by tile
-// (kResultNoWorkImage or kResultOutOfMemory when it cannot be made).
-void EnsureEmbossWorkImages(FilterGlobals* g);
-// The images of the run record bound to the tiled store when the run begins, and freed at its end.
-void BindEmbossImages(FilterGlobals* g, FilterKernelTable* kernels);
-void FreeEmbossImages(FilterGlobals* g);
+// Once per run, before the first render: the store made and handed to the run, which loads the whole input into
+// it; null when it cannot be made. The planes and the heights follow when a melt first needs them.
+ImageBuffer* MakeEmbossSourceImages(void* run, int32_t width, int32_t height, int32_t hostKind);
 
 // The render as the row driver runs it: begin commits the settings, finds the view and starts the planes (the
 // melt rows are its steps without host data), each step melts a row, each output row is lit in bands.

@@ -4,7 +4,7 @@
 
 #include "blend/glue_modes.h"
 #include "filters/pattern/pattern_parameters.h"
-#include "shell/records.h"
+#include "ground/records.h"
 #include "util/random.h"
 
 namespace qf {

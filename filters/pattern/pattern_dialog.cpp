@@ -9,7 +9,7 @@
 #include "filters/pattern/pattern_buttons.h"
 #include "filters/pattern/pattern_dialog_rows.h"
 #include "filters/pattern/pattern_parameters.h"
-#include "shell/parameters.h"
+#include "ground/parameters.h"
 
 namespace qf {
 

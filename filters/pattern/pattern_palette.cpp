@@ -28,8 +28,8 @@ void BuildPatternPalette(const int32_t* w, PaletteTables* palette) {
     palette->built = 1;
 }
 
-bool CreatePaletteStrip(ImageBuffer* strip, FilterGlobals* g, FilterKernelTable* kernels) {
-    InitTiledImageBuffer(strip, g, kernels);
+bool CreatePaletteStrip(ImageBuffer* strip, BufferProcs* allocator, FilterKernelTable* kernels) {
+    InitTiledImageBuffer(strip, allocator, kernels);
     return CreateImageForHostMode(strip, kPaletteEntries, 1, kHostKindRGBA8, 0);
 }
 
@@ -59,10 +59,10 @@ void CopyStripLevels(const ImageBuffer* strip, PaletteStripLevels* s) {
     s->lastLevel = strip->lastLevel;
 }
 
-void MakeStripLevels(const PaletteTables& palette, FilterGlobals* g, FilterKernelTable* kernels,
+void MakeStripLevels(const PaletteTables& palette, BufferProcs* allocator, FilterKernelTable* kernels,
                      PaletteStripLevels* levels) {
     ImageBuffer strip{};
-    if (CreatePaletteStrip(&strip, g, kernels)) FillPaletteStrip(palette, &strip);
+    if (CreatePaletteStrip(&strip, allocator, kernels)) FillPaletteStrip(palette, &strip);
     CopyStripLevels(&strip, levels);
     FreeImageBuffer(&strip);
 }

@@ -5,12 +5,17 @@
 #include <cstdint>
 
 #include "image/image_buffer.h"
-#include "shell/records.h"
 
 namespace qf {
 
 inline constexpr int32_t kPaletteEntries = 256;
 inline constexpr int32_t kPaletteStripLastLevel = 8;  // widths 256, 128, ..., 1
+
+// The palette's colour tables: red, green and blue.
+struct PaletteTables {
+    int32_t built;
+    uint8_t tables[3][kPaletteEntries];
+};
 
 // The three tables from words [115] to [126], each inside its row (cycles as they are, phase in hundredths of
 // 3.141592653, shift and amplitude in hundredths); the built flag becomes 1.
@@ -18,7 +23,7 @@ void BuildPatternPalette(const int32_t* words, PaletteTables* palette);
 
 // A 256 x 1 RGBA 8-bit image in the tiled store, bound to the run's kernel table; false (no pixels) when it
 // cannot be made.
-bool CreatePaletteStrip(ImageBuffer* strip, FilterGlobals* g, FilterKernelTable* kernels);
+bool CreatePaletteStrip(ImageBuffer* strip, BufferProcs* allocator, FilterKernelTable* kernels);
 // Pixel i of level 0 := (red[i], green[i], blue[i], 255), then the pyramid; nothing without pixels.
 void FillPaletteStrip(const PaletteTables& palette, ImageBuffer* strip);
 
@@ -35,7 +40,7 @@ struct PaletteStripLevels {
 void CopyStripLevels(const ImageBuffer* strip, PaletteStripLevels* levels);
 // The levels of the palette's strip, made in the tiled store and freed again; lastLevel -1 when the strip
 // cannot be made.
-void MakeStripLevels(const PaletteTables& palette, FilterGlobals* g, FilterKernelTable* kernels,
+void MakeStripLevels(const PaletteTables& palette, BufferProcs* allocator, FilterKernelTable* kernels,
                      PaletteStripLevels* levels);
 
 // Red, green and blue of count samples, sample i at u[i] (0 to 1) of level trunc(levels[i]), blended by the

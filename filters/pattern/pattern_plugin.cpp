@@ -1,12 +1,10 @@
-// The Quentrel plug-in: the framework's constants for it, the pattern filter's hooks, its images in the tiled
-// store and its render through the row driver.
+// The Quentrel plug-in: the framework's constants, the pattern filter's table, dialog rows and rows.
 #include "filters/pattern/pattern_definition.h"
 #include "filters/pattern/pattern_dialog.h"
 #include "filters/pattern/pattern_dialog_rows.h"
+#include "filters/pattern/pattern_parameters.h"
 #include "filters/pattern/pattern_render.h"
-#include "shell/filter_definition.h"
-#include "tiled/row_render.h"
-#include "tiled/tiled_store.h"
+#include "ground/filter_definition.h"
 
 namespace qf {
 
@@ -18,27 +16,21 @@ const PluginConfiguration kPlugin = {
     .exportModeWord = 138,
     .rowBufferFactor = 4,
     .memoryDotMapVersion = 190,
-    .hasBandJobs = false,
-    .bandJobBytes = 0,
-    .filter = DriveRows({
-        .SetDefaultParameters = SetPatternDefaultParameters,
-        .ReadParameters = ReadPatternParameters,
-        .WriteParameters = WritePatternParameters,
-        .ReadSettingsFile = ReadPatternSettingsFile,
-        .RandomizeParameters = RandomizePatternParameters,
-        .CopyParameterSnapshot = CopyPatternSnapshot,
-        .AppendEffectKeywords = AppendPatternKeywords,
-        .dialog = &kPatternDialog,
-        .DialogString = PatternDialogString,
-        .FillParameterLists = FillPatternParameterLists,
-        .SyncControlsAndParameters = SyncPatternControlsAndParameters,
-        .DisableDeepImageControls = DisablePatternDeepImageControls,
-        .HandleFilterButtons = HandlePatternButtons,
-    }),
-    .filterRunBytes = sizeof(PatternRun),
+    .filter =
+        {
+            .parameters = &kPatternTable,
+            .RandomizeParameters = RandomizePatternParameters,
+            .AppendEffectKeywords = AppendPatternKeywords,
+            .dialog = &kPatternDialog,
+            .DialogString = PatternDialogString,
+            .FillParameterLists = FillPatternParameterLists,
+            .SyncControlsAndParameters = SyncPatternControlsAndParameters,
+            .DisableDeepImageControls = DisablePatternDeepImageControls,
+            .HandleFilterButtons = HandlePatternButtons,
+            .rows = &kPatternRows,
+            .runRecord = {int32_t(sizeof(PatternRun))},
+        },
     .exifNamePadding = 1,
-    .bindImage = InitTiledImageBuffer,
-    .rows = &kPatternRows,
     .dialogIds = kPatternDialogIds,
 };
 }  // namespace

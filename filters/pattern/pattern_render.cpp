@@ -5,6 +5,7 @@
 #include "filters/pattern/pattern_palette.h"
 #include "filters/pattern/pattern_parameters.h"
 #include "image/kernel_table.h"
+#include "image/run_images.h"
 #include "tiled/tiled_store.h"
 
 namespace qf {
@@ -16,8 +17,8 @@ constexpr int32_t kPiece = 256;
 
 ResultCode BeginPattern(FilterGlobals* g, void* record, const RowArea& area, int32_t*) {
     PatternRun* run = static_cast<PatternRun*>(record);
-    WorkRecord* work = g->work;
-    if (run == nullptr || work == nullptr) return kResultOutOfMemory;
+    RunImages* images = ImagesOf(g);
+    if (run == nullptr || images == nullptr) return kResultOutOfMemory;
     // The row buffer carries the smoothing's positions from one row to the next.
     const int64_t slots = int64_t(area.width) + 2;
     if (g->buffers[5] == nullptr || int64_t(g->bufferSizes[5]) < slots * int64_t(sizeof(float)))
@@ -31,12 +32,11 @@ ResultCode BeginPattern(FilterGlobals* g, void* record, const RowArea& area, int
     for (int32_t c = kPatternChannels - 1; c >= 0; --c) w[PatternCyclesWord(c)] = density;
     PlanPatternArea(w, area, &run->plan);
 
-    BuildSincKernel(&work->kernelTable);
-    work->palette.built = 0;
-    BuildPatternPalette(w, &work->palette);
-    run->palette = &work->palette;
+    BuildSincKernel(&images->kernelTable);
+    run->palette.built = 0;
+    BuildPatternPalette(w, &run->palette);
     // The strip's pyramid is kept in the run record; without a strip the smooth option falls back on the tables.
-    MakeStripLevels(work->palette, g, &work->kernelTable, &run->strip);
+    MakeStripLevels(run->palette, g->host->bufferProcs, &images->kernelTable, &run->strip);
 
     // Float documents take the colour on their 0..1 scale, as 8-bit ones do.
     run->scale = area.depth == kGlueDepth16 ? float(128.0 / 32768.0) : float(1.0 / 255.0);
@@ -52,7 +52,7 @@ void PatternRow(void* record, const RowUnit& unit) {
     for (int32_t first = 0; first < unit.columns; first += kPiece) {
         const int32_t n = std::min(kPiece, unit.columns - first);
         PatternPositions(run->plan, unit.row, first, n, positions);
-        PatternColours(run->plan, *run->palette, &run->strip, positions, run->positionRow + first, n, rgb, &left);
+        PatternColours(run->plan, run->palette, &run->strip, positions, run->positionRow + first, n, rgb, &left);
         for (int32_t i = 0; i < n; ++i)
             unit.effects[first + i] = EffectColor{float(rgb[3 * i]) * run->scale, float(rgb[3 * i + 1]) * run->scale,
                                                   float(rgb[3 * i + 2]) * run->scale, run->alpha};
@@ -75,6 +75,6 @@ void PlanPatternArea(const int32_t* words, const RowArea& area, PatternPlan* pla
     }
 }
 
-const RowRenderer kPatternRows = {BeginPattern, nullptr, PatternRow, nullptr, PatternImageBytes};
+const RowRenderer kPatternRows = {BeginPattern, nullptr, PatternRow, nullptr, PatternImageBytes, nullptr};
 
 }  // namespace qf

@@ -6,14 +6,14 @@
 
 #include "filters/pattern/pattern_palette.h"
 #include "filters/pattern/pattern_rows.h"
-#include "tiled/row_render.h"
+#include "run/row_render.h"
 
 namespace qf {
 
 // The pattern filter's record for a run.
 struct PatternRun {
     PatternPlan plan;
-    const PaletteTables* palette;  // the WorkRecord's tables, built at the start of the render
+    PaletteTables palette;         // built at the start of the render
     PaletteStripLevels strip;      // the palette strip's pyramid; none when the strip could not be made
     float* positionRow;            // the run's row buffer: a slot for every column and two more
     float scale;                   // a palette byte to the effect colour's 0..1

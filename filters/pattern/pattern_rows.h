@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-#include "shell/records.h"
+#include "filters/pattern/pattern_palette.h"
+#include "ground/records.h"
 
 namespace qf {
 

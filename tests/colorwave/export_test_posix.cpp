@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "dialog/export_commands.h"
-#include "filters/colorwave/colorwave_definition.h"
 #include "filters/colorwave/colorwave_parameters.h"
+#include "ground/parameters.h"
 #include "image/accessors.h"
 #include "presets/export_descriptor.h"
 #include "presets/jpeg_streams.h"
 #include "presets/preset_pages.h"
 #include "presets/run_files.h"
+#include "run/render_plumbing.h"
 #include "tests/exports/export_folder.h"
 #include "tests/exports/plugin_run.h"
 #include "tests/exports/psd_checks.h"
@@ -80,8 +81,8 @@ TEST_F(LussomerExport, TheMemoryDotsRenderTheWholeImageAtFactorOne) {
         Word(g, kWordPreviewOffsetY) = 30;
         ExportDescriptor d;
         DescribeExport(g, &d);
-        rendered = RenderExportImage(g, kPixelRGBA8, &d);
-        ImageBuffer* image = &g->work->exportImage;
+        rendered = RenderExportImage(g, kPixelRGBA8, &d, RenderExportLayer);
+        ImageBuffer* image = &g->work->images->exportImage;
         if (rendered == kResultOk && image->rowLength[0] >= 300 && image->levelHeight[0] >= 200)
             for (int32_t y = 0; y < 200; ++y)
                 for (int32_t x = 0; x < 300; ++x) {
@@ -94,7 +95,7 @@ TEST_F(LussomerExport, TheMemoryDotsRenderTheWholeImageAtFactorOne) {
         // The page of two dots holding the waves and the defaults.
         ASSERT_EQ(SaveMemoryDotFile(g, 1), kResultOk);
         const FilterParameters waves = *Parameters(g);
-        SetColorWaveDefaultParameters(g);
+        SetFilterDefaults(g);
         ASSERT_EQ(SaveMemoryDotFile(g, 4), kResultOk);
         *Parameters(g) = waves;
         g->work->memoryDots.states[1] = g->work->memoryDots.states[4] = 1;

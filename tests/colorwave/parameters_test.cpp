@@ -8,7 +8,6 @@
 #include <optional>
 #include <vector>
 
-#include "filters/colorwave/colorwave_definition.h"
 #include "filters/colorwave/colorwave_parameters.h"
 #include "filters/colorwave/colorwave_rules.h"
 #include "host/host.h"
@@ -17,10 +16,10 @@
 #include "presets/metadata_blocks.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
-#include "shell/dispatch.h"
-#include "util/random.h"
-#include "tests/unit/shell_test_support.h"
+#include "run/dispatch.h"
 #include "tests/unit/filter_hook_fixtures.h"
+#include "tests/unit/shell_test_support.h"
+#include "util/random.h"
 
 namespace qf {
 namespace {
@@ -30,7 +29,7 @@ using test::ShellFixture;
 TEST(ColorWaveDefaults, EveryWordOfTheFilterAndNothingElse) {
     ShellFixture f;
     std::memset(&f.parameters, 0x5A, sizeof f.parameters);
-    SetColorWaveDefaultParameters(&f.globals);
+    SetFilterDefaults(&f.globals);
     std::vector<int32_t> expected(kParameterWords, 0x5A5A5A5A);
     for (int32_t c = 0; c < 3; ++c) {
         expected[size_t(81 + 4 * c)] = 1;    // cycles
@@ -124,19 +123,17 @@ TEST_F(ColorWaveScripting, FinishRecordsThirteenIntegersAndTheGlueAndReplays) {
 
 TEST(ColorWaveWriting, WithoutAFileNothingGoesToAStreamAndTheAnswerIsSuccess) {
     ShellFixture f;
-    SetColorWaveDefaultParameters(&f.globals);
-    for (uint16_t mode : {0, 1, 2}) {
-        f.parameters.words[33] = 0;
-        EXPECT_EQ(WriteColorWaveParameters(&f.globals, kInvalidFile, mode, nullptr), kResultOk) << mode;
-        EXPECT_EQ(f.parameters.words[33], 200) << mode;
-    }
+    SetFilterDefaults(&f.globals);
+    f.parameters.words[33] = 0;
+    EXPECT_EQ(WriteFilterSettings(&f.globals, kInvalidFile), kResultOk);
+    EXPECT_EQ(f.parameters.words[33], 0) << "no stream word passed the scratch word";
 }
 
 // --- The settings stream. ---
 
 class ColorWaveSettings : public test::SettingsStreamTest {
 protected:
-    void SetUp() override { Start({SetColorWaveDefaultParameters, WriteColorWaveParameters, ReadColorWaveSettingsFile}, 200, 40, 90); }
+    void SetUp() override { Start(200, 40, 90); }
 };
 
 TEST_F(ColorWaveSettings, StreamBytesAndRoundTrip) {
@@ -160,7 +157,7 @@ TEST_F(ColorWaveSettings, StreamBytesAndRoundTrip) {
     EXPECT_EQ(size_t(WordAt(bytes, 19)) + 80u, bytes.size());
 
     // Mode 1: the thumbnail alone; every word stays.
-    SetColorWaveDefaultParameters(g);
+    SetFilterDefaults(g);
     for (int32_t word = 94; word <= 100; ++word) w[word] = 1000 + word;
     ExpectThumbnailAloneRead("chosen.q3t");
     uint8_t read = 0;
@@ -180,7 +177,7 @@ TEST_F(ColorWaveSettings, SavedAndLoadedThroughTheCommands) {
     ASSERT_EQ(SaveSettingsAs(g, file.path), kResultOk);
     EXPECT_STREQ(shell.parameters.settingsName, "dusk.q3t");
     // Another plug-in's file is refused; this one's comes back word for word over the defaults.
-    SetColorWaveDefaultParameters(g);
+    SetFilterDefaults(g);
     const FileSpec foreign = MakeFile("dusk.q4t", "", 0);
     EXPECT_EQ(LoadSettingsFrom(g, foreign.path), kResultForeignSettings);
     EXPECT_EQ(w[81], 1);
@@ -222,7 +219,7 @@ TEST(ColorWaveSnapshot, ThereAndBackCopiesTheNameAndTheWordsOnly) {
     for (int32_t w = 0; w < kParameterWords; ++w) f.parameters.words[w] = 5000 + w;
     std::strcpy(f.parameters.settingsName, "dusk.q3t");
     FilterParameters snapshot{};
-    CopyColorWaveSnapshot(&snapshot, &f.globals, 0);
+    CopyFilterSnapshot(&snapshot, &f.globals, 0);
     EXPECT_STREQ(snapshot.settingsName, "dusk.q3t");
     for (int32_t w = 81; w <= 93; ++w) EXPECT_EQ(snapshot.words[w], 5000 + w) << w;
     EXPECT_EQ(snapshot.words[52], 5052);
@@ -233,7 +230,7 @@ TEST(ColorWaveSnapshot, ThereAndBackCopiesTheNameAndTheWordsOnly) {
     snapshot.words[52] = 7;
     for (int32_t w = 94; w <= 100; ++w) snapshot.words[w] = 1;
     std::strcpy(snapshot.settingsName, "dawn.q3t");
-    CopyColorWaveSnapshot(&snapshot, &f.globals, 1);
+    CopyFilterSnapshot(&snapshot, &f.globals, 1);
     EXPECT_STREQ(f.parameters.settingsName, "dawn.q3t");
     for (int32_t w = 0; w < kParameterWords; ++w) {
         int32_t expected = 5000 + w;
@@ -252,7 +249,7 @@ TEST(ColorWaveKeywords, TheGlueNameUnlessNormal) {
         ShellFixture f;
         f.parameters.words[52] = c.glue;
         IptcWriter writer{};
-        AppendColorWaveKeywords(&writer, &f.globals);
+        AppendFilterKeywords(&writer, &f.globals);
         ASSERT_EQ(writer.keywordCount, int32_t(c.keywords.size())) << c.glue;
         for (size_t i = 0; i < c.keywords.size(); ++i) EXPECT_STREQ(writer.keywords[i], c.keywords[i]);
     }
@@ -364,7 +361,7 @@ TEST(ColorWaveButtons, DrawsAsTheIndependentModelForSeveralSeeds) {
     for (const ButtonCase& c : kButtonCases) {
         SCOPED_TRACE(c.seed);
         ShellFixture f;
-        SetColorWaveDefaultParameters(&f.globals);
+        SetFilterDefaults(&f.globals);
         int32_t* w = f.parameters.words;
 
         CrtSeed(c.seed);

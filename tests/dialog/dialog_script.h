@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "dialog/dialog_rows.h"
+#include "ground/records.h"
 #include "host/host.h"
-#include "shell/records.h"
 #include "tests/exports/edge_picture.h"
 
 namespace qf::host::dialog_test {

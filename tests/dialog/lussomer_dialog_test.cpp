@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "filters/colorwave/colorwave_dialog_rows.h"
 #include "dialog_script.h"
+#include "filters/colorwave/colorwave_dialog_rows.h"
 
 namespace qf::host {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "dialog_script.h"
 #include "filters/pattern/pattern_dialog_rows.h"
+#include "ground/records.h"
 #include "host/host.h"
-#include "shell/records.h"
 
 namespace qf::host {
 namespace {

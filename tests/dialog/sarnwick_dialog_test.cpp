@@ -13,8 +13,8 @@
 
 #include "dialog_script.h"
 #include "filters/edge/edge_dialog_rows.h"
+#include "ground/records.h"
 #include "host/host.h"
-#include "shell/records.h"
 
 namespace qf::host {
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "dialog_script.h"
+#include "ground/records.h"
 #include "host/host.h"
-#include "shell/records.h"
 #include "temp_env.h"
 
 namespace qf::host {

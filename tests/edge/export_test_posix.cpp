@@ -14,15 +14,16 @@
 #include "dialog/export_commands.h"
 #include "dialog/progress_window.h"
 #include "image/accessors.h"
+#include "image/run_images.h"
+#include "presets/jpeg_streams.h"
+#include "presets/psd_writer.h"
 #include "presets/run_files.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
-#include "shell/render_plumbing.h"
-#include "presets/jpeg_streams.h"
-#include "presets/psd_writer.h"
+#include "run/render_plumbing.h"
 #include "tests/exports/export_folder.h"
-#include "tests/exports/psd_checks.h"
 #include "tests/exports/plugin_run.h"
+#include "tests/exports/psd_checks.h"
 
 namespace qf {
 namespace {
@@ -177,7 +178,7 @@ std::vector<uint8_t> ThumbnailBytes(FilterGlobals* g) {
     for (int32_t y = 0; y < 128; ++y)
         for (int32_t x = 0; x < 128; ++x) {
             int32_t c[4];
-            GetPixelRGBA8(x, y, &g->settingsThumbnail, 0, &c[0], &c[1], &c[2], &c[3]);
+            GetPixelRGBA8(x, y, &ImagesOf(g)->settingsThumbnail, 0, &c[0], &c[1], &c[2], &c[3]);
             bytes.insert(bytes.end(), {uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2]), uint8_t(c[3])});
         }
     return bytes;

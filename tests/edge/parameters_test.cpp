@@ -8,10 +8,10 @@
 
 #include "filters/edge/edge_definition.h"
 #include "filters/edge/edge_parameters.h"
+#include "ground/parameters.h"
 #include "host/host.h"
 #include "resources/sarnwick/sarnwick_resources.h"
-#include "shell/lifecycle.h"
-#include "shell/parameters.h"
+#include "run/lifecycle.h"
 #include "tests/unit/host_probe.h"
 #include "tests/unit/shell_test_support.h"
 #include "util/random.h"
@@ -84,10 +84,10 @@ struct EdgeParametersFixture : ::testing::Test {
 
     void SetUp() override {
         test::ShellFixture f;
-        SetEdgeDefaultParameters(&f.globals);
+        SetFilterDefaults(&f.globals);
         params = f.parameters;
         probe.atStart = [this](FilterGlobals* g) {
-            readAnswer = ReadEdgeParameters(g);
+            readAnswer = ReadFilterDescriptor(g);
             descriptorLeft = g->host->descriptorParameters && g->host->descriptorParameters->descriptor;
             after = *Parameters(g);
         };
@@ -126,7 +126,7 @@ host::DescriptorItem Enum(const char (&key)[5], const char (&type)[5], const cha
 TEST(EdgeDefaults, DefaultsFromTheTable) {
     test::ShellFixture f;
     std::memset(&f.parameters, 0x5A, sizeof f.parameters);
-    SetEdgeDefaultParameters(&f.globals);
+    SetFilterDefaults(&f.globals);
     const int32_t* w = f.parameters.words;
     const int expected[][2] = {{116, 3}, {117, 20}, {118, 80}, {119, 3}, {120, 1}, {121, 0}, {122, 4},  {123, 1},
                                {124, 45}, {125, 1}, {126, 0}, {52, 1},  {75, 1},  {97, 10}, {98, 0},   {99, 0},
@@ -208,7 +208,7 @@ TEST_F(EdgeParametersFixture, PlayModeCloseErrorsAndRefusingHosts) {
         ReadDescriptorProcs* procs = g->host->descriptorParameters->readDescriptorProcs;
         const auto kept = procs->getFloatProc;
         procs->getFloatProc = nullptr;
-        readAnswer = ReadEdgeParameters(g);
+        readAnswer = ReadFilterDescriptor(g);
         procs->getFloatProc = kept;
         after = *Parameters(g);
     };
@@ -238,7 +238,7 @@ TEST_F(EdgeParametersFixture, WritingFollowsTheKeyListAndReplays) {
     for (int i = 0; i < 11; ++i) params.words[words[i]] = values[i];
     const host::Descriptor changed = Write();
     test::ShellFixture f;
-    SetEdgeDefaultParameters(&f.globals);
+    SetFilterDefaults(&f.globals);
     params = f.parameters;
     Read(changed);
     for (int i = 0; i < 11; ++i) EXPECT_EQ(W(words[i]), values[i]) << "word " << words[i];
@@ -306,7 +306,7 @@ TEST_F(EdgeRandomSettings, RandomSettingsDrawInTheirOrder) {
 }
 
 TEST_F(EdgeRandomSettings, LimitingKeepsWordsInTheirRows) {
-    SetEdgeDefaultParameters(&g);
+    SetFilterDefaults(&g);
     params.words[116] = 0;
     params.words[124] = 720;
     params.words[117] = -3;

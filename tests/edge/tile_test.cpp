@@ -80,12 +80,11 @@ TEST_F(PairFixture, ASquareTooLargeForTheHostIsRefusedWithoutAllocating) {
     host.depth = 8;
     host.planes = 3;
     params.words[kWordSamplingFactor] = 1;
-    EdgeRender render;
-    PlanEdgeRender(&g, CommitEdgeRenderSettings(params), &render);
-    const TileRenderer tiles = EdgeTileRenderer(&render);
-    EXPECT_EQ(tiles.begin(&g, tiles.render, 20000), -108);
+    EdgeRun run{};
+    kEdgeTiles.commit(&params, &run);
+    EXPECT_EQ(kEdgeTiles.begin(&g, &run, 20000), -108);
     EXPECT_EQ(counts.allocations, 0);
-    tiles.end(&g, tiles.render);
+    kEdgeTiles.end(&g, &run);
     EXPECT_EQ(counts.frees, 0);
 }
 

@@ -11,15 +11,15 @@
 #include "blend/glue.h"
 #include "filters/edge/edge_definition.h"
 #include "filters/edge/edge_parameters.h"
-#include "filters/edge/edge_render_driver.h"
 #include "filters/edge/edge_tile.h"
+#include "ground/host_buffers.h"
+#include "ground/parameters.h"
+#include "ground/rects.h"
 #include "host/host.h"
 #include "image/accessors.h"
 #include "image/image_buffer.h"
-#include "shell/host_buffers.h"
-#include "shell/parameters.h"
-#include "shell/rects.h"
-#include "shell/render_run.h"
+#include "run/render_form.h"
+#include "run/render_run.h"
 #include "tests/unit/host_probe.h"
 #include "tests/unit/shell_test_support.h"
 
@@ -41,6 +41,21 @@ host::Document Picture() {
     return doc;
 }
 
+// A render of the edge filter's tiles through the pass its target takes, through one square (as the preview
+// renders), and through the tiled pass (as the export renders).
+void RenderPass(FilterGlobals* g) {
+    const int32_t sweeps = StartTileRender(g);
+    if (Result(g) == kResultOk) RunRenderPass(g, kEdgeTiles, FilterRunRecord(g), sweeps);
+}
+void RenderWholeSquare(FilterGlobals* g) {
+    const int32_t sweeps = StartTileRender(g);
+    if (Result(g) == kResultOk) RunWholePass(g, kEdgeTiles, FilterRunRecord(g), sweeps);
+}
+void RenderExportTiles(FilterGlobals* g) {
+    const int32_t sweeps = StartTileRender(g);
+    if (Result(g) == kResultOk) RunTiledPass(g, kEdgeTiles, FilterRunRecord(g), sweeps);
+}
+
 // At Start: the render under test, with the edge filter's run record of its own; the capture image's pixels
 // are kept when the render wrote one.
 std::vector<uint8_t> gCaptured;
@@ -50,17 +65,16 @@ test::Probe RenderProbe(std::function<void(FilterGlobals*)> render) {
     probe.atStart = [render](FilterGlobals* g) {
         EdgeRun run{};
         g->buffers[kFilterRunSlot] = &run;
-        InitImageBuffer(&run.canvas, g, nullptr);
+        InitImageBuffer(&run.canvas, g->host->bufferProcs, nullptr);
         ImageBuffer capture;
-        InitImageBuffer(&capture, g, nullptr);
+        InitImageBuffer(&capture, g->host->bufferProcs, nullptr);
         if (Word(g, kWordOutputTarget) == kTargetCapture &&
             CreatePlainImage(&capture, kWidth, kHeight, kPixelRGBA8, 0))
-            g->work->captureImage = &capture;
-        EnsureEdgeWorkImages(g);
-        BuildGlueTables(g);
+            g->work->images->captureImage = &capture;
+        CheckFlatWorkImages(g);
         render(g);
         gCaptured.clear();
-        if (g->work->captureImage) {
+        if (g->work->images->captureImage) {
             for (int y = 0; y < kHeight; ++y)
                 for (int x = 0; x < kWidth; ++x) {
                     int32_t c[4];
@@ -69,7 +83,7 @@ test::Probe RenderProbe(std::function<void(FilterGlobals*)> render) {
                 }
         }
         FreeImageBuffer(&capture);
-        FreeEdgeImages(g);
+        FreeImageBuffer(&run.canvas);
         FreeHostBuffer(&g->buffers[5], &g->bufferIds[5], g->host->bufferProcs);  // the row buffer StartRender grew
         g->buffers[kFilterRunSlot] = nullptr;
     };
@@ -111,13 +125,13 @@ TEST_F(RenderThroughHost, WholePassMatchesTheTiledPass) {
     for (int style = 1; style <= 13; ++style) {
         SCOPED_TRACE("style " + std::to_string(style));
         SetParameters(style, kTargetHost);
-        ASSERT_EQ(Run([](FilterGlobals* g) { RenderEdgePass(g, StartEdgeRenderSettings(g)); }).result, 0);
+        ASSERT_EQ(Run(RenderPass).result, 0);
         EXPECT_TRUE(host.recording.violations.empty());
         const std::vector<uint8_t> tiled = host.document.pixels;
 
         // Into the capture image: the whole filter rectangle in one square, as the preview renders, and the
         // export's tiled pass.
-        for (void (*pass)(FilterGlobals*) : {RenderEdgeWholePass, RenderEdgeExportPass}) {
+        for (void (*pass)(FilterGlobals*) : {RenderWholeSquare, RenderExportTiles}) {
             SetParameters(style, kTargetCapture);
             gPass = pass;
             ASSERT_EQ(Run([](FilterGlobals* g) {
@@ -128,7 +142,7 @@ TEST_F(RenderThroughHost, WholePassMatchesTheTiledPass) {
             ASSERT_EQ(gCaptured.size(), tiled.size());
             int differing = 0;
             for (size_t i = 0; i < tiled.size(); ++i) differing += gCaptured[i] != tiled[i];
-            EXPECT_EQ(differing, 0) << (pass == RenderEdgeWholePass ? "one square" : "export");
+            EXPECT_EQ(differing, 0) << (pass == RenderWholeSquare ? "one square" : "export");
         }
         EXPECT_EQ(host::LiveBufferCount(host), 0);
     }
@@ -141,10 +155,10 @@ TEST_F(RenderThroughHost, OnlyTheCanvasStylesHaveACanvas) {
         // The style, then blurry in the same run: a canvas left from the first render goes with the second.
         bool canvasAfterStyle = false, canvasAfterBlurry = true;
         ASSERT_EQ(Run([&](FilterGlobals* g) {
-                      RenderEdgePass(g, StartEdgeRenderSettings(g));
+                      RenderPass(g);
                       canvasAfterStyle = HasPixels(&EdgeRunOf(g)->canvas);
                       Parameters(g)->words[kWordEdgeStyle] = 1;
-                      RenderEdgePass(g, StartEdgeRenderSettings(g));
+                      RenderPass(g);
                       canvasAfterBlurry = HasPixels(&EdgeRunOf(g)->canvas);
                   }).result,
                   0);
@@ -158,7 +172,7 @@ TEST_F(RenderThroughHost, AHostErrorOnTheThirdTileEndsThePass) {
     // 300 x 10 pixels: one row of two tiles; then 300 x 280: four tiles, the third answered with an error.
     SetParameters(1, kTargetHost);
     host.options.filterRect = Rect16{0, 0, 10, kWidth};
-    auto render = [](FilterGlobals* g) { RenderEdgePass(g, StartEdgeRenderSettings(g)); };
+    auto render = RenderPass;
     ASSERT_EQ(Run(render).result, 0);
     const std::vector<host::AdvanceCall>& tiles = host.recording.advances;
     ASSERT_EQ(tiles.size(), 2u);
@@ -187,7 +201,7 @@ TEST(EdgeRenderCopy, RenderCopyOfTheParameters) {
     for (const auto& c : cases) {
         SCOPED_TRACE("smoothing " + std::to_string(c.smoothing) + " factor " + std::to_string(c.factor));
         test::ShellFixture f;
-        SetEdgeDefaultParameters(&f.globals);
+        SetFilterDefaults(&f.globals);
         FilterParameters& params = f.parameters;
         params.words[kWordSmoothing] = c.smoothing;
         params.words[kWordSamplingFactor] = c.factor;
@@ -224,7 +238,7 @@ TEST(EdgeRenderCopy, BufferRequestAtPrepare) {
     test::ShellFixture f;
     for (const auto& c : {std::pair{1000, 200000}, std::pair{198888, 200000}, std::pair{198889, 200001}}) {
         f.globals.rowBufferSize = c.first;
-        SetEdgeWorkBufferSizes(&f.globals);
+        SizeWorkBuffers(&f.globals);
         EXPECT_EQ(f.host.bufferSpace, c.second) << c.first;
     }
     const int32_t sizes[11] = {0, 16, 49152, 16, 16, 198889, 16, 16, 16, 16, 16};

@@ -11,12 +11,13 @@
 #include "filters/emboss/emboss_definition.h"
 #include "filters/emboss/emboss_parameters.h"
 #include "filters/emboss/emboss_render.h"
+#include "ground/parameters.h"
+#include "ground/rects.h"
 #include "host/cli_support.h"
 #include "host/host.h"
-#include "shell/dispatch.h"
-#include "shell/lifecycle.h"
-#include "shell/rects.h"
-#include "shell/render_plumbing.h"
+#include "run/dispatch.h"
+#include "run/lifecycle.h"
+#include "run/render_plumbing.h"
 
 namespace qf {
 
@@ -65,7 +66,7 @@ protected:
         host::RunAsPlugin(host, [&] {
             ASSERT_TRUE(AllocateWorkBuffers(g));
             BeginRun(g);
-            SetEmbossDefaultParameters(g);
+            SetFilterDefaults(g);
             for (auto [word, value] : kWords) Word(g, word) = value;
             code(g);
             EndRun(g);

@@ -17,10 +17,10 @@
 #include "presets/metadata_blocks.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
-#include "shell/dispatch.h"
-#include "util/random.h"
-#include "tests/unit/shell_test_support.h"
+#include "run/dispatch.h"
 #include "tests/unit/filter_hook_fixtures.h"
+#include "tests/unit/shell_test_support.h"
+#include "util/random.h"
 
 namespace qf {
 namespace {
@@ -38,7 +38,7 @@ const std::pair<int32_t, int32_t> kDefaults[] = {
 TEST(EmbossDefaults, EveryWordOfTheFilterAndTheResaveFlagAndNothingElse) {
     ShellFixture f;
     std::memset(&f.parameters, 0x5A, sizeof f.parameters);
-    SetEmbossDefaultParameters(&f.globals);
+    SetFilterDefaults(&f.globals);
     std::vector<int32_t> expected(kParameterWords, 0x5A5A5A5A);
     for (auto [word, value] : kDefaults) expected[size_t(word)] = value;
     for (int32_t w = 0; w < kParameterWords; ++w) EXPECT_EQ(f.parameters.words[w], expected[size_t(w)]) << "word " << w;
@@ -166,7 +166,7 @@ TEST_F(EmbossScripting, MissingKeysKeepTheirDefaultsAndRecordedValuesAreKeptInsi
 
 class EmbossSettings : public test::SettingsStreamTest {
 protected:
-    void SetUp() override { Start({SetEmbossDefaultParameters, WriteEmbossParameters, ReadEmbossSettingsFile}, 200, 90, 30); }
+    void SetUp() override { Start(200, 90, 30); }
 };
 
 TEST_F(EmbossSettings, StreamBytesAndRoundTrip) {
@@ -187,7 +187,7 @@ TEST_F(EmbossSettings, StreamBytesAndRoundTrip) {
     EXPECT_EQ(size_t(WordAt(bytes, 18)) + 76u, bytes.size()) << "and nothing after it";
 
     // Mode 1: the thumbnail alone; every word stays.
-    SetEmbossDefaultParameters(g);
+    SetFilterDefaults(g);
     ExpectThumbnailAloneRead("chosen.q2t");
     uint8_t read = 0;
     // Mode 0: every stored word back exactly.
@@ -235,7 +235,7 @@ TEST_F(EmbossSettings, SavedAndLoadedByTheCommandsTheParametersAreTheSame) {
     const FilterParameters saved = shell.parameters;
     const FileSpec spec = In("relief.q2t");
     ASSERT_EQ(SaveSettingsAs(g, spec.path), kResultOk);
-    SetEmbossDefaultParameters(g);
+    SetFilterDefaults(g);
     w[kWordEmbossMelt] = 99;
     ASSERT_EQ(LoadSettingsFrom(g, spec.path), kResultOk);
     for (const SettingsSlot& slot : kEmbossTable.settings.slots) {
@@ -253,7 +253,7 @@ TEST_F(EmbossSettings, SavedAndLoadedByTheCommandsTheParametersAreTheSame) {
 }
 
 TEST_F(EmbossSettings, WritingWithoutAFileWritesNothingAndSucceeds) {
-    for (uint16_t mode : {0, 1, 2}) EXPECT_EQ(WriteEmbossParameters(g, kInvalidFile, mode, nullptr), kResultOk);
+    EXPECT_EQ(WriteFilterSettings(g, kInvalidFile), kResultOk);
     EXPECT_EQ(shell.parameters.words[33], 0) << "no stream word passed the scratch word";
 }
 
@@ -278,7 +278,7 @@ TEST(EmbossRandom, DrawsAsTheIndependentModelForSeveralSeeds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seed);
         ShellFixture f;
-        SetEmbossDefaultParameters(&f.globals);
+        SetFilterDefaults(&f.globals);
         f.parameters.words[121] = 1;
         const FilterParameters before = f.parameters;
         CrtSeed(c.seed);
@@ -306,7 +306,7 @@ TEST(EmbossRandom, DrawsAsTheIndependentModelForSeveralSeeds) {
 TEST(EmbossRandom, EveryDrawLiesInsideItsRowAndCreasingBringsASmallMelt) {
     for (uint32_t seed = 1; seed <= 3000; ++seed) {
         ShellFixture f;
-        SetEmbossDefaultParameters(&f.globals);
+        SetFilterDefaults(&f.globals);
         CrtSeed(seed);
         RandomizeEmbossParameters(&f.globals, nullptr);
         FilterParameters limited = f.parameters;
@@ -326,7 +326,7 @@ TEST(EmbossRandom, EveryDrawLiesInsideItsRowAndCreasingBringsASmallMelt) {
 
 TEST(EmbossSnapshot, ThereAndBackCopiesTheNameAndTheStoredWordsOnly) {
     auto stored = [](int32_t w) { return (w >= 116 && w <= 126) || w == 52; };
-    test::ExpectSnapshotCopiesStoredWordsOnly(CopyEmbossParameterSnapshot, stored, "relief.q2t", "crease.q2t");
+    test::ExpectSnapshotCopiesStoredWordsOnly(CopyFilterSnapshot, stored, "relief.q2t", "crease.q2t");
 }
 
 TEST(EmbossKeywords, TheGlueNameUnlessNormal) {
@@ -335,7 +335,7 @@ TEST(EmbossKeywords, TheGlueNameUnlessNormal) {
         ShellFixture f;
         f.parameters.words[52] = c.glue;
         IptcWriter writer{};
-        AppendEmbossKeywords(&writer, &f.globals);
+        AppendFilterKeywords(&writer, &f.globals);
         ASSERT_EQ(writer.keywordCount, c.keyword ? 1 : 0) << c.glue;
         if (c.keyword) {
             EXPECT_STREQ(writer.keywords[0], c.keyword);

@@ -12,6 +12,8 @@
 
 #include "image/accessors.h"
 #include "image/import.h"
+#include "image/run_images.h"
+#include "run/row_render.h"
 #include "tests/emboss/dialog_place.h"
 #include "tiled/tiled_store.h"
 
@@ -109,9 +111,9 @@ TEST_F(EmbossInTheDialogsPlace, TheExportIsTheFinalRender) {
     int32_t wrong = -1;
     InARun([&](FilterGlobals* g) {
         Preview(g, 10, 10, 200, 100, 2);
-        ImageBuffer* capture = &g->work->exportImage;
-        ASSERT_TRUE(CreateImageBuffer(capture, source.width, source.height, HostPixelFormat(g), 0, false));
-        Filter().RenderForExport(g, capture, nullptr);
+        ImageBuffer* capture = &g->work->images->exportImage;
+        ASSERT_TRUE(CreateImageBuffer(capture, source.width, source.height, HostPixelFormat(g->host), 0, false));
+        RenderTiledExportLayer(g, capture, nullptr);
         ASSERT_EQ(result, 0);
         wrong = 0;
         for (int32_t y = 0; y < source.height; ++y)

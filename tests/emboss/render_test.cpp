@@ -18,12 +18,12 @@
 #include "filters/emboss/emboss_parameters.h"
 #include "filters/emboss/emboss_render.h"
 #include "filters/emboss/emboss_settings.h"
+#include "ground/rects.h"
 #include "host/cli_support.h"
 #include "host/host.h"
 #include "image/accessors.h"
 #include "image/pyramid.h"
 #include "platform/processor.h"
-#include "shell/rects.h"
 #include "tiled/tiled_store.h"
 
 namespace qf {

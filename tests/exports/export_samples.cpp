@@ -16,9 +16,9 @@
 #include "presets/run_files.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
-#include "shell/render_plumbing.h"
-#include "tests/exports/psd_reading.h"
+#include "run/render_plumbing.h"
 #include "tests/exports/plugin_run.h"
+#include "tests/exports/psd_reading.h"
 
 namespace qf {
 namespace {

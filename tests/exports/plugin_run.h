@@ -13,14 +13,15 @@
 
 #include "dialog/export_commands.h"
 #include "dialog/native_stand_ins.h"
-#include "tests/exports/edge_picture.h"
-#include "tests/exports/psd_reading.h"
+#include "ground/records.h"
+#include "ground/rects.h"
 #include "host/host.h"
 #include "image/accessors.h"
+#include "image/run_images.h"
 #include "presets/jpeg_streams.h"
-#include "shell/dispatch.h"
-#include "shell/records.h"
-#include "shell/rects.h"
+#include "run/dispatch.h"
+#include "tests/exports/edge_picture.h"
+#include "tests/exports/psd_reading.h"
 
 namespace qf::test {
 
@@ -65,7 +66,7 @@ inline ResultCode ExportPsdFromZoomedPreview(FilterGlobals* g, const std::string
     const ResultCode exported = ExportToPath(g, nullptr, path.c_str(), kExportPsd);
     *viewBack = Result(g) == kResultOk && Word(g, kWordSamplingFactor) == 3 &&
                 Word(g, kWordOutputTarget) == kTargetPreview && std::memcmp(&input, &g->host->inRect, 8) == 0 &&
-                g->work->captureImage == nullptr && !HasPixels(&g->work->exportImage);
+                g->work->images->captureImage == nullptr && !HasPixels(&g->work->images->exportImage);
     return exported;
 }
 

@@ -11,16 +11,17 @@
 #include "filters/edge/edge_parameters.h"
 #include "filters/emboss/emboss_parameters.h"
 #include "filters/pattern/pattern_parameters.h"
+#include "ground/parameters.h"
 #include "image/accessors.h"
 #include "image/image_buffer.h"
 #include "image/kernel_table.h"
+#include "image/run_images.h"
 #include "presets/html_writer.h"
 #include "presets/jpeg_streams.h"
 #include "presets/metadata_blocks.h"
 #include "presets/psd_writer.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
-#include "shell/parameters.h"
 #include "util/files.h"
 #include "util/strings.h"
 
@@ -105,10 +106,14 @@ bool Jpegs(const FileSpec& folder) {
     spec = In(folder, "small.jpg");
     ok &= Check(WriteJpegImageFile(&small, &spec, 80, 0, nullptr, nullptr, nullptr) == kResultOk, "small.jpg");
     // A thumbnail block as the settings files end.
+    static WorkRecord work;
+    static RunImages images;
+    work.images = &images;
     FilterGlobals g{};
-    InitImageBuffer(&g.settingsThumbnail, nullptr, nullptr);
-    ok &= Check(CreateImageBuffer(&g.settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false), "thumbnail");
-    PaintSource(&g.settingsThumbnail);
+    g.work = &work;
+    InitImageBuffer(&images.settingsThumbnail, nullptr, nullptr);
+    ok &= Check(CreateImageBuffer(&images.settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false), "thumbnail");
+    PaintSource(&images.settingsThumbnail);
     spec = In(folder, "thumbnail.block");
     FileHandle f;
     ok &= Check(OpenFileSpec(&spec, &f, 1) == kResultOk, "thumbnail.block");
@@ -116,17 +121,13 @@ bool Jpegs(const FileSpec& folder) {
                     kResultOk && TruncateFile(f) == kResultOk,
                 "thumbnail block");
     platform::CloseFile(f);
-    FreeImageBuffer(&g.settingsThumbnail);
+    FreeImageBuffer(&images.settingsThumbnail);
     FreeImageBuffer(&small);
     FreeImageBuffer(&photo);
     return ok;
 }
 
 // The settings file of each filter's layout, its words set to their defaults, glue 5.
-const ParameterTable* gSettingsTable = nullptr;
-int16_t WriteTableSettings(FilterGlobals* g, FileRef file, uint16_t mode, PIWriteDescriptor) {
-    return mode == 1 ? WriteSettingsStream(g, file, *gSettingsTable) : int16_t(0);
-}
 
 bool SettingsFiles(const FileSpec& folder) {
     bool ok = true;
@@ -135,28 +136,30 @@ bool SettingsFiles(const FileSpec& folder) {
     char* block = reinterpret_cast<char*>(&parameters);
     host.parameters = &block;
     int16_t result = 0;
+    static WorkRecord work;
+    static RunImages images;
+    work.images = &images;
     FilterGlobals g{};
     g.host = &host;
     g.result = &result;
-    static FilterKernelTable kernels;
-    BuildSincKernel(&kernels);
-    InitImageBuffer(&g.settingsThumbnail, nullptr, &kernels);
-    ok &= Check(CreateImageBuffer(&g.settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false), "thumbnail");
-    PaintSource(&g.settingsThumbnail);
-    test::MutableTestPlugin().filter.WriteParameters = WriteTableSettings;
+    g.work = &work;
+    BuildSincKernel(&images.kernelTable);
+    InitImageBuffer(&images.settingsThumbnail, nullptr, &images.kernelTable);
+    ok &= Check(CreateImageBuffer(&images.settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false), "thumbnail");
+    PaintSource(&images.settingsThumbnail);
     const struct { const ParameterTable* table; const char* name; } files[] = {
         {&kEdgeTable, "edge.qtt"}, {&kEmbossTable, "emboss.qtt"}, {&kPatternTable, "pattern.qtt"},
         {&kColorWaveTable, "colorwave.qtt"},
     };
     for (const auto& f : files) {
-        gSettingsTable = f.table;
+        test::MutableTestPlugin().filter.parameters = f.table;
         WriteDefaultParameters(&g, *f.table);
         parameters.words[kWordGlueMode] = 5;
         const FileSpec spec = In(folder, f.name);
         ok &= Check(SaveSettingsFile(&g, &spec) == kResultOk, f.name);
     }
-    test::MutableTestPlugin().filter.WriteParameters = nullptr;
-    FreeImageBuffer(&g.settingsThumbnail);
+    test::MutableTestPlugin().filter.parameters = nullptr;
+    FreeImageBuffer(&images.settingsThumbnail);
     return ok;
 }
 

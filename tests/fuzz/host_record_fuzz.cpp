@@ -14,19 +14,10 @@
 #include <vector>
 
 #include "blend/glue.h"
+#include "ground/host_record_check.h"
+#include "ground/rects.h"
 #include "image/import.h"
-#include "shell/host_record_check.h"
-#include "shell/rects.h"
 #include "tests/unit/shell_test_support.h"
-
-namespace qf {
-
-// The run's sequencing is not driven here: shell/rects.cpp names these two, and no path of this target reaches
-// them.
-void SetWorkingRect(FilterGlobals*, const Rect16*, int32_t) { std::abort(); }
-OSErr CallHostProc(AdvanceStateProc) { std::abort(); }
-
-}  // namespace qf
 
 namespace {
 
@@ -88,9 +79,9 @@ void TilePass(FuzzedDataProvider& in, test::ShellFixture& f) {
     const int16_t top = in.ConsumeIntegralInRange<int16_t>(-8, 40), left = in.ConsumeIntegralInRange<int16_t>(-8, 40);
     const Rect16 grown{top, left, int16_t(top + side), int16_t(left + side)};
     ImageBuffer square;
-    InitImageBuffer(&square, &f.globals, &f.work->kernelTable);
-    Check(CreatePlainImage(&square, side, side, HostPixelFormat(&f.globals), 0));
-    ImportHostRect(&f.globals, &square, &grown);
+    InitImageBuffer(&square, f.host.bufferProcs, &f.work->images->kernelTable);
+    Check(CreatePlainImage(&square, side, side, HostPixelFormat(&f.host), 0));
+    ImportHostRect(&f.host, &square, &grown);
     FreeImageBuffer(&square);
 
     GluePlan plan;
@@ -193,7 +184,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.parameters.words[kWordOutputTarget] = path == 2 ? kTargetPreview : kTargetHost;
     f.globals.workBottom = RectHeight(h.outRect) - 1;
     f.globals.workRight = RectWidth(h.outRect) - 1;
-    BuildGlueTables(&f.globals);
     if (path == 0) TilePass(in, f);
     else SpanRows(in, f);
     return 0;

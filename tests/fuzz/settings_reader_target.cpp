@@ -11,11 +11,12 @@
 #include "filters/edge/edge_parameters.h"
 #include "filters/emboss/emboss_parameters.h"
 #include "filters/pattern/pattern_parameters.h"
+#include "ground/parameters.h"
 #include "image/accessors.h"
 #include "image/kernel_table.h"
+#include "image/run_images.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
-#include "shell/parameters.h"
 #include "tests/unit/shell_test_support.h"
 #include "util/files.h"
 #include "util/streams.h"
@@ -47,7 +48,7 @@ Target* gTarget = nullptr;
 void Paint(FilterGlobals* g) {
     for (int32_t y = 0; y < kThumbnailSide; ++y)
         for (int32_t x = 0; x < kThumbnailSide; ++x)
-            SetPixelRGBA8(x, y, &g->settingsThumbnail, 0, x * 2, y * 2, (x + y) & 255, 255);
+            SetPixelRGBA8(x, y, &ImagesOf(g)->settingsThumbnail, 0, x * 2, y * 2, (x + y) & 255, 255);
     g->thumbnailWidth = 31;
     g->thumbnailHeight = 17;
 }
@@ -92,9 +93,9 @@ void CheckWords(const Target& t, const ParameterTable& table, int16_t mode, Resu
 bool StartSettingsReaderTarget() {
     gTarget = new Target;
     Target& t = *gTarget;
-    BuildSincKernel(&t.shell.work->kernelTable);
-    InitImageBuffer(&t.g.settingsThumbnail, &t.g, &t.shell.work->kernelTable);
-    if (!CreateImageBuffer(&t.g.settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false)) return false;
+    BuildSincKernel(&t.shell.work->images->kernelTable);
+    InitImageBuffer(&ImagesOf(&t.g)->settingsThumbnail, t.g.host->bufferProcs, &t.shell.work->images->kernelTable);
+    if (!CreateImageBuffer(&ImagesOf(&t.g)->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false)) return false;
     std::error_code ignored;
     t.folder = std::filesystem::temp_directory_path(ignored) /
                ("qf settings fuzz " + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -111,7 +112,7 @@ int16_t FuzzSettingsReader(const uint8_t* data, size_t size) {
         std::fprintf(stderr, "settings reader: the scratch file cannot be written\n");
         std::abort();
     }
-    ImageBuffer& image = t.g.settingsThumbnail;
+    ImageBuffer& image = ImagesOf(&t.g)->settingsThumbnail;
     if (t.picture.empty()) {
         Paint(&t.g);
         const uint8_t* pixels = static_cast<const uint8_t*>(image.pixels);
@@ -185,7 +186,7 @@ std::vector<std::vector<uint8_t>> SettingsSeeds() {
 
 void StopSettingsReaderTarget() {
     if (gTarget == nullptr) return;
-    FreeImageBuffer(&gTarget->g.settingsThumbnail);
+    FreeImageBuffer(&ImagesOf(&gTarget->g)->settingsThumbnail);
     std::error_code ignored;
     std::filesystem::remove_all(gTarget->folder, ignored);
     delete gTarget;

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
+#include "ground/records.h"
+#include "ground/rects.h"
 #include "host/host.h"
 #include "image/image_buffer.h"
 #include "image/import.h"
-#include "shell/records.h"
-#include "shell/rects.h"
 
 namespace qf {
 namespace {
@@ -41,9 +41,9 @@ double ImportedValue(const ImageBuffer* b, int32_t x, int32_t y, int32_t c) {
 void CheckTile(FilterGlobals* g, const Rect16& grown) {
     const host::Document& doc = gHost->document;
     ImageBuffer b{};
-    InitImageBuffer(&b, g, nullptr);
-    if (!CreatePlainImage(&b, RectWidth(grown), RectHeight(grown), HostPixelFormat(g), 0) ||
-        !ImportHostRect(g, &b, &grown)) {
+    InitImageBuffer(&b, g->host->bufferProcs, nullptr);
+    if (!CreatePlainImage(&b, RectWidth(grown), RectHeight(grown), HostPixelFormat(g->host), 0) ||
+        !ImportHostRect(g->host, &b, &grown)) {
         ++gMismatches;
         gFirstMismatch = "tile not imported";
         FreeImageBuffer(&b);

@@ -14,6 +14,7 @@
 #include "filters/pattern/pattern_definition.h"
 #include "filters/pattern/pattern_dialog.h"
 #include "filters/pattern/pattern_parameters.h"
+#include "ground/parameters.h"
 #include "tests/unit/dialog_hooks_suite.h"
 #include "util/random.h"
 
@@ -128,7 +129,7 @@ TEST_F(PatternDialogHooks, DiceAndResetsAreShownAsRandomSettings) {
                                 kButtonDensityDice, kButtonPatternDice};
     for (uint16_t id : buttons) {
         SCOPED_TRACE(id);
-        SetPatternDefaultParameters(&f.globals);
+        SetFilterDefaults(&f.globals);
         std::strcpy(Parameters(&f.globals)->settingsName, "mine.q1r");
         // The words the button gives, drawn from the same numbers.
         CrtSeed(uint32_t(id));
@@ -145,7 +146,7 @@ TEST_F(PatternDialogHooks, DiceAndResetsAreShownAsRandomSettings) {
         EXPECT_EQ(GetCachedValue(nullptr, 9), W(kWordGlueMode));
     }
     // Any other id changes nothing.
-    SetPatternDefaultParameters(&f.globals);
+    SetFilterDefaults(&f.globals);
     std::strcpy(Parameters(&f.globals)->settingsName, "mine.q1r");
     const FilterParameters before = f.parameters;
     for (uint16_t id : {uint16_t(2), uint16_t(3), uint16_t(69 + 1), uint16_t(115), uint16_t(150)}) {

@@ -14,6 +14,7 @@
 #include "filters/pattern/pattern_kernels.h"
 #include "filters/pattern/pattern_lanes.h"
 #include "filters/pattern/pattern_palette.h"
+#include "ground/parameters.h"
 #include "image/kernel_table.h"
 #include "platform/processor.h"
 #include "tests/unit/shell_test_support.h"
@@ -111,7 +112,7 @@ TEST(PatternLanes, FunctionsAgainstLongDoubleReferences) {
 
 std::vector<int32_t> Words(std::initializer_list<std::pair<int32_t, int32_t>> changes) {
     test::ShellFixture f;
-    SetPatternDefaultParameters(&f.globals);
+    SetFilterDefaults(&f.globals);
     std::vector<int32_t> w(f.parameters.words, f.parameters.words + kParameterWords);
     for (auto [word, value] : changes) w[size_t(word)] = value;
     return w;
@@ -200,7 +201,7 @@ TEST(PatternLanes, PositionsAreThePatternWithCorrectlyRoundedFunctions) {
 TEST(PatternLanes, BothInstructionSetsGiveTheSameBits) {
     if (!platform::ProcessorHasAvx2()) GTEST_SKIP() << "the processor has no AVX2";
     test::ShellFixture f;
-    BuildSincKernel(&f.work->kernelTable);
+    BuildSincKernel(&f.work->images->kernelTable);
     for (const auto& changes : kPlans) {
         const std::vector<int32_t> w = Words(changes);
         PatternPlan plan;
@@ -223,7 +224,7 @@ TEST(PatternLanes, BothInstructionSetsGiveTheSameBits) {
         PaletteTables palette{};
         BuildPatternPalette(w.data(), &palette);
         PaletteStripLevels levels;
-        MakeStripLevels(palette, &f.globals, &f.work->kernelTable, &levels);
+        MakeStripLevels(palette, f.host.bufferProcs, &f.work->images->kernelTable, &levels);
         ASSERT_EQ(levels.lastLevel, kPaletteStripLastLevel);
         std::vector<uint8_t> rgbA(3 * 147), rgbB(3 * 147);
         SampleStripSse2(levels, a.data(), levelsA.data(), 147, rgbA.data());

@@ -17,9 +17,9 @@
 #include "image/kernel_table.h"
 #include "presets/metadata_blocks.h"
 #include "presets/thumbnail.h"
-#include "shell/dispatch.h"
-#include "tests/unit/shell_test_support.h"
+#include "run/dispatch.h"
 #include "tests/unit/filter_hook_fixtures.h"
+#include "tests/unit/shell_test_support.h"
 #include "util/random.h"
 
 namespace qf {
@@ -38,7 +38,7 @@ const std::pair<int32_t, int32_t> kDefaults[] = {
 TEST(PatternDefaults, EveryWordOfTheFilterAndTheResaveFlagAndNothingElse) {
     ShellFixture f;
     std::memset(&f.parameters, 0x5A, sizeof f.parameters);
-    SetPatternDefaultParameters(&f.globals);
+    SetFilterDefaults(&f.globals);
     std::vector<int32_t> expected(kParameterWords, 0x5A5A5A5A);
     for (auto [word, value] : kDefaults) expected[size_t(word)] = value;
     expected[75] = 1;
@@ -162,7 +162,7 @@ TEST_F(PatternScripting, TheSymmetryWordSurvivesTheRunStart) {
 
 class PatternSettings : public test::SettingsStreamTest {
 protected:
-    void SetUp() override { Start({SetPatternDefaultParameters, WritePatternParameters, ReadPatternSettingsFile}, 30, 140, 220); }
+    void SetUp() override { Start(30, 140, 220); }
 };
 
 TEST_F(PatternSettings, StreamBytesAndRoundTrip) {
@@ -192,7 +192,7 @@ TEST_F(PatternSettings, StreamBytesAndRoundTrip) {
     EXPECT_EQ(w[33], 1) << "the constant passed through the scratch word last";
 
     // Mode 1: the thumbnail alone; every word stays.
-    SetPatternDefaultParameters(g);
+    SetFilterDefaults(g);
     w[127] = 1127;
     w[128] = 1128;
     ExpectThumbnailAloneRead("chosen.q1r");
@@ -230,7 +230,7 @@ TEST_F(PatternSettings, VersionTwentyFiveKeepsSmoothAndFileWordsAreKeptInsideThe
 
 TEST(PatternSnapshot, ThereAndBackCopiesTheNameAndTheStoredWordsOnly) {
     auto stored = [](int32_t w) { return (w >= 97 && w <= 126) || w == 129 || w == 52 || (w >= 130 && w <= 132) || w == 50; };
-    test::ExpectSnapshotCopiesStoredWordsOnly(CopyPatternSnapshot, stored, "rosette.q1r", "lattice.q1r");
+    test::ExpectSnapshotCopiesStoredWordsOnly(CopyFilterSnapshot, stored, "rosette.q1r", "lattice.q1r");
 }
 
 TEST(PatternKeywords, SymmetryThenTheGlueNameUnlessNormal) {
@@ -243,7 +243,7 @@ TEST(PatternKeywords, SymmetryThenTheGlueNameUnlessNormal) {
         f.parameters.words[132] = c.symmetry;
         f.parameters.words[52] = c.glue;
         IptcWriter writer{};
-        AppendPatternKeywords(&writer, &f.globals);
+        AppendFilterKeywords(&writer, &f.globals);
         ASSERT_EQ(writer.keywordCount, int32_t(c.keywords.size())) << c.symmetry << " " << c.glue;
         for (size_t i = 0; i < c.keywords.size(); ++i) EXPECT_STREQ(writer.keywords[i], c.keywords[i]);
     }
@@ -307,7 +307,7 @@ TEST(PatternButtons, DrawsAsTheIndependentModelForSeveralSeeds) {
     for (size_t i = 0; i < std::size(kPatternDice); i += 2) {
         SCOPED_TRACE(kPatternDice[i].seed);
         ShellFixture f;
-        SetPatternDefaultParameters(&f.globals);
+        SetFilterDefaults(&f.globals);
         int32_t* w = f.parameters.words;
         CrtSeed(kPatternDice[i].seed);
         for (size_t press = 0; press < 2; ++press) {
@@ -335,7 +335,7 @@ TEST(PatternButtons, DrawsReachEveryStateTheirRowsAllowAndNoMore) {
     // Over many presses every draw stays inside its word's row, and the signed and Boolean draws reach
     // both sides.
     ShellFixture f;
-    SetPatternDefaultParameters(&f.globals);
+    SetFilterDefaults(&f.globals);
     int32_t* w = f.parameters.words;
     bool negativePhase = false, negativeShift = false, invertOff[3] = {}, invertOn[3] = {};
     int32_t lowestAmount = 1000, highestAmount = 0, highestDensity = 0;

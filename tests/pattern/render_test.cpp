@@ -13,6 +13,7 @@
 #include "filters/pattern/pattern_palette.h"
 #include "filters/pattern/pattern_parameters.h"
 #include "filters/pattern/pattern_rows.h"
+#include "ground/parameters.h"
 #include "image/accessors.h"
 #include "image/kernel_table.h"
 #include "image/sampling.h"
@@ -23,7 +24,7 @@ namespace {
 
 std::vector<int32_t> DefaultWords(std::initializer_list<std::pair<int32_t, int32_t>> changes = {}) {
     test::ShellFixture f;
-    SetPatternDefaultParameters(&f.globals);
+    SetFilterDefaults(&f.globals);
     std::vector<int32_t> w(f.parameters.words, f.parameters.words + kParameterWords);
     for (auto [word, value] : changes) w[size_t(word)] = value;
     return w;
@@ -168,10 +169,10 @@ TEST(PatternPalette, TablesAndStrip) {
 
     // The strip: 256 x 1, nine levels; level 0 holds the tables.
     test::ShellFixture f;
-    BuildSincKernel(&f.work->kernelTable);
+    BuildSincKernel(&f.work->images->kernelTable);
     ImageBuffer strip{};
     BuildPatternPalette(DefaultWords().data(), &palette);
-    ASSERT_TRUE(CreatePaletteStrip(&strip, &f.globals, &f.work->kernelTable));
+    ASSERT_TRUE(CreatePaletteStrip(&strip, f.host.bufferProcs, &f.work->images->kernelTable));
     EXPECT_EQ(strip.lastLevel, kPaletteStripLastLevel);
     FillPaletteStrip(palette, &strip);
     for (int32_t i : {0, 37, 200, 255}) {
@@ -212,12 +213,12 @@ TEST(PatternPalette, TablesAndStrip) {
 
 TEST(PatternColours, PlainLookupAndTheSmoothedStrip) {
     test::ShellFixture f;
-    BuildSincKernel(&f.work->kernelTable);
+    BuildSincKernel(&f.work->images->kernelTable);
     PaletteTables palette{};
     const std::vector<int32_t> w = DefaultWords();
     BuildPatternPalette(w.data(), &palette);
     ImageBuffer strip{};
-    ASSERT_TRUE(CreatePaletteStrip(&strip, &f.globals, &f.work->kernelTable));
+    ASSERT_TRUE(CreatePaletteStrip(&strip, f.host.bufferProcs, &f.work->images->kernelTable));
     FillPaletteStrip(palette, &strip);
     PaletteStripLevels levels;
     CopyStripLevels(&strip, &levels);

@@ -9,15 +9,18 @@
 #include <vector>
 
 #include "filters/pattern/pattern_parameters.h"
+#include "ground/filter_definition.h"
+#include "ground/parameters.h"
+#include "ground/rects.h"
+#include "ground/sdk_kit.h"
 #include "host/host.h"
 #include "image/accessors.h"
 #include "image/import.h"
-#include "shell/dispatch.h"
-#include "shell/filter_definition.h"
-#include "shell/lifecycle.h"
-#include "shell/rects.h"
-#include "shell/render_plumbing.h"
-#include "shell/sdk_kit.h"
+#include "image/run_images.h"
+#include "run/dispatch.h"
+#include "run/lifecycle.h"
+#include "run/render_plumbing.h"
+#include "run/row_render.h"
 
 namespace qf {
 namespace {
@@ -42,7 +45,7 @@ void MainWithDialog(int16_t selector, void* record, intptr_t* data, int16_t* res
         BeginRun(g);
         g->filterWidth = RectWidth(h->filterRect);
         g->filterHeight = RectHeight(h->filterRect);
-        Filter().ReadParameters(g);
+        ReadFilterDescriptor(g);
         gDialog(g);
         EndRun(g);
     }
@@ -133,10 +136,10 @@ TEST_F(PatternInTheDialog, PreviewAtZoomOneAndTheExportAreTheFinalRender) {
             RenderPreview(g);
             ASSERT_EQ(Result(g), 0);
             preview = PreviewPixels(g->host);
-            ImageBuffer* capture = &g->work->exportImage;
-            ASSERT_TRUE(CreateImageBuffer(capture, kWidth, kHeight, HostPixelFormat(g), 0, false));
+            ImageBuffer* capture = &g->work->images->exportImage;
+            ASSERT_TRUE(CreateImageBuffer(capture, kWidth, kHeight, HostPixelFormat(g->host), 0, false));
             wordsBefore.assign(Parameters(g)->words, Parameters(g)->words + kParameterWords);
-            Filter().RenderForExport(g, capture, nullptr);
+            RenderTiledExportLayer(g, capture, nullptr);
             ASSERT_EQ(Result(g), 0);
             wordsAfter.assign(Parameters(g)->words, Parameters(g)->words + kParameterWords);
             exported = CapturePixels(capture);
@@ -188,9 +191,9 @@ TEST_F(PatternInTheDialog, AnExportSpreadsTheWholePatternOverItsCaptureImage) {
     std::vector<uint8_t> exported;
     InDialog(keys, [&](FilterGlobals* g) {
         ShowPreview(g, 2, 0, 0);
-        ImageBuffer* capture = &g->work->exportImage;
-        ASSERT_TRUE(CreateImageBuffer(capture, kSmallWidth, kSmallHeight, HostPixelFormat(g), 0, false));
-        Filter().RenderForExport(g, capture, nullptr);
+        ImageBuffer* capture = &g->work->images->exportImage;
+        ASSERT_TRUE(CreateImageBuffer(capture, kSmallWidth, kSmallHeight, HostPixelFormat(g->host), 0, false));
+        RenderTiledExportLayer(g, capture, nullptr);
         ASSERT_EQ(Result(g), 0);
         exported = CapturePixels(capture);
     });

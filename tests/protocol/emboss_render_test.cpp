@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "ground/records.h"
 #include "host/cli_support.h"
 #include "host/host.h"
-#include "shell/records.h"
 #include "tests/protocol/host_test_support.h"
 #include "tests/protocol/photograph.h"
 #include "tests/protocol/regression_lock.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/host_abi.h"
+#include "ground/host_abi.h"
 
 namespace qf::fake {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "ground/records.h"
 #include "host/host.h"
 #include "plugin_list.h"
-#include "shell/records.h"
 #include "tests/protocol/host_test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)

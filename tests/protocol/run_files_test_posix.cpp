@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "host/host.h"
-#include "shell/records.h"
+#include "ground/records.h"
 #include "tests/protocol/host_test_support.h"
 #include "temp_env.h"
 

@@ -12,8 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "filters/colorwave/colorwave_parameters.h"
+#include "filters/edge/edge_parameters.h"
+#include "filters/emboss/emboss_parameters.h"
+#include "filters/pattern/pattern_parameters.h"
+#include "ground/records.h"
 #include "host/host.h"
-#include "shell/records.h"
 #include "temp_env.h"
 #include "tools/plugin_descriptions.h"
 

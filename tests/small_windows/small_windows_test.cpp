@@ -20,18 +20,24 @@
 #include "dialog/file_dialogs.h"
 #include "dialog/progress_window.h"
 #include "dialog/small_windows.h"
+#include "filters/edge/edge_parameters.h"
+#include "ground/filter_definition.h"
+#include "ground/parameters.h"
 #include "host/cli_support.h"
 #include "host/host.h"
 #include "image/accessors.h"
 #include "image/image_buffer.h"
+#include "image/run_images.h"
+#include "platform/platform.h"
 #include "plugin_list.h"
 #include "presets/export_files.h"
+#include "presets/jpeg_streams.h"
 #include "presets/psd_writer.h"
-#include "shell/dispatch.h"
-#include "shell/filter_definition.h"
-#include "tiled/row_render.h"
-#include "tiled/tiled_store.h"
+#include "presets/settings_words.h"
+#include "run/dispatch.h"
+#include "run/row_render.h"
 #include "tests/unit/shell_test_support.h"
+#include "tiled/tiled_store.h"
 
 namespace qf {
 namespace test {
@@ -41,34 +47,36 @@ namespace {
 
 constexpr DWORD kWaitMs = 20000;
 
-// The tests' settings files hold a tiny description of a thumbnail: "QFT1", red, green, blue, width, height.
-int16_t ReadTestSettings(FilterGlobals* g, const FileSpec* spec, int32_t, int16_t mode, uint8_t* thumbnailRead) {
-    std::FILE* f = std::fopen(spec->path, "rb");
-    if (f == nullptr) return 99;
-    uint8_t bytes[9] = {};
-    const size_t n = std::fread(bytes, 1, sizeof bytes, f);
-    std::fclose(f);
-    g->thumbnailWidth = g->thumbnailHeight = 0;
-    if (n != sizeof bytes || std::memcmp(bytes, "QFT1", 4) != 0 || mode != 1) return 1;
-    // A little landscape in the file's colour: sky, a sun and hills.
-    const float r = bytes[4], gr = bytes[5], b = bytes[6];
-    for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 128; ++x) {
-            const float v = float(y) / 127.0f, sun = std::hypot(float(x) - 84.0f, float(y) - 46.0f);
-            float cr = r * (1.0f - 0.55f * v) + 90.0f * v, cg = gr * (1.0f - 0.45f * v) + 70.0f * v,
-                  cb = b * (1.0f - 0.3f * v) + 60.0f * v;
+// A settings file of the plug-in's table whose thumbnail block holds a little landscape in the given colour,
+// width x height pixels: sky, a sun and hills.
+bool WriteLandscapeSettings(const std::string& path, int32_t r, int32_t gr, int32_t b, int32_t width,
+                            int32_t height) {
+    test::ShellFixture f;
+    SetFilterDefaults(&f.globals);
+    ImageBuffer picture{};
+    InitImageBuffer(&picture, nullptr, nullptr);
+    if (!CreateImageBuffer(&picture, width, height, kPixelRGBA8, 0, false)) return false;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float v = float(y) / float(height - 1), sun = std::hypot(float(x) - 84.0f, float(y) - 46.0f);
+            float cr = float(r) * (1.0f - 0.55f * v) + 90.0f * v, cg = float(gr) * (1.0f - 0.45f * v) + 70.0f * v,
+                  cb = float(b) * (1.0f - 0.3f * v) + 60.0f * v;
             if (sun < 16.0f) cr = 255, cg = 236, cb = 180;
-            const float hill = 88.0f + 10.0f * std::sin(float(x) / 14.0f);
-            if (float(y) > hill) cr = 40 + 0.3f * r, cg = 70 + 0.2f * gr, cb = 45;
-            SetPixelRGBA8(x, y, &g->settingsThumbnail, 0, int32_t(std::fmin(cr, 255.0f)), int32_t(std::fmin(cg, 255.0f)),
+            const float hill = 0.69f * float(height) + 10.0f * std::sin(float(x) / 14.0f);
+            if (float(y) > hill) cr = 40 + 0.3f * float(r), cg = 70 + 0.2f * float(gr), cb = 45;
+            SetPixelRGBA8(x, y, &picture, 0, int32_t(std::fmin(cr, 255.0f)), int32_t(std::fmin(cg, 255.0f)),
                           int32_t(std::fmin(cb, 255.0f)), 255);
         }
-    g->thumbnailWidth = bytes[7];
-    g->thumbnailHeight = bytes[8];
-    *thumbnailRead = 1;
-    return 1;
+    FileSpec spec{};
+    std::strcpy(spec.path, path.c_str());
+    FileHandle file = platform::kNoFile;
+    bool written = OpenFileSpec(&spec, &file, 1) == kResultOk;
+    written = written && WriteSettingsWords(&f.globals, file, *Filter().parameters) == kResultOk &&
+              WriteJpegStream(&picture, file, true, 80, 0, nullptr, nullptr, nullptr) == kResultOk;
+    if (file != platform::kNoFile) platform::CloseFile(file);
+    FreeImageBuffer(&picture);
+    return written;
 }
-
 
 struct FoundDialog {
     const char* title;
@@ -241,9 +249,11 @@ TEST(Alerts, ARowRenderWithoutMemoryShowsTheOutOfMemoryAlert) {
     ASSERT_NE(resources.module, nullptr);
     PluginConfiguration& plugin = test::MutableTestPlugin();
     const PluginConfiguration saved = plugin;
-    plugin.filter = DriveRows(FilterDefinition{});
-    plugin.filter.EnsureWorkImages = [](FilterGlobals* g) { Result(g) = kResultOutOfMemory; };
-    plugin.bindImage = InitTiledImageBuffer;
+    static const RowRenderer kRowsWithoutMemory = {nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                   [](void*, int32_t, int32_t, int32_t) -> ImageBuffer* {
+                                                       return nullptr;
+                                                   }};
+    plugin.filter = {.rows = &kRowsWithoutMemory, .runRecord = {16}};
     host::Host h;
     host::UseEntryPoint(h, DispatchSelector);
     h.document = host::MakeDocument(40, 30, 3, 8);
@@ -457,8 +467,8 @@ struct PresetFolder {
         GetTempPathA(sizeof temp, temp);
         path = std::string(temp) + "qf presets " + std::to_string(GetCurrentProcessId()) + "\\";
         CreateDirectoryA(path.c_str(), nullptr);
-        Write("Dusk.q4t", {'Q', 'F', 'T', '1', 232, 120, 80, 128, 96});
-        Write("Forest.q4t", {'Q', 'F', 'T', '1', 90, 170, 120, 128, 128});
+        WriteLandscapeSettings(path + "Dusk.q4t", 232, 120, 80, 128, 96);
+        WriteLandscapeSettings(path + "Forest.q4t", 90, 170, 120, 128, 128);
         Write("notes.txt", {'n'});
     }
     ~PresetFolder() {
@@ -494,8 +504,8 @@ HWND FindChildOfClass(HWND parent, const char* wanted) {
 TEST(OpenDialog, PreviewsTheSelectedSettingsFileAndReturnsIt) {
     PluginResources plugin;
     test::ShellFixture f;
-    InitImageBuffer(&f.globals.settingsThumbnail, &f.globals, nullptr);
-    ASSERT_TRUE(CreateImageBuffer(&f.globals.settingsThumbnail, 128, 128, kPixelRGBA8, 0, false));
+    InitImageBuffer(&ImagesOf(&f.globals)->settingsThumbnail, f.host.bufferProcs, nullptr);
+    ASSERT_TRUE(CreateImageBuffer(&ImagesOf(&f.globals)->settingsThumbnail, 128, 128, kPixelRGBA8, 0, false));
     OwnerWindow owner;
     PresetFolder presets;
     char path[kPathCapacity] = "left over", name[kPathCapacity] = {}, folder[kPathCapacity] = {};
@@ -723,7 +733,7 @@ int main(int argc, char** argv) {
     qf::PluginConfiguration& plugin = qf::test::MutableTestPlugin();
     plugin.productName = "Sarnwick";
     plugin.settingsExtension = ".q4t";
-    plugin.filter.ReadSettingsFile = qf::ReadTestSettings;
+    plugin.filter.parameters = &qf::kEdgeTable;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

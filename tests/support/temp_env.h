@@ -1,7 +1,8 @@
 // Points the process's temporary folder (the one the plug-ins keep their run files in) at a folder of the
-// test's own, and back; sets other variables of the environment the system reads.
+// test's own, and back; sets other variables of the environment the system reads; and a full disk.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace qf::test {
@@ -13,6 +14,11 @@ struct TemporaryFolderSetting {
 };
 TemporaryFolderSetting PointTemporaryFolderAt(const char* folder);
 void RestoreTemporaryFolder(const TemporaryFolderSetting& previous);
+
+// No file of the process grows past that many bytes from now on, as on a full disk: a write beyond it fails.
+// False, with nothing changed, where the system gives a process no such limit (Windows).
+bool LimitFileSize(int64_t bytes);
+void LiftFileSizeLimit();
 
 // Sets a variable, or with a null value removes it.
 void SetProcessVariable(const char* name, const char* value);

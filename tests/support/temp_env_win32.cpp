@@ -17,6 +17,10 @@ void RestoreTemporaryFolder(const TemporaryFolderSetting& previous) {
     _putenv_s("TMP", previous.had ? previous.value.c_str() : "");
 }
 
+bool LimitFileSize(int64_t) { return false; }
+
+void LiftFileSizeLimit() {}
+
 void SetProcessVariable(const char* name, const char* value) { _putenv_s(name, value ? value : ""); }
 
 }  // namespace qf::test

@@ -11,7 +11,8 @@
 #include <string>
 
 #include "dialog/controls.h"
-#include "shell/filter_definition.h"
+#include "ground/filter_definition.h"
+#include "ground/parameters.h"
 #include "tests/unit/shell_test_support.h"
 
 namespace qf::test {
@@ -57,7 +58,7 @@ protected:
         MakeControls();
         ClearControlTables();
         InitControlEnableFlags(&f.globals);
-        Filter().SetDefaultParameters(&f.globals);
+        SetFilterDefaults(&f.globals);
         Filter().FillParameterLists(dialog, &f.globals);
         RecordSliderRanges(dialog, &f.globals);
     }

@@ -19,6 +19,7 @@
 
 #include "dialog/control_geometry.h"
 #include "dialog/controls.h"
+#include "ground/parameters.h"
 #include "tests/unit/shell_test_support.h"
 
 namespace qf::test {
@@ -106,7 +107,7 @@ protected:
     void SetUp() override {
         ClearControlTables();
         InitControlEnableFlags(&f.globals);
-        Filter().SetDefaultParameters(&f.globals);
+        SetFilterDefaults(&f.globals);
     }
     int32_t& W(int32_t word) { return f.parameters.words[word]; }
 

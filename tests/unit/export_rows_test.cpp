@@ -7,12 +7,15 @@
 #include <functional>
 #include <string>
 
+#include "filters/edge/edge_parameters.h"
+#include "ground/rects.h"
 #include "host/host.h"
 #include "presets/export_files.h"
-#include "shell/dispatch.h"
-#include "shell/rects.h"
+#include "run/dispatch.h"
+#include "run/render_plumbing.h"
+#include "run/row_render.h"
 #include "tests/exports/psd_checks.h"
-#include "tiled/row_render.h"
+#include "tests/unit/host_probe.h"
 #include "tiled/tiled_store.h"
 
 namespace qf {
@@ -24,9 +27,10 @@ namespace {
 
 std::function<void(FilterGlobals*)> gInDialog;
 
-uint8_t ReadInTheDialogsPlace(FilterGlobals* g) {
-    if (gInDialog) gInDialog(g);
-    return 0;
+host::Host* gHost = nullptr;
+// Start reads the recorded parameters where it would run the dialog: the test's code runs there.
+void ReadInTheDialogsPlace(FilterParameters*) {
+    if (gInDialog) gInDialog(test::GlobalsOf(*gHost));
 }
 
 class RowPluginExport : public ::testing::Test {
@@ -34,10 +38,8 @@ protected:
     void SetUp() override {
         saved = test::MutableTestPlugin();
         PluginConfiguration& plugin = test::MutableTestPlugin();
-        plugin.filter = DriveRows(FilterDefinition{});
-        plugin.filter.ReadParameters = ReadInTheDialogsPlace;
-        plugin.bindImage = InitTiledImageBuffer;
-        plugin.rows = &kPassThroughRows;
+        plugin.filter = {.parameters = &kEdgeTable, .ParametersRead = ReadInTheDialogsPlace, .rows = &kPassThroughRows};
+        gHost = &host;
         plugin.exportModeWord = 140;  // another plug-in's parameter lives at 132
         host::UseEntryPoint(host, DispatchSelector);
         path = (std::filesystem::temp_directory_path() /
@@ -80,7 +82,7 @@ TEST_F(RowPluginExport, TheLayerHoldsTheWholeImageAtFactorOneFromTheTiledStore) 
             Word(g, 94) = Word(g, 95) = 10;
             FileSpec target = {};
             StrCopy(target.path, path.c_str(), kPathCapacity);
-            exported = ExportPsd(g, &target);
+            exported = ExportPsd(g, &target, RenderExportLayer);
             otherWord = Word(g, 132);
         };
         ASSERT_EQ(host::RunFilter(host).result, 0);

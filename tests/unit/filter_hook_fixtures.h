@@ -1,5 +1,5 @@
-// Fixtures the tests of the filters' parameter hooks share: runs of the plug-in this test program is, with a
-// descriptor handed over, and a settings file saved and loaded through a filter's hooks (a scratch folder, a
+// Fixtures the tests of the filters' parameters share: runs of the plug-in this test program is, with a
+// descriptor handed over, and a settings file saved and loaded through the framework by the filter's table (a scratch folder, a
 // settings thumbnail of one colour, the filter's defaults, the file's big-endian words).
 #pragma once
 
@@ -10,12 +10,17 @@
 #include <optional>
 #include <vector>
 
+#include "ground/filter_definition.h"
+#include "ground/parameters.h"
 #include "host/host.h"
 #include "image/accessors.h"
 #include "image/kernel_table.h"
+#include "image/run_images.h"
+#include "presets/export_files.h"
+#include "presets/settings_files.h"
+#include "presets/settings_words.h"
 #include "presets/thumbnail.h"
-#include "shell/dispatch.h"
-#include "shell/filter_definition.h"
+#include "run/dispatch.h"
 #include "tests/unit/shell_test_support.h"
 #include "tests/unit/temp_folder.h"
 
@@ -41,38 +46,30 @@ protected:
     host::Host host;
 };
 
-// The filter's hooks a settings file goes through.
-struct SettingsHooks {
-    void (*defaults)(FilterGlobals*);
-    int16_t (*write)(FilterGlobals*, FileRef file, uint16_t mode, PIWriteDescriptor token);
-    int16_t (*read)(FilterGlobals*, const FileSpec*, int32_t spare, int16_t mode, uint8_t* thumbnailRead);
-};
-
 class SettingsStreamTest : public TempFolderTest {
 protected:
     ShellFixture shell;
     FilterGlobals* g = &shell.globals;
 
     // The folder, the thumbnail painted in the colour, and the filter's defaults.
-    void Start(const SettingsHooks& filter, int32_t r, int32_t gr, int32_t b) {
-        hooks = filter;
+    void Start(int32_t r, int32_t gr, int32_t b) {
         TempFolderTest::SetUp();
-        BuildSincKernel(&shell.work->kernelTable);
-        InitImageBuffer(&g->settingsThumbnail, g, &shell.work->kernelTable);
-        ASSERT_TRUE(CreateImageBuffer(&g->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
+        BuildSincKernel(&shell.work->images->kernelTable);
+        InitImageBuffer(&ImagesOf(g)->settingsThumbnail, g->host->bufferProcs, &shell.work->images->kernelTable);
+        ASSERT_TRUE(CreateImageBuffer(&ImagesOf(g)->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
         for (int32_t y = 0; y < kThumbnailSide; ++y)
-            for (int32_t x = 0; x < kThumbnailSide; ++x) SetPixelRGBA8(x, y, &g->settingsThumbnail, 0, r, gr, b, 255);
-        hooks.defaults(g);
+            for (int32_t x = 0; x < kThumbnailSide; ++x) SetPixelRGBA8(x, y, &ImagesOf(g)->settingsThumbnail, 0, r, gr, b, 255);
+        SetFilterDefaults(g);
     }
     void TearDown() override {
-        FreeImageBuffer(&g->settingsThumbnail);
+        FreeImageBuffer(&ImagesOf(g)->settingsThumbnail);
         TempFolderTest::TearDown();
     }
     std::vector<uint8_t> Save(const char* name) {
         const FileSpec spec = In(name);
         FileHandle file;
         EXPECT_EQ(OpenFileSpec(&spec, &file, 1), kResultOk);
-        EXPECT_EQ(hooks.write(g, file, 1, nullptr), kResultOk);
+        EXPECT_EQ(WriteFilterSettings(g, file), kResultOk);
         platform::CloseFile(file);
         std::vector<uint8_t> bytes(size_t(SizeOf(spec)));
         EXPECT_EQ(ReadFileInto(&spec, bytes.data(), int32_t(bytes.size())), kResultOk);
@@ -81,7 +78,7 @@ protected:
     int16_t Load(const char* name, int16_t mode, uint8_t* thumbnailRead) {
         const FileSpec spec = In(name);
         *thumbnailRead = 0;
-        return hooks.read(g, &spec, 0, mode, thumbnailRead);
+        return ReadSettingsFileMode(g, &spec, mode, thumbnailRead);
     }
     // Mode 1 reads the file's thumbnail alone: every word stays as it was.
     void ExpectThumbnailAloneRead(const char* name) {
@@ -106,9 +103,6 @@ protected:
     static void PutWord(std::vector<uint8_t>& bytes, size_t i, int32_t v) {
         for (int32_t k = 0; k < 4; ++k) bytes[4 * i + size_t(k)] = uint8_t(uint32_t(v) >> (24 - 8 * k));
     }
-
-private:
-    SettingsHooks hooks{};
 };
 
 // A filter's snapshot hook there (direction 0) and back (1): the settings name and the words `stored` names

@@ -49,7 +49,6 @@ struct GlueHost : test::ShellFixture {
         globals.workRight = w - 1;
         globals.maskTop = 0;
         globals.maskBottom = h - 1;
-        BuildGlueTables(&globals);
     }
 
     void SetMask(uint8_t (*value)(int32_t x, int32_t y)) {
@@ -94,8 +93,7 @@ struct GlueHost : test::ShellFixture {
 };
 
 TEST(GlueStep, GlueTentTable) {
-    GlueHost h(Data::Byte, 3, 1, 1, kTargetHost);
-    const int32_t* t = h.work->glueTentTable;
+    const int32_t* t = kGlueTentTable.data();
     EXPECT_EQ(t[0], 0);
     EXPECT_EQ(t[1], 2);
     EXPECT_EQ(t[127], 254);
@@ -308,7 +306,7 @@ TEST(GlueStep, EightBitPreviewFullAndNoSelection) {
     h.Store(3, 3, 0.2f, 0.4f, 0.6f);
     int32_t e[3] = {51, 102, 153};
     const int32_t s[3] = {40, 90, 200};
-    ApplyGlueMode8(12, e, s, h.work->glueTentTable);
+    ApplyGlueMode8(12, e, s, kGlueTentTable.data());
     // No host mask: every pixel is fully selected and shows the glued value exactly.
     for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(h.Out(3, 3, k), e[k]);
 
@@ -389,9 +387,9 @@ TEST(GlueStep, CaptureImage) {
     // 8-bit data: glued against the capture's own pixel and stored with the integer alpha.
     GlueHost h(Data::Byte, 3, 1, 1, kTargetCapture, 7);  // add
     ImageBuffer capture{};
-    InitImageBuffer(&capture, &h.globals, nullptr);
+    InitImageBuffer(&capture, h.host.bufferProcs, nullptr);
     ASSERT_TRUE(CreatePlainImage(&capture, 5, 4, kPixelRGBA8, 0));
-    h.work->captureImage = &capture;
+    h.work->images->captureImage = &capture;
     SetPixelRGBA8(2, 3, &capture, 0, 10, 20, 30, 40);
     h.Store(2, 3, 0.2f, 0.4f, 0.6f, 0.5f);
     int32_t c[4];
@@ -409,9 +407,9 @@ TEST(GlueStep, CaptureImage) {
     // 16-bit data into an 8-bit capture: each value brought to 8 bits.
     GlueHost w(Data::Word, 3, 1, 1, kTargetCapture);
     ImageBuffer small{};
-    InitImageBuffer(&small, &w.globals, nullptr);
+    InitImageBuffer(&small, w.host.bufferProcs, nullptr);
     ASSERT_TRUE(CreatePlainImage(&small, 2, 2, kPixelRGBA8, 0));
-    w.work->captureImage = &small;
+    w.work->images->captureImage = &small;
     w.Store(1, 1, 1.0f, 0.5f, 0.0f, 1.0f);
     GetPixelRGBA8(1, 1, &small, 0, &c[0], &c[1], &c[2], &c[3]);
     EXPECT_EQ(c[0], 255);  // (32769 >> 7) AND 511 = 256, held at 255
@@ -423,9 +421,9 @@ TEST(GlueStep, CaptureImage) {
     // 16-bit data into a 16-bit capture keeps the values.
     GlueHost d(Data::Word, 3, 1, 1, kTargetCapture);
     ImageBuffer deep{};
-    InitImageBuffer(&deep, &d.globals, nullptr);
+    InitImageBuffer(&deep, d.host.bufferProcs, nullptr);
     ASSERT_TRUE(CreatePlainImage(&deep, 2, 2, kPixelRGBA16, 0));
-    d.work->captureImage = &deep;
+    d.work->images->captureImage = &deep;
     d.Store(0, 1, 1.0f, 0.5f, 0.25f, 1.0f);
     GetPixelRGBA16(0, 1, &deep, 0, &c[0], &c[1], &c[2], &c[3]);
     EXPECT_EQ(c[0], 32768);

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "shell/host_buffers.h"
-#include "shell/mem_handles.h"
+#include "ground/host_buffers.h"
+#include "ground/mem_handles.h"
 #include "shell_test_support.h"
 
 namespace qf {

@@ -7,9 +7,10 @@
 #include <functional>
 #include <memory>
 
+#include "ground/records.h"
+#include "ground/rects.h"
 #include "host/host.h"
-#include "shell/records.h"
-#include "shell/rects.h"
+#include "image/run_images.h"
 
 namespace qf::test {
 
@@ -31,6 +32,9 @@ inline void ProbeMain(int16_t selector, void* record, intptr_t*, int16_t* result
     if (!code) return;
     auto work = std::make_unique<WorkRecord>();
     std::memset(work.get(), 0, sizeof(WorkRecord));
+    auto images = std::make_unique<RunImages>();
+    std::memset(images.get(), 0, sizeof(RunImages));
+    work->images = images.get();
     FilterGlobals g{};
     g.host = static_cast<HostFilterRecord*>(record);
     g.result = result;
@@ -44,6 +48,12 @@ inline void ProbeMain(int16_t selector, void* record, intptr_t*, int16_t* result
 inline void UseProbe(host::Host& host, Probe& probe) {
     ActiveProbe() = &probe;
     host::UseEntryPoint(host, ProbeMain);
+}
+
+// The globals of the plug-in instance whose data slot the host keeps; null before the first call.
+inline FilterGlobals* GlobalsOf(const host::Host& h) {
+    const intptr_t slot = host::DataSlot(h);
+    return slot ? *reinterpret_cast<FilterGlobals**>(slot) : nullptr;
 }
 
 }  // namespace qf::test

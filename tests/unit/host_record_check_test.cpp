@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/host_record_check.h"
+#include "ground/host_record_check.h"
 
 namespace qf {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "ground/rects.h"
 #include "image/accessors.h"
 #include "image_test_support.h"
-#include "shell/rects.h"
 
 namespace qf {
 namespace {

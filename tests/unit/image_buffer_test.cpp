@@ -4,9 +4,9 @@
 #include <tuple>
 #include <vector>
 
+#include "ground/rects.h"
 #include "image/image_buffer.h"
 #include "image_test_support.h"
-#include "shell/rects.h"
 
 namespace qf {
 namespace {

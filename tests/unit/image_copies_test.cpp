@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "ground/rects.h"
 #include "image/accessors.h"
 #include "image/copies.h"
 #include "image/filtered_sampling.h"
 #include "image/pyramid.h"
 #include "image_test_support.h"
-#include "shell/rects.h"
 
 namespace qf {
 namespace {

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "ground/rects.h"
 #include "image/accessors.h"
 #include "image/import.h"
 #include "image/pixel_address.h"
 #include "image_test_support.h"
-#include "shell/rects.h"
 #include "shell_test_support.h"
 
 namespace qf {
@@ -134,9 +134,9 @@ TEST(HostImport, EveryDepthColourAndEdgeRepeatsTheNearestPixel) {
                         Delivery d;
                         Deliver(doc, rect, 3, &f, &d);
                         OwnedImage img;
-                        ASSERT_TRUE(img.Create(RectWidth(rect), RectHeight(rect), HostPixelFormat(&f.globals)));
+                        ASSERT_TRUE(img.Create(RectWidth(rect), RectHeight(rect), HostPixelFormat(&f.host)));
                         EXPECT_EQ(img->kind, depth == 8 ? kPixelRGBA8 : (depth == 16 ? kPixelRGBA16 : kPixelRGBAFloat));
-                        ASSERT_TRUE(ImportHostRect(&f.globals, img.get(), &rect));
+                        ASSERT_TRUE(ImportHostRect(&f.host, img.get(), &rect));
                         EXPECT_EQ(CountMismatches(doc, rect, img.get()), 0);
                     }
                 }
@@ -156,8 +156,8 @@ TEST(HostImport, ATiledImageTakesTheInputAcrossItsTileEdges) {
         Delivery d;
         Deliver(doc, rect, 0, &f, &d);
         OwnedImage img(nullptr, test::Store::Tiled);
-        ASSERT_TRUE(img.Create(RectWidth(rect), RectHeight(rect), HostPixelFormat(&f.globals)));
-        ASSERT_TRUE(ImportHostRect(&f.globals, img.get(), &rect));
+        ASSERT_TRUE(img.Create(RectWidth(rect), RectHeight(rect), HostPixelFormat(&f.host)));
+        ASSERT_TRUE(ImportHostRect(&f.host, img.get(), &rect));
         EXPECT_EQ(CountMismatches(doc, rect, img.get()), 0);
     }
 }
@@ -169,7 +169,7 @@ TEST(HostImport, AnEightBitPixelIsRedGreenBlueAlphaInMemory) {
     Delivery d;
     Deliver(doc, rect, 0, &f, &d);
     OwnedImage img(4, 4, kPixelRGBA8);
-    ASSERT_TRUE(ImportHostRect(&f.globals, img.get(), &rect));
+    ASSERT_TRUE(ImportHostRect(&f.host, img.get(), &rect));
     const uint32_t word = ReadPixelWord(1, 2, img.get(), 0);
     EXPECT_EQ(word >> 24, 0xFFu);
     EXPECT_EQ(word & 0xFFu, uint32_t(doc.Sample(1, 2, 0)));
@@ -185,7 +185,7 @@ TEST(HostImport, ReadsOnlyTheDeliveredRowsAndColumns) {
     Deliver(doc, whole, 0, &f, &d);
     Rect16 rect{5, 4, 15, 12};  // top 5, left 4, bottom 15, right 12
     OwnedImage img(8, 10, kPixelRGBA16);
-    ASSERT_TRUE(ImportHostRect(&f.globals, img.get(), &rect));
+    ASSERT_TRUE(ImportHostRect(&f.host, img.get(), &rect));
     EXPECT_EQ(CountMismatches(doc, rect, img.get()), 0);
 
     // Row bytes too short for the rectangle's width: only the whole pixels a row holds are read, in a block
@@ -199,7 +199,7 @@ TEST(HostImport, ReadsOnlyTheDeliveredRowsAndColumns) {
         for (int32_t x = 0; x < 4; ++x) d.bytes[size_t(y) * 4 + x] = uint8_t(grey.Sample(x, y, 0));
     f.host.inData = d.bytes.data();
     OwnedImage narrow(6, 3, kPixelRGBA8);
-    ASSERT_TRUE(ImportHostRect(&f.globals, narrow.get(), &small));
+    ASSERT_TRUE(ImportHostRect(&f.host, narrow.get(), &small));
     for (int32_t y = 0; y < 3; ++y) {
         for (int32_t x = 0; x < 6; ++x) {
             const uint32_t word = ReadPixelWord(x, y, narrow.get(), 0);
@@ -217,26 +217,26 @@ TEST(HostImport, RefusesWhatItCannotHoldOrMatch) {
     // Sixteen-bit data is never packed into a smaller kind.
     OwnedImage packed(10, 10, kPixelRGBA8);
     std::memset(packed->pixels, 0, size_t(packed->totalBytes));
-    EXPECT_FALSE(ImportHostRect(&f.globals, packed.get(), &rect));
+    EXPECT_FALSE(ImportHostRect(&f.host, packed.get(), &rect));
     EXPECT_EQ(ReadPixelWord(9, 9, packed.get(), 0), 0u);
     // A bordered buffer of the right kind holds 4-byte pixels, too small for 8-byte ones.
     OwnedImage bordered;
     ASSERT_TRUE(CreateImageBuffer(bordered.get(), 10, 10, kPixelRGBA16, 0, true));
     std::memset(bordered->pixels, 0, size_t(bordered->totalBytes));
-    EXPECT_FALSE(ImportHostRect(&f.globals, bordered.get(), &rect));
-    ImportHostRow(bordered.get(), 0, 1, &f.globals, 0, 0);
+    EXPECT_FALSE(ImportHostRect(&f.host, bordered.get(), &rect));
+    ImportHostRow(bordered.get(), 0, 1, &f.host, 0, 0);
     EXPECT_EQ(ReadPixelWord(0, 0, bordered.get(), 0), 0u);
     // Nothing delivered inside rect.
     OwnedImage wide(10, 10, kPixelRGBA16);
     Rect16 away{50, 50, 60, 60};
-    EXPECT_FALSE(ImportHostRect(&f.globals, wide.get(), &away));
+    EXPECT_FALSE(ImportHostRect(&f.host, wide.get(), &away));
     // A buffer smaller than rect takes only what fits.
     OwnedImage tiny(3, 2, kPixelRGBA16);
-    EXPECT_TRUE(ImportHostRect(&f.globals, tiny.get(), &rect));
+    EXPECT_TRUE(ImportHostRect(&f.host, tiny.get(), &rect));
     EXPECT_EQ(CountMismatches(doc, rect, tiny.get()), 0);
     // No input at all.
     f.host.inData = nullptr;
-    EXPECT_FALSE(ImportHostRect(&f.globals, wide.get(), &rect));
+    EXPECT_FALSE(ImportHostRect(&f.host, wide.get(), &rect));
 }
 
 TEST(HostImport, SingleRowsStayInsideTheLevel) {
@@ -247,14 +247,14 @@ TEST(HostImport, SingleRowsStayInsideTheLevel) {
     Deliver(doc, rect, 0, &f, &d);
     OwnedImage img(5, 3, kPixelRGBAFloat);
     std::memset(img->pixels, 0, size_t(img->totalBytes));
-    ImportHostRow(img.get(), 1, 1, &f.globals, -2, 0);  // host columns 2..6 into 0..4
+    ImportHostRow(img.get(), 1, 1, &f.host, -2, 0);  // host columns 2..6 into 0..4
     float c[4];
     GetPixelRGBAFloat(0, 1, img.get(), 0, &c[0], &c[1], &c[2], &c[3]);
     EXPECT_EQ(c[0], float(doc.Sample(2, 1, 0)));
     EXPECT_EQ(c[2], c[0]);
     EXPECT_EQ(c[3], 1.0f);
-    ImportHostRow(img.get(), 3, 1, &f.globals, 0, 0);  // row 3 lies below the level: nothing
-    ImportHostRow(img.get(), 2, 0, &f.globals, 0, 0);  // the first host row into row 2
+    ImportHostRow(img.get(), 3, 1, &f.host, 0, 0);  // row 3 lies below the level: nothing
+    ImportHostRow(img.get(), 2, 0, &f.host, 0, 0);  // the first host row into row 2
     GetPixelRGBAFloat(4, 2, img.get(), 0, &c[0], &c[1], &c[2], &c[3]);
     EXPECT_EQ(c[0], float(doc.Sample(4, 0, 0)));
 }

@@ -6,11 +6,11 @@
 #include <initializer_list>
 #include <vector>
 
+#include "ground/rects.h"
 #include "image/accessors.h"
 #include "image/neighbourhood.h"
 #include "image/operations.h"
 #include "image_test_support.h"
-#include "shell/rects.h"
 
 namespace qf {
 namespace {

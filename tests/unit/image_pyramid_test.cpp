@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "ground/rects.h"
 #include "image/accessors.h"
 #include "image/pyramid.h"
 #include "image_test_support.h"
-#include "shell/rects.h"
 
 namespace qf {
 namespace {

@@ -11,11 +11,11 @@
 
 #include <jpeglib.h>
 
+#include "ground/rects.h"
 #include "image/accessors.h"
 #include "image_test_support.h"
 #include "presets/jpeg_streams.h"
 #include "presets/metadata_blocks.h"
-#include "shell/rects.h"
 #include "temp_folder.h"
 
 namespace qf {

@@ -6,14 +6,17 @@
 #include <memory>
 #include <vector>
 
+#include "dialog/memory_dots.h"
+#include "ground/filter_definition.h"
+#include "ground/host_buffers.h"
+#include "ground/rects.h"
+#include "ground/sdk_kit.h"
 #include "host/host.h"
 #include "image/image_buffer.h"
-#include "shell/dispatch.h"
-#include "shell/filter_definition.h"
-#include "shell/host_buffers.h"
-#include "shell/lifecycle.h"
-#include "shell/rects.h"
-#include "shell/sdk_kit.h"
+#include "run/dispatch.h"
+#include "run/lifecycle.h"
+#include "run/row_render.h"
+#include "run/run_record.h"
 #include "shell_test_support.h"
 
 namespace qf {
@@ -23,48 +26,32 @@ PluginConfiguration& MutableTestPlugin();
 
 namespace {
 
-// What the filter hooks do, and what they saw.
+// What the filter does, and what it saw.
 struct Script {
     int32_t sizes[kWorkBufferSlots + 1] = {0, 1010, 1020, 1030, 1040, 1050, 1060, 1070, 1080, 1090, 1100};
-    bool incremental = true;  // a PrepareStartRender that asks for the first row (else none at all)
-    int32_t stepsPerRow = 1;  // 2: every row takes a repeated step
-    int32_t failAtStep = 0;
-    ResultCode stepError = 0;
+    bool incremental = true;       // rows, rendered in the host's Continue loop (else no render at all)
+    int32_t preparatorySteps = 0;  // steps before the first row that need no host data
     int32_t steps = 0, finishes = 0, reads = 0;
 };
 
 Script gScript;
 
-// The hooks: an incremental render of one row per step over the filter rectangle.
-void SetSizes(FilterGlobals* g) {
-    for (int n = 1; n <= kWorkBufferSlots; ++n) g->bufferSizes[n] = gScript.sizes[n];
-    g->host->bufferSpace = 4242;
+// A table of no parameters; the parameters it reads are counted.
+constexpr SettingsSlot kOneWord[] = {StoredWord(100)};
+constexpr ParameterTable kNoParameters = {.rows = {}, .enumerations = {}, .fixedDefaults = {},
+                                          .settings = {.version = 1, .thumbnailSince = 1, .slots = kOneWord},
+                                          .terminology = {}, .readPolicy = ReadPolicy::AsRecorded};
+void CountReads(FilterParameters*) { ++gScript.reads; }
+
+// The render: one row per step over the filter rectangle, after the preparatory steps.
+ResultCode BeginRows(FilterGlobals*, void*, const RowArea&, int32_t* preparatorySteps) {
+    *preparatorySteps = gScript.preparatorySteps;
+    return kResultOk;
 }
-uint8_t ReadNothing(FilterGlobals*) {
-    ++gScript.reads;
-    return 0;
-}
-void PrepareRows(FilterGlobals* g) {
-    g->currentRow = 0;
-    g->moreRows = 1;
-    g->repeat = 0;
-    g->maskWanted = 1;
-    SetupNextStrip(g);
-    if (g->host->advanceState) Result(g) = CallHostProc(g->host->advanceState);
-}
-void StepRow(FilterGlobals* g) {
-    if (++gScript.steps == gScript.failAtStep) {
-        Result(g) = gScript.stepError;
-        return;
-    }
-    if (gScript.stepsPerRow == 2 && !g->repeat) {
-        g->repeat = 1;
-        return;
-    }
-    g->repeat = 0;
-    if (++g->currentRow >= RectHeight(g->host->filterRect)) g->moreRows = 0;
-}
-void FinishRows(FilterGlobals*) { ++gScript.finishes; }
+void PrepareRow(void*, int32_t) { ++gScript.steps; }
+void RenderRow(void*, const RowUnit&) { ++gScript.steps; }
+void FinishRows(FilterGlobals*, void*) { ++gScript.finishes; }
+const RowRenderer kRows = {BeginRows, PrepareRow, RenderRow, FinishRows, nullptr, nullptr};
 
 // The framework's own selectors, driven by the test host with the hooks above.
 class Lifecycle : public ::testing::Test {
@@ -81,11 +68,15 @@ protected:
     }
     void Install() {
         FilterDefinition& f = test::MutableTestPlugin().filter;
-        f.SetWorkBufferSizes = SetSizes;
-        f.ReadParameters = ReadNothing;
-        f.PrepareStartRender = gScript.incremental ? PrepareRows : nullptr;
-        f.StepRender = StepRow;
-        f.FinishRender = FinishRows;
+        f.parameters = &kNoParameters;
+        f.ParametersRead = CountReads;
+        f.rows = gScript.incremental ? &kRows : nullptr;
+    }
+    // Prepare, with the work buffers sized as the script says.
+    int16_t PrepareWithScriptSizes() {
+        const int16_t prepared = Call(kSelectorPrepare);
+        for (int n = 1; n <= kWorkBufferSlots; ++n) Globals()->bufferSizes[n] = gScript.sizes[n];
+        return prepared;
     }
     static void Attach(host::Host& h) {
         host::UseEntryPoint(h, DispatchSelector);
@@ -154,7 +145,7 @@ TEST_F(Lifecycle, WithoutAParameterBlockNoHandlerRunsAndTheGlobalsStayLocked) {
     EXPECT_EQ(GlobalsLocks(), 1);
 
     EXPECT_EQ(Call(kSelectorPrepare), 0);
-    EXPECT_EQ(Record().bufferSpace, 4242);
+    EXPECT_GT(Record().bufferSpace, 0);
     EXPECT_EQ(GlobalsLocks(), 1);  // the next call locked and unlocked once more
 }
 
@@ -191,10 +182,10 @@ TEST_F(Lifecycle, OnlyAParametersCallThatMadeTheGlobalsResetsTheExportOptions) {
 TEST_F(Lifecycle, RunMemoryIsTakenAndReleasedAsOneSetInItsOrder) {
     gScript.incremental = false;  // no render: Start ends the run itself
     Install();
-    ASSERT_EQ(Call(kSelectorPrepare), 0);
+    ASSERT_EQ(PrepareWithScriptSizes(), 0);
     EXPECT_EQ(Globals()->rowBufferSize, 3 * 16 + 2184);
     ASSERT_EQ(Call(kSelectorStart), 0);
-    const int32_t work = int32_t(sizeof(WorkRecord));
+    const int32_t work = int32_t(sizeof(RunRecord));
     const std::vector<int32_t>& allocated = host.recording.bufferSizes;
     ASSERT_EQ(allocated.size(), 10u);
     const int32_t thumbnail = allocated[9];  // made by the run's start, after the work buffers
@@ -217,7 +208,8 @@ TEST_F(Lifecycle, ARequiredWorkBufferMissingRefusesTheRunAndKeepsNothing) {
         gScript.incremental = false;
         Install();
         gScript.sizes[c.slot] = -1;  // a size no allocation can serve
-        EXPECT_EQ(Run(), c.result) << "slot " << c.slot;
+        ASSERT_EQ(PrepareWithScriptSizes(), 0);
+        EXPECT_EQ(Call(kSelectorStart), c.result) << "slot " << c.slot;
         EXPECT_EQ(gScript.reads, c.result == 0 ? 1 : 0) << "slot " << c.slot;
         EXPECT_EQ(host::LiveBufferCount(host), 0) << "slot " << c.slot;
         EXPECT_TRUE(RectsEmpty()) << "slot " << c.slot;
@@ -247,25 +239,26 @@ TEST_F(Lifecycle, ContinueServesEveryRowAndEveryRunStartsClean) {
     // One host instance for all cases: each run must leave nothing for the next.
     struct Case {
         const char* name;
-        int32_t stepsPerRow, failAtStep;
-        ResultCode stepError;
+        int32_t preparatorySteps, abortAtPoll;
         int32_t failAdvanceAt;
         int16_t result;
         int32_t steps, advances, finishes;  // advances: those the host served
     } cases[] = {
-        {"rows", 1, 0, 0, 0, 0, 8, 8, 1},
-        {"repeated steps need no new data", 2, 0, 0, 0, 0, 16, 8, 1},
-        {"a step's error ends the run normally", 1, 3, 999, 0, 999, 3, 3, 1},
-        {"advance-state's error is returned at once, the render ended", 1, 0, 0, 3, -36, 2, 2, 1},
-        {"advance-state's error at Start", 1, 0, 0, 1, -36, 0, 0, 0},
-        {"rows again", 1, 0, 0, 0, 0, 8, 8, 1},
+        {"rows", 0, 0, 0, 0, 8, 8, 1},
+        // The first row, delivered at Start, is asked for once more after the steps.
+        {"steps before the rows need no new data", 8, 0, 0, 0, 16, 9, 1},
+        // The abort is asked on every 32nd step.
+        {"a step's error ends the run normally", 40, 1, 0, -128, 32, 1, 1},
+        {"advance-state's error is returned at once, the render ended", 0, 0, 3, -36, 2, 2, 1},
+        // The render begun for the first row ends with the run.
+        {"advance-state's error at Start", 0, 0, 1, -36, 0, 0, 1},
+        {"rows again", 0, 0, 0, 0, 8, 8, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         gScript = Script{};
-        gScript.stepsPerRow = c.stepsPerRow;
-        gScript.failAtStep = c.failAtStep;
-        gScript.stepError = c.stepError;
+        gScript.preparatorySteps = c.preparatorySteps;
+        host.options.abortAtPoll = c.abortAtPoll;
         host.options.failAdvanceState = host::Fault{c.failAdvanceAt, false};
         EXPECT_EQ(Run(), c.result);
         EXPECT_EQ(gScript.steps, c.steps);
@@ -428,8 +421,8 @@ TEST(RunRecords, MemoryDotTableStartsEmptyWithItsControlIds) {
     MemoryDotTable& t = f.work->memoryDots;
     t.states[3] = 2;
     t.shownSlot = t.hoveredSlot = 4;
-    InitImageBuffer(&f.work->memoryDotImage, &f.globals, nullptr);
-    ASSERT_TRUE(CreateImageBuffer(&f.work->memoryDotImage, 8, 8, kPixelRGBA8, 0, false));
+    InitImageBuffer(&f.work->images->memoryDotImage, f.host.bufferProcs, nullptr);
+    ASSERT_TRUE(CreateImageBuffer(&f.work->images->memoryDotImage, 8, 8, kPixelRGBA8, 0, false));
     InitMemoryDotTable(&f.globals, nullptr);
     for (int i = 0; i < kMemoryDotCount; ++i) {
         EXPECT_EQ(t.controlIds[i], 121 + i);
@@ -437,7 +430,7 @@ TEST(RunRecords, MemoryDotTableStartsEmptyWithItsControlIds) {
     }
     EXPECT_EQ(t.shownSlot, -1);
     EXPECT_EQ(t.hoveredSlot, -1);
-    EXPECT_FALSE(HasPixels(&f.work->memoryDotImage));
+    EXPECT_FALSE(HasPixels(&f.work->images->memoryDotImage));
 }
 
 }  // namespace

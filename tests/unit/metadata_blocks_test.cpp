@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "ground/filter_definition.h"
 #include "presets/export_descriptor.h"
 #include "presets/metadata_blocks.h"
-#include "shell/filter_definition.h"
 
 namespace qf {
 namespace {

@@ -5,25 +5,18 @@
 #include <memory>
 
 #include "blend/noise.h"
-#include "shell/filter_definition.h"
 
 namespace qf {
 namespace {
 
 struct NoiseRun {
-    HostFilterRecord host{};
-    FilterParameters params{};
-    char* paramsPointer = reinterpret_cast<char*>(&params);
-    std::unique_ptr<WorkRecord> work = std::make_unique<WorkRecord>();
-    FilterGlobals g{};
+    std::unique_ptr<NoiseTables> tables = std::make_unique<NoiseTables>();
+    const NoiseTables* g = tables.get();
     explicit NoiseRun(int32_t seed = 7) {
-        host.parameters = &paramsPointer;
-        g.host = &host;
-        g.work = work.get();
-        InitValueNoiseTable(&g, seed);
-        InitGradients(&g);
+        InitValueNoiseTable(tables.get(), seed);
+        InitGradients(tables.get(), 0);
     }
-    NoiseTables& t() { return work->noise; }
+    NoiseTables& t() { return *tables; }
 };
 
 TEST(Noise, ValueList) {
@@ -65,11 +58,10 @@ TEST(Noise, TablesAfterInitialisation) {
     }
 }
 
-TEST(Noise, PermutationFollowsItsWord) {
+TEST(Noise, PermutationFollowsItsRotation) {
     NoiseRun run;
     for (int i = 0; i < 256; ++i) ASSERT_EQ(run.t().improvedPermutation[i], kImprovedNoiseReference[i]);
-    run.params.words[ThisPlugin().noisePermutationWord] = 1;
-    InitPermutation(&run.g);
+    InitPermutation(run.tables.get(), 1);
     EXPECT_EQ(run.t().improvedPermutation[0], kImprovedNoiseReference[1]);
     EXPECT_EQ(run.t().improvedPermutation[255], kImprovedNoiseReference[0]);
     EXPECT_EQ(run.t().improvedPermutation[256], kImprovedNoiseReference[1]);
@@ -79,41 +71,41 @@ TEST(Noise, ValueNoiseTileRepeatsAndMirrors) {
     NoiseRun run;
     for (int32_t x : {0, 5, 300, 1000, 2047, 2100, 4000})
         for (int32_t y : {0, 77, 1500, 2048}) {
-            int32_t v = ValueNoiseTile(x, y, 512, 512, &run.g);
-            EXPECT_EQ(v, ValueNoiseTile(x + 4096, y, 512, 512, &run.g));
-            EXPECT_EQ(v, ValueNoiseTile(4096 - x, y, 512, 512, &run.g));
+            int32_t v = ValueNoiseTile(x, y, 512, 512, run.g);
+            EXPECT_EQ(v, ValueNoiseTile(x + 4096, y, 512, 512, run.g));
+            EXPECT_EQ(v, ValueNoiseTile(4096 - x, y, 512, 512, run.g));
             EXPECT_GE(v, -16256);
             EXPECT_LE(v, -191);
         }
     for (int32_t& h : run.t().hashTable) h = 0;
-    EXPECT_EQ(ValueNoiseTile(123, 456, 256, 256, &run.g), -16256);
+    EXPECT_EQ(ValueNoiseTile(123, 456, 256, 256, run.g), -16256);
 }
 
 TEST(Noise, GradientNoisesVanishOnTheLattice) {
     NoiseRun run;
-    EXPECT_EQ(Noise1AtZero(&run.g), 0.0f);
+    EXPECT_EQ(Noise1AtZero(run.g), 0.0f);
     for (float x : {0.0f, 1.0f, -3.0f, 17.0f})
         for (float y : {0.0f, 2.0f, -5.0f}) {
             const float p[3] = {x, y, 4.0f};
-            EXPECT_EQ(PerlinNoise3(&run.g, p), 0.0f);
-            EXPECT_EQ(ImprovedNoise3(&run.g, x, y, -2.0f), 0.0f);
-            EXPECT_EQ(ImprovedNoise2(&run.g, x, y), 0.0f);
+            EXPECT_EQ(PerlinNoise3(run.g, p), 0.0f);
+            EXPECT_EQ(ImprovedNoise3(run.g, x, y, -2.0f), 0.0f);
+            EXPECT_EQ(ImprovedNoise2(run.g, x, y), 0.0f);
         }
     const float p[3] = {0.3f, 1.7f, 2.2f};
-    EXPECT_NE(PerlinNoise3(&run.g, p), 0.0f);
-    EXPECT_LE(std::fabs(ImprovedNoise3(&run.g, 0.3f, 1.7f, 2.2f)), 1.5f);
+    EXPECT_NE(PerlinNoise3(run.g, p), 0.0f);
+    EXPECT_LE(std::fabs(ImprovedNoise3(run.g, 0.3f, 1.7f, 2.2f)), 1.5f);
 }
 
 TEST(Noise, TurbulenceOctaves) {
     NoiseRun run;
     const float p[3] = {0.31f, 0.77f, 0.12f};
-    EXPECT_EQ(Turbulence(&run.g, p, 0.5f), 0.0f);
+    EXPECT_EQ(Turbulence(run.g, p, 0.5f), 0.0f);
     float expected = 0.0f;
     for (float f : {4.0f, 2.0f, 1.0f}) {
         const float q[3] = {p[0] * f, p[1] * f, p[2] * f};
-        expected += AbsF(PerlinNoise3(&run.g, q)) / f;
+        expected += AbsF(PerlinNoise3(run.g, q)) / f;
     }
-    EXPECT_EQ(Turbulence(&run.g, p, 4.0f), expected);
+    EXPECT_EQ(Turbulence(run.g, p, 4.0f), expected);
 }
 
 TEST(Noise, ImprovedGradients) {

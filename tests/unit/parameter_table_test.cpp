@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "filter_tables.h"
+#include "ground/filter_definition.h"
+#include "ground/parameters.h"
 #include "host/host.h"
 #include "presets/settings_words.h"
 #include "presets/thumbnail.h"
-#include "shell/dispatch.h"
-#include "shell/filter_definition.h"
-#include "shell/parameters.h"
+#include "run/dispatch.h"
 #include "shell_test_support.h"
 #include "temp_folder.h"
 #include "tools/plugin_descriptions.h"
@@ -233,23 +233,10 @@ TEST_F(SettingsWords, VersionsAndShortFiles) {
 
 // --- The descriptor reader and writer, through the test host and the framework's own selectors. ---
 
-const ParameterTable* gTable = nullptr;
-
-void TableDefaults(FilterGlobals* g) { WriteDefaultParameters(g, *gTable); }
-uint8_t TableRead(FilterGlobals* g) { return ReadDescriptorParameters(g, *gTable); }
-int16_t TableWrite(FilterGlobals* g, FileRef, uint16_t mode, PIWriteDescriptor token) {
-    if (mode == 0) WriteDescriptorParameters(g, *gTable, token);
-    return 0;
-}
-
 class DescriptorParameters : public ::testing::Test {
 protected:
     void SetUp() override {
         saved = test::MutableTestPlugin();
-        FilterDefinition& f = test::MutableTestPlugin().filter;
-        f.SetDefaultParameters = TableDefaults;
-        f.ReadParameters = TableRead;
-        f.WriteParameters = TableWrite;
         host::UseEntryPoint(host, DispatchSelector);
         host.document = host::MakeDocument(8, 8, 3, 8);
     }
@@ -259,7 +246,7 @@ protected:
     }
     // Runs the framework with a descriptor handed over; the parameter words the run left.
     std::vector<int32_t> Run(const ParameterTable& table, const host::Descriptor& d) {
-        gTable = &table;
+        test::MutableTestPlugin().filter.parameters = &table;
         host.inputDescriptor = d;
         EXPECT_EQ(host::RunFilter(host).result, 0);
         const std::vector<uint8_t> block = host::ParameterBlock(host);

@@ -1,4 +1,4 @@
-#include "shell/parameters.h"
+#include "ground/parameters.h"
 #include "util/random.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "shell/rects.h"
+#include "ground/rects.h"
 #include "shell_test_support.h"
 
 namespace qf {

@@ -4,11 +4,14 @@
 #include <cstring>
 #include <vector>
 
+#include "dialog/preview.h"
+#include "ground/host_buffers.h"
+#include "ground/rects.h"
 #include "image/accessors.h"
 #include "image/import.h"
 #include "image_test_support.h"
-#include "shell/rects.h"
-#include "shell/render_plumbing.h"
+#include "run/render_plumbing.h"
+#include "run/render_run.h"
 #include "shell_test_support.h"
 
 namespace qf {
@@ -101,15 +104,32 @@ TEST(PreviewRedraw, EveryHundredthRowOnPhotoshopHosts) {
     EXPECT_EQ(map.planeBytes, 1);
 }
 
+// Tiles whose pass fails at its start, noting where it would have gone and from which input.
 int32_t gPassTarget = -1;
 Rect16 gPassInput{};
-void FailingWholePass(FilterGlobals* g) {
+int32_t gPasses = 0;
+int32_t CommitNothing(FilterParameters*, void*) { return 1; }
+ResultCode FailingBegin(FilterGlobals* g, void*, int32_t) {
+    ++gPasses;
     gPassTarget = Word(g, kWordOutputTarget);
     gPassInput = g->host->inRect;
-    Result(g) = kResultCancelled;
+    return kResultCancelled;
 }
+ResultCode NoTile(void*, const TileUnit&) { return kResultOk; }
+void EndNothing(FilterGlobals*, void*) {}
+const TileRenderer kFailingTiles = {256, 41, 0, 0, CommitNothing, FailingBegin, NoTile, EndNothing};
+
+// The test plug-in with those tiles for the length of a test.
+struct FailingTilesPlugin {
+    const FilterDefinition kept = test::MutableTestPlugin().filter;
+    FailingTilesPlugin() { test::MutableTestPlugin().filter.tiles = &kFailingTiles; }
+    ~FailingTilesPlugin() { test::MutableTestPlugin().filter = kept; }
+};
+
+void FreeRowBuffer(FilterGlobals* g) { FreeHostBuffer(&g->buffers[5], &g->bufferIds[5], g->host->bufferProcs); }
 
 TEST(ExportRender, RendersTheWholeAreaAndPutsTheRequestBack) {
+    FailingTilesPlugin plugin;
     ShellFixture f;
     f.host.advanceState = CountingAdvance;
     f.host.displayPixels = NoDisplay;
@@ -121,7 +141,8 @@ TEST(ExportRender, RendersTheWholeAreaAndPutsTheRequestBack) {
     f.host.inRect = Rect16{10, 20, 30, 40};
     OwnedImage exportImage(8, 8, kPixelRGBA8);
     gAdvanceCalls = 0;
-    RenderForExportFlat(&f.globals, exportImage.get(), FailingWholePass);
+    RenderForExportFlat(&f.globals, exportImage.get());
+    FreeRowBuffer(&f.globals);
     EXPECT_EQ(gPassTarget, kTargetCapture);
     EXPECT_TRUE(SameRect(gPassInput, f.host.filterRect));
     EXPECT_EQ(Word(&f.globals, kWordOutputTarget), kTargetPreview);
@@ -131,38 +152,33 @@ TEST(ExportRender, RendersTheWholeAreaAndPutsTheRequestBack) {
     EXPECT_EQ(Result(&f.globals), kResultCancelled);
     // Without an export image nothing happens.
     gPassTarget = -1;
-    RenderForExportFlat(&f.globals, nullptr, FailingWholePass);
+    RenderForExportFlat(&f.globals, nullptr);
     EXPECT_EQ(gPassTarget, -1);
 }
 
-int32_t gLayerRenders = 0;
-void CountingExport(FilterGlobals*, ImageBuffer*, ExportDescriptor*) { ++gLayerRenders; }
-int32_t gPreviewRenders = 0;
-void CountingPreview(FilterGlobals*) { ++gPreviewRenders; }
-
 TEST(ExportRender, LayersOnlyForExportModesThreeAndSixPreviewsOnlyOnHostsThatDisplay) {
+    FailingTilesPlugin plugin;
     ShellFixture f;
-    PluginConfiguration& plugin = test::MutableTestPlugin();
-    const FilterDefinition kept = plugin.filter;
-    plugin.filter.RenderForExport = CountingExport;
-    plugin.filter.RenderPreviewImage = CountingPreview;
+    f.globals.filterRectAtPrepare = f.host.filterRect;
     OwnedImage exportImage(4, 4, kPixelRGBA8);
     int32_t descriptor[8] = {};
-    gLayerRenders = 0;
+    gPasses = 0;
     for (int32_t mode = 0; mode < 8; ++mode) {
         descriptor[5] = mode;  // the sixth word
+        Result(&f.globals) = kResultOk;
         RenderExportLayer(&f.globals, exportImage.get(), reinterpret_cast<ExportDescriptor*>(descriptor));
     }
-    EXPECT_EQ(gLayerRenders, 2);
-    gPreviewRenders = 0;
+    EXPECT_EQ(gPasses, 2);
+    gPasses = 0;
+    Result(&f.globals) = kResultOk;
     f.host.advanceState = CountingAdvance;
     f.host.displayPixels = nullptr;
     RenderPreview(&f.globals);
-    EXPECT_EQ(gPreviewRenders, 0);
+    EXPECT_EQ(gPasses, 0);
     f.host.displayPixels = NoDisplay;
     RenderPreview(&f.globals);
-    EXPECT_EQ(gPreviewRenders, 1);
-    plugin.filter = kept;
+    EXPECT_EQ(gPasses, 1);
+    FreeRowBuffer(&f.globals);
 }
 
 TEST(HostTransfer, PixelFormats) {
@@ -179,7 +195,7 @@ TEST(HostTransfer, PixelFormats) {
         ShellFixture f;
         f.host.imageMode = c.mode;
         f.host.depth = c.depth;
-        EXPECT_EQ(HostPixelFormat(&f.globals), c.kind) << c.mode;
+        EXPECT_EQ(HostPixelFormat(&f.host), c.kind) << c.mode;
     }
 }
 
@@ -210,29 +226,29 @@ TEST(HostTransfer, TilesTakeTheHostsInputInOrder) {
     InitImageBuffer(&img, nullptr, nullptr);
     ASSERT_TRUE(LayoutTiles(&img, kPixelRGBA8, 600, 2));
     img.kind = kPixelRGBA8;
-    CopyHostTileToImage(&img, &f.globals, 0);
+    CopyHostTileToImage(&img, &f.host, 0);
     const uint32_t* tile = static_cast<const uint32_t*>(img.tiles[0].pixels);
     EXPECT_EQ(tile[512 + 5], (uint32_t(15) << 24) | (uint32_t(115) << 16) | (uint32_t(215) << 8) | 255u);
     // Greyscale: the first plane in all three channels.
     auto grey = Input<uint8_t>(&f, kModeGrayScale, 8, 600, 2, 1);
     f.host.inData = grey.data();
-    CopyHostTileToImage(&img, &f.globals, 0);
+    CopyHostTileToImage(&img, &f.host, 0);
     EXPECT_EQ(tile[3], 0x030303FFu);
     // A mismatched kind copies nothing.
     auto wide = Input<uint16_t>(&f, kModeRGB48, 16, 600, 2, 3);
     f.host.inData = wide.data();
-    CopyHostTileToImage(&img, &f.globals, 0);
+    CopyHostTileToImage(&img, &f.host, 0);
     EXPECT_EQ(tile[3], 0x030303FFu);
-    CopyHostTileToImage(&img, &f.globals, 99);
+    CopyHostTileToImage(&img, &f.host, 99);
     // Transparency at 8 bits: the low byte from the transparency plane, of colour and of grey data.
     f.host.filterCase = 5;
     f.host.inLayerPlanes = 3;
     auto withAlpha = Input<uint8_t>(&f, kModeRGB, 8, 600, 2, 4);
-    CopyHostTileToImage(&img, &f.globals, 0);
+    CopyHostTileToImage(&img, &f.host, 0);
     EXPECT_EQ(tile[512 + 5], (uint32_t(15) << 24) | (uint32_t(115) << 16) | (uint32_t(215) << 8) | uint32_t(315 & 255));
     f.host.inLayerPlanes = 1;
     auto greyAlpha = Input<uint8_t>(&f, kModeGrayScale, 8, 600, 2, 2);
-    CopyHostTileToImage(&img, &f.globals, 0);
+    CopyHostTileToImage(&img, &f.host, 0);
     EXPECT_EQ(tile[3], 0x03030367u);
     f.host.filterCase = 1;
     FreeImageBuffer(&img);
@@ -246,7 +262,7 @@ TEST(HostTransfer, TilesTakeTheHostsInputInOrder) {
     InitImageBuffer(&fl, nullptr, nullptr);
     ASSERT_TRUE(LayoutTiles(&fl, kPixelRGBAFloat, 4, 4));
     fl.kind = kPixelRGBAFloat;
-    CopyHostTileToImage(&fl, &f.globals, 0);
+    CopyHostTileToImage(&fl, &f.host, 0);
     const float* p = static_cast<const float*>(fl.tiles[0].pixels) + 4 * (4 * 2 + 1);
     EXPECT_EQ(p[0], 21.0f);
     EXPECT_EQ(p[2], 221.0f);
@@ -259,7 +275,7 @@ TEST(HostTransfer, RowsStayInsideTheImage) {
     auto data = Input<uint16_t>(&f, kModeRGB48, 16, 9, 1, 3);
     OwnedImage img(4, 3, kPixelRGBA16);
     std::memset(img->pixels, 0, size_t(img->totalBytes));
-    CopyHostRowToImage(img.get(), 2, &f.globals);
+    CopyHostRowToImage(img.get(), 2, &f.host);
     int32_t c[4];
     GetPixelRGBA16(3, 2, img.get(), 0, &c[0], &c[1], &c[2], &c[3]);
     EXPECT_EQ(c[0], 3);
@@ -268,11 +284,11 @@ TEST(HostTransfer, RowsStayInsideTheImage) {
     // Nothing lands in level 1, which follows level 0 in the block.
     GetPixelRGBA16(0, 0, img.get(), 1, &c[0], &c[1], &c[2], &c[3]);
     EXPECT_EQ(c[0], 0);
-    CopyHostRowToImage(img.get(), 3, &f.globals);  // below the image: nothing
+    CopyHostRowToImage(img.get(), 3, &f.host);  // below the image: nothing
 
     auto floats = Input<float>(&f, kModeGray32, 32, 3, 1, 1);
     OwnedImage fl(3, 1, kPixelRGBAFloat);
-    CopyHostRowToImage(fl.get(), 0, &f.globals);
+    CopyHostRowToImage(fl.get(), 0, &f.host);
     float v[4];
     GetPixelRGBAFloat(2, 0, fl.get(), 0, &v[0], &v[1], &v[2], &v[3]);
     EXPECT_EQ(v[0], 2.0f);
@@ -287,7 +303,7 @@ TEST(HostTransfer, RowsStayInsideTheImage) {
     tiled.kind = kPixelRGBA8;
     tiled.rowLength[0] = 520;
     tiled.levelHeight[0] = 2;
-    CopyHostRowToImage(&tiled, 1, &f.globals);
+    CopyHostRowToImage(&tiled, 1, &f.host);
     const uint32_t* right = static_cast<const uint32_t*>(tiled.tiles[1].pixels);
     EXPECT_EQ(right[8 + 3] >> 24, uint32_t((515) & 255));
     FreeImageBuffer(&tiled);

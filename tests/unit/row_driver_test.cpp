@@ -7,14 +7,17 @@
 #include <functional>
 #include <vector>
 
+#include "filters/edge/edge_parameters.h"
+#include "ground/filter_definition.h"
+#include "ground/rects.h"
 #include "host/host.h"
 #include "image/accessors.h"
 #include "image/import.h"
-#include "shell/dispatch.h"
-#include "shell/filter_definition.h"
-#include "shell/rects.h"
-#include "shell/render_plumbing.h"
-#include "tiled/row_render.h"
+#include "image/run_images.h"
+#include "run/dispatch.h"
+#include "run/render_plumbing.h"
+#include "run/row_render.h"
+#include "tests/unit/host_probe.h"
 #include "tiled/tiled_store.h"
 
 namespace qf {
@@ -60,9 +63,10 @@ ResultCode ImageBytes(int32_t, int32_t, int32_t, int64_t* bytes) {
     *bytes = gScript.imageBytes;
     return gScript.imageNeed;
 }
-uint8_t ReadInTheDialogsPlace(FilterGlobals* g) {
-    if (gDialog) gDialog(g);
-    return 0;
+host::Host* gHost = nullptr;
+// Start reads the recorded parameters where it would run the dialog: the test's code runs there.
+void ReadInTheDialogsPlace(FilterParameters*) {
+    if (gDialog) gDialog(test::GlobalsOf(*gHost));
 }
 
 RowRenderer gRows;
@@ -86,12 +90,10 @@ protected:
         gLog = RowLog{};
         gScript = RowScript{};
         gDialog = nullptr;
-        gRows = RowRenderer{BeginRows, PrepareRow, RenderRow, EndRows, nullptr};
+        gRows = RowRenderer{BeginRows, PrepareRow, RenderRow, EndRows, nullptr, nullptr};
         PluginConfiguration& plugin = test::MutableTestPlugin();
-        plugin.filter = DriveRows(FilterDefinition{});
-        plugin.filter.ReadParameters = ReadInTheDialogsPlace;
-        plugin.bindImage = InitTiledImageBuffer;
-        plugin.rows = &gRows;
+        plugin.filter = {.parameters = &kEdgeTable, .ParametersRead = ReadInTheDialogsPlace, .rows = &gRows};
+        gHost = &host;
         host::UseEntryPoint(host, DispatchSelector);
         host.document = Gradient(40, 70, 3, 8);
     }
@@ -264,10 +266,12 @@ TEST_F(RowDriver, NothingIsPreparedAfterAFailureBeforeTheFirstRow) {
     const Case cases[] = {{"work images not made", true, 0, false, 999, 0},
                           {"the filter's plan fails", false, -108, false, -108, 1},
                           {"the filter's plan fails on a host that grants no buffer", false, -108, true, -108, 1}};
-    void (*failToMakeImages)(FilterGlobals*) = [](FilterGlobals* g) { Result(g) = kResultNoWorkImage; };
+    ImageBuffer* (*failToMakeImages)(void*, int32_t, int32_t, int32_t) = [](void*, int32_t, int32_t, int32_t) {
+        return static_cast<ImageBuffer*>(nullptr);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::MutableTestPlugin().filter.EnsureWorkImages = c.workImagesFail ? failToMakeImages : nullptr;
+        gRows.makeSourceImages = c.workImagesFail ? failToMakeImages : nullptr;
         gScript.beginError = c.beginError;
         host.options.failBufferAllocate = host::Fault{0, c.noBuffers};
         const host::RunResult run = Run();
@@ -451,11 +455,11 @@ TEST_F(RowDriverInTheDialog, TheExportRendersTheWholeCaptureImageAtFactorOne) {
     bool importedWhole = false, viewBack = false;
     int16_t result = -1;
     gDialog = [&](FilterGlobals* g) {
-        ImageBuffer* capture = &g->work->exportImage;
-        ASSERT_TRUE(CreateImageBuffer(capture, 40, 70, HostPixelFormat(g), 0, false));
+        ImageBuffer* capture = &g->work->images->exportImage;
+        ASSERT_TRUE(CreateImageBuffer(capture, 40, 70, HostPixelFormat(g->host), 0, false));
         ShowPreview(g);
         const HostFilterRecord before = *g->host;
-        Filter().RenderForExport(g, capture, nullptr);
+        RenderTiledExportLayer(g, capture, nullptr);
         result = Result(g);
         exported = gLog;
         importedWhole = true;
@@ -469,7 +473,7 @@ TEST_F(RowDriverInTheDialog, TheExportRendersTheWholeCaptureImageAtFactorOne) {
         viewBack = RectEqual(&h.filterRect, &before.filterRect) && RectEqual(&h.inRect, &before.inRect) &&
                    RectEqual(&h.outRect, &before.outRect) && Word(g, kWordSamplingFactor) == kZoom &&
                    Word(g, kWordOutputTarget) == kTargetPreview && g->work->exportRequest.stop == 0 &&
-                   g->work->captureImage == nullptr;
+                   g->work->images->captureImage == nullptr;
     };
     ASSERT_EQ(Run().result, 0);
     EXPECT_EQ(result, 0);
@@ -526,9 +530,9 @@ TEST_F(RowDriverInTheDialog, AFiltersRowsReachEveryTargetThroughTheGlueStep) {
                     const int32_t shown = at(h->inData, h->inRowBytes) < half ? shownTop : 0;
                     previewWrong += at(h->outData, h->outRowBytes) != shown;
                 }
-            ImageBuffer* capture = &g->work->exportImage;
-            ASSERT_TRUE(CreateImageBuffer(capture, 40, 70, HostPixelFormat(g), 0, false));
-            Filter().RenderForExport(g, capture, nullptr);
+            ImageBuffer* capture = &g->work->images->exportImage;
+            ASSERT_TRUE(CreateImageBuffer(capture, 40, 70, HostPixelFormat(g->host), 0, false));
+            RenderTiledExportLayer(g, capture, nullptr);
             captureWrong = 0;
             for (int32_t y = 0; y < 70; ++y)
                 for (int32_t x = 0; x < 40; ++x) {
@@ -579,8 +583,8 @@ TEST_F(RowDriverInTheDialog, EveryExportPassStopsOnItsErrorAndNoLaterPassClearsI
         uint8_t cancel = 0;
         bool previewAskedAgain = false;
         gDialog = [&](FilterGlobals* g) {
-            ImageBuffer* capture = &g->work->exportImage;
-            ASSERT_TRUE(CreateImageBuffer(capture, 40, 70, HostPixelFormat(g), 0, false));
+            ImageBuffer* capture = &g->work->images->exportImage;
+            ASSERT_TRUE(CreateImageBuffer(capture, 40, 70, HostPixelFormat(g->host), 0, false));
             ShowPreview(g);
             const int32_t advances = PluginAdvances();
             if (c.failAt > 0) host.options.failAdvanceState = host::Fault{advances + c.failAt, false};
@@ -649,7 +653,7 @@ TEST_F(RowDriverInTheDialog, TheHostsSelectionIsImportedIntoAOneByteImage) {
             const HostFilterRecord before = *g->host;
             g->maskWanted = 0;
             ImageBuffer image{};
-            InitTiledImageBuffer(&image, g, nullptr);
+            InitTiledImageBuffer(&image, g->host->bufferProcs, nullptr);
             ASSERT_TRUE(CreateImageBuffer(&image, c.width, c.height, c.kind, 0, false));
             if (c.kind == kPixelGrey8) FillLevelGrey(&image, 0, 7);
             else FillLevel(&image, 0, 7, 7, 7, 7);

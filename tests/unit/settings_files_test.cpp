@@ -15,14 +15,15 @@
 #include "dialog/preset_commands.h"
 #include "dialog/undo.h"
 #include "filter_tables.h"
+#include "ground/parameters.h"
 #include "image/accessors.h"
 #include "image/kernel_table.h"
+#include "image/run_images.h"
 #include "presets/run_files.h"
 #include "presets/settings_files.h"
 #include "presets/settings_words.h"
 #include "presets/thumbnail.h"
-#include "shell/lifecycle.h"
-#include "shell/parameters.h"
+#include "run/lifecycle.h"
 #include "shell_test_support.h"
 #include "temp_env.h"
 #include "temp_folder.h"
@@ -37,25 +38,8 @@ namespace {
 
 using test::ShellFixture;
 
-// The test plug-in's hooks, bound to whichever table a test names, as a filter binds its own.
-const ParameterTable* gTable = &kEdgeTable;
-bool gFailWrites = false;
-
-void TableDefaults(FilterGlobals* g) { WriteDefaultParameters(g, *gTable); }
-int16_t TableWrite(FilterGlobals* g, FileRef file, uint16_t mode, PIWriteDescriptor) {
-    if (mode != 1) return 0;
-    if (gFailWrites) {
-        WriteInt32BE(gTable->settings.version, file);  // a start, then the disk is full
-        return kResultWriteError;
-    }
-    return WriteSettingsStream(g, file, *gTable);
-}
-int16_t TableRead(FilterGlobals* g, const FileSpec* spec, int32_t, int16_t mode, uint8_t* thumbnailRead) {
-    return ReadSettingsStream(g, spec, mode, thumbnailRead, *gTable);
-}
-void TableSnapshot(FilterParameters* snapshot, FilterGlobals* g, int32_t direction) {
-    CopySettingsWords(snapshot, g, direction, *gTable);
-}
+// The test plug-in's table, whichever a test names, as a filter names its own.
+void UseTable(const ParameterTable* table) { test::MutableTestPlugin().filter.parameters = table; }
 void TableRandom(FilterGlobals* g, WindowRef) { Word(g, kWordGlueMode) = 17; }
 
 using test::kTables;
@@ -92,14 +76,9 @@ protected:
         savedTemp = test::PointTemporaryFolderAt(folder.path);
         FilterDefinition& hooks = test::MutableTestPlugin().filter;
         savedHooks = hooks;
-        hooks.SetDefaultParameters = TableDefaults;
-        hooks.WriteParameters = TableWrite;
-        hooks.ReadSettingsFile = TableRead;
-        hooks.CopyParameterSnapshot = TableSnapshot;
         hooks.RandomizeParameters = TableRandom;
-        gTable = &kEdgeTable;
-        gFailWrites = false;
-        BuildSincKernel(&shell->work->kernelTable);
+        UseTable(&kEdgeTable);
+        BuildSincKernel(&shell->work->images->kernelTable);
         StartRun(*shell);
     }
     void TearDown() override {
@@ -112,29 +91,29 @@ protected:
     // What BeginRun gives a run: the thumbnail, the big dot's image, the table's defaults and its name.
     void StartRun(ShellFixture& s) {
         FilterGlobals* gs = &s.globals;
-        InitImageBuffer(&gs->settingsThumbnail, gs, &s.work->kernelTable);
-        ASSERT_TRUE(CreateImageBuffer(&gs->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
-        InitImageBuffer(&s.work->memoryDotImage, gs, &s.work->kernelTable);
-        WriteDefaultParameters(gs, *gTable);
+        InitImageBuffer(&ImagesOf(gs)->settingsThumbnail, gs->host->bufferProcs, &s.work->images->kernelTable);
+        ASSERT_TRUE(CreateImageBuffer(&ImagesOf(gs)->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
+        InitImageBuffer(&s.work->images->memoryDotImage, gs->host->bufferProcs, &s.work->images->kernelTable);
+        SetFilterDefaults(gs);
         std::snprintf(s.parameters.settingsName, kPathCapacity, "start.qtt");
         s.work->memoryDots.shownSlot = s.work->memoryDots.hoveredSlot = -1;
         PaintThumbnailPlaceholder(gs);
     }
     void EndRun(ShellFixture& s) {
-        FreeImageBuffer(&s.globals.settingsThumbnail);
-        FreeImageBuffer(&s.work->memoryDotImage);
+        FreeImageBuffer(&ImagesOf(&s.globals)->settingsThumbnail);
+        FreeImageBuffer(&s.work->images->memoryDotImage);
     }
 
     // A picture JPEG keeps well: smooth bands of three colours.
     static void Paint(FilterGlobals* gs, int32_t seed) {
         for (int32_t y = 0; y < kThumbnailSide; ++y)
             for (int32_t x = 0; x < kThumbnailSide; ++x)
-                SetPixelRGBA8(x, y, &gs->settingsThumbnail, 0, (x + seed * 40) % 256, (y * 2 + seed * 70) % 256,
+                SetPixelRGBA8(x, y, &ImagesOf(gs)->settingsThumbnail, 0, (x + seed * 40) % 256, (y * 2 + seed * 70) % 256,
                               (seed * 90) % 256, 255);
         gs->thumbnailWidth = gs->thumbnailHeight = kThumbnailSide;
     }
     std::vector<uint8_t> ThumbnailBytes(FilterGlobals* gs) const {
-        const ImageBuffer& t = gs->settingsThumbnail;
+        const ImageBuffer& t = ImagesOf(gs)->settingsThumbnail;
         const uint8_t* p = static_cast<const uint8_t*>(t.pixels);
         return std::vector<uint8_t>(p, p + t.totalBytes);
     }
@@ -199,7 +178,7 @@ protected:
 TEST_F(SettingsFiles, EveryFilterReadsBackItsWordsAndThumbnail) {
     for (const NamedTable& t : kTables) {
         SCOPED_TRACE(t.name);
-        gTable = t.table;
+        UseTable(t.table);
         WriteDefaultParameters(g, *t.table);
         DistinctWords(g, *t.table);
         Paint(g, 1);
@@ -248,16 +227,16 @@ TEST_F(SettingsFiles, ARunStartsWithThePlaceholderPicture) {
     ShellFixture run;
     run.globals.firstCall = 0;
     BeginRun(&run.globals);
-    ASSERT_TRUE(HasPixels(&run.globals.settingsThumbnail));
+    ASSERT_TRUE(HasPixels(&ImagesOf(&run.globals)->settingsThumbnail));
     for (int32_t y : {0, 60, 127}) {
         int32_t c[4];
-        GetPixelRGBA8(5, y, &run.globals.settingsThumbnail, 0, &c[0], &c[1], &c[2], &c[3]);
+        GetPixelRGBA8(5, y, &ImagesOf(&run.globals)->settingsThumbnail, 0, &c[0], &c[1], &c[2], &c[3]);
         EXPECT_EQ(c[0], 255 - y);
         EXPECT_EQ(c[2], 255 - y);
         EXPECT_EQ(c[3], 255);
     }
     EXPECT_EQ(run.globals.thumbnailWidth, 0);
-    FreeImageBuffer(&run.globals.settingsThumbnail);
+    FreeImageBuffer(&ImagesOf(&run.globals)->settingsThumbnail);
 }
 
 TEST_F(SettingsFiles, SavingReplacesAFileOnlyWhenWrittenWhole) {
@@ -270,19 +249,20 @@ TEST_F(SettingsFiles, SavingReplacesAFileOnlyWhenWrittenWhole) {
     EXPECT_EQ(BigEndianAt(saved, 60), 1) << "60 bytes of words, then the block";
     EXPECT_EQ(size_t(BigEndianAt(saved, 72)) + 76, saved.size()) << "ends with the new block";
 
-    // A writer that fails: the result says so, and the earlier file stays as it was.
-    gFailWrites = true;
-    Word(g, 117) = 55;
-    EXPECT_EQ(SaveSettingsFile(g, &spec), kResultWriteError);
-    EXPECT_EQ(Bytes(spec), saved);
-    EXPECT_EQ(FilesInFolder(), 1) << "no temporary file left";
+    // A disk that takes no more after a few bytes: the result says so, and the earlier file stays as it was.
+    if (test::LimitFileSize(8)) {
+        Word(g, 117) = 55;
+        EXPECT_EQ(SaveSettingsFile(g, &spec), kResultWriteError);
+        test::LiftFileSizeLimit();
+        EXPECT_EQ(Bytes(spec), saved);
+        EXPECT_EQ(FilesInFolder(), 1) << "no temporary file left";
+    }
 
     // A folder that does not exist: nothing is written, and the open error is the result.
     FileSpec nowhere{};
     ASSERT_EQ(FileSpecInFolder(&folder, "missing", &nowhere), kResultOk);
     FileSpec inside{};
     ASSERT_EQ(FileSpecInFolder(&nowhere, "a.qtt", &inside), kResultOk);
-    gFailWrites = false;
     EXPECT_EQ(SaveSettingsFile(g, &inside), kResultFileNotOpened);
 }
 
@@ -298,7 +278,7 @@ TEST_F(SettingsFiles, OlderFilesRescaleTheTweakerWithoutNaNOrOverflow) {
 
     // Old files of a filter that takes recorded words as they are: rescaled, nothing limits them here.
     const struct { int32_t version, stored, expected; } asRecorded[] = {{188, 120, 70}, {100, -3000, -50}};
-    gTable = &kEmbossTable;
+    UseTable(&kEmbossTable);
     for (const auto& f : asRecorded) {
         SCOPED_TRACE(std::to_string(f.version) + " " + std::to_string(f.stored));
         WriteDefaultParameters(g, kEmbossTable);
@@ -512,11 +492,11 @@ TEST_F(SettingsFiles, FilesOfAnotherPlugInAreRefused) {
     };
     for (const auto& p : pairs) {
         SCOPED_TRACE(std::string(p.writer->terminology.productName) + " read as " + p.reader->terminology.productName);
-        gTable = p.writer;
+        UseTable(p.writer);
         WriteDefaultParameters(g, *p.writer);
         const FileSpec spec = In("other.qtt");
         ASSERT_EQ(SaveSettingsFile(g, &spec), kResultOk);
-        gTable = p.reader;
+        UseTable(p.reader);
         WriteDefaultParameters(g, *p.reader);
         const FilterParameters mine = shell->parameters;
         EXPECT_EQ(ReadSettingsParameters(g, &spec), kResultDamagedSettings);
@@ -530,7 +510,7 @@ TEST_F(SettingsFiles, StoredWordsAreTakenAsTheDescriptorReaderTakesThem) {
     // list is 0, as an unknown code would give.
     for (const NamedTable& t : kTables) {
         SCOPED_TRACE(t.name);
-        gTable = t.table;
+        UseTable(t.table);
         WriteDefaultParameters(g, *t.table);
         std::vector<uint8_t> bytes;
         AppendBigEndian(bytes, t.table->settings.version);
@@ -560,12 +540,13 @@ TEST_F(SettingsFiles, LoadAndSaveCommandsChangeTheNameOnlyWithTheFile) {
     EXPECT_EQ(std::string(shell->parameters.settingsFolder) + "mine.qtt", std::string(spec.path));
 
     // A save that fails keeps the name and the folder.
-    gFailWrites = true;
-    std::snprintf(shell->parameters.settingsFolder, kPathCapacity, "elsewhere");
-    EXPECT_EQ(SaveSettingsAs(g, In("lost.qtt").path), kResultWriteError);
-    EXPECT_STREQ(shell->parameters.settingsName, "mine.qtt");
-    EXPECT_STREQ(shell->parameters.settingsFolder, "elsewhere");
-    gFailWrites = false;
+    if (test::LimitFileSize(8)) {
+        std::snprintf(shell->parameters.settingsFolder, kPathCapacity, "elsewhere");
+        EXPECT_EQ(SaveSettingsAs(g, In("lost.qtt").path), kResultWriteError);
+        test::LiftFileSizeLimit();
+        EXPECT_STREQ(shell->parameters.settingsName, "mine.qtt");
+        EXPECT_STREQ(shell->parameters.settingsFolder, "elsewhere");
+    }
 
     // Load: defaults first, then the file; the name becomes the file's.
     WriteDefaultParameters(g, kEdgeTable);
@@ -643,8 +624,8 @@ TEST_F(SettingsFiles, MemoryDotsKeepSettingsFromOneRunToTheNext) {
     EXPECT_EQ(dots.states[3], kDotCurrent);
     EXPECT_EQ(dots.inUse[3], 1u);
     EXPECT_EQ(dots.shownSlot, 3);
-    EXPECT_TRUE(HasPixels(&shell->work->memoryDotImage));
-    EXPECT_EQ(shell->work->memoryDotImage.rowLength[0], kBigDotSide);
+    EXPECT_TRUE(HasPixels(&shell->work->images->memoryDotImage));
+    EXPECT_EQ(shell->work->images->memoryDotImage.rowLength[0], kBigDotSide);
     EXPECT_TRUE(platform::FileExists(In("Testplug memory dot 3.qtt").path));
     EXPECT_EQ(UndoKindForControl(g, kFirstMemoryDotControl + 3, false), kUndoWithFile);
 
@@ -686,7 +667,7 @@ TEST_F(SettingsFiles, MemoryDotsKeepSettingsFromOneRunToTheNext) {
     next.globals.ctrlKey = 0;
     ASSERT_EQ(ClickMemoryDot(&next.globals, 3, true, false, &changed), kResultOk);
     EXPECT_EQ(later.states[3], kDotEmpty);
-    EXPECT_FALSE(HasPixels(&next.work->memoryDotImage));
+    EXPECT_FALSE(HasPixels(&next.work->images->memoryDotImage));
     EXPECT_EQ(later.shownSlot, -1);
     EndRun(next);
 }
@@ -698,15 +679,18 @@ TEST_F(SettingsFiles, AFailedDotStoreLeavesTheDotAsItWas) {
     ASSERT_EQ(SaveMemoryDotFile(g, 4), kResultOk);
     const std::vector<uint8_t> stale = Bytes(In("Testplug memory dot 4.qtt"));
     Word(g, 117) = 77;
-    gFailWrites = true;
     bool changed = false;
-    EXPECT_EQ(ClickMemoryDot(g, 4, false, false, &changed), kResultWriteError);
-    EXPECT_EQ(dots.states[4], kDotEmpty);
-    EXPECT_EQ(dots.inUse[4], 0u) << "not kept for a next run that would read the stale file";
-    EXPECT_EQ(Bytes(In("Testplug memory dot 4.qtt")), stale);
-    EXPECT_EQ(StoreStartDot(g), kResultWriteError);
-    EXPECT_EQ(dots.states[0], kDotEmpty);
-    gFailWrites = false;
+    if (test::LimitFileSize(8)) {
+        const ResultCode clicked = ClickMemoryDot(g, 4, false, false, &changed);
+        const ResultCode started = StoreStartDot(g);
+        test::LiftFileSizeLimit();
+        EXPECT_EQ(clicked, kResultWriteError);
+        EXPECT_EQ(dots.states[4], kDotEmpty);
+        EXPECT_EQ(dots.inUse[4], 0u) << "not kept for a next run that would read the stale file";
+        EXPECT_EQ(Bytes(In("Testplug memory dot 4.qtt")), stale);
+        EXPECT_EQ(started, kResultWriteError);
+        EXPECT_EQ(dots.states[0], kDotEmpty);
+    }
 
     // With every dot in use the dialog's start stores nothing.
     for (uint32_t& flag : dots.inUse) flag = 1;
@@ -734,20 +718,20 @@ TEST_F(SettingsFiles, HoveringADotLeavesTheSettingsThumbnail) {
     Paint(g, 8);
     const std::vector<uint8_t> own = ThumbnailBytes(g);
     ShowMemoryDotThumbnail(g, 2);
-    EXPECT_TRUE(HasPixels(&shell->work->memoryDotImage));
+    EXPECT_TRUE(HasPixels(&shell->work->images->memoryDotImage));
     EXPECT_EQ(ThumbnailBytes(g), own);
     int32_t c[4];
-    GetPixelRGBA8(44, 44, &shell->work->memoryDotImage, 0, &c[0], &c[1], &c[2], &c[3]);
+    GetPixelRGBA8(44, 44, &shell->work->images->memoryDotImage, 0, &c[0], &c[1], &c[2], &c[3]);
     EXPECT_NEAR(c[2], (7 * 90) % 256, 12) << "the dot's own picture";
 
     // A dot file without a picture keeps the big dot's.
-    FreeImageBuffer(&g->settingsThumbnail);
+    FreeImageBuffer(&ImagesOf(g)->settingsThumbnail);
     ASSERT_EQ(SaveMemoryDotFile(g, 9), kResultOk);  // block version 0
-    ASSERT_TRUE(CreateImageBuffer(&g->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
+    ASSERT_TRUE(CreateImageBuffer(&ImagesOf(g)->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
     EXPECT_FALSE(LoadMemoryDotThumbnail(g, 9));
-    EXPECT_TRUE(HasPixels(&shell->work->memoryDotImage));
+    EXPECT_TRUE(HasPixels(&shell->work->images->memoryDotImage));
     EXPECT_TRUE(TrackHoveredDot(g, false, 9));
-    EXPECT_FALSE(HasPixels(&shell->work->memoryDotImage)) << "an empty dot clears the big dot";
+    EXPECT_FALSE(HasPixels(&shell->work->images->memoryDotImage)) << "an empty dot clears the big dot";
 }
 
 TEST_F(SettingsFiles, UndoTogglesBetweenTheLastTwoSteps) {
@@ -778,11 +762,11 @@ TEST_F(SettingsFiles, UndoTogglesBetweenTheLastTwoSteps) {
     EXPECT_EQ(Word(g, 117), 30);
 
     // A step whose file could not be written never reads the older file of that name.
-    gFailWrites = true;
+    if (!test::LimitFileSize(8)) return;
     Word(g, 117) = 40;
     Paint(g, 3);
     StoreUndoSlot(g, true);
-    gFailWrites = false;
+    test::LiftFileSizeLimit();
     Word(g, 117) = 50;
     StoreUndoSlot(g, false);
     const std::vector<uint8_t> picture = ThumbnailBytes(g);
@@ -820,7 +804,7 @@ TEST_F(SettingsFiles, WhatEachControlRecordsForUndo) {
 TEST_F(SettingsFiles, SnapshotsCopyTheStoredWordsAndTheName) {
     for (const NamedTable& t : kTables) {
         SCOPED_TRACE(t.name);
-        gTable = t.table;
+        UseTable(t.table);
         for (int32_t w = 0; w < kParameterWords; ++w) Word(g, w) = w;
         std::snprintf(shell->parameters.settingsName, kPathCapacity, "taken.qtt");
         FilterParameters snapshot{};

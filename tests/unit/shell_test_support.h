@@ -4,7 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "shell/records.h"
+#include "ground/records.h"
+#include "image/run_images.h"
 
 namespace qf::test {
 
@@ -13,6 +14,7 @@ struct ShellFixture {
     FilterParameters parameters{};
     char* parametersPointer = reinterpret_cast<char*>(&parameters);
     std::unique_ptr<WorkRecord> work = std::make_unique<WorkRecord>();
+    std::unique_ptr<RunImages> images = std::make_unique<RunImages>();
     FilterGlobals globals{};
     int16_t result = 0;
 
@@ -25,6 +27,8 @@ struct ShellFixture {
         globals.result = &result;
         globals.work = work.get();
         std::memset(work.get(), 0, sizeof(WorkRecord));
+        std::memset(images.get(), 0, sizeof(RunImages));
+        work->images = images.get();
     }
 };
 

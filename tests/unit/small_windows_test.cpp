@@ -230,7 +230,7 @@ TEST(PreviewPane, PicturesFitTheBoxKeepingTheirShape) {
 TEST(PreviewPane, ThumbnailPixelsBecomeBlueGreenRedWords) {
     test::ShellFixture f;
     ImageBuffer image;
-    InitImageBuffer(&image, &f.globals, nullptr);
+    InitImageBuffer(&image, f.host.bufferProcs, nullptr);
     ASSERT_TRUE(CreateImageBuffer(&image, 2, 2, kPixelRGBA8, 0, false));
     SetPixelRGBA8(0, 0, &image, 0, 10, 20, 30, 255);
     SetPixelRGBA8(1, 0, &image, 0, 255, 0, 0, 255);

@@ -1,5 +1,5 @@
 // A neutral plug-in configuration for the framework's unit tests.
-#include "shell/filter_definition.h"
+#include "ground/filter_definition.h"
 
 namespace qf {
 
@@ -11,8 +11,6 @@ PluginConfiguration gPlugin = {
     .exportModeWord = 132,
     .rowBufferFactor = 1,
     .memoryDotMapVersion = 190,
-    .hasBandJobs = false,
-    .bandJobBytes = 0,
     .filter = {},
 };
 }  // namespace

@@ -6,16 +6,17 @@
 #include <cstring>
 #include <vector>
 
+#include "ground/rects.h"
 #include "image/accessors.h"
 #include "image/kernel_table.h"
+#include "image/run_images.h"
 #include "image_test_support.h"
 #include "presets/jpeg_streams.h"
 #include "presets/thumbnail.h"
-#include "shell/rects.h"
-#include "util/streams.h"
 #include "shell_test_support.h"
 #include "temp_folder.h"
 #include "tiled/tiled_store.h"
+#include "util/streams.h"
 
 namespace qf {
 namespace {
@@ -34,23 +35,23 @@ protected:
 
     void SetUp() override {
         TempFolderTest::SetUp();
-        BuildSincKernel(&shell.work->kernelTable);
-        InitImageBuffer(&g->settingsThumbnail, g, &shell.work->kernelTable);
-        ASSERT_TRUE(CreateImageBuffer(&g->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
+        BuildSincKernel(&shell.work->images->kernelTable);
+        InitImageBuffer(&ImagesOf(g)->settingsThumbnail, g->host->bufferProcs, &shell.work->images->kernelTable);
+        ASSERT_TRUE(CreateImageBuffer(&ImagesOf(g)->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
     }
     void TearDown() override {
-        FreeImageBuffer(&g->settingsThumbnail);
+        FreeImageBuffer(&ImagesOf(g)->settingsThumbnail);
         TempFolderTest::TearDown();
     }
 
     void Fill(uint32_t word) {
         for (int32_t y = 0; y < kThumbnailSide; ++y)
-            for (int32_t x = 0; x < kThumbnailSide; ++x) SetPixelWord(x, y, &g->settingsThumbnail, 0, word);
+            for (int32_t x = 0; x < kThumbnailSide; ++x) SetPixelWord(x, y, &ImagesOf(g)->settingsThumbnail, 0, word);
     }
     bool AllPixels(uint32_t word) {
         for (int32_t y = 0; y < kThumbnailSide; ++y)
             for (int32_t x = 0; x < kThumbnailSide; ++x)
-                if (ReadPixelWord(x, y, &g->settingsThumbnail, 0) != word) return false;
+                if (ReadPixelWord(x, y, &ImagesOf(g)->settingsThumbnail, 0) != word) return false;
         return true;
     }
 
@@ -88,7 +89,7 @@ void PaintHalves(ImageBuffer* b) {
 }
 
 TEST_F(Thumbnails, ABlockReadsBackAsThePictureItHolds) {
-    PaintHalves(&g->settingsThumbnail);
+    PaintHalves(&ImagesOf(g)->settingsThumbnail);
     const std::vector<uint8_t> block = WrittenBlock();
     ASSERT_GT(block.size(), 16u);
     const uint8_t header[12] = {0, 0, 0, 1, 0, 0, 0, 128, 0, 0, 0, 128};
@@ -103,10 +104,10 @@ TEST_F(Thumbnails, ABlockReadsBackAsThePictureItHolds) {
     EXPECT_EQ(g->thumbnailWidth, 128);
     EXPECT_EQ(g->thumbnailHeight, 128);
     int32_t c[4];
-    GetPixelRGBA8(10, 60, &g->settingsThumbnail, 0, &c[0], &c[1], &c[2], &c[3]);
+    GetPixelRGBA8(10, 60, &ImagesOf(g)->settingsThumbnail, 0, &c[0], &c[1], &c[2], &c[3]);
     EXPECT_NEAR(c[0], 200, 8);
     EXPECT_NEAR(c[2], 30, 8);
-    GetPixelRGBA8(120, 60, &g->settingsThumbnail, 0, &c[0], &c[1], &c[2], &c[3]);
+    GetPixelRGBA8(120, 60, &ImagesOf(g)->settingsThumbnail, 0, &c[0], &c[1], &c[2], &c[3]);
     EXPECT_NEAR(c[0], 20, 8);
     EXPECT_NEAR(c[2], 220, 8);
 
@@ -133,7 +134,7 @@ TEST_F(Thumbnails, VersionZeroAndLegacyFlagZeroAreFourBytesAndClearTheSize) {
         EXPECT_FALSE(ThumbnailPixels(g, 2, 2, rgb.data(), 6)) << "nothing to draw";
     }
     // Without a picture to write, the block is the single word 0.
-    FreeImageBuffer(&g->settingsThumbnail);
+    FreeImageBuffer(&ImagesOf(g)->settingsThumbnail);
     const std::vector<uint8_t> none = WrittenBlock();
     EXPECT_EQ(none, std::vector<uint8_t>(4, 0));
 }
@@ -149,7 +150,7 @@ TEST_F(Thumbnails, LegacyPixelsAndLaterVersions) {
     EXPECT_EQ(flag, 1);
     EXPECT_EQ(g->thumbnailWidth, 64);
     int32_t c[4];
-    GetPixelRGBA8(100, 100, &g->settingsThumbnail, 0, &c[0], &c[1], &c[2], &c[3]);
+    GetPixelRGBA8(100, 100, &ImagesOf(g)->settingsThumbnail, 0, &c[0], &c[1], &c[2], &c[3]);
     EXPECT_NEAR(c[0], 10, 2);
     EXPECT_NEAR(c[1], 150, 2);
     EXPECT_NEAR(c[2], 250, 2);
@@ -176,7 +177,7 @@ TEST_F(Thumbnails, LegacyPixelsAndLaterVersions) {
 }
 
 TEST_F(Thumbnails, AStoredWidthAbove128IsTakenAs128) {
-    PaintHalves(&g->settingsThumbnail);
+    PaintHalves(&ImagesOf(g)->settingsThumbnail);
     std::vector<uint8_t> block = WrittenBlock();
     block[6] = 0x01;
     block[7] = 0xF4;  // width 500, the stream's frame still 128
@@ -189,7 +190,7 @@ TEST_F(Thumbnails, AStoredWidthAbove128IsTakenAs128) {
 // Untrusted blocks: every one is refused with a result code, and the thumbnail, its size pair and the
 // out flag stay exactly as they were.
 TEST_F(Thumbnails, BadBlocksChangeNothing) {
-    PaintHalves(&g->settingsThumbnail);
+    PaintHalves(&ImagesOf(g)->settingsThumbnail);
     const std::vector<uint8_t> good = WrittenBlock();
     const std::vector<uint8_t> stream(good.begin() + 16, good.end());
     auto block = [&](int32_t version, int32_t w, int32_t h, int32_t n, const std::vector<uint8_t>& bytes) {
@@ -280,7 +281,7 @@ TEST_F(Thumbnails, BuiltFromTheCentredSquareOfAPreviewImage) {
         ASSERT_TRUE(BuildThumbnailFromImage(g, preview.get())) << kind;
         for (int32_t x : {0, 64, 127}) {
             int32_t c[4];
-            GetPixelRGBA8(x, 64, &g->settingsThumbnail, 0, &c[0], &c[1], &c[2], &c[3]);
+            GetPixelRGBA8(x, 64, &ImagesOf(g)->settingsThumbnail, 0, &c[0], &c[1], &c[2], &c[3]);
             EXPECT_GE(c[0], 250) << kind << " at " << x;
             EXPECT_LE(c[2], 5) << kind << " at " << x;
             EXPECT_EQ(c[3], 255);
@@ -307,7 +308,7 @@ TEST_F(Thumbnails, BuiltFromTheHostsOutputAtEachDepth) {
     shell.host.advanceState = [](void) -> OSErr { return 0; };
     BuildThumbnail(g);
     int32_t c[4];
-    GetPixelRGBA8(64, 64, &g->settingsThumbnail, 0, &c[0], &c[1], &c[2], &c[3]);
+    GetPixelRGBA8(64, 64, &ImagesOf(g)->settingsThumbnail, 0, &c[0], &c[1], &c[2], &c[3]);
     EXPECT_EQ(c[0], 255) << "(32768 + 1) >> 7 limited to 255";
     EXPECT_EQ(c[1], 0);
 
@@ -343,10 +344,10 @@ TEST_F(Thumbnails, BuiltFromTheHostsOutputAtEachDepth) {
 TEST_F(Thumbnails, KeptAndPutBackInEitherStorageForm) {
     for (const bool tiled : {false, true}) {
         SCOPED_TRACE(tiled);
-        FreeImageBuffer(&g->settingsThumbnail);
-        if (tiled) InitTiledImageBuffer(&g->settingsThumbnail, g, &shell.work->kernelTable);
-        else InitImageBuffer(&g->settingsThumbnail, g, &shell.work->kernelTable);
-        ASSERT_TRUE(CreateImageBuffer(&g->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
+        FreeImageBuffer(&ImagesOf(g)->settingsThumbnail);
+        if (tiled) InitTiledImageBuffer(&ImagesOf(g)->settingsThumbnail, g->host->bufferProcs, &shell.work->images->kernelTable);
+        else InitImageBuffer(&ImagesOf(g)->settingsThumbnail, g->host->bufferProcs, &shell.work->images->kernelTable);
+        ASSERT_TRUE(CreateImageBuffer(&ImagesOf(g)->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
         Fill(0x11223344u);
         g->thumbnailWidth = g->thumbnailHeight = kThumbnailSide;
         ThumbnailKeep keep;
@@ -362,7 +363,7 @@ TEST_F(Thumbnails, KeptAndPutBackInEitherStorageForm) {
 
 TEST_F(Thumbnails, PlaceholderIsAVerticalGreyRamp) {
     PaintThumbnailPlaceholder(g);
-    for (int32_t y : {0, 1, 64, 127}) EXPECT_EQ(ReadPixelWord(5, y, &g->settingsThumbnail, 0), uint32_t(255 - y) * 0x01010100u + 255u);
+    for (int32_t y : {0, 1, 64, 127}) EXPECT_EQ(ReadPixelWord(5, y, &ImagesOf(g)->settingsThumbnail, 0), uint32_t(255 - y) * 0x01010100u + 255u);
 }
 
 // The plug-ins that keep their images in the tiled store keep the thumbnail in tiles too: what a read lends
@@ -370,14 +371,14 @@ TEST_F(Thumbnails, PlaceholderIsAVerticalGreyRamp) {
 TEST(ThumbnailKeeping, AThumbnailInTilesIsKeptAndPutBack) {
     test::ShellFixture shell;
     FilterGlobals* g = &shell.globals;
-    BuildSincKernel(&shell.work->kernelTable);
-    InitTiledImageBuffer(&g->settingsThumbnail, g, &shell.work->kernelTable);
-    ASSERT_TRUE(CreateImageBuffer(&g->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
-    ASSERT_EQ(g->settingsThumbnail.pixels, nullptr);  // tiles, not a block
+    BuildSincKernel(&shell.work->images->kernelTable);
+    InitTiledImageBuffer(&ImagesOf(g)->settingsThumbnail, g->host->bufferProcs, &shell.work->images->kernelTable);
+    ASSERT_TRUE(CreateImageBuffer(&ImagesOf(g)->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
+    ASSERT_EQ(ImagesOf(g)->settingsThumbnail.pixels, nullptr);  // tiles, not a block
     auto paint = [g](uint32_t seed) {
         for (int32_t y = 0; y < kThumbnailSide; ++y)
             for (int32_t x = 0; x < kThumbnailSide; ++x)
-                SetPixelRGBA8(x, y, &g->settingsThumbnail, 0, int32_t((x + seed) & 255), y, int32_t(seed & 255), 255);
+                SetPixelRGBA8(x, y, &ImagesOf(g)->settingsThumbnail, 0, int32_t((x + seed) & 255), y, int32_t(seed & 255), 255);
     };
     paint(7);
     g->thumbnailWidth = g->thumbnailHeight = 128;
@@ -392,11 +393,11 @@ TEST(ThumbnailKeeping, AThumbnailInTilesIsKeptAndPutBack) {
     for (int32_t y = 0; y < kThumbnailSide; ++y)
         for (int32_t x = 0; x < kThumbnailSide; ++x) {
             int32_t c[4];
-            GetPixelRGBA8(x, y, &g->settingsThumbnail, 0, &c[0], &c[1], &c[2], &c[3]);
+            GetPixelRGBA8(x, y, &ImagesOf(g)->settingsThumbnail, 0, &c[0], &c[1], &c[2], &c[3]);
             wrong += c[0] != ((x + 7) & 255) || c[1] != y || c[2] != 7;
         }
     EXPECT_EQ(wrong, 0);
-    FreeImageBuffer(&g->settingsThumbnail);
+    FreeImageBuffer(&ImagesOf(g)->settingsThumbnail);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "ground/rects.h"
 #include "image/accessors.h"
 #include "image/copies.h"
 #include "image/filtered_sampling.h"
@@ -14,7 +15,6 @@
 #include "image/pyramid.h"
 #include "image/sampling.h"
 #include "image_test_support.h"
-#include "shell/rects.h"
 #include "tiled/median.h"
 #include "tiled/tiled_store.h"
 

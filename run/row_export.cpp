@@ -1,0 +1,134 @@
+// The export render of the tiled-store plug-ins: the host's input imported into the capture image, then the
+// row render over the whole capture image at sampling factor 1, with the host's request, the parameters and
+// the dialog's view put back afterwards; and the import of the host's selection into a one-byte image.
+#include <algorithm>
+
+#include "blend/ramps.h"
+#include "ground/rects.h"
+#include "image/accessors.h"
+#include "image/import.h"
+#include "image/operations.h"
+#include "image/run_images.h"
+#include "run/lifecycle.h"
+#include "run/render_plumbing.h"
+#include "run/row_render.h"
+
+namespace qf {
+
+namespace {
+
+// Asks the host for rows 0 .. rows - 1 of the filter rectangle in turn and hands each to `take` once the host
+// delivered it; an advance-state error stops it and stays the result. The host's request is put back also
+// after an error, so that the dialog's preview request stands again.
+template <typename Take>
+void ForEachHostRow(FilterGlobals* g, int32_t rows, Take take) {
+    HostFilterRecord* h = g->host;
+    HostRectSnapshot saved;
+    SaveHostRects(&saved, g);
+    SetWorkingRect(g, &h->filterRect, 1);
+    for (int32_t row = 0; row < rows; ++row) {
+        g->currentRow = row;
+        SetupNextStrip(g);
+        Result(g) = CallHostProc(h->advanceState);
+        if (Result(g) != kResultOk) {
+            g->moreRows = 0;
+            break;
+        }
+        take(row);
+    }
+    RestoreHostRectsKeepingError(&saved, g);
+}
+
+}  // namespace
+
+void ImportHostImage(ImageBuffer* capture, FilterGlobals* g) {
+    const int32_t width = RectWidth(g->filterRectAtPrepare);
+    const int32_t height = RectHeight(g->filterRectAtPrepare);
+    if (!HasPixels(capture) || capture->channels != 4 || capture->rowLength[0] < width ||
+        capture->levelHeight[0] < height || !HostHasAdvanceState(g))
+        return;
+    ForEachHostRow(g, height, [capture, g](int32_t row) { CopyHostRowToImage(capture, row, g->host); });
+}
+
+void ImportHostMask(ImageBuffer* image, FilterGlobals* g, bool border) {
+    const int32_t width = RectWidth(g->filterRectAtPrepare);
+    const int32_t height = RectHeight(g->filterRectAtPrepare);
+    if (!HasPixels(image) || image->kind != kPixelGrey8 || image->rowLength[0] < width ||
+        image->levelHeight[0] < height)
+        return;
+    const bool selection = g->host->haveMask != 0;
+    if (!selection) FillLevelGrey(image, 0, 255);
+    const int32_t b = border ? 1 : 0;
+    if (border) {
+        const int32_t right = image->rowLength[0] - 1, bottom = image->levelHeight[0] - 1;
+        for (int32_t x = 0; x <= right; ++x) {
+            SetPixelGrey8(x, 0, image, 0, 0);
+            SetPixelGrey8(x, bottom, image, 0, 0);
+        }
+        for (int32_t y = 0; y <= bottom; ++y) {
+            SetPixelGrey8(0, y, image, 0, 0);
+            SetPixelGrey8(right, y, image, 0, 0);
+        }
+    }
+    if (!selection || !HostHasAdvanceState(g)) return;
+    const uint8_t maskWanted = g->maskWanted;
+    g->maskWanted = 1;
+    // Past the image's right or bottom edge (a bordered image as large as the rectangle) nothing is written.
+    const int32_t columns = std::min(width, image->rowLength[0] - b);
+    ForEachHostRow(g, std::min(height, image->levelHeight[0] - b), [&](int32_t row) {
+        MaskPlan plan;
+        PlanMask(g, &plan);
+        const MaskRow values = MaskRowAt(plan, row);
+        for (int32_t x = 0; x < columns; ++x) SetPixelGrey8(x + b, row + b, image, 0, uint8_t(MaskRowValue(values, x)));
+    });
+    g->maskWanted = maskWanted;
+}
+
+void RenderTiledForExport(FilterGlobals* g, ImageBuffer* capture, uint8_t* cancel) {
+    // An error stored before belongs to an earlier pass and is not cleared by this one.
+    if (capture == nullptr || g->work == nullptr || Result(g) != kResultOk) return;
+    uint8_t unused = 0;
+    if (cancel == nullptr) cancel = &unused;
+    HostFilterRecord* h = g->host;
+    const bool advance = HostHasAdvanceState(g);
+    ImportHostImage(capture, g);
+    if (Result(g) != kResultOk) return;
+
+    HostRectSnapshot view;
+    SaveHostRectsAndView(&view, g);
+    const FilterParameters parameters = *Parameters(g);
+    const Rect16 filterRect = h->filterRect;
+    const bool pixels = HasPixels(capture);
+    RectSet(&h->filterRect, 0, 0, pixels ? capture->rowLength[0] : 0, pixels ? capture->levelHeight[0] : 0);
+    ResetPreviewOffset(g);
+    SetupWholeRect(g);  // the working rectangle at sampling factor 1, whatever the dialog's zoom
+    Word(g, kWordOutputTarget) = kTargetCapture;
+    RunImages* images = g->work->images;
+    ImageBuffer* const keptCapture = images->captureImage;
+    images->captureImage = capture;
+    StartRowRender(g);
+    for (int32_t pass = 0; Result(g) == kResultOk; ++pass) {
+        if (advance) {
+            SetupNextStrip(g);
+            Result(g) = CallHostProc(h->advanceState);
+            if (Result(g) != kResultOk) break;
+        }
+        if (*cancel == 0) StepRowRender(g);
+        if (Result(g) != kResultOk) break;
+        if (pass % 8 != 0 && (PollAbort(g) || g->work->exportRequest.stop != 0)) Result(g) = kResultCancelled;
+        if (g->moreRows != 1 || *cancel != 0) break;
+    }
+    if (Result(g) == kResultCancelled) *cancel = 1;
+    FinishRowRender(g);
+    images->captureImage = keptCapture;
+    h->filterRect = filterRect;
+    *Parameters(g) = parameters;
+    RestoreHostRectsAndViewKeepingError(&view, g);
+}
+
+// The layers of an export are rendered under the export progress window, whose stop byte cancels them.
+void RenderTiledExportLayer(FilterGlobals* g, ImageBuffer* exportImage, ExportDescriptor*) {
+    if (g->work != nullptr) RenderTiledForExport(g, exportImage, &g->work->exportRequest.stop);
+}
+
+}  // namespace qf

@@ -1,0 +1,35 @@
+// What the run keeps for itself from Start to the end of the run, in one host buffer: the WorkRecord of the
+// ground, the run's images, and the state of a row render between its start and its end.
+#pragma once
+
+#include <cstdint>
+
+#include "ground/records.h"
+#include "image/run_images.h"
+
+namespace qf {
+
+// A row render of a tiled-store plug-in between its start and its end: the filter's steps that need no host
+// data, and the host buffer that holds the render's effect row (and, for the capture target, its source row).
+struct RowRenderState {
+    uint8_t open;
+    int32_t preparatorySteps, stepsDone;
+    int32_t progressDone, progressTotal;  // every step, preparatory or a row, is one step of progress
+    int32_t width;
+    BufferID scratchId;
+    void* scratch;
+    int64_t effectBytes;  // the effect row's share of the scratch; the source row follows it
+};
+
+struct RunRecord {
+    WorkRecord work;
+    RunImages images;
+    RowRenderState rowRender;
+};
+
+// The run's record, or null outside a run.
+inline RunRecord* RunRecordOf(FilterGlobals* g) {
+    return g->work != nullptr ? static_cast<RunRecord*>(g->buffers[kWorkRecordSlot]) : nullptr;
+}
+
+}  // namespace qf
