@@ -62,9 +62,11 @@ void RunEmbossBandJob(BandJob* job, int32_t id) {
 bool StoreHasPixels(const EmbossRun* run) { return run != nullptr && HasPixels(&run->store); }
 
 // A worker's share of a melt step: about this many window rows of histogram updates per pixel, and at most
-// this many rows, where the window is so narrow that a row costs little more than reading it.
-constexpr int32_t kMeltWindowRowsPerWorker = 64;
-constexpr int32_t kMostMeltRowsPerWorker = 8;
+// this many rows, where the window is so narrow that a row costs little more than reading it. A step waits for
+// its slowest worker; with several rows each, the workers that run freely take the rows of one the system has
+// lent to another program.
+constexpr int32_t kMeltWindowRowsPerWorker = 512;
+constexpr int32_t kMostMeltRowsPerWorker = 16;
 
 // A strip of melt rows: row `top + index` of the plane from the heights.
 struct MeltStrip {

@@ -534,7 +534,7 @@ TEST(EmbossPlanes, ReusedOnlyForTheSameSourceRadiusRectangleAndLevel) {
         for (int32_t x = 0; x < 64; ++x) SetPixelRGBA8(x, y, &run->store, 0, x * 4, y * 6, (x + y) * 2, 255);
     RebuildPyramid(&run->store);
     const EmbossView whole = PlanEmbossView(0, 1, 0, 0, 64, 40, &run->store);
-    const EmbossView part = PlanEmbossView(1, 1, 8, 8, 20, 10, &run->store);
+    const EmbossView part = PlanEmbossView(1, 1, 8, 8, 20, 30, &run->store);
     const EmbossView half = PlanEmbossView(1, 2, 0, 0, 32, 20, &run->store);
 
     EXPECT_EQ(BeginEmbossPlanes(run.get(), kEmbossSourceGrey, 3, whole), StageSteps(40, 3));
