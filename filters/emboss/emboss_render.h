@@ -50,12 +50,12 @@ struct EmbossView {
 
 struct EmbossRenderState {
     int32_t stage;
-    EmbossPlaneKey key;  // what this render's planes are made from
-    Rect16 sourceRect;   // where its heights are extracted
-    int32_t meltRows;    // rows of each melt stage; 0 when the planes are reused
-    int32_t meltRow;     // the next row of the current stage
-    int32_t meltStrip;   // rows one step melts, each on a worker of its own
-    int32_t meltWorkers; // the workers a step's rows run on
+    EmbossPlaneKey key;   // what this render's planes are made from
+    Rect16 sourceRect;    // where its heights are extracted
+    int32_t meltRows;     // rows of each melt stage; 0 when the planes are reused
+    int32_t meltRow;      // the next row of the current stage
+    int32_t meltStrip;    // rows one step melts, each row a job of its own
+    int32_t meltWorkers;  // the workers a step's rows run on
     bool planesValid;
     EmbossPlaneKey cached;
 };
