@@ -11,8 +11,9 @@
 //      made after the delivery, the filter's run record), never FilterGlobals, the host's record or a
 //      callback; each unit writes its own part of the output. Progress follows, on the host's thread, in
 //      the order of the units.
-//        - Flat plug-ins: a region is a grown square, imported into an image with repeated edges, and the
-//          unit is its tile (RunTiledPass for the host's output and the export, RunWholePass for the preview).
+//        - Flat plug-ins: a region is a band of tiles (RunTiledPass, for the host's output and the export) or one
+//          square (RunWholePass, for the preview); each unit is a tile, its grown square imported into an image
+//          with repeated edges.
 //        - Tiled-store plug-ins: a region is one row of the host's Continue loop and the unit is that row (or a
 //          step before the rows that needs no host data); a filter may cut a row into bands of its own.
 //   3. End. The filter releases what its plan made, then the framework ends the run (EndRun, empty host
@@ -43,20 +44,26 @@ struct TileUnit {
 };
 
 // What a filter that renders square tiles brings: the tiles' geometry, its request of the host's buffer space,
-// and its render in four steps, on its record for the run (FilterRunRecord).
+// and its render in five steps, on its record for the run (FilterRunRecord).
 struct TileRenderer {
     int32_t tileSide;  // output pixels per tile side
     int32_t apron;     // input pixels around the output area that a tile's output reads
     // Prepare asks the host for the row buffer and spaceBeyondRowBuffer bytes, and never less than leastSpace.
     int32_t spaceBeyondRowBuffer, leastSpace;
+    // In a render of two sweeps, the first sweep's tiles draw into an image they share, up to this many pixels
+    // past their own output area (at most half a tile side); tiles that near each other never render at once.
+    int32_t sharedReach;
     // A render's start: the settings committed from the parameter words into the run record (and the words the
     // filter keeps of them written back); the sweeps the render takes, 1, or 2 when a second sweep reads what
     // the first drew.
     int32_t (*commit)(FilterParameters* parameters, void* run);
     // Before the first unit of a pass over squares of that side: what every tile shares, from the committed
-    // settings and the host's image; a code other than 0 ends the pass.
-    ResultCode (*begin)(FilterGlobals* g, void* run, int32_t side);
+    // settings and the host's image, and the scratch memory of up to *workers workers (at least one), lowering
+    // *workers to those it could make; a code other than 0 ends the pass.
+    ResultCode (*begin)(FilterGlobals* g, void* run, int32_t side, int32_t* workers);
     ResultCode (*renderTile)(void* run, const TileUnit& unit);
+    // After each batch of units, on the host's thread: what the batch's units left to be done one at a time.
+    ResultCode (*settle)(void* run);
     // After the last unit, also after a failure or an abort.
     void (*end)(FilterGlobals* g, void* run);
 };
@@ -66,7 +73,9 @@ struct TileRenderer {
 int32_t StartTileRender(FilterGlobals* g);
 // The whole pass for the preview target, else the tiled pass.
 void RunRenderPass(FilterGlobals* g, const TileRenderer& renderer, void* run, int32_t sweeps);
-// The filter rectangle in tiles; an abort poll before each tile and progress after it.
+// The filter rectangle in tiles, asked of the host a band of tiles at a time (as many as the workers can use and
+// the host's memory holds, down to one tile) and rendered on every worker; an abort poll before each tile on
+// the host's thread, and progress after each tile in tile order.
 void RunTiledPass(FilterGlobals* g, const TileRenderer& renderer, void* run, int32_t sweeps);
 // One square of side max(width, height) over the host's current input rectangle.
 void RunWholePass(FilterGlobals* g, const TileRenderer& renderer, void* run, int32_t sweeps);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "blend/geometry.h"
@@ -53,9 +54,13 @@ int32_t ScribbleFactor(double g, double f, int32_t gain) {
 namespace {
 
 // The placed dots into the canvas in pixel order; a block that leaves the canvas or its piece of memory is
-// splatted pixel by pixel. The dots that draw are listed first, so the deposit takes no branch that the pattern
-// of crests decides.
-void DepositDots(const DotSplats& splats, const ThinSoftDots& dots, int32_t count, ImageBuffer* canvas) {
+// splatted pixel by pixel, and one that leaves `area` (a dot far from its tile) goes to the far list.
+// The dots that draw are listed first, so the deposit takes no branch that the pattern of crests decides.
+struct NearArea {
+    int32_t left, top, right, bottom;  // the pixels a 2 x 2 block drawn at once may cover, inclusive
+};
+void DepositDots(const DotSplats& splats, const ThinSoftDots& dots, int32_t count, ImageBuffer* canvas,
+                 const NearArea& area, FarDots* farList) {
     int32_t drawing[kEdgeSpanPixels];
     int32_t n = 0;
     for (int32_t i = 0; i < count; ++i) {
@@ -66,6 +71,10 @@ void DepositDots(const DotSplats& splats, const ThinSoftDots& dots, int32_t coun
     for (int32_t d = 0; d < n; ++d) {
         const int32_t i = drawing[d];
         const int32_t ix = splats.ix[i], iy = splats.iy[i];
+        if (farList != nullptr && (ix < area.left || ix >= area.right || iy < area.top || iy >= area.bottom)) {
+            KeepFarDot(farList, splats.x[i], splats.y[i], dots.value[i]);
+            continue;
+        }
         int64_t stride = 0;
         uint8_t* block = blocks && ix >= 0 && iy >= 0 && ix < canvas->lastX[0] && iy < canvas->lastY[0]
                              ? BlockAt<uint8_t>(canvas, 0, ix, iy, 2, 2, &stride)
@@ -90,6 +99,9 @@ void DrawThinSoftEdges(const EdgeTilePlan& plan) {
     const double* magnitude = edge_frame::TileMagnitudes(plan, double(plan.samplingFactor));
     ThinSoftDots dots;
     DotSplats splats;
+    const int32_t reach = plan.canvasReach;
+    const NearArea nearArea{plan.tileLeft - reach, plan.tileTop - reach, plan.tileLeft + plan.columns + reach - 1,
+                        plan.tileTop + plan.rows + reach - 1};
     for (int32_t y = 0; y < plan.rows; ++y) {
         for (int32_t x0 = 0; x0 < plan.columns; x0 += kEdgeSpanPixels) {
             const int32_t count = std::min(plan.columns - x0, kEdgeSpanPixels);
@@ -104,9 +116,38 @@ void DrawThinSoftEdges(const EdgeTilePlan& plan) {
                 dots.d1[i] = dots.d2[i] = dots.gx[i] = dots.gy[i] = dots.flip[i] = 0.0f;
             }
             steps.placeDots(dots, i, x0 + plan.tileLeft, y + plan.tileTop, &splats);
-            DepositDots(splats, dots, count, plan.canvas);
+            DepositDots(splats, dots, count, plan.canvas, nearArea, plan.farDots);
         }
     }
+}
+
+bool KeepFarDot(FarDots* list, float x, float y, int32_t value) {
+    if (list->count == list->capacity) {
+        const int32_t capacity = list->capacity < 1024 ? 1024 : list->capacity * 2;
+        void* grown = list->capacity < (1 << 22) ? std::realloc(list->dots, size_t(capacity) * sizeof(FarDot)) : nullptr;
+        if (grown == nullptr) {
+            list->lost = true;
+            return false;
+        }
+        list->dots = static_cast<FarDot*>(grown);
+        list->capacity = capacity;
+    }
+    list->dots[list->count++] = FarDot{x, y, value};
+    return true;
+}
+
+bool DrawFarDots(FarDots* list, ImageBuffer* canvas) {
+    for (int32_t i = 0; i < list->count; ++i)
+        SplatBilinear(list->dots[i].x, list->dots[i].y, canvas, 0, float(list->dots[i].value));
+    list->count = 0;
+    const bool kept = !list->lost;
+    list->lost = false;
+    return kept;
+}
+
+void FreeFarDots(FarDots* list) {
+    std::free(list->dots);
+    *list = FarDots{};
 }
 
 void TurnGradientCornersSse2(const double* H, const double* V, const int64_t* q, int32_t count, double turn,

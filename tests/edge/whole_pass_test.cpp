@@ -20,6 +20,7 @@
 #include "image/image_buffer.h"
 #include "run/render_form.h"
 #include "run/render_run.h"
+#include "tests/support/temp_env.h"
 #include "tests/unit/host_probe.h"
 #include "tests/unit/shell_test_support.h"
 
@@ -169,6 +170,7 @@ TEST_F(RenderThroughHost, OnlyTheCanvasStylesHaveACanvas) {
 }
 
 TEST_F(RenderThroughHost, AHostErrorOnTheThirdTileEndsThePass) {
+    const test::ScopedProcessVariable oneWorker("QF_THREADS", "1");  // one tile a request
     // 300 x 10 pixels: one row of two tiles; then 300 x 280: four tiles, the third answered with an error.
     SetParameters(1, kTargetHost);
     host.options.filterRect = Rect16{0, 0, 10, kWidth};
