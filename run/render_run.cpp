@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -106,6 +107,25 @@ void FreeSquares(WorkerSquares* squares) {
     squares->count = 0;
 }
 
+// The square of `into` cut from `whole` with its top-left at (left, top); pixels past whole's right and bottom
+// edges repeat them. True: the square holds pixels.
+bool CutSquare(const ImageBuffer* whole, int32_t left, int32_t top, ImageBuffer* into) {
+    const int32_t pixelBytes = whole->bytesPerPixel, wholeSide = whole->rowLength[0], wholeRows = whole->levelHeight[0];
+    const int32_t side = into->rowLength[0];
+    if (into->bytesPerPixel != pixelBytes || left < 0 || top < 0 || left >= wholeSide || top >= wholeRows) return false;
+    const auto* from = static_cast<const uint8_t*>(whole->levelPixels[0]);
+    auto* to = static_cast<uint8_t*>(into->levelPixels[0]);
+    const int32_t inside = std::min(wholeSide - left, side);
+    for (int32_t y = 0; y < into->levelHeight[0]; ++y) {
+        const uint8_t* row = from + int64_t(std::min(top + y, wholeRows - 1)) * wholeSide * pixelBytes;
+        uint8_t* out = to + int64_t(y) * side * pixelBytes;
+        std::memcpy(out, row + int64_t(left) * pixelBytes, size_t(inside) * pixelBytes);
+        for (int32_t x = inside; x < side; ++x)
+            std::memcpy(out + int64_t(x) * pixelBytes, row + int64_t(wholeSide - 1) * pixelBytes, size_t(pixelBytes));
+    }
+    return true;
+}
+
 // A batch of a region's units on the workers. Only worker 0, the host's thread, polls the host; every job
 // checks the stop flag first, so an abort or a failure stops every worker within the tile it is rendering.
 struct RegionBatch {
@@ -114,6 +134,7 @@ struct RegionBatch {
     const TileRenderer* renderer;
     void* run;
     WorkerSquares* squares;
+    const ImageBuffer* whole;  // the square the tiles are cut from; null: each imports its own from the host
     RegionTile* tiles;
     const int32_t* order;  // the batch's tiles, in tile order
     int32_t sweep;
@@ -133,7 +154,7 @@ void RenderRegionTile(void* context, int32_t index, int32_t worker) {
     RegionTile& t = b.tiles[b.order[index]];
     ImageBuffer* square = &b.squares->image[worker];
     t.result = kResultOk;
-    if (ImportHostRect(b.host, square, &t.grown)) {
+    if (b.whole != nullptr ? CutSquare(b.whole, t.left, t.top, square) : ImportHostRect(b.host, square, &t.grown)) {
         TileUnit unit;
         unit.worker = worker;
         unit.input = square;
@@ -265,15 +286,16 @@ namespace {
 // Renders a region the host has delivered: the tiles in their batches on the workers, what each batch left
 // settled, then progress in tile order for the tiles rendered before the first that was not. False when the
 // region ended the pass (an abort, the filter's failure), stored as the result.
-bool RenderRegion(FilterGlobals* g, const TileRenderer& r, void* run, WorkerSquares* squares, RegionTile* tiles,
-                  int32_t count, const int32_t* order, const int32_t* batchStart, int32_t batches, int32_t sweep,
-                  int32_t progressBase, int32_t total) {
+bool RenderRegion(FilterGlobals* g, const TileRenderer& r, void* run, WorkerSquares* squares, const ImageBuffer* whole,
+                  RegionTile* tiles, int32_t count, const int32_t* order, const int32_t* batchStart, int32_t batches,
+                  int32_t sweep, int32_t progressBase, int32_t total) {
     RegionBatch b;
     b.g = g;
     b.host = g->host;
     b.renderer = &r;
     b.run = run;
     b.squares = squares;
+    b.whole = whole;
     b.tiles = tiles;
     b.sweep = sweep;
     PlanGlue(g, &b.glue);
@@ -339,27 +361,59 @@ void RunWholePass(FilterGlobals* g, const TileRenderer& r, void* run, int32_t sw
         RestoreHostRects(&snapshot, g);
         return;
     }
-    int32_t workers = 1;
-    const ResultCode begun = r.begin(g, run, int32_t(grownSide), &workers);
+    // One worker renders the square as one tile; more cut it into the filter's tiles, which give each pixel the
+    // same value, since a tile's apron holds all its output reads.
+    int32_t workers = platform::WorkerCount();
+    const bool cut = workers > 1 && side > r.tileSide;
+    const int32_t tileSide = cut ? r.tileSide : int32_t(side);
+    const int32_t squareSide = tileSide + 2 * r.apron;
+    if (!cut) workers = 1;
     std::unique_ptr<WorkerSquares> squares(new (std::nothrow) WorkerSquares);
-    if (begun != kResultOk) {
-        Result(g) = begun;
-    } else if (!squares || !MakeSquares(g, squares.get(), int32_t(grownSide), 1)) {
+    ImageBuffer whole;
+    InitImageBuffer(&whole, h->bufferProcs, &g->work->images->kernelTable);
+    if (!squares || (cut && !CreatePlainImage(&whole, int32_t(grownSide), int32_t(grownSide), HostPixelFormat(h), 0)) ||
+        (cut && !MakeSquares(g, squares.get(), squareSide, 1)))
         Result(g) = kResultOutOfMemory;
-    } else {
-        RegionTile tile{};
-        tile.grown = MakeRect(int64_t(base.left) - r.apron, int64_t(base.top) - r.apron,
-                              int64_t(base.left) + side + r.apron, int64_t(base.top) + side + r.apron);
-        const int32_t order[1] = {0}, batchStart[2] = {0, 1};
-        for (int32_t sweep = 0; sweep < sweeps; ++sweep) {
-            if (sweep > 0 && Result(g) != kResultOk) break;
-            if (!RequestRegion(g, base, tile.grown, base)) break;
-            // The square's output is the host's output rectangle, from its top-left.
-            tile.rows = std::min<int32_t>(RectHeight(h->outRect), int32_t(side));
-            tile.columns = std::min<int32_t>(RectWidth(h->outRect), int32_t(side));
-            if (!RenderRegion(g, r, run, squares.get(), &tile, 1, order, batchStart, 1, sweep, 0, 0)) break;
-        }
+    if (Result(g) == kResultOk) {
+        const ResultCode begun = r.begin(g, run, squareSide, &workers);
+        if (begun != kResultOk) Result(g) = begun;
     }
+    if (Result(g) == kResultOk && !MakeSquares(g, squares.get(), squareSide, workers)) Result(g) = kResultOutOfMemory;
+
+    const int32_t across = int32_t((side + tileSide - 1) / tileSide);
+    std::unique_ptr<RegionTile[]> tiles(new (std::nothrow) RegionTile[size_t(across) * across]);
+    std::unique_ptr<int32_t[]> order(new (std::nothrow) int32_t[size_t(across) * across]);
+    if (Result(g) == kResultOk && (!tiles || !order)) Result(g) = kResultOutOfMemory;
+    const Rect16 grown = MakeRect(int64_t(base.left) - r.apron, int64_t(base.top) - r.apron,
+                                  int64_t(base.left) + side + r.apron, int64_t(base.top) + side + r.apron);
+    const bool shared = sweeps == 2 && r.sharedReach > 0 && 2 * r.sharedReach <= tileSide;
+    for (int32_t sweep = 0; sweep < sweeps && Result(g) == kResultOk; ++sweep) {
+        if (!RequestRegion(g, base, grown, base)) break;
+        if (cut && !ImportHostRect(h, &whole, &grown)) break;
+        // The square's output is the host's output rectangle, from its top-left.
+        GluePlan glue;
+        PlanGlue(g, &glue);
+        const UnitOutput delivered = PlanUnitOutput(g, glue);
+        const int32_t rows = int32_t((std::min<int64_t>(RectHeight(h->outRect), side) + tileSide - 1) / tileSide);
+        const int32_t columns = int32_t((std::min<int64_t>(RectWidth(h->outRect), side) + tileSide - 1) / tileSide);
+        for (int32_t i = 0; i < rows; ++i) {
+            for (int32_t j = 0; j < columns; ++j) {
+                RegionTile& t = tiles[size_t(i) * columns + j];
+                t.grown = grown;
+                t.left = tileSide * j;
+                t.top = tileSide * i;
+                const int64_t areaLeft = int64_t(h->outRect.left) + t.left, areaTop = int64_t(h->outRect.top) + t.top;
+                PlaceTileOutput(delivered, MakeRect(areaLeft, areaTop, areaLeft + tileSide, areaTop + tileSide),
+                                tileSide, &t);
+            }
+        }
+        int32_t batchStart[5];
+        const int32_t batches = OrderBatches(rows, columns, shared && sweep == 0, order.get(), batchStart);
+        if (!RenderRegion(g, r, run, squares.get(), cut ? &whole : nullptr, tiles.get(), rows * columns, order.get(),
+                          batchStart, batches, sweep, 0, 0))
+            break;
+    }
+    FreeImageBuffer(&whole);
     if (squares) FreeSquares(squares.get());
     r.end(g, run);
     RestoreHostRects(&snapshot, g);
@@ -382,8 +436,10 @@ void RunTiledPass(FilterGlobals* g, const TileRenderer& r, void* run, int32_t sw
     // memory renders on fewer workers.
     if (!squares || !MakeSquares(g, squares.get(), squareSide, 1)) Result(g) = kResultOutOfMemory;
     int32_t workers = platform::WorkerCount();
-    const ResultCode begun = r.begin(g, run, squareSide, &workers);
-    if (begun != kResultOk) Result(g) = begun;
+    if (Result(g) == kResultOk) {
+        const ResultCode begun = r.begin(g, run, squareSide, &workers);
+        if (begun != kResultOk) Result(g) = begun;
+    }
     if (Result(g) == kResultOk) MakeSquares(g, squares.get(), squareSide, workers);
 
     int32_t bandRows = 1, bandColumns = 1;
@@ -431,8 +487,8 @@ void RunTiledPass(FilterGlobals* g, const TileRenderer& r, void* run, int32_t sw
                 }
                 int32_t batchStart[5];
                 const int32_t batches = OrderBatches(n, m, shared && sweep == 0, order.get(), batchStart);
-                if (!RenderRegion(g, r, run, squares.get(), tiles.get(), n * m, order.get(), batchStart, batches,
-                                  sweep, progressBase + row0 * columns + column0, total))
+                if (!RenderRegion(g, r, run, squares.get(), nullptr, tiles.get(), n * m, order.get(), batchStart,
+                                  batches, sweep, progressBase + row0 * columns + column0, total))
                     break;
             }
         }

@@ -149,6 +149,36 @@ TEST_F(RenderThroughHost, WholePassMatchesTheTiledPass) {
     }
 }
 
+TEST_F(RenderThroughHost, ThePreviewIsTheSameOnOneWorkerAndCutIntoTilesOnSeveral) {
+    // A selection, so that the preview weighs each pixel by the mask and a checkerboard at its own place.
+    for (int style : {1, 3, 5, 7}) {
+        SCOPED_TRACE("style " + std::to_string(style));
+        std::vector<uint8_t> first;
+        for (const char* workers : {"1", "3"}) {
+            const test::ScopedProcessVariable threads("QF_THREADS", workers);
+            SetParameters(style, kTargetPreview);
+            probe = RenderProbe([](FilterGlobals* g) {
+                g->host->inRect = g->host->filterRect;
+                RenderPass(g);
+            });
+            host.document = Picture();
+            host.document.selection.assign(size_t(kWidth) * kHeight, 0);
+            for (int y = 20; y < kHeight - 30; ++y)
+                for (int x = 30 + y / 4; x < kWidth - 10; ++x) host.document.selection[size_t(y) * kWidth + x] = uint8_t(x + y);
+            host.options.applySelection = false;
+            ASSERT_EQ(host::RunFilter(host).result, 0);
+            EXPECT_TRUE(host.recording.violations.empty());
+            EXPECT_EQ(host::LiveBufferCount(host), 0);
+            if (first.empty()) {
+                first = host.document.pixels;
+                EXPECT_NE(first, Picture().pixels);
+            } else {
+                EXPECT_TRUE(host.document.pixels == first) << "the preview differs on " << workers << " workers";
+            }
+        }
+    }
+}
+
 TEST_F(RenderThroughHost, OnlyTheCanvasStylesHaveACanvas) {
     for (int style = 1; style <= 13; ++style) {
         SCOPED_TRACE("style " + std::to_string(style));
