@@ -155,18 +155,17 @@ void RenderRegionTile(void* context, int32_t index, int32_t worker) {
     ImageBuffer* square = &b.squares->image[worker];
     t.result = kResultOk;
     if (b.whole != nullptr ? CutSquare(b.whole, t.left, t.top, square) : ImportHostRect(b.host, square, &t.grown)) {
-        TileUnit unit;
-        unit.worker = worker;
-        unit.input = square;
-        unit.sweep = b.sweep;
-        unit.left = t.left;
-        unit.top = t.top;
-        unit.rows = t.rows;
-        unit.columns = t.columns;
-        unit.glue = b.glue;
-        unit.output = b.output.data != nullptr ? b.output.data + t.outputOffset : nullptr;
-        unit.outputRowBytes = b.output.rowBytes;
-        unit.outputColumnBytes = b.output.columnBytes;
+        const TileUnit unit{.worker = worker,
+                            .input = square,
+                            .sweep = b.sweep,
+                            .left = t.left,
+                            .top = t.top,
+                            .rows = t.rows,
+                            .columns = t.columns,
+                            .glue = b.glue,
+                            .output = b.output.data != nullptr ? b.output.data + t.outputOffset : nullptr,
+                            .outputRowBytes = b.output.rowBytes,
+                            .outputColumnBytes = b.output.columnBytes};
         t.result = b.renderer->renderTile(b.run, unit);
         if (t.result != kResultOk) b.stop.store(true, std::memory_order_relaxed);
     }

@@ -77,7 +77,8 @@ void RunRenderPass(FilterGlobals* g, const TileRenderer& renderer, void* run, in
 // the host's memory holds, down to one tile) and rendered on every worker; an abort poll before each tile on
 // the host's thread, and progress after each tile in tile order.
 void RunTiledPass(FilterGlobals* g, const TileRenderer& renderer, void* run, int32_t sweeps);
-// One square of side max(width, height) over the host's current input rectangle.
+// One square of side max(width, height) over the host's current input rectangle, rendered as one tile on one
+// worker and cut into the filter's tiles on more.
 void RunWholePass(FilterGlobals* g, const TileRenderer& renderer, void* run, int32_t sweeps);
 // The host request of one unit: input = inputSource clipped to bounds, output = outputSource clipped to bounds,
 // the mask, all planes, the rates and edge fill, and the row bounds the mask reads.
