@@ -388,7 +388,7 @@ void RunWholePass(FilterGlobals* g, const TileRenderer& r, void* run, int32_t sw
     const bool shared = sweeps == 2 && r.sharedReach > 0 && 2 * r.sharedReach <= tileSide;
     for (int32_t sweep = 0; sweep < sweeps && Result(g) == kResultOk; ++sweep) {
         if (!RequestRegion(g, base, grown, base)) break;
-        if (cut && !ImportHostRect(h, &whole, &grown)) break;
+        if (cut && !ImportHostRect(h, &whole, &grown)) continue;  // nothing delivered: nothing to render
         // The square's output is the host's output rectangle, from its top-left.
         GluePlan glue;
         PlanGlue(g, &glue);
