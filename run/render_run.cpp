@@ -135,8 +135,7 @@ struct RegionBatch {
     void* run;
     WorkerSquares* squares;
     const ImageBuffer* whole;  // the square the tiles are cut from; null: each imports its own from the host
-    RegionTile* tiles;
-    const int32_t* order;  // the batch's tiles, in tile order
+    RegionTile* tiles;  // in tile order
     int32_t sweep;
     GluePlan glue;
     UnitOutput output;
@@ -151,7 +150,7 @@ void RenderRegionTile(void* context, int32_t index, int32_t worker) {
         b.pollDue = true;
     }
     if (b.stop.load(std::memory_order_relaxed)) return;
-    RegionTile& t = b.tiles[b.order[index]];
+    RegionTile& t = b.tiles[index];
     ImageBuffer* square = &b.squares->image[worker];
     t.result = kResultOk;
     if (b.whole != nullptr ? CutSquare(b.whole, t.left, t.top, square) : ImportHostRect(b.host, square, &t.grown)) {
@@ -190,9 +189,9 @@ int64_t BandBytes(const HostFilterRecord* h, const TileRenderer& r, int32_t rows
     return (input + width * height) * std::max<int16_t>(h->planes, 1) * sampleBytes + (h->haveMask ? width * height : 0);
 }
 
-// The tiles of a band: full rows of tiles when the workers can use more than one tile, as many rows as keep
-// every worker busy through a batch and as the host's memory holds, else fewer tiles of one row; one tile when
-// one worker renders.
+// The tiles of a band: full rows of tiles when the workers can use more than one tile, as many rows as give
+// each worker about four tiles (so that uneven tiles even out) and as the host's memory holds, else fewer tiles
+// of one row; one tile when one worker renders. Larger bands would make the host hold more memory at once.
 void ChooseBand(const HostFilterRecord* h, const TileRenderer& r, int32_t workers, int32_t rows, int32_t columns,
                 int32_t* bandRows, int32_t* bandColumns) {
     *bandRows = *bandColumns = 1;
@@ -203,23 +202,6 @@ void ChooseBand(const HostFilterRecord* h, const TileRenderer& r, int32_t worker
     *bandRows = std::clamp((wanted + columns - 1) / columns, 1, rows);
     while (*bandRows > 1 && BandBytes(h, r, *bandRows, *bandColumns) > space) --*bandRows;
     while (*bandColumns > 1 && BandBytes(h, r, 1, *bandColumns) > space) --*bandColumns;
-}
-
-// The batches of a band's tiles (band-relative rows and columns, row by row): one, or where the tiles of the
-// first of two sweeps draw into what they share, one for each parity of row and column, so that no two
-// neighbouring tiles render at once.
-int32_t OrderBatches(int32_t rows, int32_t columns, bool apart, int32_t* order, int32_t* batchStart) {
-    int32_t batches = 0, n = 0;
-    const int32_t classes = apart ? 4 : 1;
-    for (int32_t c = 0; c < classes; ++c) {
-        batchStart[batches] = n;
-        for (int32_t row = 0; row < rows; ++row)
-            for (int32_t column = 0; column < columns; ++column)
-                if (!apart || (row % 2) * 2 + column % 2 == c) order[n++] = row * columns + column;
-        if (n > batchStart[batches]) ++batches;
-    }
-    batchStart[batches] = n;
-    return batches;
 }
 
 }  // namespace
@@ -282,12 +264,11 @@ void RunRenderPass(FilterGlobals* g, const TileRenderer& renderer, void* run, in
 
 namespace {
 
-// Renders a region the host has delivered: the tiles in their batches on the workers, what each batch left
-// settled, then progress in tile order for the tiles rendered before the first that was not. False when the
-// region ended the pass (an abort, the filter's failure), stored as the result.
+// Renders a region the host has delivered: its tiles on the workers, what they left for later settled, then
+// progress in tile order for the tiles rendered before the first that was not. False when the region ended the
+// pass (an abort, the filter's failure), stored as the result.
 bool RenderRegion(FilterGlobals* g, const TileRenderer& r, void* run, WorkerSquares* squares, const ImageBuffer* whole,
-                  RegionTile* tiles, int32_t count, const int32_t* order, const int32_t* batchStart, int32_t batches,
-                  int32_t sweep, int32_t progressBase, int32_t total) {
+                  RegionTile* tiles, int32_t count, int32_t sweep, int32_t progressBase, int32_t total) {
     RegionBatch b;
     b.g = g;
     b.host = g->host;
@@ -300,13 +281,9 @@ bool RenderRegion(FilterGlobals* g, const TileRenderer& r, void* run, WorkerSqua
     PlanGlue(g, &b.glue);
     b.output = PlanUnitOutput(g, b.glue);
     for (int32_t i = 0; i < count; ++i) tiles[i].done = false;
+    platform::RunJobs(count, squares->count, RenderRegionTile, &b);
     ResultCode settled = kResultOk;
-    for (int32_t batch = 0; batch < batches && !b.stop.load(std::memory_order_relaxed); ++batch) {
-        b.order = order + batchStart[batch];
-        platform::RunJobs(batchStart[batch + 1] - batchStart[batch], squares->count, RenderRegionTile, &b);
-        if (r.settle != nullptr && settled == kResultOk) settled = r.settle(run);
-        if (settled != kResultOk) break;
-    }
+    if (r.settle != nullptr) settled = r.settle(run);
     int32_t rendered = 0;
     ResultCode failure = kResultOk;
     for (; rendered < count && tiles[rendered].done; ++rendered) {
@@ -381,11 +358,9 @@ void RunWholePass(FilterGlobals* g, const TileRenderer& r, void* run, int32_t sw
 
     const int32_t across = int32_t((side + tileSide - 1) / tileSide);
     std::unique_ptr<RegionTile[]> tiles(new (std::nothrow) RegionTile[size_t(across) * across]);
-    std::unique_ptr<int32_t[]> order(new (std::nothrow) int32_t[size_t(across) * across]);
-    if (Result(g) == kResultOk && (!tiles || !order)) Result(g) = kResultOutOfMemory;
+    if (Result(g) == kResultOk && !tiles) Result(g) = kResultOutOfMemory;
     const Rect16 grown = MakeRect(int64_t(base.left) - r.apron, int64_t(base.top) - r.apron,
                                   int64_t(base.left) + side + r.apron, int64_t(base.top) + side + r.apron);
-    const bool shared = sweeps == 2 && r.sharedReach > 0 && 2 * r.sharedReach <= tileSide;
     for (int32_t sweep = 0; sweep < sweeps && Result(g) == kResultOk; ++sweep) {
         if (!RequestRegion(g, base, grown, base)) break;
         if (cut && !ImportHostRect(h, &whole, &grown)) continue;  // nothing delivered: nothing to render
@@ -406,10 +381,7 @@ void RunWholePass(FilterGlobals* g, const TileRenderer& r, void* run, int32_t sw
                                 tileSide, &t);
             }
         }
-        int32_t batchStart[5];
-        const int32_t batches = OrderBatches(rows, columns, shared && sweep == 0, order.get(), batchStart);
-        if (!RenderRegion(g, r, run, squares.get(), cut ? &whole : nullptr, tiles.get(), rows * columns, order.get(),
-                          batchStart, batches, sweep, 0, 0))
+        if (!RenderRegion(g, r, run, squares.get(), cut ? &whole : nullptr, tiles.get(), rows * columns, sweep, 0, 0))
             break;
     }
     FreeImageBuffer(&whole);
@@ -445,9 +417,7 @@ void RunTiledPass(FilterGlobals* g, const TileRenderer& r, void* run, int32_t sw
     if (Result(g) == kResultOk) ChooseBand(h, r, squares->count, rows, columns, &bandRows, &bandColumns);
     const int32_t bandTiles = bandRows * bandColumns;
     std::unique_ptr<RegionTile[]> tiles(new (std::nothrow) RegionTile[size_t(bandTiles)]);
-    std::unique_ptr<int32_t[]> order(new (std::nothrow) int32_t[size_t(bandTiles)]);
-    if (Result(g) == kResultOk && (!tiles || !order)) Result(g) = kResultOutOfMemory;
-    const bool shared = sweeps == 2 && r.sharedReach > 0 && 2 * r.sharedReach <= side;
+    if (Result(g) == kResultOk && !tiles) Result(g) = kResultOutOfMemory;
 
     for (int32_t sweep = 0; sweep < sweeps && Result(g) == kResultOk; ++sweep) {
         const int32_t progressBase = sweep * rows * columns;
@@ -484,10 +454,8 @@ void RunTiledPass(FilterGlobals* g, const TileRenderer& r, void* run, int32_t sw
                         PlaceTileOutput(delivered, area, side, &t);
                     }
                 }
-                int32_t batchStart[5];
-                const int32_t batches = OrderBatches(n, m, shared && sweep == 0, order.get(), batchStart);
-                if (!RenderRegion(g, r, run, squares.get(), nullptr, tiles.get(), n * m, order.get(), batchStart,
-                                  batches, sweep, progressBase + row0 * columns + column0, total))
+                if (!RenderRegion(g, r, run, squares.get(), nullptr, tiles.get(), n * m, sweep,
+                                  progressBase + row0 * columns + column0, total))
                     break;
             }
         }

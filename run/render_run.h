@@ -30,8 +30,9 @@ namespace qf {
 
 // One square unit of a flat render: the input of the unit grown by the apron, the output area inside it and
 // where the glued pixels go.
-// Units of one region may be rendered at once on several workers: a unit writes only its own output area and
-// keeps its scratch memory in what `worker` indexes (platform/jobs.h).
+// Units of one region may be rendered at once on several workers: a unit writes only its own output area (also
+// in what the tiles share; what it would draw past that area waits for `settle`) and keeps its scratch memory in
+// what `worker` indexes (platform/jobs.h).
 struct TileUnit {
     int32_t worker;            // 0 .. platform::kMostWorkers - 1; 0 is the host's thread
     const ImageBuffer* input;  // level 0: side x side pixels, the output area's first pixel at (apron, apron)
@@ -50,9 +51,6 @@ struct TileRenderer {
     int32_t apron;     // input pixels around the output area that a tile's output reads
     // Prepare asks the host for the row buffer and spaceBeyondRowBuffer bytes, and never less than leastSpace.
     int32_t spaceBeyondRowBuffer, leastSpace;
-    // In a render of two sweeps, the first sweep's tiles draw into an image they share, up to this many pixels
-    // past their own output area (at most half a tile side); tiles that near each other never render at once.
-    int32_t sharedReach;
     // A render's start: the settings committed from the parameter words into the run record (and the words the
     // filter keeps of them written back); the sweeps the render takes, 1, or 2 when a second sweep reads what
     // the first drew.

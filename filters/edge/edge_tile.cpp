@@ -13,10 +13,6 @@ namespace qf {
 namespace {
 
 constexpr int32_t kEdgeTileSide = 256;
-// A dot of thin/soft drawn at once lands within a pixel of its own and a scribble segment within its cell, and
-// either splat covers a 2 x 2 block: what a tile draws onto the canvas reaches at most 3 pixels past its output
-// area (thin/soft's far dots wait for the end of the batch).
-constexpr int32_t kEdgeCanvasReach = 3;
 
 template <int32_t kVariant>
 void RenderPatternVariant(const EdgeTilePlan& plan) {
@@ -64,8 +60,7 @@ EdgeTilePlan MakeTilePlan(const EdgeRender& r, const TileUnit& unit, EdgeWorkerP
     plan.samplingFactor = r.samplingFactor;
     plan.smoothing = r.settings.smoothing;
     plan.canvas = r.canvas;
-    plan.farDots = &w->farDots;
-    plan.canvasReach = kEdgeCanvasReach;
+    plan.late = &w->late;
     plan.chromeProfile = r.chromeProfile;
     plan.removeNoise = r.settings.removeNoise;
     plan.rotation = r.rotation;
@@ -84,7 +79,7 @@ void ReleasePlanes(FilterGlobals* g, BufferProcs* procs, EdgeWorkerPlanes* w) {
     if (w->planes.verticalSmoothing) BufferUnlock(procs, w->smoothingPair.bufferA);
     if (w->planes.horizontalSmoothing) BufferUnlock(procs, w->smoothingPair.bufferB);
     w->planes = DerivativePlanes{};
-    FreeFarDots(&w->farDots);
+    FreeLateSplats(&w->late);
     FreeBufferPair(g, &w->smoothingPair);
     FreeBufferPair(g, &w->derivativePair);
 }
@@ -161,11 +156,11 @@ ResultCode RenderTile(EdgeRender* r, const TileUnit& unit) {
     return kResultOk;
 }
 
-// The dots the batch's tiles left for later, worker by worker: the canvas takes the larger value of every
-// splat, so this order gives the canvas of any other.
+// What the batch's tiles left for later, worker by worker: the canvas takes the larger value of every splat, so
+// this order gives the canvas of any other.
 ResultCode SettleTiles(EdgeRender* r) {
     bool kept = true;
-    for (int32_t k = 0; k < r->workers; ++k) kept = DrawFarDots(&r->worker[k].farDots, r->canvas) && kept;
+    for (int32_t k = 0; k < r->workers; ++k) kept = DrawLateSplats(&r->worker[k].late, r->canvas) && kept;
     return kept ? kResultOk : kResultOutOfMemory;
 }
 
@@ -199,7 +194,7 @@ void EndEdgeTiles(FilterGlobals* g, void* run) { EndTiles(g, &static_cast<EdgeRu
 }  // namespace
 
 // Prepare asks the host for the row buffer and 1112 bytes, and never for less than 200000.
-const TileRenderer kEdgeTiles = {kEdgeTileSide,  kEdgeApron,     1112,           200000,          kEdgeCanvasReach,
+const TileRenderer kEdgeTiles = {kEdgeTileSide,  kEdgeApron,     1112,           200000,
                                  CommitEdgeTiles, BeginEdgeTiles, RenderEdgeTile, SettleEdgeTiles, EndEdgeTiles};
 
 const EdgeStyleKernel& EdgeStyleKernelOf(EdgeStyle style) {

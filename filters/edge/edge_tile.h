@@ -23,11 +23,11 @@ struct EdgeStyleKernel {
 const EdgeStyleKernel& EdgeStyleKernelOf(EdgeStyle style);
 
 // One worker's derivative planes, made for the side of the pass's squares and locked while the pass runs, and
-// its thin/soft dots that wait for the end of the batch.
+// what its canvas-style tiles draw outside their own areas, which waits for the end of the batch.
 struct EdgeWorkerPlanes {
     BufferPair smoothingPair, derivativePair;
     DerivativePlanes planes;
-    FarDots farDots;
+    LateSplats late;
 };
 
 // The plan of one render: read-only while the tiles render, but for each worker's own planes.
