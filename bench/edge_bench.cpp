@@ -18,7 +18,10 @@
 // Ours computes its derivatives in double precision and writes 8-bit RGB; the peer computes in float32. The
 // contenders alternate round by round after a warm-up round; the report gives the minimum and the median of
 // the rounds and their ratios. Given --baseline PLUGIN, an earlier build of the plug-in renders each case in the
-// same rounds, so a change is measured before and after in one run. The derivative pass alone follows.
+// same rounds, so a change is measured before and after in one run. Then the defaults and a few styles on all
+// cores: ours with every worker beside the same float32 pipeline in bands of rows on as many threads through
+// cv::parallel_for_, each band with the rows its filters read above and below, into one 8-bit RGB picture.
+// The derivative pass alone follows.
 #include <opencv2/core.hpp>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
@@ -91,6 +94,29 @@ struct OpenCvEdges {
         Edges();
         magnitude.convertTo(magnitude8, CV_8U);
         cv::cvtColor(magnitude8, picture8, cv::COLOR_GRAY2RGB);
+    }
+};
+
+// The float32 pipeline on a band of rows, with the rows its filters read above and below, into the band's rows
+// of an 8-bit RGB picture of the whole image: one band of the peer on all cores, its buffers its own.
+struct BandedEdges {
+    BandedEdges(const cv::Mat* source, cv::Mat* picture) : rgb(source), picture8(picture) {}
+    const cv::Mat* rgb;
+    cv::Mat* picture8;
+    cv::Mat rgbFloat, grey, smooth, dx, dy, magnitude, magnitude8;
+
+    void Rows(int32_t first, int32_t end) {
+        constexpr int32_t kHalo = 9;  // the blur at sigma 2 reads 8 rows either way, the Sobel one more
+        const int32_t top = std::max(0, first - kHalo), bottom = std::min(rgb->rows, end + kHalo);
+        rgb->rowRange(top, bottom).convertTo(rgbFloat, CV_32F);
+        cv::cvtColor(rgbFloat, grey, cv::COLOR_RGB2GRAY);
+        cv::GaussianBlur(grey, smooth, cv::Size(0, 0), kSigma, kSigma, cv::BORDER_REPLICATE);
+        cv::Sobel(smooth, dx, CV_32F, 1, 0, 3, 1.0, 0.0, cv::BORDER_REPLICATE);
+        cv::Sobel(smooth, dy, CV_32F, 0, 1, 3, 1.0, 0.0, cv::BORDER_REPLICATE);
+        cv::magnitude(dx, dy, magnitude);
+        magnitude.rowRange(first - top, end - top).convertTo(magnitude8, CV_8U);
+        cv::Mat out = picture8->rowRange(first, end);
+        cv::cvtColor(magnitude8, out, cv::COLOR_GRAY2RGB);
     }
 };
 
@@ -303,7 +329,23 @@ int main(int argc, char** argv) {
         line("whole run on fresh memory", t.fresh, t.peerWhole);
         if (compare) line("own time, earlier build", t.earlier, t.peerOwn);
     }
-    std::printf("\nall cores: the render runs on the host's one thread, so there is no all-cores comparison\n\n");
+    // All cores: the defaults and a style of each kind (the other canvas style, the plain magnitude, the angle).
+    std::printf("\nall cores, ours and the banded OpenCV float32 pipeline on the same number of threads\n");
+    qf::bench::PrintHeader("ours", "OpenCV float32");
+    std::vector<BandedEdges> bands(size_t(qf::bench::MachineThreads()), BandedEdges(&cv32.rgb, &cv32.picture8));
+    std::vector<Case> allCores;
+    if (defaults) allCores.push_back(cases.front());
+    for (const int32_t style : {5, 1, 4})
+        if (std::find(styles.begin(), styles.end(), style) != styles.end())
+            allCores.push_back({names[style - 1], StyleDescriptor(style)});
+    for (const Case& c : allCores) {
+        qf::bench::HostRuns runs(plugin, source, c.descriptor.value_or(qf::host::Descriptor{}));
+        if (!runs.Open()) return 1;
+        const qf::bench::AllCoresTimings all = qf::bench::TimeAllCores(
+            rounds, runs, kHeight, [&](int32_t band, int32_t first, int32_t end) { bands[size_t(band)].Rows(first, end); });
+        qf::bench::PrintAllCores(c.name + " / OpenCV float32 in bands", all, runs.Failed());
+    }
+    std::printf("\n");
 
     // The derivative pass alone.
     Timings ourPass, ourBaseline, blurSobel64, lumBlurSobel64, blurSobel32;

@@ -1,8 +1,13 @@
-// The flat render passes: every pass asks the host for one grown square at a time, imports it with repeated
-// edges and hands it to the filter as a TileUnit; a two-sweep filter gets the same squares twice.
+// The flat render passes: the tiled pass asks the host for a band of tiles at a time and renders the band's
+// tiles on every worker, each tile's grown square imported with repeated edges into its worker's image; the
+// whole pass renders one square. A two-sweep filter gets the same squares twice.
 #include "run/render_run.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <new>
 
 #include "ground/filter_definition.h"
 #include "ground/host_buffers.h"
@@ -10,6 +15,7 @@
 #include "ground/rects.h"
 #include "image/import.h"
 #include "image/run_images.h"
+#include "platform/jobs.h"
 #include "run/lifecycle.h"
 #include "run/render_plumbing.h"
 
@@ -36,51 +42,166 @@ void RequestAllPlanes(HostFilterRecord* h) {
     h->outHiPlane = int16_t(h->planes - 1);
 }
 
-// The unit the filter renders from the delivered square: its output area and where the glued pixels go.
-TileUnit MakeUnit(FilterGlobals* g, const ImageBuffer* square, int32_t apron, int32_t sweep, int32_t left,
-                  int32_t top) {
+// Where a unit's glued pixels go: the host's output buffer, from its delivered rectangle's top-left, or nothing
+// for the capture target.
+struct UnitOutput {
+    uint8_t* data;
+    Rect16 rect;
+    int64_t rowBytes, columnBytes;
+};
+
+UnitOutput PlanUnitOutput(FilterGlobals* g, const GluePlan& glue) {
     const HostFilterRecord* h = g->host;
-    TileUnit unit;
-    unit.worker = 0;
-    unit.input = square;
-    unit.sweep = sweep;
-    unit.left = left;
-    unit.top = top;
-    const int32_t side = square->rowLength[0];
-    unit.rows = std::min(RectHeight(h->outRect), side - 2 * apron);
-    unit.columns = std::min(RectWidth(h->outRect), side - 2 * apron);
-    PlanGlue(g, &unit.glue);
     const int32_t sampleBytes = HostSampleBits(h) / 8;
-    unit.output = unit.glue.target == kTargetCapture ? nullptr : static_cast<uint8_t*>(h->outData);
-    unit.outputRowBytes = h->outRowBytes;
-    unit.outputColumnBytes = h->outColumnBytes > 0 ? h->outColumnBytes : int64_t(unit.glue.outputStride) * sampleBytes;
-    return unit;
+    UnitOutput out;
+    out.data = glue.target == kTargetCapture ? nullptr : static_cast<uint8_t*>(h->outData);
+    out.rect = h->outRect;
+    out.rowBytes = h->outRowBytes;
+    out.columnBytes = h->outColumnBytes > 0 ? h->outColumnBytes : int64_t(glue.outputStride) * sampleBytes;
+    return out;
 }
 
-// One grown square: asks the host for it, imports it and hands it to the filter. False when the host answered
-// advance-state with an error or delivered what its record does not describe, or the filter failed (each
-// stored as the result), or the square could not be made.
-bool RenderSquare(FilterGlobals* g, const TileRenderer& r, void* run, ImageBuffer* square, const Rect16& bounds,
-                  const Rect16& grown, const Rect16& output, int32_t side, int32_t sweep, int32_t left, int32_t top) {
-    if (!HasPixels(square) || square->rowLength[0] != side) {
+// One unit of a region: the square it imports, its output area (in filter coordinates for the tiled pass) and
+// where that lies in the host's output, and how its render ended.
+struct RegionTile {
+    Rect16 grown;
+    int32_t left, top;
+    int32_t rows, columns;
+    int64_t outputOffset;  // bytes from the host's output to the area's first pixel
+    ResultCode result;
+    bool done;
+};
+
+// The part of the output area `area` (image coordinates, at `left`, `top` of the filter rectangle) that the host
+// delivered, from the area's top-left: none when the host's rectangle does not hold that corner.
+void PlaceTileOutput(const UnitOutput& out, const Rect16& area, int32_t side, RegionTile* t) {
+    t->rows = t->columns = 0;
+    t->outputOffset = 0;
+    if (RectIsEmpty(&area) || area.top < out.rect.top || area.left < out.rect.left) return;
+    t->rows = std::clamp(std::min<int32_t>(area.bottom, out.rect.bottom) - area.top, 0, side);
+    t->columns = std::clamp(std::min<int32_t>(area.right, out.rect.right) - area.left, 0, side);
+    t->outputOffset = int64_t(area.top - out.rect.top) * out.rowBytes + int64_t(area.left - out.rect.left) * out.columnBytes;
+}
+
+// Every worker's square image, made on the host's thread before the pass.
+struct WorkerSquares {
+    ImageBuffer image[platform::kMostWorkers];
+    int32_t count = 0;
+};
+
+// Squares for up to `workers` workers; the first must be made, the others as far as the host's memory allows.
+bool MakeSquares(FilterGlobals* g, WorkerSquares* squares, int32_t side, int32_t workers) {
+    for (; squares->count < workers; ++squares->count) {
+        ImageBuffer* square = &squares->image[squares->count];
+        InitImageBuffer(square, g->host->bufferProcs, &g->work->images->kernelTable);
         if (!CreatePlainImage(square, side, side, HostPixelFormat(g->host), 0)) {
-            Result(g) = kResultOutOfMemory;
-            return false;
+            FreeImageBuffer(square);
+            break;
         }
     }
-    RequestTile(g, &bounds, &grown, &output);
-    const OSErr answer = CallHostProc(g->host->advanceState);
-    Result(g) = answer;
-    if (answer != 0) return false;
-    const ResultCode delivered = CheckHostDelivery(g->host);
-    if (delivered != kResultOk) {
-        Result(g) = delivered;
-        return false;
+    return squares->count > 0;
+}
+
+void FreeSquares(WorkerSquares* squares) {
+    for (int32_t k = 0; k < squares->count; ++k) FreeImageBuffer(&squares->image[k]);
+    squares->count = 0;
+}
+
+// The square of `into` cut from `whole` with its top-left at (left, top); pixels past whole's right and bottom
+// edges repeat them. True: the square holds pixels.
+bool CutSquare(const ImageBuffer* whole, int32_t left, int32_t top, ImageBuffer* into) {
+    const int32_t pixelBytes = whole->bytesPerPixel, wholeSide = whole->rowLength[0], wholeRows = whole->levelHeight[0];
+    const int32_t side = into->rowLength[0];
+    if (into->bytesPerPixel != pixelBytes || left < 0 || top < 0 || left >= wholeSide || top >= wholeRows) return false;
+    const auto* from = static_cast<const uint8_t*>(whole->levelPixels[0]);
+    auto* to = static_cast<uint8_t*>(into->levelPixels[0]);
+    const int32_t inside = std::min(wholeSide - left, side);
+    for (int32_t y = 0; y < into->levelHeight[0]; ++y) {
+        const uint8_t* row = from + int64_t(std::min(top + y, wholeRows - 1)) * wholeSide * pixelBytes;
+        uint8_t* out = to + int64_t(y) * side * pixelBytes;
+        std::memcpy(out, row + int64_t(left) * pixelBytes, size_t(inside) * pixelBytes);
+        for (int32_t x = inside; x < side; ++x)
+            std::memcpy(out + int64_t(x) * pixelBytes, row + int64_t(wholeSide - 1) * pixelBytes, size_t(pixelBytes));
     }
-    if (!ImportHostRect(g->host, square, &grown)) return true;
-    const ResultCode rendered = r.renderTile(run, MakeUnit(g, square, r.apron, sweep, left, top));
-    if (rendered != kResultOk) Result(g) = rendered;
-    return rendered == kResultOk;
+    return true;
+}
+
+// A batch of a region's units on the workers. Only worker 0, the host's thread, polls the host; every job
+// checks the stop flag first, so an abort or a failure stops every worker within the tile it is rendering.
+struct RegionBatch {
+    FilterGlobals* g;  // worker 0's abort poll
+    const HostFilterRecord* host;
+    const TileRenderer* renderer;
+    void* run;
+    WorkerSquares* squares;
+    const ImageBuffer* whole;  // the square the tiles are cut from; null: each imports its own from the host
+    RegionTile* tiles;  // in tile order
+    int32_t sweep;
+    GluePlan glue;
+    UnitOutput output;
+    std::atomic<bool> stop{false};
+    bool pollDue = false;  // worker 0's: its first tile of a region follows the poll before the host's request
+};
+
+void RenderRegionTile(void* context, int32_t index, int32_t worker) {
+    RegionBatch& b = *static_cast<RegionBatch*>(context);
+    if (worker == 0 && !b.stop.load(std::memory_order_relaxed)) {
+        if (b.pollDue && (HostAborted(b.g) || ExportStopRequested(b.g))) b.stop.store(true, std::memory_order_relaxed);
+        b.pollDue = true;
+    }
+    if (b.stop.load(std::memory_order_relaxed)) return;
+    RegionTile& t = b.tiles[index];
+    ImageBuffer* square = &b.squares->image[worker];
+    t.result = kResultOk;
+    if (b.whole != nullptr ? CutSquare(b.whole, t.left, t.top, square) : ImportHostRect(b.host, square, &t.grown)) {
+        const TileUnit unit{.worker = worker,
+                            .input = square,
+                            .sweep = b.sweep,
+                            .left = t.left,
+                            .top = t.top,
+                            .rows = t.rows,
+                            .columns = t.columns,
+                            .glue = b.glue,
+                            .output = b.output.data != nullptr ? b.output.data + t.outputOffset : nullptr,
+                            .outputRowBytes = b.output.rowBytes,
+                            .outputColumnBytes = b.output.columnBytes};
+        t.result = b.renderer->renderTile(b.run, unit);
+        if (t.result != kResultOk) b.stop.store(true, std::memory_order_relaxed);
+    }
+    t.done = true;
+}
+
+// The bytes one request may have the host hold for the plug-in: what the host's memory holds beyond the
+// plug-in's own request at Prepare, and no more than its buffer suite still grants.
+int64_t DeliverySpace(const HostFilterRecord* h) {
+    const int64_t most = h->maxSpace64 > 0 ? h->maxSpace64 : h->maxSpace;
+    int64_t space = most - std::max<int64_t>(h->bufferSpace64, h->bufferSpace);
+    if (h->bufferProcs != nullptr && h->bufferProcs->spaceProc != nullptr)
+        space = std::min<int64_t>(space, h->bufferProcs->spaceProc());
+    return space;
+}
+
+// The host's input, output and mask bytes of a band of rows x columns tiles.
+int64_t BandBytes(const HostFilterRecord* h, const TileRenderer& r, int32_t rows, int32_t columns) {
+    const int64_t sampleBytes = std::max(1, HostSampleBits(h) / 8);
+    const int64_t width = int64_t(columns) * r.tileSide, height = int64_t(rows) * r.tileSide;
+    const int64_t input = (width + 2 * r.apron) * (height + 2 * r.apron);
+    return (input + width * height) * std::max<int16_t>(h->planes, 1) * sampleBytes + (h->haveMask ? width * height : 0);
+}
+
+// The tiles of a band: full rows of tiles when the workers can use more than one tile, as many rows as give
+// each worker about four tiles (so that uneven tiles even out) and as the host's memory holds, else fewer tiles
+// of one row; one tile when one worker renders. Larger bands would make the host hold more memory at once.
+void ChooseBand(const HostFilterRecord* h, const TileRenderer& r, int32_t workers, int32_t rows, int32_t columns,
+                int32_t* bandRows, int32_t* bandColumns) {
+    *bandRows = *bandColumns = 1;
+    if (workers < 2) return;
+    const int64_t space = DeliverySpace(h);
+    const int32_t wanted = 4 * workers;
+    *bandColumns = columns;
+    *bandRows = std::clamp((wanted + columns - 1) / columns, 1, rows);
+    while (*bandRows > 1 && BandBytes(h, r, *bandRows, *bandColumns) > space) --*bandRows;
+    while (*bandColumns > 1 && BandBytes(h, r, 1, *bandColumns) > space) --*bandColumns;
 }
 
 }  // namespace
@@ -141,6 +262,62 @@ void RunRenderPass(FilterGlobals* g, const TileRenderer& renderer, void* run, in
     else RunTiledPass(g, renderer, run, sweeps);
 }
 
+namespace {
+
+// Renders a region the host has delivered: its tiles on the workers, what they left for later settled, then
+// progress in tile order for the tiles rendered before the first that was not. False when the region ended the
+// pass (an abort, the filter's failure), stored as the result.
+bool RenderRegion(FilterGlobals* g, const TileRenderer& r, void* run, WorkerSquares* squares, const ImageBuffer* whole,
+                  RegionTile* tiles, int32_t count, int32_t sweep, int32_t progressBase, int32_t total) {
+    RegionBatch b;
+    b.g = g;
+    b.host = g->host;
+    b.renderer = &r;
+    b.run = run;
+    b.squares = squares;
+    b.whole = whole;
+    b.tiles = tiles;
+    b.sweep = sweep;
+    PlanGlue(g, &b.glue);
+    b.output = PlanUnitOutput(g, b.glue);
+    for (int32_t i = 0; i < count; ++i) tiles[i].done = false;
+    platform::RunJobs(count, squares->count, RenderRegionTile, &b);
+    ResultCode settled = kResultOk;
+    if (r.settle != nullptr) settled = r.settle(run);
+    int32_t rendered = 0;
+    ResultCode failure = kResultOk;
+    for (; rendered < count && tiles[rendered].done; ++rendered) {
+        if (tiles[rendered].result != kResultOk) {
+            failure = tiles[rendered].result;
+            break;
+        }
+        // The progress window's stop, pressed while an earlier tile's progress showed, ends the region there.
+        if (ExportStopRequested(g)) break;
+        if (total > 0) ReportProgress(g, progressBase + rendered + 1, total, g->exportLayerCount);
+    }
+    if (failure == kResultOk) failure = settled;
+    if (failure == kResultOk && rendered < count) failure = kResultCancelled;
+    if (failure != kResultOk) Result(g) = failure;
+    return failure == kResultOk;
+}
+
+// Asks the host for a region: advance-state with the request made, the delivery checked. False when the host
+// answered with an error or delivered what its record does not describe (stored as the result).
+bool RequestRegion(FilterGlobals* g, const Rect16& bounds, const Rect16& grown, const Rect16& output) {
+    RequestTile(g, &bounds, &grown, &output);
+    const OSErr answer = CallHostProc(g->host->advanceState);
+    Result(g) = answer;
+    if (answer != 0) return false;
+    const ResultCode delivered = CheckHostDelivery(g->host);
+    if (delivered != kResultOk) {
+        Result(g) = delivered;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void RunWholePass(FilterGlobals* g, const TileRenderer& r, void* run, int32_t sweeps) {
     HostFilterRecord* h = g->host;
     HostRectSnapshot snapshot;
@@ -160,20 +337,55 @@ void RunWholePass(FilterGlobals* g, const TileRenderer& r, void* run, int32_t sw
         RestoreHostRects(&snapshot, g);
         return;
     }
-    const ResultCode begun = r.begin(g, run, int32_t(grownSide));
-    if (begun != kResultOk) {
-        Result(g) = begun;
-    } else {
-        ImageBuffer square;
-        InitImageBuffer(&square, g->host->bufferProcs, &g->work->images->kernelTable);
-        const Rect16 grown = MakeRect(int64_t(base.left) - r.apron, int64_t(base.top) - r.apron,
-                                      int64_t(base.left) + side + r.apron, int64_t(base.top) + side + r.apron);
-        for (int32_t sweep = 0; sweep < sweeps; ++sweep) {
-            if (sweep > 0 && Result(g) != kResultOk) break;
-            if (!RenderSquare(g, r, run, &square, base, grown, base, int32_t(grownSide), sweep, 0, 0)) break;
-        }
-        FreeImageBuffer(&square);
+    // One worker renders the square as one tile; more cut it into the filter's tiles, which give each pixel the
+    // same value, since a tile's apron holds all its output reads.
+    int32_t workers = platform::WorkerCount();
+    const bool cut = workers > 1 && side > r.tileSide;
+    const int32_t tileSide = cut ? r.tileSide : int32_t(side);
+    const int32_t squareSide = tileSide + 2 * r.apron;
+    if (!cut) workers = 1;
+    std::unique_ptr<WorkerSquares> squares(new (std::nothrow) WorkerSquares);
+    ImageBuffer whole;
+    InitImageBuffer(&whole, h->bufferProcs, &g->work->images->kernelTable);
+    if (!squares || (cut && !CreatePlainImage(&whole, int32_t(grownSide), int32_t(grownSide), HostPixelFormat(h), 0)) ||
+        (cut && !MakeSquares(g, squares.get(), squareSide, 1)))
+        Result(g) = kResultOutOfMemory;
+    if (Result(g) == kResultOk) {
+        const ResultCode begun = r.begin(g, run, squareSide, &workers);
+        if (begun != kResultOk) Result(g) = begun;
     }
+    if (Result(g) == kResultOk && !MakeSquares(g, squares.get(), squareSide, workers)) Result(g) = kResultOutOfMemory;
+
+    const int32_t across = int32_t((side + tileSide - 1) / tileSide);
+    std::unique_ptr<RegionTile[]> tiles(new (std::nothrow) RegionTile[size_t(across) * across]);
+    if (Result(g) == kResultOk && !tiles) Result(g) = kResultOutOfMemory;
+    const Rect16 grown = MakeRect(int64_t(base.left) - r.apron, int64_t(base.top) - r.apron,
+                                  int64_t(base.left) + side + r.apron, int64_t(base.top) + side + r.apron);
+    for (int32_t sweep = 0; sweep < sweeps && Result(g) == kResultOk; ++sweep) {
+        if (!RequestRegion(g, base, grown, base)) break;
+        if (cut && !ImportHostRect(h, &whole, &grown)) continue;  // nothing delivered: nothing to render
+        // The square's output is the host's output rectangle, from its top-left.
+        GluePlan glue;
+        PlanGlue(g, &glue);
+        const UnitOutput delivered = PlanUnitOutput(g, glue);
+        const int32_t rows = int32_t((std::min<int64_t>(RectHeight(h->outRect), side) + tileSide - 1) / tileSide);
+        const int32_t columns = int32_t((std::min<int64_t>(RectWidth(h->outRect), side) + tileSide - 1) / tileSide);
+        for (int32_t i = 0; i < rows; ++i) {
+            for (int32_t j = 0; j < columns; ++j) {
+                RegionTile& t = tiles[size_t(i) * columns + j];
+                t.grown = grown;
+                t.left = tileSide * j;
+                t.top = tileSide * i;
+                const int64_t areaLeft = int64_t(h->outRect.left) + t.left, areaTop = int64_t(h->outRect.top) + t.top;
+                PlaceTileOutput(delivered, MakeRect(areaLeft, areaTop, areaLeft + tileSide, areaTop + tileSide),
+                                tileSide, &t);
+            }
+        }
+        if (!RenderRegion(g, r, run, squares.get(), cut ? &whole : nullptr, tiles.get(), rows * columns, sweep, 0, 0))
+            break;
+    }
+    FreeImageBuffer(&whole);
+    if (squares) FreeSquares(squares.get());
     r.end(g, run);
     RestoreHostRects(&snapshot, g);
 }
@@ -189,32 +401,66 @@ void RunTiledPass(FilterGlobals* g, const TileRenderer& r, void* run, int32_t sw
     ReportProgress(g, 0, total, g->exportLayerCount);
     RequestAllPlanes(h);
 
-    const ResultCode begun = r.begin(g, run, side + 2 * r.apron);
-    if (begun != kResultOk) Result(g) = begun;
-    ImageBuffer square;
-    InitImageBuffer(&square, g->host->bufferProcs, &g->work->images->kernelTable);
+    const int32_t squareSide = side + 2 * r.apron;
+    std::unique_ptr<WorkerSquares> squares(new (std::nothrow) WorkerSquares);
+    // The first worker's square before the filter's scratch, the other workers' after it: a host short of
+    // memory renders on fewer workers.
+    if (!squares || !MakeSquares(g, squares.get(), squareSide, 1)) Result(g) = kResultOutOfMemory;
+    int32_t workers = platform::WorkerCount();
+    if (Result(g) == kResultOk) {
+        const ResultCode begun = r.begin(g, run, squareSide, &workers);
+        if (begun != kResultOk) Result(g) = begun;
+    }
+    if (Result(g) == kResultOk) MakeSquares(g, squares.get(), squareSide, workers);
+
+    int32_t bandRows = 1, bandColumns = 1;
+    if (Result(g) == kResultOk) ChooseBand(h, r, squares->count, rows, columns, &bandRows, &bandColumns);
+    const int32_t bandTiles = bandRows * bandColumns;
+    std::unique_ptr<RegionTile[]> tiles(new (std::nothrow) RegionTile[size_t(bandTiles)]);
+    if (Result(g) == kResultOk && !tiles) Result(g) = kResultOutOfMemory;
+
     for (int32_t sweep = 0; sweep < sweeps && Result(g) == kResultOk; ++sweep) {
         const int32_t progressBase = sweep * rows * columns;
-        for (int32_t row = 0; row < rows && Result(g) == kResultOk; ++row) {
-            for (int32_t column = 0; column < columns; ++column) {
+        for (int32_t row0 = 0; row0 < rows && Result(g) == kResultOk; row0 += bandRows) {
+            for (int32_t column0 = 0; column0 < columns && Result(g) == kResultOk; column0 += bandColumns) {
+                // The poll before the host's request stands for the first tile of the band.
                 if (HostAborted(g) || ExportStopRequested(g)) {
                     Result(g) = kResultCancelled;
                     break;
                 }
-                const int64_t top = int64_t(filter.top) + int64_t(side) * row;
-                const int64_t left = int64_t(filter.left) + int64_t(side) * column;
-                const Rect16 tile = MakeRect(left, top, left + side, top + side);
-                const Rect16 grown = MakeRect(left - r.apron, top - r.apron, left + side + r.apron, top + side + r.apron);
+                const int32_t n = std::min(bandRows, rows - row0), m = std::min(bandColumns, columns - column0);
+                const int64_t top = int64_t(filter.top) + int64_t(side) * row0;
+                const int64_t left = int64_t(filter.left) + int64_t(side) * column0;
+                const int64_t bottom = top + int64_t(side) * n, right = left + int64_t(side) * m;
+                const Rect16 band = MakeRect(left, top, right, bottom);
+                const Rect16 grown = MakeRect(left - r.apron, top - r.apron, right + r.apron, bottom + r.apron);
                 Rect16 output;
-                if (!RectIntersect(&filter, &tile, &output) || RectIsEmpty(&output)) EmptyRectAtFilterOrigin(g, &output);
-                if (!RenderSquare(g, r, run, &square, filter, grown, output, side + 2 * r.apron, sweep,
-                                  side * column, side * row))
+                if (!RectIntersect(&filter, &band, &output) || RectIsEmpty(&output)) EmptyRectAtFilterOrigin(g, &output);
+                if (!RequestRegion(g, filter, grown, output)) break;
+                GluePlan glue;
+                PlanGlue(g, &glue);
+                const UnitOutput delivered = PlanUnitOutput(g, glue);
+                for (int32_t i = 0; i < n; ++i) {
+                    for (int32_t j = 0; j < m; ++j) {
+                        RegionTile& t = tiles[size_t(i) * m + j];
+                        const int64_t tileTop = top + int64_t(side) * i, tileLeft = left + int64_t(side) * j;
+                        const Rect16 tile = MakeRect(tileLeft, tileTop, tileLeft + side, tileTop + side);
+                        t.grown = MakeRect(tileLeft - r.apron, tileTop - r.apron, tileLeft + side + r.apron,
+                                           tileTop + side + r.apron);
+                        t.left = side * (column0 + j);
+                        t.top = side * (row0 + i);
+                        Rect16 area;
+                        if (!RectIntersect(&filter, &tile, &area)) area = Rect16{};
+                        PlaceTileOutput(delivered, area, side, &t);
+                    }
+                }
+                if (!RenderRegion(g, r, run, squares.get(), nullptr, tiles.get(), n * m, sweep,
+                                  progressBase + row0 * columns + column0, total))
                     break;
-                ReportProgress(g, progressBase + row * columns + column + 1, total, g->exportLayerCount);
             }
         }
     }
-    FreeImageBuffer(&square);
+    if (squares) FreeSquares(squares.get());
     r.end(g, run);
     ClearImageRects(g);
 }

@@ -11,8 +11,9 @@
 //      made after the delivery, the filter's run record), never FilterGlobals, the host's record or a
 //      callback; each unit writes its own part of the output. Progress follows, on the host's thread, in
 //      the order of the units.
-//        - Flat plug-ins: a region is a grown square, imported into an image with repeated edges, and the
-//          unit is its tile (RunTiledPass for the host's output and the export, RunWholePass for the preview).
+//        - Flat plug-ins: a region is a band of tiles (RunTiledPass, for the host's output and the export) or one
+//          square (RunWholePass, for the preview); each unit is a tile, its grown square imported into an image
+//          with repeated edges.
 //        - Tiled-store plug-ins: a region is one row of the host's Continue loop and the unit is that row (or a
 //          step before the rows that needs no host data); a filter may cut a row into bands of its own.
 //   3. End. The filter releases what its plan made, then the framework ends the run (EndRun, empty host
@@ -29,8 +30,9 @@ namespace qf {
 
 // One square unit of a flat render: the input of the unit grown by the apron, the output area inside it and
 // where the glued pixels go.
-// Units of one region may be rendered at once on several workers: a unit writes only its own output area and
-// keeps its scratch memory in what `worker` indexes (platform/jobs.h).
+// Units of one region may be rendered at once on several workers: a unit writes only its own output area (also
+// in what the tiles share; what it would draw past that area waits for `settle`) and keeps its scratch memory in
+// what `worker` indexes (platform/jobs.h).
 struct TileUnit {
     int32_t worker;            // 0 .. platform::kMostWorkers - 1; 0 is the host's thread
     const ImageBuffer* input;  // level 0: side x side pixels, the output area's first pixel at (apron, apron)
@@ -43,7 +45,7 @@ struct TileUnit {
 };
 
 // What a filter that renders square tiles brings: the tiles' geometry, its request of the host's buffer space,
-// and its render in four steps, on its record for the run (FilterRunRecord).
+// and its render in five steps, on its record for the run (FilterRunRecord).
 struct TileRenderer {
     int32_t tileSide;  // output pixels per tile side
     int32_t apron;     // input pixels around the output area that a tile's output reads
@@ -54,9 +56,12 @@ struct TileRenderer {
     // the first drew.
     int32_t (*commit)(FilterParameters* parameters, void* run);
     // Before the first unit of a pass over squares of that side: what every tile shares, from the committed
-    // settings and the host's image; a code other than 0 ends the pass.
-    ResultCode (*begin)(FilterGlobals* g, void* run, int32_t side);
+    // settings and the host's image, and the scratch memory of up to *workers workers (at least one), lowering
+    // *workers to those it could make; a code other than 0 ends the pass.
+    ResultCode (*begin)(FilterGlobals* g, void* run, int32_t side, int32_t* workers);
     ResultCode (*renderTile)(void* run, const TileUnit& unit);
+    // After each batch of units, on the host's thread: what the batch's units left to be done one at a time.
+    ResultCode (*settle)(void* run);
     // After the last unit, also after a failure or an abort.
     void (*end)(FilterGlobals* g, void* run);
 };
@@ -66,9 +71,12 @@ struct TileRenderer {
 int32_t StartTileRender(FilterGlobals* g);
 // The whole pass for the preview target, else the tiled pass.
 void RunRenderPass(FilterGlobals* g, const TileRenderer& renderer, void* run, int32_t sweeps);
-// The filter rectangle in tiles; an abort poll before each tile and progress after it.
+// The filter rectangle in tiles, asked of the host a band of tiles at a time (as many as the workers can use and
+// the host's memory holds, down to one tile) and rendered on every worker; an abort poll before each tile on
+// the host's thread, and progress after each tile in tile order.
 void RunTiledPass(FilterGlobals* g, const TileRenderer& renderer, void* run, int32_t sweeps);
-// One square of side max(width, height) over the host's current input rectangle.
+// One square of side max(width, height) over the host's current input rectangle, rendered as one tile on one
+// worker and cut into the filter's tiles on more.
 void RunWholePass(FilterGlobals* g, const TileRenderer& renderer, void* run, int32_t sweeps);
 // The host request of one unit: input = inputSource clipped to bounds, output = outputSource clipped to bounds,
 // the mask, all planes, the rates and edge fill, and the row bounds the mask reads.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "blend/geometry.h"
@@ -53,9 +54,13 @@ int32_t ScribbleFactor(double g, double f, int32_t gain) {
 namespace {
 
 // The placed dots into the canvas in pixel order; a block that leaves the canvas or its piece of memory is
-// splatted pixel by pixel. The dots that draw are listed first, so the deposit takes no branch that the pattern
-// of crests decides.
-void DepositDots(const DotSplats& splats, const ThinSoftDots& dots, int32_t count, ImageBuffer* canvas) {
+// splatted pixel by pixel, and one that leaves `area` waits in the late list. The dots that draw are listed
+// first, so the deposit takes no branch that the pattern of crests decides.
+struct OwnArea {
+    int32_t left, top, right, bottom;  // inclusive
+};
+void DepositDots(const DotSplats& splats, const ThinSoftDots& dots, int32_t count, ImageBuffer* canvas,
+                 const OwnArea& area, LateSplats* late) {
     int32_t drawing[kEdgeSpanPixels];
     int32_t n = 0;
     for (int32_t i = 0; i < count; ++i) {
@@ -66,6 +71,10 @@ void DepositDots(const DotSplats& splats, const ThinSoftDots& dots, int32_t coun
     for (int32_t d = 0; d < n; ++d) {
         const int32_t i = drawing[d];
         const int32_t ix = splats.ix[i], iy = splats.iy[i];
+        if (late != nullptr && (ix < area.left || ix >= area.right || iy < area.top || iy >= area.bottom)) {
+            KeepLateSplat(late, LateSplat{splats.x[i], splats.y[i], {}, 0.0f, dots.value[i], false});
+            continue;
+        }
         int64_t stride = 0;
         uint8_t* block = blocks && ix >= 0 && iy >= 0 && ix < canvas->lastX[0] && iy < canvas->lastY[0]
                              ? BlockAt<uint8_t>(canvas, 0, ix, iy, 2, 2, &stride)
@@ -90,6 +99,7 @@ void DrawThinSoftEdges(const EdgeTilePlan& plan) {
     const double* magnitude = edge_frame::TileMagnitudes(plan, double(plan.samplingFactor));
     ThinSoftDots dots;
     DotSplats splats;
+    const OwnArea own{plan.tileLeft, plan.tileTop, plan.tileLeft + plan.columns - 1, plan.tileTop + plan.rows - 1};
     for (int32_t y = 0; y < plan.rows; ++y) {
         for (int32_t x0 = 0; x0 < plan.columns; x0 += kEdgeSpanPixels) {
             const int32_t count = std::min(plan.columns - x0, kEdgeSpanPixels);
@@ -104,9 +114,45 @@ void DrawThinSoftEdges(const EdgeTilePlan& plan) {
                 dots.d1[i] = dots.d2[i] = dots.gx[i] = dots.gy[i] = dots.flip[i] = 0.0f;
             }
             steps.placeDots(dots, i, x0 + plan.tileLeft, y + plan.tileTop, &splats);
-            DepositDots(splats, dots, count, plan.canvas);
+            DepositDots(splats, dots, count, plan.canvas, own, plan.late);
         }
     }
+}
+
+bool KeepLateSplat(LateSplats* list, const LateSplat& splat) {
+    if (list->count == list->capacity) {
+        const int32_t capacity = list->capacity < 1024 ? 1024 : list->capacity * 2;
+        void* grown =
+            list->capacity < (1 << 22) ? std::realloc(list->items, size_t(capacity) * sizeof(LateSplat)) : nullptr;
+        if (grown == nullptr) {
+            list->lost = true;
+            return false;
+        }
+        list->items = static_cast<LateSplat*>(grown);
+        list->capacity = capacity;
+    }
+    list->items[list->count++] = splat;
+    return true;
+}
+
+bool DrawLateSplats(LateSplats* list, ImageBuffer* canvas) {
+    for (int32_t i = 0; i < list->count; ++i) {
+        const LateSplat& s = list->items[i];
+        if (s.cell)
+            TraceContourCell(s.corner[0], s.corner[1], s.corner[2], s.corner[3], s.level, 0, int32_t(s.x), int32_t(s.y),
+                             canvas, 0, s.value);
+        else
+            SplatBilinear(s.x, s.y, canvas, 0, float(s.value));
+    }
+    list->count = 0;
+    const bool kept = !list->lost;
+    list->lost = false;
+    return kept;
+}
+
+void FreeLateSplats(LateSplats* list) {
+    std::free(list->items);
+    *list = LateSplats{};
 }
 
 void TurnGradientCornersSse2(const double* H, const double* V, const int64_t* q, int32_t count, double turn,
@@ -237,8 +283,15 @@ void DrawScribbleCells(const EdgeTilePlan& plan, TurnCorners turnCorners, const 
             for (int32_t d = 0; d < listed; ++d) {
                 const int32_t i = drawing[d];
                 const int64_t p = p0 + i;
-                TraceContourCell(corner[p + o[0]], corner[p + o[1]], corner[p + o[2]], corner[p + o[3]], levels[i], 0,
-                                 x0 + i + plan.tileLeft, y + plan.tileTop, plan.canvas, 0, cells[x0 + i]);
+                const float c[4] = {corner[p + o[0]], corner[p + o[1]], corner[p + o[2]], corner[p + o[3]]};
+                const int32_t ox = x0 + i + plan.tileLeft, oy = y + plan.tileTop;
+                // A segment lands within its cell and splats a 2 x 2 block: cells of the last two columns and rows
+                // reach past the output rectangle.
+                if (plan.late != nullptr && (x0 + i + 2 >= columns || y + 2 >= rows))
+                    KeepLateSplat(plan.late,
+                                  LateSplat{float(ox), float(oy), {c[0], c[1], c[2], c[3]}, levels[i], cells[x0 + i], true});
+                else
+                    TraceContourCell(c[0], c[1], c[2], c[3], levels[i], 0, ox, oy, plan.canvas, 0, cells[x0 + i]);
             }
         }
     }

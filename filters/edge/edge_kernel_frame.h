@@ -106,8 +106,8 @@ inline GluePlace SpanPlace(const EdgeTilePlan& plan, int32_t x0, int32_t y) {
     GluePlace place;
     place.output = plan.output ? plan.output + int64_t(y) * plan.outputRowBytes + int64_t(x0) * plan.outputColumnBytes
                                : nullptr;
-    place.maskX = x0;
-    place.maskY = y;
+    place.maskX = x0 + plan.tileLeft;
+    place.maskY = y + plan.tileTop;
     place.captureX = x0 + plan.tileLeft;
     place.captureY = y + plan.tileTop;
     place.outputColumnBytes = plan.outputColumnBytes;

@@ -19,6 +19,28 @@ constexpr int32_t kEdgeSpanPixels = 256;
 
 struct EdgeSpanSteps;
 
+// What a canvas style would draw outside its tile's own output area (thin/soft's dots that move past it, and
+// scribble's cells at its right and bottom edges, whose segments reach two pixels on): kept in a list of the
+// worker's and drawn once no tile is drawing, so that tiles drawing at the same time never touch the same canvas
+// pixel. A splat keeps the larger value, so the order in which they reach the canvas does not change it.
+struct LateSplat {
+    float x, y;       // a dot's point; a cell's position
+    float corner[4];  // a cell's corners
+    float level;      // a cell's contour level
+    int32_t value;    // a dot's value, a cell's factor
+    bool cell;
+};
+struct LateSplats {
+    LateSplat* items;  // from the heap; grown by a tile that fills it
+    int32_t count, capacity;
+    bool lost;  // a splat found no room: the render has no memory for it
+};
+// Adds a splat; false (and lost set) when the list cannot grow.
+bool KeepLateSplat(LateSplats* list, const LateSplat& splat);
+// Draws every listed splat into the canvas and empties the list; false when one was lost.
+bool DrawLateSplats(LateSplats* list, ImageBuffer* canvas);
+void FreeLateSplats(LateSplats* list);
+
 // Everything a kernel reads, fixed for one tile: values and pointers only. The pixel loops test nothing that
 // cannot change inside the tile; where the pixels go (glue and store) is chosen once, here.
 struct EdgeTilePlan {
@@ -44,6 +66,7 @@ struct EdgeTilePlan {
     int32_t smoothing;          // effective smoothing, at least 1
     int32_t tileLeft, tileTop;  // tile origin within the filter rectangle
     ImageBuffer* canvas;        // the working canvas of the canvas styles
+    LateSplats* late;           // what the canvas styles draw outside the output rectangle; null: drawn at once
     // The style's own values, the same for every tile of a render.
     const uint8_t* chromeProfile;  // 361 entries (chrome)
     bool removeNoise;              // chrome

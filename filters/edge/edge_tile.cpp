@@ -28,7 +28,9 @@ constexpr EdgeStyleKernel kStyleKernels[kEdgeStyleCount] = {
     {RenderPatternVariant<6>, false},
 };
 
-EdgeTilePlan MakeTilePlan(const EdgeRender& r, const TileUnit& unit, const double* dx, const double* dy) {
+EdgeTilePlan MakeTilePlan(const EdgeRender& r, const TileUnit& unit, EdgeWorkerPlanes* w, const double* dx,
+                          const double* dy) {
+    const DerivativePlanes& planes = w->planes;
     EdgeTilePlan plan;
     plan.glue = unit.glue;
     plan.eightBit = unit.glue.depth == kGlueDepth8;
@@ -40,8 +42,8 @@ EdgeTilePlan MakeTilePlan(const EdgeRender& r, const TileUnit& unit, const doubl
     plan.ramp = &r.ramp;
     plan.dx = dx;
     plan.dy = dy;
-    plan.scratch[0] = r.planes.verticalSmoothing;
-    plan.scratch[1] = r.planes.horizontalSmoothing;
+    plan.scratch[0] = planes.verticalSmoothing;
+    plan.scratch[1] = planes.horizontalSmoothing;
     const int32_t side = unit.input->rowLength[0];
     plan.planeRow = int64_t(side) - 80;
     plan.tilePixels = static_cast<const uint8_t*>(unit.input->levelPixels[0]);
@@ -58,6 +60,7 @@ EdgeTilePlan MakeTilePlan(const EdgeRender& r, const TileUnit& unit, const doubl
     plan.samplingFactor = r.samplingFactor;
     plan.smoothing = r.settings.smoothing;
     plan.canvas = r.canvas;
+    plan.late = &w->late;
     plan.chromeProfile = r.chromeProfile;
     plan.removeNoise = r.settings.removeNoise;
     plan.rotation = r.rotation;
@@ -70,12 +73,32 @@ EdgeTilePlan MakeTilePlan(const EdgeRender& r, const TileUnit& unit, const doubl
     return plan;
 }
 
-void UnlockPlanes(EdgeRender* r) {
-    if (r->planes.dx) BufferUnlock(r->procs, r->derivativePair.bufferA);
-    if (r->planes.dy) BufferUnlock(r->procs, r->derivativePair.bufferB);
-    if (r->planes.verticalSmoothing) BufferUnlock(r->procs, r->smoothingPair.bufferA);
-    if (r->planes.horizontalSmoothing) BufferUnlock(r->procs, r->smoothingPair.bufferB);
-    r->planes = DerivativePlanes{};
+void ReleasePlanes(FilterGlobals* g, BufferProcs* procs, EdgeWorkerPlanes* w) {
+    if (w->planes.dx) BufferUnlock(procs, w->derivativePair.bufferA);
+    if (w->planes.dy) BufferUnlock(procs, w->derivativePair.bufferB);
+    if (w->planes.verticalSmoothing) BufferUnlock(procs, w->smoothingPair.bufferA);
+    if (w->planes.horizontalSmoothing) BufferUnlock(procs, w->smoothingPair.bufferB);
+    w->planes = DerivativePlanes{};
+    FreeLateSplats(&w->late);
+    FreeBufferPair(g, &w->smoothingPair);
+    FreeBufferPair(g, &w->derivativePair);
+}
+
+// One worker's four planes for squares of the side, allocated and locked; a host that cannot lock its own
+// buffer has no memory for them.
+ResultCode MakePlanes(FilterGlobals* g, BufferProcs* procs, int32_t side, EdgeWorkerPlanes* w) {
+    const int64_t smoothingBytes = (int64_t(side) - 40) * (int64_t(side) - 40) * 8;
+    const int64_t derivativeBytes = (int64_t(side) - 80) * (int64_t(side) - 80) * 8;
+    ResultCode error = AllocBufferPair(g, uint32_t(smoothingBytes), &w->smoothingPair);
+    if (error == 0) error = AllocBufferPair(g, uint32_t(derivativeBytes), &w->derivativePair);
+    if (error != 0) return error;
+    w->planes.dx = static_cast<double*>(BufferLock(procs, w->derivativePair.bufferA, true));
+    w->planes.dy = static_cast<double*>(BufferLock(procs, w->derivativePair.bufferB, true));
+    w->planes.verticalSmoothing = static_cast<double*>(BufferLock(procs, w->smoothingPair.bufferA, true));
+    w->planes.horizontalSmoothing = static_cast<double*>(BufferLock(procs, w->smoothingPair.bufferB, true));
+    if (!w->planes.dx || !w->planes.dy || !w->planes.verticalSmoothing || !w->planes.horizontalSmoothing)
+        return kResultOutOfMemory;
+    return kResultOk;
 }
 
 // The canvas styles draw into a canvas the size of the filter rectangle, made (or kept from an earlier render of
@@ -95,45 +118,55 @@ ResultCode PrepareCanvas(FilterGlobals* g, EdgeRender* r) {
     return kResultOk;
 }
 
-ResultCode BeginTiles(FilterGlobals* g, EdgeRender* r, int32_t side) {
+// The first worker's planes and the canvas, in that order, else the render fails; then the planes of as many
+// more workers as the host's memory allows, up to *workers, which is lowered to the workers made.
+ResultCode BeginTiles(FilterGlobals* g, EdgeRender* r, int32_t side, int32_t* workers) {
     // Plane sizes in 64 bits: a square too large for the host's 32-bit buffers is refused, never wrapped.
     const int64_t smoothingBytes = (int64_t(side) - 40) * (int64_t(side) - 40) * 8;
-    const int64_t derivativeBytes = (int64_t(side) - 80) * (int64_t(side) - 80) * 8;
     if (side < 83 || smoothingBytes > INT32_MAX) return kResultOutOfMemory;
-    ResultCode error = AllocBufferPair(g, uint32_t(smoothingBytes), &r->smoothingPair);
-    if (error == 0) error = AllocBufferPair(g, uint32_t(derivativeBytes), &r->derivativePair);
-    if (error != 0) return error;
-    r->planes.dx = static_cast<double*>(BufferLock(r->procs, r->derivativePair.bufferA, true));
-    r->planes.dy = static_cast<double*>(BufferLock(r->procs, r->derivativePair.bufferB, true));
-    r->planes.verticalSmoothing = static_cast<double*>(BufferLock(r->procs, r->smoothingPair.bufferA, true));
-    r->planes.horizontalSmoothing = static_cast<double*>(BufferLock(r->procs, r->smoothingPair.bufferB, true));
-    // A host that cannot lock its own buffer has no memory for this render.
-    if (!r->planes.dx || !r->planes.dy || !r->planes.verticalSmoothing || !r->planes.horizontalSmoothing)
-        return kResultOutOfMemory;
-    return PrepareCanvas(g, r);
+    r->workers = 0;
+    if (const ResultCode error = MakePlanes(g, r->procs, side, &r->worker[0]); error != kResultOk) return error;
+    r->workers = 1;
+    if (const ResultCode error = PrepareCanvas(g, r); error != kResultOk) return error;
+    const int32_t wanted = std::clamp(*workers, 1, platform::kMostWorkers);
+    while (r->workers < wanted && MakePlanes(g, r->procs, side, &r->worker[r->workers]) == kResultOk) ++r->workers;
+    // A worker whose planes were not all made gives back what it got.
+    if (r->workers < wanted) ReleasePlanes(g, r->procs, &r->worker[r->workers]);
+    *workers = r->workers;
+    return kResultOk;
 }
 
-ResultCode RenderTile(const EdgeRender* r, const TileUnit& unit) {
+ResultCode RenderTile(EdgeRender* r, const TileUnit& unit) {
     const ImageBuffer* tile = unit.input;
     const int32_t side = tile->rowLength[0];
     if (tile->levelPixels[0] == nullptr || side < 83 || tile->levelHeight[0] != side) return kResultOk;
     // A unit with no output (a square past the filter rectangle's last full tile) has nothing to derive.
     if (unit.rows < 1 || unit.columns < 1) return kResultOk;
+    if (unit.worker < 0 || unit.worker >= r->workers) return kResultOutOfMemory;
+    EdgeWorkerPlanes* w = &r->worker[unit.worker];
+    const DerivativePlanes& planes = w->planes;
     if (unit.sweep == 1) {
-        CompositeCanvasTile(MakeTilePlan(*r, unit, nullptr, nullptr));
+        CompositeCanvasTile(MakeTilePlan(*r, unit, w, nullptr, nullptr));
         return kResultOk;
     }
-    ComputeDerivatives(r->channel, r->gaussian, r->planes, tile);
+    ComputeDerivatives(r->channel, r->gaussian, planes, tile);
     bool wantX = r->settings.wantX, wantY = r->settings.wantY;
     if (!wantX && !wantY) wantX = wantY = true;  // every kernel needs a plane
-    r->kernel->render(MakeTilePlan(*r, unit, wantX ? r->planes.dx : nullptr, wantY ? r->planes.dy : nullptr));
+    r->kernel->render(MakeTilePlan(*r, unit, w, wantX ? planes.dx : nullptr, wantY ? planes.dy : nullptr));
     return kResultOk;
 }
 
+// What the batch's tiles left for later, worker by worker: the canvas takes the larger value of every splat, so
+// this order gives the canvas of any other.
+ResultCode SettleTiles(EdgeRender* r) {
+    bool kept = true;
+    for (int32_t k = 0; k < r->workers; ++k) kept = DrawLateSplats(&r->worker[k].late, r->canvas) && kept;
+    return kept ? kResultOk : kResultOutOfMemory;
+}
+
 void EndTiles(FilterGlobals* g, EdgeRender* r) {
-    UnlockPlanes(r);
-    FreeBufferPair(g, &r->smoothingPair);
-    FreeBufferPair(g, &r->derivativePair);
+    for (EdgeWorkerPlanes& w : r->worker) ReleasePlanes(g, r->procs, &w);
+    r->workers = 0;
 }
 
 // The settings of a render from the parameter words, and the render copy the parameter block keeps of them.
@@ -144,23 +177,25 @@ int32_t CommitEdgeTiles(FilterParameters* parameters, void* run) {
     return EdgeStyleKernelOf(settings.style).drawsOnCanvas ? 2 : 1;
 }
 
-ResultCode BeginEdgeTiles(FilterGlobals* g, void* run, int32_t side) {
+ResultCode BeginEdgeTiles(FilterGlobals* g, void* run, int32_t side, int32_t* workers) {
     auto* e = static_cast<EdgeRun*>(run);
     PlanEdgeRender(g, e->settings, &e->canvas, &e->render);
-    return BeginTiles(g, &e->render, side);
+    return BeginTiles(g, &e->render, side, workers);
 }
 
 ResultCode RenderEdgeTile(void* run, const TileUnit& unit) {
     return RenderTile(&static_cast<EdgeRun*>(run)->render, unit);
 }
 
+ResultCode SettleEdgeTiles(void* run) { return SettleTiles(&static_cast<EdgeRun*>(run)->render); }
+
 void EndEdgeTiles(FilterGlobals* g, void* run) { EndTiles(g, &static_cast<EdgeRun*>(run)->render); }
 
 }  // namespace
 
 // Prepare asks the host for the row buffer and 1112 bytes, and never for less than 200000.
-const TileRenderer kEdgeTiles = {kEdgeTileSide, kEdgeApron, 1112, 200000, CommitEdgeTiles, BeginEdgeTiles,
-                                 RenderEdgeTile, EndEdgeTiles};
+const TileRenderer kEdgeTiles = {kEdgeTileSide,  kEdgeApron,     1112,           200000,
+                                 CommitEdgeTiles, BeginEdgeTiles, RenderEdgeTile, SettleEdgeTiles, EndEdgeTiles};
 
 const EdgeStyleKernel& EdgeStyleKernelOf(EdgeStyle style) {
     const int32_t index = std::clamp(int32_t(style), 1, kEdgeStyleCount) - 1;
@@ -185,9 +220,8 @@ void PlanEdgeRender(FilterGlobals* g, const EdgeRenderSettings& s, ImageBuffer* 
     if (s.style == EdgeStyle::Chrome) BuildChromeProfile(s.chromeStyle, r->rotation, r->gain, r->chromeProfile);
     r->canvas = canvas;
     r->procs = h->bufferProcs;
-    r->smoothingPair = BufferPair{};
-    r->derivativePair = BufferPair{};
-    r->planes = DerivativePlanes{};
+    r->workers = 0;
+    for (EdgeWorkerPlanes& w : r->worker) w = EdgeWorkerPlanes{};
 }
 
 

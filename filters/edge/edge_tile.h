@@ -10,6 +10,7 @@
 #include "filters/edge/edge_kernels.h"
 #include "filters/edge/edge_render_settings.h"
 #include "filters/edge/gaussian.h"
+#include "platform/jobs.h"
 #include "run/render_run.h"
 
 namespace qf {
@@ -21,7 +22,15 @@ struct EdgeStyleKernel {
 };
 const EdgeStyleKernel& EdgeStyleKernelOf(EdgeStyle style);
 
-// The plan of one render.
+// One worker's derivative planes, made for the side of the pass's squares and locked while the pass runs, and
+// what its canvas-style tiles draw outside their own areas, which waits for the end of the batch.
+struct EdgeWorkerPlanes {
+    BufferPair smoothingPair, derivativePair;
+    DerivativePlanes planes;
+    LateSplats late;
+};
+
+// The plan of one render: read-only while the tiles render, but for each worker's own planes.
 struct EdgeRender {
     EdgeRenderSettings settings;
     const EdgeStyleKernel* kernel;
@@ -35,10 +44,9 @@ struct EdgeRender {
     ColorRamp ramp;
     uint8_t chromeProfile[kChromeProfileSize];
     ImageBuffer* canvas;
-    // The derivative planes, made for the side of the pass's squares and locked while the pass runs.
     BufferProcs* procs;
-    BufferPair smoothingPair, derivativePair;
-    DerivativePlanes planes;
+    int32_t workers;  // the workers whose planes are made
+    EdgeWorkerPlanes worker[platform::kMostWorkers];
 };
 
 // The filter's record for the run, kept by the framework (FilterRunRecord).

@@ -24,6 +24,7 @@
 #include "tests/exports/export_folder.h"
 #include "tests/exports/plugin_run.h"
 #include "tests/exports/psd_checks.h"
+#include "tests/support/temp_env.h"
 
 namespace qf {
 namespace {
@@ -89,6 +90,8 @@ TEST_F(SarnwickExport, FailuresAreTheExportsAndLeaveTheEarlierFile) {
         {"the host aborts", 700, "result.psd", 3, kResultExportStopped, true},
     };
     const FileSpec earlier = MakeFile("result.psd", "earlier");
+    // One worker polls the host before each tile, so the abort falls at a known tile.
+    const test::ScopedProcessVariable oneWorker("QF_THREADS", "1");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         host.document = test::EdgePicture(c.width, 2 + (c.width < 1000 ? 300 : 0), 8);

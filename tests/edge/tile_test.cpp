@@ -82,7 +82,8 @@ TEST_F(PairFixture, ASquareTooLargeForTheHostIsRefusedWithoutAllocating) {
     params.words[kWordSamplingFactor] = 1;
     EdgeRun run{};
     kEdgeTiles.commit(&params, &run);
-    EXPECT_EQ(kEdgeTiles.begin(&g, &run, 20000), -108);
+    int32_t workers = 1;
+    EXPECT_EQ(kEdgeTiles.begin(&g, &run, 20000, &workers), -108);
     EXPECT_EQ(counts.allocations, 0);
     kEdgeTiles.end(&g, &run);
     EXPECT_EQ(counts.frees, 0);

@@ -20,6 +20,7 @@
 #include "image/image_buffer.h"
 #include "run/render_form.h"
 #include "run/render_run.h"
+#include "tests/support/temp_env.h"
 #include "tests/unit/host_probe.h"
 #include "tests/unit/shell_test_support.h"
 
@@ -148,6 +149,36 @@ TEST_F(RenderThroughHost, WholePassMatchesTheTiledPass) {
     }
 }
 
+TEST_F(RenderThroughHost, ThePreviewIsTheSameOnOneWorkerAndCutIntoTilesOnSeveral) {
+    // A selection, so that the preview weighs each pixel by the mask and a checkerboard at its own place.
+    for (int style : {1, 3, 5, 7}) {
+        SCOPED_TRACE("style " + std::to_string(style));
+        std::vector<uint8_t> first;
+        for (const char* workers : {"1", "3"}) {
+            const test::ScopedProcessVariable threads("QF_THREADS", workers);
+            SetParameters(style, kTargetPreview);
+            probe = RenderProbe([](FilterGlobals* g) {
+                g->host->inRect = g->host->filterRect;
+                RenderPass(g);
+            });
+            host.document = Picture();
+            host.document.selection.assign(size_t(kWidth) * kHeight, 0);
+            for (int y = 20; y < kHeight - 30; ++y)
+                for (int x = 30 + y / 4; x < kWidth - 10; ++x) host.document.selection[size_t(y) * kWidth + x] = uint8_t(x + y);
+            host.options.applySelection = false;
+            ASSERT_EQ(host::RunFilter(host).result, 0);
+            EXPECT_TRUE(host.recording.violations.empty());
+            EXPECT_EQ(host::LiveBufferCount(host), 0);
+            if (first.empty()) {
+                first = host.document.pixels;
+                EXPECT_NE(first, Picture().pixels);
+            } else {
+                EXPECT_TRUE(host.document.pixels == first) << "the preview differs on " << workers << " workers";
+            }
+        }
+    }
+}
+
 TEST_F(RenderThroughHost, OnlyTheCanvasStylesHaveACanvas) {
     for (int style = 1; style <= 13; ++style) {
         SCOPED_TRACE("style " + std::to_string(style));
@@ -169,6 +200,7 @@ TEST_F(RenderThroughHost, OnlyTheCanvasStylesHaveACanvas) {
 }
 
 TEST_F(RenderThroughHost, AHostErrorOnTheThirdTileEndsThePass) {
+    const test::ScopedProcessVariable oneWorker("QF_THREADS", "1");  // one tile a request
     // 300 x 10 pixels: one row of two tiles; then 300 x 280: four tiles, the third answered with an error.
     SetParameters(1, kTargetHost);
     host.options.filterRect = Rect16{0, 0, 10, kWidth};

@@ -15,6 +15,7 @@
 #include "host/host.h"
 #include "tests/protocol/photograph.h"
 #include "tests/protocol/regression_lock.h"
+#include "temp_env.h"
 
 namespace qf::host {
 namespace {
@@ -188,6 +189,7 @@ TEST_F(SarnwickRun, RecordedRunReplaysTheSameImage) {
 }
 
 TEST_F(SarnwickRun, AbortAtAnyTileEndsTheRunCleanly) {
+    const test::ScopedProcessVariable oneWorker("QF_THREADS", "1");  // one tile a request, one poll a tile
     const Document source = Photograph(3, 8);  // 2 x 2 tiles
     for (int32_t style : {1, 3}) {
         host.options.abortAtPoll = 0;
@@ -235,6 +237,7 @@ TEST_F(SarnwickRun, HostWithoutDisplayPixelsStillGetsTheImage) {
 }
 
 TEST_F(SarnwickRun, TilesRequestTheirApronAndProgressCountsTiles) {
+    const test::ScopedProcessVariable oneWorker("QF_THREADS", "1");  // one tile a request
     Document source = Photograph(3, 8);
     host.options.filterRect = Rect16{10, 20, 10 + 256, 20 + 256};
     ASSERT_EQ(Render(source, StyleDescriptor(3)).result, 0);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace qf::test {
@@ -22,5 +23,21 @@ void LiftFileSizeLimit();
 
 // Sets a variable, or with a null value removes it.
 void SetProcessVariable(const char* name, const char* value);
+
+// A variable set for the life of the object, then put back as it was.
+class ScopedProcessVariable {
+public:
+    ScopedProcessVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) had_ = true, old_ = old;
+        SetProcessVariable(name, value);
+    }
+    ~ScopedProcessVariable() { SetProcessVariable(name_.c_str(), had_ ? old_.c_str() : nullptr); }
+    ScopedProcessVariable(const ScopedProcessVariable&) = delete;
+    ScopedProcessVariable& operator=(const ScopedProcessVariable&) = delete;
+
+private:
+    std::string name_, old_;
+    bool had_ = false;
+};
 
 }  // namespace qf::test

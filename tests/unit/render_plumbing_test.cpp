@@ -109,7 +109,7 @@ int32_t gPassTarget = -1;
 Rect16 gPassInput{};
 int32_t gPasses = 0;
 int32_t CommitNothing(FilterParameters*, void*) { return 1; }
-ResultCode FailingBegin(FilterGlobals* g, void*, int32_t) {
+ResultCode FailingBegin(FilterGlobals* g, void*, int32_t, int32_t*) {
     ++gPasses;
     gPassTarget = Word(g, kWordOutputTarget);
     gPassInput = g->host->inRect;
@@ -117,7 +117,7 @@ ResultCode FailingBegin(FilterGlobals* g, void*, int32_t) {
 }
 ResultCode NoTile(void*, const TileUnit&) { return kResultOk; }
 void EndNothing(FilterGlobals*, void*) {}
-const TileRenderer kFailingTiles = {256, 41, 0, 0, CommitNothing, FailingBegin, NoTile, EndNothing};
+const TileRenderer kFailingTiles = {256, 41, 0, 0, CommitNothing, FailingBegin, NoTile, nullptr, EndNothing};
 
 // The test plug-in with those tiles for the length of a test.
 struct FailingTilesPlugin {
