@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace qf::test {
@@ -22,5 +23,23 @@ void LiftFileSizeLimit();
 
 // Sets a variable, or with a null value removes it.
 void SetProcessVariable(const char* name, const char* value);
+
+// The workers every render of the process uses (QF_THREADS) while the object lives; the setting before it back
+// at its end.
+class ScopedWorkers {
+public:
+    explicit ScopedWorkers(int32_t count) {
+        if (const char* v = std::getenv("QF_THREADS")) had_ = true, saved_ = v;
+        Set(count);
+    }
+    ~ScopedWorkers() { SetProcessVariable("QF_THREADS", had_ ? saved_.c_str() : nullptr); }
+    ScopedWorkers(const ScopedWorkers&) = delete;
+    ScopedWorkers& operator=(const ScopedWorkers&) = delete;
+    void Set(int32_t count) { SetProcessVariable("QF_THREADS", std::to_string(count).c_str()); }
+
+private:
+    bool had_ = false;
+    std::string saved_;
+};
 
 }  // namespace qf::test
