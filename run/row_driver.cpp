@@ -238,19 +238,11 @@ bool RenderStrip(Strip* strip, int32_t workers) {
     return !strip->stop.load(std::memory_order_relaxed);
 }
 
-// The rows a step asks for and renders at once: one for a single worker, else several for every worker, within
-// what the host grants beyond the run's request for the host's render (its input and output rows).
-int32_t PlanStripRows(FilterGlobals* g, const RowArea& area, int64_t request) {
-    if (area.workers <= 1) return 1;
-    int64_t rows = int64_t(area.workers) * kStripRowsPerWorker;
-    // The host's render and the export ask the host for their rows; the preview's are all there.
-    if (area.target != kTargetPreview) {
-        const HostFilterRecord* h = g->host;
-        const int64_t grant = h->maxSpace64 > 0 ? h->maxSpace64 : int64_t(h->maxSpace);
-        const int64_t rowBytes =
-            2 * int64_t(std::max(area.width, 1)) * std::max<int64_t>(h->planes, 1) * (HostSampleBits(h) / 8);
-        rows = std::min(rows, (grant - request) / rowBytes);
-    }
+// The rows a step renders at once: for the preview, whose rows are all there, several for every worker; else
+// what the host may be asked for at once.
+int32_t PlanStripRows(FilterGlobals* g, const RowArea& area) {
+    if (area.target != kTargetPreview) return HostStripRows(g, area.width, area.height);
+    const int64_t rows = area.workers <= 1 ? 1 : int64_t(area.workers) * kStripRowsPerWorker;
     return int32_t(std::clamp<int64_t>(rows, 1, std::max(area.height, 1)));
 }
 
@@ -272,6 +264,19 @@ ResultCode RowRunNeed(FilterGlobals* g, int32_t workers, int64_t* need) {
 }
 
 }  // namespace
+
+int32_t HostStripRows(FilterGlobals* g, int32_t width, int32_t height) {
+    const int32_t workers = RenderWorkers();
+    if (workers <= 1) return 1;
+    // The strip's input and output rows come on top of what the run asked for at Prepare, within the host's grant.
+    const HostFilterRecord* h = g->host;
+    int64_t request = 0;
+    RowRunNeed(g, workers, &request);
+    const int64_t grant = h->maxSpace64 > 0 ? h->maxSpace64 : int64_t(h->maxSpace);
+    const int64_t rowBytes = 2 * int64_t(std::max(width, 1)) * std::max<int64_t>(h->planes, 1) * (HostSampleBits(h) / 8);
+    const int64_t rows = std::min(int64_t(workers) * kStripRowsPerWorker, (grant - request) / rowBytes);
+    return int32_t(std::clamp<int64_t>(rows, 1, std::max(height, 1)));
+}
 
 void SizeRowBufferSpace(FilterGlobals* g) {
     int64_t need = 0;
@@ -381,9 +386,7 @@ void StartRowRender(FilterGlobals* g) {
     s = RowRenderState{};
     s.width = area.width;
     s.workers = std::max(area.workers, 1);
-    int64_t request = 0;
-    RowRunNeed(g, s.workers, &request);
-    s.stripRows = PlanStripRows(g, area, request);
+    s.stripRows = PlanStripRows(g, area);
     g->stripRows = s.stripRows;
     s.effectBytes = EffectRowBytes(area.width);
     const int64_t sourceBytes = area.target == kTargetCapture ? SourceRowBytes(g->host, area.width) : 0;

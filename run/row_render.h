@@ -99,6 +99,10 @@ extern const RowRenderer kPassThroughRows;
 // loaded once per run when it asks for it, the start of the host's render with its first row, one step, the
 // end of a render, the dialog's one-pass preview and the export.
 void SizeRowBufferSpace(FilterGlobals* g);
+// The rows of that width a request may ask the host for at once: one on a single worker, else several for every
+// worker, as many as the host's grant holds beside the run's own request (their input and output); at least
+// one, at most `height`.
+int32_t HostStripRows(FilterGlobals* g, int32_t width, int32_t height);
 void EnsureRowSourceImage(FilterGlobals* g);
 void PrepareTiledStartRender(FilterGlobals* g);
 void StartRowRender(FilterGlobals* g);
