@@ -29,9 +29,10 @@ int64_t SourceRowBytes(const HostFilterRecord* h, int32_t width) {
     return int64_t(std::max(width, 1)) * stride * (HostSampleBits(h) / 8);
 }
 
-// Rows a strip gives each worker, so that a worker finishing early finds more; rows a job renders in turn.
-constexpr int32_t kStripRowsPerWorker = 16;
-constexpr int32_t kRowsPerJob = 4;
+// Rows a strip gives each worker, so that a worker finishing early finds more; rows a job renders in turn, so that
+// what a row leaves for the next (a filter's scratch) is made anew only once a job.
+constexpr int32_t kStripRowsPerWorker = 32;
+constexpr int32_t kRowsPerJob = 8;
 
 // A worker's scratch starts on a cache line of its own.
 int64_t WorkerScratchBytes(int64_t bytes) { return (bytes + 63) / 64 * 64; }

@@ -268,9 +268,10 @@ TEST_F(RowDriver, AnAbortStopsEveryWorkerWithinItsRow) {
         const host::RunResult run = Run();
         EXPECT_EQ(run.result, -128);
         EXPECT_EQ(run.failedSelector, kSelectorContinue);
-        // The second poll comes after row 64 at the latest; the strip's other rows then stop before they start.
+        // The second poll comes with the 64th row rendered; the rows of its strip (32 a worker) not yet started then
+        // stop before they start.
         EXPECT_GE(gLog.rows.size(), 64u);
-        EXPECT_LT(gLog.rows.size(), 64u + 16u * uint32_t(count));
+        EXPECT_LT(gLog.rows.size(), 64u + 32u * uint32_t(count));
         EXPECT_EQ(host.recording.abortPolls, 2);
         ExpectEverythingFreed();
     }
