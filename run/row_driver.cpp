@@ -91,6 +91,27 @@ void ReadCaptureRow(const ImageBuffer* capture, int32_t row, int32_t columns, co
     }
 }
 
+// What a run takes beyond the host's deliveries: its buffers, the settings thumbnail and the filter's images in
+// the tiled store, and an effect row for each worker of the render. kResultOutOfMemory for images the store
+// cannot hold.
+ResultCode RowRunNeed(FilterGlobals* g, int32_t workers, int64_t* need) {
+    int64_t thumbnail = 0, images = 0;
+    ResultCode fits =
+        TiledImageByteNeed(kSettingsThumbnailSide, kSettingsThumbnailSide, kPixelRGBA8, &thumbnail);
+    const int32_t width = RectWidth(g->filterRectAtPrepare), height = RectHeight(g->filterRectAtPrepare);
+    if (fits == kResultOk && Rows().imageBytes) fits = Rows().imageBytes(width, height, HostPixelFormat(g->host), &images);
+    *need = fits == kResultOk ? WorkBufferBytes(g) + thumbnail + images + WorkerRowsBytes(width, workers) : 0;
+    return fits;
+}
+
+// What the host's grant holds beyond that request, for its deliveries; below 0 when it holds less.
+int64_t SpaceBeyondRequest(FilterGlobals* g, int32_t workers) {
+    const HostFilterRecord* h = g->host;
+    int64_t request = 0;
+    RowRunNeed(g, workers, &request);
+    return (h->maxSpace64 > 0 ? h->maxSpace64 : int64_t(h->maxSpace)) - request;
+}
+
 // The tiles of a row of tiles the host delivered in one piece, each copied by a job from its own columns.
 struct TileRowCopy {
     ImageBuffer* image;
@@ -249,33 +270,13 @@ int32_t PlanStripRows(FilterGlobals* g, const RowArea& area) {
 
 }  // namespace
 
-namespace {
-
-// What a run takes beyond the host's deliveries: its buffers, the settings thumbnail and the filter's images in
-// the tiled store, and an effect row for each worker of the render. kResultOutOfMemory for images the store
-// cannot hold.
-ResultCode RowRunNeed(FilterGlobals* g, int32_t workers, int64_t* need) {
-    int64_t thumbnail = 0, images = 0;
-    ResultCode fits =
-        TiledImageByteNeed(kSettingsThumbnailSide, kSettingsThumbnailSide, kPixelRGBA8, &thumbnail);
-    const int32_t width = RectWidth(g->filterRectAtPrepare), height = RectHeight(g->filterRectAtPrepare);
-    if (fits == kResultOk && Rows().imageBytes) fits = Rows().imageBytes(width, height, HostPixelFormat(g->host), &images);
-    *need = fits == kResultOk ? WorkBufferBytes(g) + thumbnail + images + WorkerRowsBytes(width, workers) : 0;
-    return fits;
-}
-
-}  // namespace
-
 int32_t HostStripRows(FilterGlobals* g, int32_t width, int32_t height) {
     const int32_t workers = RenderWorkers();
     if (workers <= 1) return 1;
     // The strip's input and output rows come on top of what the run asked for at Prepare, within the host's grant.
     const HostFilterRecord* h = g->host;
-    int64_t request = 0;
-    RowRunNeed(g, workers, &request);
-    const int64_t grant = h->maxSpace64 > 0 ? h->maxSpace64 : int64_t(h->maxSpace);
     const int64_t rowBytes = 2 * int64_t(std::max(width, 1)) * std::max<int64_t>(h->planes, 1) * (HostSampleBits(h) / 8);
-    const int64_t rows = std::min(int64_t(workers) * kStripRowsPerWorker, (grant - request) / rowBytes);
+    const int64_t rows = std::min(int64_t(workers) * kStripRowsPerWorker, SpaceBeyondRequest(g, workers) / rowBytes);
     return int32_t(std::clamp<int64_t>(rows, 1, std::max(height, 1)));
 }
 
@@ -307,12 +308,10 @@ void EnsureRowSourceImage(FilterGlobals* g) {
     SaveHostRects(&saved, g);
     SetWorkingRect(g, &h->filterRect, 1);
     const int32_t workers = RenderWorkers();
-    int64_t request = 0;
-    RowRunNeed(g, workers, &request);
-    const int64_t grant = h->maxSpace64 > 0 ? h->maxSpace64 : int64_t(h->maxSpace);
     const int64_t pixelBytes = int64_t(std::max(int32_t(h->planes), 1)) * (HostSampleBits(h) / 8);
     const int64_t tileRowBytes = int64_t(source->rowLength[0]) * kTileSize * pixelBytes;
-    const bool byTileRows = workers > 1 && source->tilesPerRow[0] > 1 && tileRowBytes <= grant - request;
+    const bool byTileRows =
+        workers > 1 && source->tilesPerRow[0] > 1 && tileRowBytes <= SpaceBeyondRequest(g, workers);
     for (int32_t tile = source->firstTile[0]; tile <= source->lastTile[0];) {
         const int32_t count = byTileRows ? std::min(source->tilesPerRow[0], source->lastTile[0] - tile + 1) : 1;
         Rect16 rect, last;
