@@ -7,7 +7,9 @@
 // its buffers in the timed work. The first two run on a host whose freed memory the C library keeps, as a
 // paint program keeps what it hands its plug-ins; the third meets pages the system must still provide. Both
 // sides light in single precision on the same number of threads; after a warm-up the contenders run in turn,
-// and the minimum and median of the rounds are shown. Given --baseline PLUGIN, an earlier build renders each
+// and the minimum and median of the rounds are shown. Then each case on every core: ours beside the peer cut
+// into as many bands of rows as there are cores, run by cv::parallel_for_, each band melting and deriving its
+// rows and the rows its window reaches beyond them. Given --baseline PLUGIN, an earlier build renders each
 // case's whole run in the same rounds, set beside this build's.
 #include <opencv2/core.hpp>
 
@@ -34,12 +36,18 @@ struct Table {
     int32_t only;  // the one case to run, -1 for all
 };
 
-// Every case, the defaults first, both sides on one thread.
+// Every case, the defaults first.
+std::vector<EmbossCase> Cases() {
+    std::vector<EmbossCase> cases = {bench::kEmbossDefaults};
+    cases.insert(cases.end(), std::begin(bench::kEmbossVariants), std::end(bench::kEmbossVariants));
+    return cases;
+}
+
+// Every case, both sides on one thread.
 bool RunCases(const Table& table) {
     std::printf("\none thread each\n");
     bench::PrintHeader("ours", "peer");
-    std::vector<EmbossCase> cases = {bench::kEmbossDefaults};
-    cases.insert(cases.end(), std::begin(bench::kEmbossVariants), std::end(bench::kEmbossVariants));
+    const std::vector<EmbossCase> cases = Cases();
     bool failed = false;
     for (size_t n = 0; n < cases.size(); ++n) {
         if (table.only >= 0 && size_t(table.only) != n) continue;
@@ -53,6 +61,29 @@ bool RunCases(const Table& table) {
         bench::PrintCase(cases[n].name, t, runs.Failed());
         if (earlier) bench::PrintRow("  the earlier build's whole run / this", {before, t.whole});
         failed = failed || runs.Failed() || (earlier && earlier->Failed());
+    }
+    return !failed;
+}
+
+// Every case on every core: ours beside the banded peer, each band with buffers of its own.
+bool RunCasesOnAllCores(const Table& table) {
+    std::printf("\nevery core, ours beside the peer in bands of rows\n");
+    bench::PrintHeader("ours", "banded peer");
+    const std::vector<EmbossCase> cases = Cases();
+    const bench::EmbossPeerLight light = bench::MakeEmbossPeerLight();
+    bool failed = false;
+    for (size_t n = 0; n < cases.size(); ++n) {
+        if (table.only >= 0 && size_t(table.only) != n) continue;
+        bench::HostRuns runs(table.plugin, *table.document, bench::EmbossCaseKeys(cases[n]));
+        if (!runs.Open()) return false;
+        std::vector<bench::EmbossPeerBuffers> bands(size_t(bench::MachineThreads()));
+        cv::Mat out(table.rgb->rows, table.rgb->cols, CV_8UC3);
+        const bench::AllCoresTimings t =
+            bench::TimeAllCores(table.rounds, runs, table.rgb->rows, [&](int32_t band, int32_t first, int32_t end) {
+                bench::EmbossPeerRows(*table.rgb, cases[n], light, bands[size_t(band)], out, first, end);
+            });
+        bench::PrintAllCores(cases[n].name, t, runs.Failed());
+        failed = failed || runs.Failed();
     }
     return !failed;
 }
@@ -85,7 +116,7 @@ int main(int argc, char** argv) {
                 "on both sides (OpenCV %s); %d rounds in turn after a warm-up; ms per run\n",
                 path.c_str(), bench::kPhotoWidth, bench::kPhotoHeight, CV_VERSION, table.rounds);
     bench::PrintEmbossDefaults();
-    const bool rendered = RunCases(table);
+    const bool rendered = RunCases(table) && RunCasesOnAllCores(table);
     std::printf(
         "\nratio = ours / peer (below 1: ours is faster). Ours: the input loaded into the tiled store, the heights,\n"
         "the melt over a disc (a median within its bin), the fold, the 3 x 3 light and the glue step. The peer's\n"

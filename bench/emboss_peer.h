@@ -160,27 +160,38 @@ inline void PeerOverlayRow(const uint8_t* __restrict effect, const uint8_t* __re
     }
 }
 
-// The case's picture from rgb into out (8-bit, three channels).
-inline void EmbossPeerPipeline(const cv::Mat& rgb, const EmbossCase& c, const EmbossPeerLight& light,
-                               EmbossPeerBuffers& b, cv::Mat& out) {
+// Rows [first, end) of the case's picture from rgb into out (8-bit, three channels, made beforehand): the
+// reliefs of those rows and of the rows the melt and the derivatives reach beyond them (radius + 1 above and
+// below, within the picture), then the light and overlay of those rows. Over all rows it is the whole picture;
+// a band of a banded peer makes its rows alike.
+inline void EmbossPeerRows(const cv::Mat& rgb, const EmbossCase& c, const EmbossPeerLight& light, EmbossPeerBuffers& b,
+                           cv::Mat& out, int32_t first, int32_t end) {
     const int32_t source = EmbossCaseValue(c, "BCky");
     const int32_t radius = EmbossCaseValue(c, "0006");
     const int32_t reliefs = source == kEmbossSourceColor ? 3 : 1;
-    for (int32_t r = 0; r < reliefs; ++r) PeerRelief(rgb, source, r, radius, light, b.relief[r]);
+    const int32_t top = std::max(first - radius - 1, 0), bottom = std::min(end + radius + 1, rgb.rows);
+    const cv::Mat part = rgb.rowRange(top, bottom);
+    for (int32_t r = 0; r < reliefs; ++r) PeerRelief(part, source, r, radius, light, b.relief[r]);
     for (cv::Mat& effect : b.effect) effect.create(1, rgb.cols, CV_8U);
     b.effects.create(1, rgb.cols, CV_8UC3);
     b.numerator.resize(size_t(rgb.cols));
     b.lit.resize(size_t(rgb.cols));
-    out.create(rgb.rows, rgb.cols, CV_8UC3);
-    for (int32_t y = 0; y < rgb.rows; ++y) {
+    for (int32_t y = first; y < end; ++y) {
         for (int32_t r = 0; r < reliefs; ++r)
-            PeerLightRow(light, b.relief[r].dx.ptr<float>(y), b.relief[r].dy.ptr<float>(y), rgb.cols,
+            PeerLightRow(light, b.relief[r].dx.ptr<float>(y - top), b.relief[r].dy.ptr<float>(y - top), rgb.cols,
                          b.numerator.data(), b.lit.data(), b.effect[r].ptr<uint8_t>());
         // A grey effect lights the three channels alike.
         for (int32_t r = reliefs; r < 3; ++r) b.effect[r] = b.effect[0];
         cv::merge(b.effect, 3, b.effects);
         PeerOverlayRow(b.effects.ptr<uint8_t>(), rgb.ptr<uint8_t>(y), 3 * rgb.cols, out.ptr<uint8_t>(y));
     }
+}
+
+// The case's picture from rgb into out (8-bit, three channels).
+inline void EmbossPeerPipeline(const cv::Mat& rgb, const EmbossCase& c, const EmbossPeerLight& light,
+                               EmbossPeerBuffers& b, cv::Mat& out) {
+    out.create(rgb.rows, rgb.cols, CV_8UC3);
+    EmbossPeerRows(rgb, c, light, b, out, 0, rgb.rows);
 }
 
 // The case on one thread each, rounds after a warm-up: ours on the host that has run before beside the peer on

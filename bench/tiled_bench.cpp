@@ -1,11 +1,14 @@
 // The tiled image store on a 12-megapixel photograph: first Drellmoor, the plug-in that uses the most of it,
 // through the test host at its shipped defaults beside its OpenCV peer (emboss_peer.h, three lines as
-// emboss_bench prints them); then the store's pyramid beside OpenCV's pyrDown, its disc medians beside
-// OpenCV's medianBlur with the nearest square window, and its pixel access, samples and pyramid beside the
-// flat store's. Both sides of a row run in one process, in turn, one thread each.
+// emboss_bench prints them, then on all cores beside the peer in bands of rows); then the store's pyramid
+// beside OpenCV's pyrDown, its disc medians beside OpenCV's medianBlur with the nearest square window (also
+// on all cores: a row a job as the melt runs them, beside medianBlur in bands of rows), and its pixel access,
+// samples and pyramid beside the flat store's. Both sides of a row run in one process, in turn, one thread
+// each unless the row says all cores.
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -21,6 +24,7 @@
 #include "image/kernel_table.h"
 #include "image/pixel_address.h"
 #include "image/pyramid.h"
+#include "platform/jobs.h"
 #include "tiled/median.h"
 #include "tiled/tiled_store.h"
 
@@ -84,6 +88,45 @@ void MedianAgainstMedianBlur(const char* what, int32_t radius, int32_t kind, con
             for (int32_t y = 0; y < kHeight; ++y) qf::MedianFilterRow(&source.b, &plane.b, 0, y, radius, 0, kWidth);
         },
         [&] { cv::medianBlur(grey, out, 2 * radius + 1); });
+    PrintRow(what, timing);
+}
+
+// The same on every core: each row of ours a job of the platform's workers, as the melt runs its strips;
+// medianBlur in as many bands of rows as there are cores, each band over its rows and the r rows beyond them
+// into a buffer of its own, its rows then copied out.
+void MedianOnAllCores(const char* what, int32_t radius, int32_t kind, const cv::Mat& grey) {
+    Image source(true, kWidth, kHeight, kind, nullptr);
+    Image plane(true, kWidth, kHeight, qf::kPixelChannel16, nullptr);
+    FillLevel0(&source.b, grey);
+    const int32_t threads = qf::bench::MachineThreads();
+    cv::Mat out(grey.size(), grey.type());
+    std::vector<cv::Mat> bands(static_cast<size_t>(threads));
+    struct Rows {
+        const qf::ImageBuffer* source;
+        qf::ImageBuffer* plane;
+        int32_t radius;
+    } rows{&source.b, &plane.b, radius};
+    cv::setNumThreads(threads);
+    const auto timing = TimeInTurn(
+        gRounds,
+        [&] {
+            qf::platform::RunJobs(kHeight, threads, [](void* context, int32_t y, int32_t) {
+                const auto* r = static_cast<const Rows*>(context);
+                qf::MedianFilterRow(r->source, r->plane, 0, y, r->radius, 0, kWidth);
+            }, &rows);
+        },
+        [&] {
+            cv::parallel_for_(cv::Range(0, threads), [&](const cv::Range& range) {
+                for (int32_t b = range.start; b < range.end; ++b) {
+                    const int32_t first = int32_t(int64_t(kHeight) * b / threads);
+                    const int32_t end = int32_t(int64_t(kHeight) * (b + 1) / threads);
+                    const int32_t top = std::max(first - radius, 0), bottom = std::min(end + radius, kHeight);
+                    cv::medianBlur(grey.rowRange(top, bottom), bands[size_t(b)], 2 * radius + 1);
+                    bands[size_t(b)].rowRange(first - top, end - top).copyTo(out.rowRange(first, end));
+                }
+            });
+        });
+    cv::setNumThreads(1);
     PrintRow(what, timing);
 }
 
@@ -165,6 +208,14 @@ int main(int argc, char** argv) {
         const qf::bench::CaseTimings t =
             qf::bench::TimeEmbossCase(gRounds, runs, rgb, qf::bench::kEmbossDefaults);
         qf::bench::PrintCase(qf::bench::kEmbossDefaults.name, t, runs.Failed());
+        const qf::bench::EmbossPeerLight light = qf::bench::MakeEmbossPeerLight();
+        std::vector<qf::bench::EmbossPeerBuffers> bands(size_t(qf::bench::MachineThreads()));
+        cv::Mat out(rgb.rows, rgb.cols, CV_8UC3);
+        const qf::bench::AllCoresTimings all =
+            qf::bench::TimeAllCores(gRounds, runs, rgb.rows, [&](int32_t band, int32_t first, int32_t end) {
+                qf::bench::EmbossPeerRows(rgb, qf::bench::kEmbossDefaults, light, bands[size_t(band)], out, first, end);
+            });
+        qf::bench::PrintAllCores(qf::bench::kEmbossDefaults.name, all, runs.Failed());
         if (runs.Failed()) return 1;
         std::printf("\n");
     }
@@ -177,6 +228,10 @@ int main(int argc, char** argv) {
     MedianAgainstMedianBlur("median r 5, 8-bit (medianBlur 11 x 11)", 5, qf::kPixelGrey8, grey8);
     MedianAgainstMedianBlur("median r 20, 8-bit (medianBlur 41 x 41)", 20, qf::kPixelGrey8, grey8);
     MedianAgainstMedianBlur("median r 1, 16-bit (medianBlur 3 x 3)", 1, qf::kPixelChannel16, grey16);
+    std::printf("on all %d cores, ours a row a job, medianBlur in bands of rows\n", int(qf::bench::MachineThreads()));
+    MedianOnAllCores("median r 1, 8-bit (medianBlur 3 x 3)", 1, qf::kPixelGrey8, grey8);
+    MedianOnAllCores("median r 20, 8-bit (medianBlur 41 x 41)", 20, qf::kPixelGrey8, grey8);
+    MedianOnAllCores("median r 50, 8-bit (medianBlur 101 x 101)", 50, qf::kPixelGrey8, grey8);
 
     std::printf("\nThe tiled store beside the flat store (the same work on the same pixels)\n");
     qf::bench::PrintHeader("tiled", "flat");

@@ -5,6 +5,7 @@
 #include "filters/emboss/emboss_lanes.h"
 #include "filters/emboss/emboss_parameters.h"
 #include "image/pixel_address.h"
+#include "platform/jobs.h"
 
 namespace qf {
 
@@ -92,28 +93,51 @@ int32_t LaneMode(int32_t mode) {
 
 int32_t HeightsKindFor(int32_t storeKind) { return storeKind == kPixelRGBA8 ? kPixelGrey8 : kPixelChannel16; }
 
+namespace {
+
+// Rows of heights one job extracts: enough to outweigh handing out the job, few enough to share among workers.
+constexpr int32_t kHeightRowsPerJob = 16;
+
+struct HeightsArea {
+    const ImageBuffer* store;
+    ImageBuffer* heights;
+    SourceHeightsFunction extract;
+    int32_t level, left, top, right, bottom;
+};
+
+// Rows of one job: each height comes from its own pixel alone, so the rows are independent.
+void ExtractHeightRows(void* context, int32_t index, int32_t) {
+    const auto* a = static_cast<const HeightsArea*>(context);
+    const int32_t first = a->top + index * kHeightRowsPerJob;
+    const int32_t end = first + kHeightRowsPerJob < a->bottom ? first + kHeightRowsPerJob : a->bottom;
+    for (int32_t y = first; y < end; ++y) {
+        for (int32_t x = a->left; x < a->right;) {
+            int32_t runA, runB;
+            const uint8_t* p = RunBytes(a->store, a->level, x, y, &runA);
+            uint8_t* q = RunBytes(a->heights, a->level, x, y, &runB);
+            int32_t n = runA < runB ? runA : runB;
+            if (n > a->right - x) n = a->right - x;
+            a->extract(p, n, q);
+            x += n;
+        }
+    }
+}
+
+}  // namespace
+
 void ExtractHeights(const ImageBuffer* store, const Rect16& rect, int32_t level, int32_t mode, ImageBuffer* heights) {
     const int32_t kind = HasPixels(store) ? StoreKindIndex(store) : -1;
     if (kind < 0 || !HasPixels(heights) || heights->kind != HeightsKindFor(store->kind) || level < 0 ||
         level > store->lastLevel || level > heights->lastLevel || heights->rowLength[level] != store->rowLength[level] ||
         heights->levelHeight[level] != store->levelHeight[level])
         return;
-    const int32_t left = rect.left < 0 ? 0 : rect.left;
-    const int32_t top = rect.top < 0 ? 0 : rect.top;
-    const int32_t right = rect.right > store->rowLength[level] ? store->rowLength[level] : rect.right;
-    const int32_t bottom = rect.bottom > store->levelHeight[level] ? store->levelHeight[level] : rect.bottom;
-    const SourceHeightsFunction extract = EmbossLanesForProcessor().sourceHeights[kind][LaneMode(mode)];
-    for (int32_t y = top; y < bottom; ++y) {
-        for (int32_t x = left; x < right;) {
-            int32_t a, b;
-            const uint8_t* p = RunBytes(store, level, x, y, &a);
-            uint8_t* q = RunBytes(heights, level, x, y, &b);
-            int32_t n = a < b ? a : b;
-            if (n > right - x) n = right - x;
-            extract(p, n, q);
-            x += n;
-        }
-    }
+    HeightsArea area{store, heights, EmbossLanesForProcessor().sourceHeights[kind][LaneMode(mode)], level,
+                     rect.left < 0 ? 0 : rect.left, rect.top < 0 ? 0 : rect.top,
+                     rect.right > store->rowLength[level] ? store->rowLength[level] : rect.right,
+                     rect.bottom > store->levelHeight[level] ? store->levelHeight[level] : rect.bottom};
+    if (area.left >= area.right || area.top >= area.bottom) return;
+    const int32_t jobs = (area.bottom - area.top + kHeightRowsPerJob - 1) / kHeightRowsPerJob;
+    platform::RunJobs(jobs, platform::WorkerCount(), ExtractHeightRows, &area);
 }
 
 void HeightRowValues(const ImageBuffer* store, int32_t level, int32_t y, int32_t x0, int32_t x1, int32_t mode,

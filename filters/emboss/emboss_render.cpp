@@ -10,6 +10,7 @@
 #include "image/kernel_table.h"
 #include "image/pyramid.h"
 #include "image/run_images.h"
+#include "platform/jobs.h"
 #include "run/row_render.h"
 #include "tiled/median.h"
 #include "tiled/tiled_store.h"
@@ -60,6 +61,25 @@ void RunEmbossBandJob(BandJob* job, int32_t id) {
 
 bool StoreHasPixels(const EmbossRun* run) { return run != nullptr && HasPixels(&run->store); }
 
+// A worker's share of a melt step: about this many window rows of histogram updates per pixel, and at most
+// this many rows, where the window is so narrow that a row costs little more than reading it. A step waits for
+// its slowest worker; with several rows each, the workers that run freely take the rows of one the system has
+// lent to another program.
+constexpr int32_t kMeltWindowRowsPerWorker = 512;
+constexpr int32_t kMostMeltRowsPerWorker = 16;
+
+// A strip of melt rows: row `top + index` of the plane from the heights.
+struct MeltStrip {
+    const ImageBuffer* heights;
+    ImageBuffer* plane;
+    int32_t level, top, radius, left, right;
+};
+
+void MeltStripRow(void* context, int32_t index, int32_t) {
+    const auto* s = static_cast<const MeltStrip*>(context);
+    MedianFilterRow(s->heights, s->plane, s->level, s->top + index, s->radius, s->left, s->right);
+}
+
 }  // namespace
 
 void EnsureEmbossPyramid(EmbossRun* run) {
@@ -108,10 +128,16 @@ Rect16 HeightSourceRect(const Rect16& rect, int32_t radius, const ImageBuffer* s
                        store->rowLength[level], store->levelHeight[level]);
 }
 
+int32_t MeltStripRows(int32_t radius, int32_t workers) {
+    const int32_t window = 2 * std::clamp(radius, 0, kMaxMedianRadius) + 1;
+    return std::max(workers, 1) * std::clamp(kMeltWindowRowsPerWorker / window, 1, kMostMeltRowsPerWorker);
+}
+
 int32_t BeginEmbossPlanes(EmbossRun* run, int32_t source, int32_t radius, const EmbossView& view) {
     EmbossRenderState& st = run->state;
     st.key = EmbossPlaneKey{source, radius, view.level, view.rect};
     st.meltRows = 0;
+    st.meltRow = 0;
     if (st.planesValid && SamePlaneKey(st.key, st.cached)) {
         st.stage = kStageOutput;
         return 0;
@@ -120,21 +146,30 @@ int32_t BeginEmbossPlanes(EmbossRun* run, int32_t source, int32_t radius, const 
     st.planesValid = false;
     st.cached = EmbossPlaneKey{-1, -1, -1, Rect16{}};
     st.meltRows = RectHeight(view.rect);
+    st.meltWorkers = platform::WorkerCount();
+    st.meltStrip = MeltStripRows(radius, st.meltWorkers);
     st.sourceRect = HeightSourceRect(view.rect, radius, &run->store, view.level);
     st.stage = source == kEmbossSourceColor ? kStageMeltRed : kStageMeltLast;
     // A melt of radius 0 copies each height: the output rows take them straight from the colours.
     if (radius > 0) ExtractHeights(&run->store, st.sourceRect, view.level, StageSource(st), &run->heights);
-    return source == kEmbossSourceColor ? 3 * st.meltRows : st.meltRows;
+    const int32_t steps = (st.meltRows + st.meltStrip - 1) / st.meltStrip;
+    return source == kEmbossSourceColor ? 3 * steps : steps;
 }
 
-bool MeltEmbossRow(EmbossRun* run, int32_t r) {
+bool MeltEmbossStrip(EmbossRun* run) {
     EmbossRenderState& st = run->state;
     if (st.stage < kStageMeltRed || st.stage > kStageMeltLast) return false;
-    const Rect16& rect = st.key.rect;
-    if (st.key.radius > 0)
-        MedianFilterRow(&run->heights, StagePlane(run, st.stage), st.key.level, rect.top + r, st.key.radius, rect.left,
-                        rect.right);
-    if (r < st.meltRows - 1) return false;
+    const int32_t first = std::clamp(st.meltRow, 0, st.meltRows);
+    const int32_t rows = std::min(std::max(st.meltStrip, 1), st.meltRows - first);
+    if (st.key.radius > 0 && rows > 0) {
+        const Rect16& rect = st.key.rect;
+        MeltStrip strip{&run->heights, StagePlane(run, st.stage), st.key.level, rect.top + first, st.key.radius,
+                        rect.left, rect.right};
+        platform::RunJobs(rows, st.meltWorkers, MeltStripRow, &strip);
+    }
+    st.meltRow = first + rows;
+    if (st.meltRow < st.meltRows) return false;
+    st.meltRow = 0;
     if (st.stage == kStageMeltLast) {
         st.stage = kStageOutput;
         st.cached = st.key;
@@ -225,11 +260,7 @@ ResultCode BeginEmbossRows(FilterGlobals* g, void* record, const RowArea& area, 
     return kResultOk;
 }
 
-void PrepareEmbossRow(void* record, int32_t) {
-    auto* run = static_cast<EmbossRun*>(record);
-    EmbossRenderState& st = run->state;
-    st.meltRow = MeltEmbossRow(run, st.meltRow) ? 0 : st.meltRow + 1;
-}
+void PrepareEmbossRow(void* record, int32_t) { MeltEmbossStrip(static_cast<EmbossRun*>(record)); }
 
 void RenderEmbossRow(void* record, const RowUnit& unit) {
     auto* run = static_cast<EmbossRun*>(record);

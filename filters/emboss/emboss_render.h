@@ -50,10 +50,12 @@ struct EmbossView {
 
 struct EmbossRenderState {
     int32_t stage;
-    EmbossPlaneKey key;  // what this render's planes are made from
-    Rect16 sourceRect;   // where its heights are extracted
-    int32_t meltRows;    // rows of each melt stage; 0 when the planes are reused
-    int32_t meltRow;     // the next row of the current stage
+    EmbossPlaneKey key;   // what this render's planes are made from
+    Rect16 sourceRect;    // where its heights are extracted
+    int32_t meltRows;     // rows of each melt stage; 0 when the planes are reused
+    int32_t meltRow;      // the next row of the current stage
+    int32_t meltStrip;    // rows one step melts, each row a job of its own
+    int32_t meltWorkers;  // the workers a step's rows run on
     bool planesValid;
     EmbossPlaneKey cached;
 };
@@ -91,14 +93,20 @@ int32_t MeltRadiusAt(int32_t melt, int32_t level);
 // The rectangle grown by the radius and 2, clipped to the level: every height the melt of rect reads.
 Rect16 HeightSourceRect(const Rect16& rect, int32_t radius, const ImageBuffer* store, int32_t level);
 
-// Starts the planes of a render: reused (stage 4, no melt rows) when they are valid and were made from the
+// The rows of a melt stage one step melts on that many workers: a few rows each, fewer the wider the window,
+// so that a step stays short (an abort waits for it) and still gives each worker work worth waking it for.
+int32_t MeltStripRows(int32_t radius, int32_t workers);
+
+// Starts the planes of a render: reused (stage 4, no melt steps) when they are valid and were made from the
 // same source, radius, rectangle and level; otherwise the cache is cleared, the first height source extracted
-// and the melt begins (stage 1 for the colour source, 3 otherwise). Returns the rows the melt will take.
+// and the melt begins (stage 1 for the colour source, 3 otherwise) in strips of MeltStripRows rows for the
+// machine's workers. Returns the steps the melt will take: a strip each, a stage never sharing a step.
 int32_t BeginEmbossPlanes(EmbossRun* run, int32_t source, int32_t radius, const EmbossView& view);
-// Melt row r of the current stage (nothing at radius 0); after the stage's last row the next height source is
-// extracted and the stage moves on, and after the last stage the key is cached whole. True when the row ended
-// its stage.
-bool MeltEmbossRow(EmbossRun* run, int32_t r);
+// Melts the current stage's next strip of rows, each row a job of its own (nothing at radius 0): every row
+// reads only the stage's heights and writes only its own row of the plane, so the plane is the same on any
+// number of workers. After the stage's last row the next height source is extracted and the stage moves on,
+// and after the last stage the key is cached whole. True when the strip ended its stage.
+bool MeltEmbossStrip(EmbossRun* run);
 
 // The plan of a render's output rows: settings, light, the heights each channel is lit from (the planes, or the
 // store's colours where the melt has radius 0) and the data's scale.
@@ -119,7 +127,8 @@ void EnsureEmbossPyramid(EmbossRun* run);
 ImageBuffer* MakeEmbossSourceImages(void* run, int32_t width, int32_t height, int32_t hostKind);
 
 // The render as the row driver runs it: begin commits the settings, finds the view and starts the planes (the
-// melt rows are its steps without host data), each step melts a row, each output row is lit in bands.
+// melt's strips are its steps without host data), each step melts a strip of rows, each output row is lit in
+// bands.
 extern const RowRenderer kEmbossRows;
 
 }  // namespace qf

@@ -1,6 +1,7 @@
 // The emboss render's pieces: derived words and the light, the fold and the crease test, the lit rows against
 // an independent model (tests/tools/emboss_expected.py), the height sources, bands, the view of a preview, the
-// plane cache, a preview against the final render, and each colour lit from its own relief.
+// plane cache, the melt in strips on several workers, a preview against the final render, and each colour lit
+// from its own relief.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,8 @@
 #include "image/accessors.h"
 #include "image/pyramid.h"
 #include "platform/processor.h"
+#include "tests/emboss/worker_count.h"
+#include "tiled/median.h"
 #include "tiled/tiled_store.h"
 
 namespace qf {
@@ -504,15 +507,21 @@ TEST(EmbossView, LevelsRectanglesAndRadii) {
     EXPECT_TRUE(source.top == 88 && source.left == 38 && source.bottom == 212 && source.right == 1000);
 }
 
-// Runs the melt the render started until it ends, or for the given number of rows.
-int32_t RunMelt(EmbossRun* run, int32_t rows = 1 << 30) {
-    int32_t steps = 0;
-    for (int32_t r = 0; run->state.stage != kStageOutput && steps < rows; ++steps)
-        r = MeltEmbossRow(run, r) ? 0 : r + 1;
-    return steps;
+// Runs the melt the render started until it ends, or for the given number of steps.
+int32_t RunMelt(EmbossRun* run, int32_t steps = 1 << 30) {
+    int32_t done = 0;
+    for (; run->state.stage != kStageOutput && done < steps; ++done) MeltEmbossStrip(run);
+    return done;
+}
+
+// The steps of one melt stage over that many rows on one worker.
+int32_t StageSteps(int32_t rows, int32_t radius) {
+    const int32_t strip = MeltStripRows(radius, 1);
+    return (rows + strip - 1) / strip;
 }
 
 TEST(EmbossPlanes, ReusedOnlyForTheSameSourceRadiusRectangleAndLevel) {
+    const test::ScopedWorkers one(1);  // strips of a known size, so that a melt can be cut off halfway
     OwnedRun run;
     ASSERT_TRUE(AllocateEmbossWorkImages(run.get(), 64, 40, kPixelRGBA8));
     for (const ImageBuffer& plane : run->planes) EXPECT_FALSE(HasPixels(&plane)) << "made before a melt needs them";
@@ -525,12 +534,12 @@ TEST(EmbossPlanes, ReusedOnlyForTheSameSourceRadiusRectangleAndLevel) {
         for (int32_t x = 0; x < 64; ++x) SetPixelRGBA8(x, y, &run->store, 0, x * 4, y * 6, (x + y) * 2, 255);
     RebuildPyramid(&run->store);
     const EmbossView whole = PlanEmbossView(0, 1, 0, 0, 64, 40, &run->store);
-    const EmbossView part = PlanEmbossView(1, 1, 8, 8, 20, 10, &run->store);
+    const EmbossView part = PlanEmbossView(1, 1, 8, 8, 20, 30, &run->store);
     const EmbossView half = PlanEmbossView(1, 2, 0, 0, 32, 20, &run->store);
 
-    EXPECT_EQ(BeginEmbossPlanes(run.get(), kEmbossSourceGrey, 3, whole), 40);
+    EXPECT_EQ(BeginEmbossPlanes(run.get(), kEmbossSourceGrey, 3, whole), StageSteps(40, 3));
     EXPECT_EQ(run->state.stage, kStageMeltLast);
-    EXPECT_EQ(RunMelt(run.get()), 40);
+    EXPECT_EQ(RunMelt(run.get()), StageSteps(40, 3));
     EXPECT_TRUE(run->state.planesValid);
     EXPECT_EQ(BeginEmbossPlanes(run.get(), kEmbossSourceGrey, 3, whole), 0) << "the same key: reused";
     EXPECT_EQ(run->state.stage, kStageOutput);
@@ -545,16 +554,17 @@ TEST(EmbossPlanes, ReusedOnlyForTheSameSourceRadiusRectangleAndLevel) {
         EXPECT_GT(BeginEmbossPlanes(run.get(), o.source, o.radius, *o.view), 0) << o.source << " " << o.radius;
         EXPECT_NE(run->state.stage, kStageOutput);
         // A melt cut off halfway serves neither its own key nor the one before.
-        RunMelt(run.get(), 3);
+        RunMelt(run.get(), 1);
         EXPECT_GT(BeginEmbossPlanes(run.get(), o.source, o.radius, *o.view), 0);
         EXPECT_GT(BeginEmbossPlanes(run.get(), kEmbossSourceGrey, 3, whole), 0);
     }
     // The colour source melts three planes, red into plane 3 first.
-    EXPECT_EQ(BeginEmbossPlanes(run.get(), kEmbossSourceColor, 1, part), 3 * RectHeight(part.rect));
+    const int32_t stage = StageSteps(RectHeight(part.rect), 1);
+    EXPECT_EQ(BeginEmbossPlanes(run.get(), kEmbossSourceColor, 1, part), 3 * stage);
     EXPECT_EQ(run->state.stage, kStageMeltRed);
-    RunMelt(run.get(), RectHeight(part.rect));
+    RunMelt(run.get(), stage);
     EXPECT_EQ(run->state.stage, kStageMeltGreen);
-    RunMelt(run.get(), RectHeight(part.rect));
+    RunMelt(run.get(), stage);
     EXPECT_EQ(run->state.stage, kStageMeltLast);
     RunMelt(run.get());
     // Radius-1 medians of ramps: red and green find three of their five values in the centre's bin, blue's
@@ -589,6 +599,63 @@ void Render(EmbossRun* run, const EmbossRenderSettings& s, const EmbossView& vie
     BeginEmbossPlanes(run, s.source, MeltRadiusAt(s.melt, view.level), view);
     RunMelt(run);
     PlanEmbossRender(run, s, view, false);
+}
+
+// The store of the photograph at 16 bits a sample (v x 128), for the melt's 16-bit path.
+void LoadStore16(EmbossRun* run, const host::Document& doc) {
+    ASSERT_TRUE(AllocateEmbossWorkImages(run, doc.width, doc.height, kPixelRGBA16));
+    for (int32_t y = 0; y < doc.height; ++y)
+        for (int32_t x = 0; x < doc.width; ++x)
+            SetPixelRGBA16(x, y, &run->store, 0, int32_t(host::GetSample(doc, x, y, 0)) * 128 + x % 128,
+                           int32_t(host::GetSample(doc, x, y, 1)) * 128, int32_t(host::GetSample(doc, x, y, 2)) * 128,
+                           32768);
+}
+
+TEST(EmbossPlanes, AMeltInStripsIsTheRowByRowMeltOnAnyNumberOfWorkers) {
+    const Photograph photo;
+    const struct { int32_t source, radius; bool sixteen; int32_t ox, oy, w, h; } cases[] = {
+        {kEmbossSourceGrey, 1, false, 0, 0, 0, 0},      // the sorted five of radius 1
+        {kEmbossSourceColor, 6, false, 37, 51, 300, 180},  // three stages over a preview's rectangle
+        {kEmbossSourceProduct, 20, true, 0, 0, 0, 0},   // the 16-bit heights
+        {kEmbossSourceRed, 100, false, 0, 0, 0, 0},     // windows too wide to gather
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.source) + " radius " + std::to_string(c.radius));
+        // The planes a row at a time on one worker: the heights of each stage, then each row's median.
+        OwnedRun expected;
+        const test::ScopedWorkers one(1);
+        c.sixteen ? LoadStore16(expected.get(), photo.doc) : LoadStore(expected.get(), photo.doc);
+        const int32_t stages = c.source == kEmbossSourceColor ? 3 : 1;
+        ASSERT_TRUE(EnsureEmbossPlanes(expected.get(), stages));
+        const int32_t target = c.w > 0 ? 1 : 0;
+        const EmbossView view = PlanEmbossView(target, 1, c.ox, c.oy, c.w, c.h, &expected->store);
+        const Rect16 rect = view.rect, source = HeightSourceRect(rect, c.radius, &expected->store, 0);
+        const int32_t modes[3] = {stages == 3 ? int32_t(kEmbossSourceRed) : c.source, kEmbossSourceGreen,
+                                  kEmbossSourceBlue};
+        for (int32_t stage = 0; stage < stages; ++stage) {
+            ExtractHeights(&expected->store, source, 0, modes[stage], &expected->heights);
+            ImageBuffer* plane = &expected->planes[stages == 3 ? 2 - stage : 0];
+            for (int32_t y = rect.top; y < rect.bottom; ++y)
+                MedianFilterRow(&expected->heights, plane, 0, y, c.radius, rect.left, rect.right);
+        }
+        for (const int32_t workers : {1, 2, 3, 8}) {
+            SCOPED_TRACE(std::to_string(workers) + " workers");
+            const test::ScopedWorkers count(workers);
+            OwnedRun run;
+            c.sixteen ? LoadStore16(run.get(), photo.doc) : LoadStore(run.get(), photo.doc);
+            ASSERT_TRUE(EnsureEmbossPlanes(run.get(), stages));
+            const int32_t strip = MeltStripRows(c.radius, workers);
+            const int32_t steps = stages * ((RectHeight(rect) + strip - 1) / strip);
+            EXPECT_EQ(BeginEmbossPlanes(run.get(), c.source, c.radius, view), steps);
+            EXPECT_EQ(RunMelt(run.get()), steps);
+            EXPECT_TRUE(run->state.planesValid);
+            for (int32_t p = 0; p < stages; ++p)
+                for (int32_t y = rect.top; y < rect.bottom; ++y)
+                    for (int32_t x = rect.left; x < rect.right; ++x)
+                        ASSERT_EQ(GetPixelGrey16(x, y, &run->planes[p], 0), GetPixelGrey16(x, y, &expected->planes[p], 0))
+                            << "plane " << p + 1 << " at " << x << ", " << y;
+        }
+    }
 }
 
 TEST(EmbossPreview, AtZoomOneItIsTheFinalRenderOverTheSameRectangle) {

@@ -19,15 +19,6 @@
 #include "image/import.h"
 #include "tests/unit/shell_test_support.h"
 
-namespace qf {
-
-// The run's sequencing is not driven here: ground/rects.cpp names these two, and no path of this target reaches
-// them.
-void SetWorkingRect(FilterGlobals*, const Rect16*, int32_t) { std::abort(); }
-OSErr CallHostProc(AdvanceStateProc) { std::abort(); }
-
-}  // namespace qf
-
 namespace {
 
 using namespace qf;
