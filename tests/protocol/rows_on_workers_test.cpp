@@ -95,24 +95,24 @@ TEST_F(RowsOnWorkers, EveryPictureIsTheSameOnAnyNumberOfWorkers) {
 }
 
 TEST_F(RowsOnWorkers, AnAbortAmongTheRowsEndsTheRunOnEveryWorker) {
-    struct Case {
-        const char* plugin;
-        int32_t poll;  // the host answers true from this poll on: among the output rows
-    };
-    // Drellmoor's melt steps come first, one a row, each polled as a row is.
-    const Case cases[] = {{"Quentrel", 3}, {"Lussomer", 3}, {"Drellmoor", 700 / 32 + 3}};
     const Document source = WidePhotograph(3, 8, false, false);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.plugin);
-        OpenModule(c.plugin);
+    for (const char* plugin : {"Quentrel", "Lussomer", "Drellmoor"}) {
+        SCOPED_TRACE(plugin);
+        OpenModule(plugin);
         for (int32_t workers : {2, 3, 8}) {
             SCOPED_TRACE(std::to_string(workers) + " workers");
             test::ScopedWorkers scoped(workers);
-            host.options.abortAtPoll = c.poll;
+            // The steps before the rows (Drellmoor's melt) count as rows do: the host, asked on every 32nd, is
+            // told to stop at its third poll among the rows.
+            host.options.abortAtPoll = 0;
+            ASSERT_EQ(Render(source, {}).result, 0);
+            ASSERT_FALSE(host.recording.progress.empty());
+            const int32_t steps = host.recording.progress.back().total - source.height;
+            host.options.abortAtPoll = steps / 32 + 3;
             const RunResult run = Render(source, {});
             EXPECT_EQ(run.result, -128);
             EXPECT_EQ(run.failedSelector, kSelectorContinue);
-            EXPECT_EQ(host.recording.abortPolls, c.poll);
+            EXPECT_EQ(host.recording.abortPolls, steps / 32 + 3);
             ASSERT_FALSE(host.recording.progress.empty());
             EXPECT_LT(host.recording.progress.back().done, host.recording.progress.back().total);
             ExpectCleanRun();
