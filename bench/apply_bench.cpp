@@ -4,9 +4,10 @@
 // plug-in's own share of it and the host's (keeping the source, delivering input, writing output back), and
 // the whole run on fresh memory (a new host and a new document, as every `qfhost apply` makes them); in ms per
 // megapixel, minimum and median, with the speed beside the first count. The pictures of every count are
-// compared with the first count's.
+// compared with the first count's. A plug-in named with integer keys after it (Drellmoor:0006=50) runs with those
+// keys instead of its defaults.
 //
-// apply_bench [--rounds N] [--threads 1,2,8] [--plugins Sarnwick,Quentrel] [PHOTO]
+// apply_bench [--rounds N] [--threads 1,2,8] [--plugins Sarnwick,Quentrel,Drellmoor:0006=50] [PHOTO]
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -45,6 +46,20 @@ std::vector<std::string> Items(const char* text) {
     return items;
 }
 
+// "Drellmoor:0006=50": the plug-in's name, and its keys with their integer values.
+std::string PluginName(const std::string& item) { return item.substr(0, item.find(':')); }
+qf::host::Descriptor PluginKeys(const std::string& item) {
+    qf::host::Descriptor keys;
+    for (size_t at = item.find(':'); at != std::string::npos; at = item.find(':', at + 1)) {
+        const std::string pair = item.substr(at + 1, item.find(':', at + 1) - at - 1);
+        if (pair.size() < 6 || pair[4] != '=') continue;
+        uint32_t key = 0;
+        for (int32_t i = 0; i < 4; ++i) key = key << 8 | uint8_t(pair[size_t(i)]);
+        keys.push_back(qf::host::IntegerItem(key, std::atoi(pair.c_str() + 5)));
+    }
+    return keys;
+}
+
 void DropWarmUp(Timings& t) {
     if (!t.seconds.empty()) t.seconds.erase(t.seconds.begin());
 }
@@ -78,11 +93,12 @@ int main(int argc, char** argv) {
     const double megapixels = double(source.width) * source.height / 1e6;
     auto perMP = [&](double seconds) { return seconds * 1000 / megapixels; };
 
-    std::printf("the whole qfhost apply at the defaults on %s enlarged to %d x %d (%.1f MP), 8-bit RGB, without\n"
+    std::printf("the whole qfhost apply at the defaults (or the keys named) on %s enlarged to %d x %d (%.1f MP), 8-bit RGB, without\n"
                 "image files; %d rounds after a warm-up, thread counts in turn; ms per megapixel, min / median\n",
                 photo.c_str(), source.width, source.height, megapixels, rounds);
     for (const std::string& name : plugins) {
-        bench::HostRuns runs(std::string(QF_PLUGIN_DIR) + "/" + name + qf::host::PluginSuffix(), source, {});
+        bench::HostRuns runs(std::string(QF_PLUGIN_DIR) + "/" + PluginName(name) + qf::host::PluginSuffix(), source,
+                             PluginKeys(name));
         if (!runs.Open()) return 1;
         std::vector<Count> counts;
         for (int32_t t : threads) {

@@ -96,6 +96,7 @@ struct FilterGlobals {
     int32_t workTop, workBottom, workLeft, workRight;
     int32_t currentRow;
     int32_t renderRow;
+    int32_t stripRows;  // rows a row request asks for from currentRow on; below 2: one row
     int32_t maskTop, maskBottom, inputTop, inputBottom;
     uint8_t moreRows;
     uint8_t repeat;

@@ -178,13 +178,15 @@ void SetupNextStrip(FilterGlobals* g) {
     h->inRect = h->outRect = h->filterRect;
     EmptyRectAtFilterOrigin(g, &h->maskRect);
     int32_t height = RectHeight(h->filterRect);
-    int32_t y = std::clamp(g->currentRow, 0, std::max(height - 1, 0)) + h->filterRect.top;
+    const int32_t row = std::clamp(g->currentRow, 0, std::max(height - 1, 0));
+    const int32_t rows = std::clamp(g->stripRows, 1, std::max(height - row, 1));
+    int32_t y = row + h->filterRect.top;
     h->inRect.top = h->outRect.top = S16(y);
-    h->inRect.bottom = h->outRect.bottom = S16(y + 1);
+    h->inRect.bottom = h->outRect.bottom = S16(y + rows);
     if (h->haveMask) {
         h->maskRect = h->filterRect;
         h->maskRect.top = S16(std::max<int32_t>(y - 2, h->filterRect.top));
-        h->maskRect.bottom = S16(std::min<int32_t>(y + 2, h->filterRect.bottom));
+        h->maskRect.bottom = S16(std::min<int32_t>(y + rows + 1, h->filterRect.bottom));
         if (h->maskRect.bottom <= h->maskRect.top) h->maskRect.bottom = S16(h->maskRect.top + 1);
     }
     if (!g->maskWanted) EmptyRectAtFilterOrigin(g, &h->maskRect);

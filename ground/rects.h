@@ -43,6 +43,7 @@ void SetWorkingRect(FilterGlobals* g, const Rect16* r, int32_t factor);
 // The host's advance-state callback (or any callback without arguments), its answer unchanged.
 OSErr CallHostProc(AdvanceStateProc proc);
 void ClearImageRects(FilterGlobals* g);
+// Asks for stripRows rows (at least one, at most to the bottom) of the filter rectangle from currentRow on.
 void SetupNextStrip(FilterGlobals* g);
 void SetupWholeRect(FilterGlobals* g);
 void RequestInputRect(FilterGlobals* g, const Rect16* r);

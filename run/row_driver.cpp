@@ -1,11 +1,14 @@
 // The row render of the tiled-store plug-ins: the buffer-space request, the start of the host's render, one
-// row per step with its abort poll and progress, the end of a render and the dialog's one-pass preview.
+// strip of rows per step on every worker with its abort polls and progress, the end of a render and the
+// dialog's one-pass preview.
 #include <algorithm>
+#include <atomic>
 
 #include "dialog/alerts.h"
 #include "ground/host_buffers.h"
 #include "ground/rects.h"
 #include "image/import.h"
+#include "platform/jobs.h"
 #include "run/lifecycle.h"
 #include "run/render_plumbing.h"
 #include "run/row_render.h"
@@ -26,6 +29,24 @@ int64_t SourceRowBytes(const HostFilterRecord* h, int32_t width) {
     return int64_t(std::max(width, 1)) * stride * (HostSampleBits(h) / 8);
 }
 
+// Rows a strip gives each worker, so that a worker finishing early finds more; rows a job renders in turn, so that
+// what a row leaves for the next (a filter's scratch) is made anew only once a job.
+constexpr int32_t kStripRowsPerWorker = 32;
+constexpr int32_t kRowsPerJob = 8;
+
+// A worker's scratch starts on a cache line of its own.
+int64_t WorkerScratchBytes(int64_t bytes) { return (bytes + 63) / 64 * 64; }
+
+// The workers of a render, and what the request at Prepare holds for them: an effect row each and the filter's
+// scratch.
+int32_t RenderWorkers() { return platform::WorkerCount(); }
+int64_t FilterScratchBytes(int32_t width) {
+    return WorkerScratchBytes(Rows().workerBytes != nullptr ? std::max<int64_t>(Rows().workerBytes(width), 0) : 0);
+}
+int64_t WorkerRowsBytes(int32_t width, int32_t workers) {
+    return int64_t(workers) * (WorkerScratchBytes(EffectRowBytes(width)) + FilterScratchBytes(width));
+}
+
 void ReleaseRenderBuffer(BufferProcs* procs, RowRenderState* s) {
     FreeHostBuffer(&s->scratch, &s->scratchId, procs);
 }
@@ -42,6 +63,7 @@ RowArea AreaOf(FilterGlobals* g) {
     a.filterWidth = RectWidth(g->filterRectAtPrepare);
     a.filterHeight = RectHeight(g->filterRectAtPrepare);
     a.depth = HostGlueDepth(g->host);
+    a.workers = RenderWorkers();
     return a;
 }
 
@@ -69,58 +91,198 @@ void ReadCaptureRow(const ImageBuffer* capture, int32_t row, int32_t columns, co
     }
 }
 
-// The unit of a row the host delivered (or of a capture row). False when the data to render it is missing.
-bool MakeRowUnit(FilterGlobals* g, RowRenderState* s, int32_t row, RowUnit* unit) {
-    const HostFilterRecord* h = g->host;
-    PlanGlue(g, &unit->glue);
-    unit->row = row;
-    unit->effects = static_cast<EffectColor*>(s->scratch);
-    int64_t columns = s->width;
-    if (unit->glue.target == kTargetCapture) {
-        const ImageBuffer* capture = unit->glue.capture;
-        if (!HasPixels(capture) || row >= capture->levelHeight[0]) return false;
-        columns = std::min<int64_t>(columns, capture->rowLength[0]);
-        uint8_t* source = static_cast<uint8_t*>(s->scratch) + s->effectBytes;
-        ReadCaptureRow(capture, row, int32_t(columns), unit->glue, source);
-        unit->input = source;
-        unit->output = nullptr;
-    } else {
-        if (h->inData == nullptr || h->outData == nullptr) return false;
-        const int64_t sample = RowSampleBytes(unit->glue.depth);
-        const int64_t inPixel = int64_t(unit->glue.inputStride) * sample;
-        const int64_t outPixel = int64_t(unit->glue.outputStride) * sample;
-        if (inPixel < 1 || outPixel < 1) return false;
-        // The preview's buffers hold the whole area; the host's render delivers one row at a time.
-        int64_t inRow = 0, outRow = 0;
-        if (unit->glue.target == kTargetPreview) {
-            if (row >= RectHeight(h->inRect) || row >= RectHeight(h->outRect)) return false;
-            inRow = int64_t(row) * h->inRowBytes;
-            outRow = int64_t(row) * h->outRowBytes;
-        }
-        // Never past what the host delivered: its rectangles and its row bytes.
-        columns = std::min({columns, int64_t(RectWidth(h->inRect)), int64_t(RectWidth(h->outRect)),
-                            int64_t(h->inRowBytes) / inPixel, int64_t(h->outRowBytes) / outPixel});
-        unit->input = static_cast<const uint8_t*>(h->inData) + inRow;
-        unit->output = static_cast<uint8_t*>(h->outData) + outRow;
-    }
-    if (columns < 1) return false;
-    unit->columns = int32_t(columns);
-    unit->glue.outputWidth = unit->columns;
-    return true;
-}
-
-}  // namespace
-
-void SizeRowBufferSpace(FilterGlobals* g) {
-    // The request is what the run will take: its buffers, the settings thumbnail and the filter's images in
-    // the tiled store, and the render's effect row.
+// What a run takes beyond the host's deliveries: its buffers, the settings thumbnail and the filter's images in
+// the tiled store, and an effect row for each worker of the render. kResultOutOfMemory for images the store
+// cannot hold.
+ResultCode RowRunNeed(FilterGlobals* g, int32_t workers, int64_t* need) {
     int64_t thumbnail = 0, images = 0;
     ResultCode fits =
         TiledImageByteNeed(kSettingsThumbnailSide, kSettingsThumbnailSide, kPixelRGBA8, &thumbnail);
     const int32_t width = RectWidth(g->filterRectAtPrepare), height = RectHeight(g->filterRectAtPrepare);
     if (fits == kResultOk && Rows().imageBytes) fits = Rows().imageBytes(width, height, HostPixelFormat(g->host), &images);
-    const int64_t need = WorkBufferBytes(g) + thumbnail + images + EffectRowBytes(width);
-    if (fits != kResultOk) {
+    *need = fits == kResultOk ? WorkBufferBytes(g) + thumbnail + images + WorkerRowsBytes(width, workers) : 0;
+    return fits;
+}
+
+// What the host's grant holds beyond that request, for its deliveries; below 0 when it holds less.
+int64_t SpaceBeyondRequest(FilterGlobals* g, int32_t workers) {
+    const HostFilterRecord* h = g->host;
+    int64_t request = 0;
+    RowRunNeed(g, workers, &request);
+    return (h->maxSpace64 > 0 ? h->maxSpace64 : int64_t(h->maxSpace)) - request;
+}
+
+// The tiles of a row of tiles the host delivered in one piece, each copied by a job from its own columns.
+struct TileRowCopy {
+    ImageBuffer* image;
+    const HostFilterRecord* host;  // its delivery: the row's input, read and never changed by the jobs
+    int32_t firstTile;
+    int32_t left;  // the row's first column
+};
+
+void CopyTileOfRow(void* context, int32_t index, int32_t) {
+    const TileRowCopy& c = *static_cast<const TileRowCopy*>(context);
+    const int32_t tile = c.firstTile + index;
+    Rect16 rect;
+    TileRect(c.image, tile, &rect);
+    // The tile's columns of the delivery, as a delivery of their own at the same row stride; never past the
+    // columns delivered.
+    const HostFilterRecord* h = c.host;
+    const int64_t pixelBytes = int64_t(std::max(int32_t(h->inHiPlane) - int32_t(h->inLoPlane) + 1, 1)) *
+                               (HostSampleBits(h) / 8);
+    const int64_t skip = rect.left - c.left;
+    const int64_t delivered = std::min<int64_t>(RectWidth(h->inRect), h->inRowBytes / pixelBytes);
+    const int64_t columns = std::min<int64_t>(RectWidth(rect), delivered - skip);
+    if (columns < 1 || h->inData == nullptr) return;
+    HostFilterRecord part = *h;
+    part.inData = static_cast<uint8_t*>(h->inData) + skip * pixelBytes;
+    part.inRect.left = int16_t(h->inRect.left + skip);
+    part.inRect.right = int16_t(part.inRect.left + columns);
+    CopyHostTileToImage(c.image, &part, tile);
+}
+
+// A strip of rows ready for its batch: everything a job reads, fixed on the host's thread before the batch.
+struct Strip {
+    const RowRenderer* rows;
+    void* run;
+    const RowRenderState* state;
+    GluePlan plan;
+    int32_t first, count;  // area rows first .. first + count - 1
+    int32_t columns;
+    // Row 0 of the host's buffers: the strip's first row for the host's render, the area's for the preview;
+    // unused for the capture target.
+    const uint8_t* input;
+    uint8_t* output;
+    int64_t inRowBytes, outRowBytes;
+    FilterGlobals* g;  // for worker 0's abort polls, and nothing else
+    std::atomic<bool> stop{false};
+    std::atomic<int32_t> rendered{0};
+    int32_t polled = 0;  // rendered rows worker 0 has polled for
+};
+
+// The strip of rows from `first` that the host delivered (or the capture image holds): their count and columns,
+// and where their pixels are. False when the data to render them is missing.
+bool PlanStrip(FilterGlobals* g, const RowRenderState& s, int32_t first, Strip* strip) {
+    const HostFilterRecord* h = g->host;
+    PlanGlue(g, &strip->plan);
+    const GluePlan& plan = strip->plan;
+    strip->first = first;
+    int64_t rows = std::min(s.stripRows, g->workingHeight - first);
+    int64_t columns = s.width;
+    strip->input = nullptr;
+    strip->output = nullptr;
+    strip->inRowBytes = strip->outRowBytes = 0;
+    if (plan.target == kTargetCapture) {
+        const ImageBuffer* capture = plan.capture;
+        if (!HasPixels(capture)) return false;
+        rows = std::min<int64_t>(rows, capture->levelHeight[0] - first);
+        columns = std::min<int64_t>(columns, capture->rowLength[0]);
+    } else {
+        if (h->inData == nullptr || h->outData == nullptr) return false;
+        const int64_t sample = RowSampleBytes(plan.depth);
+        const int64_t inPixel = int64_t(plan.inputStride) * sample;
+        const int64_t outPixel = int64_t(plan.outputStride) * sample;
+        if (inPixel < 1 || outPixel < 1) return false;
+        // The preview's buffers hold the whole area; the host's render delivers the strip.
+        const int64_t delivered = std::min(RectHeight(h->inRect), RectHeight(h->outRect));
+        rows = std::min(rows, plan.target == kTargetPreview ? delivered - first : delivered);
+        // Never past what the host delivered: its rectangles and its row bytes.
+        columns = std::min({columns, int64_t(RectWidth(h->inRect)), int64_t(RectWidth(h->outRect)),
+                            int64_t(h->inRowBytes) / inPixel, int64_t(h->outRowBytes) / outPixel});
+        strip->input = static_cast<const uint8_t*>(h->inData);
+        strip->output = static_cast<uint8_t*>(h->outData);
+        strip->inRowBytes = h->inRowBytes;
+        strip->outRowBytes = h->outRowBytes;
+    }
+    if (columns < 1 || rows < 1) return false;
+    strip->count = int32_t(rows);
+    strip->columns = int32_t(columns);
+    strip->plan.outputWidth = strip->columns;
+    return true;
+}
+
+// The unit of row `row` of the strip on a worker, its scratch the worker's own.
+RowUnit StripRowUnit(const Strip& strip, int32_t row, int32_t worker) {
+    RowUnit unit;
+    unit.worker = worker;
+    unit.row = row;
+    unit.columns = strip.columns;
+    unit.glue = strip.plan;
+    uint8_t* scratch = static_cast<uint8_t*>(strip.state->scratch) + int64_t(worker) * strip.state->workerBytes;
+    unit.effects = reinterpret_cast<EffectColor*>(scratch);
+    unit.scratch = strip.state->filterBytes > 0 ? scratch + strip.state->workerBytes - strip.state->filterBytes : nullptr;
+    if (strip.plan.target == kTargetCapture) {
+        uint8_t* source = scratch + strip.state->effectBytes;
+        ReadCaptureRow(strip.plan.capture, row, unit.columns, unit.glue, source);
+        unit.input = source;
+        unit.output = nullptr;
+        return unit;
+    }
+    const int64_t at = strip.plan.target == kTargetPreview ? row : row - strip.first;
+    unit.input = strip.input + at * strip.inRowBytes;
+    unit.output = strip.output + at * strip.outRowBytes;
+    // The glue step finds the host's render in the plan's buffers at their first row.
+    if (strip.plan.target != kTargetPreview) {
+        unit.glue.input = unit.input;
+        unit.glue.output = unit.output;
+    }
+    return unit;
+}
+
+// On the host's thread: an abort poll for each row rendered since the last (PollAbort asks the host on every
+// 32nd), so that the host is asked as often as when one row followed another, whatever the workers.
+void PollForRenderedRows(Strip& strip) {
+    const int32_t rendered = strip.rendered.load(std::memory_order_relaxed);
+    while (strip.polled < rendered && !strip.stop.load(std::memory_order_relaxed)) {
+        ++strip.polled;
+        if (PollAbort(strip.g)) strip.stop.store(true, std::memory_order_relaxed);
+    }
+}
+
+// Job `index`: up to kRowsPerJob rows of the strip in order, each only while nobody asked to stop. Worker 0 polls
+// after each of its rows.
+void RenderStripRows(void* context, int32_t index, int32_t worker) {
+    Strip& strip = *static_cast<Strip*>(context);
+    const int32_t begin = index * kRowsPerJob, end = std::min(begin + kRowsPerJob, strip.count);
+    for (int32_t i = begin; i < end; ++i) {
+        if (strip.stop.load(std::memory_order_relaxed)) return;
+        if (strip.rows->renderRow) strip.rows->renderRow(strip.run, StripRowUnit(strip, strip.first + i, worker));
+        strip.rendered.fetch_add(1, std::memory_order_relaxed);
+        if (worker == 0) PollForRenderedRows(strip);
+    }
+}
+
+// The strip's rows on every worker; false when the host asked to stop.
+bool RenderStrip(Strip* strip, int32_t workers) {
+    const int32_t jobs = (strip->count + kRowsPerJob - 1) / kRowsPerJob;
+    platform::RunJobs(jobs, workers, RenderStripRows, strip);
+    PollForRenderedRows(*strip);
+    return !strip->stop.load(std::memory_order_relaxed);
+}
+
+// The rows a step renders at once: for the preview, whose rows are all there, several for every worker; else
+// what the host may be asked for at once.
+int32_t PlanStripRows(FilterGlobals* g, const RowArea& area) {
+    if (area.target != kTargetPreview) return HostStripRows(g, area.width, area.height);
+    const int64_t rows = area.workers <= 1 ? 1 : int64_t(area.workers) * kStripRowsPerWorker;
+    return int32_t(std::clamp<int64_t>(rows, 1, std::max(area.height, 1)));
+}
+
+}  // namespace
+
+int32_t HostStripRows(FilterGlobals* g, int32_t width, int32_t height) {
+    const int32_t workers = RenderWorkers();
+    if (workers <= 1) return 1;
+    // The strip's input and output rows come on top of what the run asked for at Prepare, within the host's grant.
+    const HostFilterRecord* h = g->host;
+    const int64_t rowBytes = 2 * int64_t(std::max(width, 1)) * std::max<int64_t>(h->planes, 1) * (HostSampleBits(h) / 8);
+    const int64_t rows = std::min(int64_t(workers) * kStripRowsPerWorker, SpaceBeyondRequest(g, workers) / rowBytes);
+    return int32_t(std::clamp<int64_t>(rows, 1, std::max(height, 1)));
+}
+
+void SizeRowBufferSpace(FilterGlobals* g) {
+    int64_t need = 0;
+    if (RowRunNeed(g, RenderWorkers(), &need) != kResultOk) {
         RequestBufferSpace(g->host, 0);
         Result(g) = kResultOutOfMemory;
         return;
@@ -140,13 +302,22 @@ void EnsureRowSourceImage(FilterGlobals* g) {
         Result(g) = run == nullptr || width < 1 || height < 1 ? kResultNoWorkImage : kResultOutOfMemory;
         return;
     }
-    // The whole input into level 0 of the source image, tile by tile.
+    // The whole input into level 0 of the source image: a row of tiles per request where the host's grant
+    // holds it beside the run's request, its tiles copied at once on every worker; else tile by tile.
     HostRectSnapshot saved;
     SaveHostRects(&saved, g);
     SetWorkingRect(g, &h->filterRect, 1);
-    for (int32_t tile = source->firstTile[0]; tile <= source->lastTile[0]; ++tile) {
-        Rect16 rect;
+    const int32_t workers = RenderWorkers();
+    const int64_t pixelBytes = int64_t(std::max(int32_t(h->planes), 1)) * (HostSampleBits(h) / 8);
+    const int64_t tileRowBytes = int64_t(source->rowLength[0]) * kTileSize * pixelBytes;
+    const bool byTileRows =
+        workers > 1 && source->tilesPerRow[0] > 1 && tileRowBytes <= SpaceBeyondRequest(g, workers);
+    for (int32_t tile = source->firstTile[0]; tile <= source->lastTile[0];) {
+        const int32_t count = byTileRows ? std::min(source->tilesPerRow[0], source->lastTile[0] - tile + 1) : 1;
+        Rect16 rect, last;
         TileRect(source, tile, &rect);
+        TileRect(source, tile + count - 1, &last);
+        rect.right = last.right;
         RequestInputRect(g, &rect);
         const OSErr answer = h->advanceState ? CallHostProc(h->advanceState) : OSErr(kResultCannotRun);
         if (answer != 0) {
@@ -154,7 +325,13 @@ void EnsureRowSourceImage(FilterGlobals* g) {
             g->moreRows = 0;
             return;
         }
-        CopyHostTileToImage(source, h, tile);
+        if (count == 1) {
+            CopyHostTileToImage(source, h, tile);
+        } else {
+            TileRowCopy copy{source, h, tile, rect.left};
+            platform::RunJobs(count, workers, CopyTileOfRow, &copy);
+        }
+        tile += count;
     }
     ReportHostProgress(g, 1, 100);
     Parameters(g)->sourceLoaded = 1;
@@ -208,10 +385,16 @@ void StartRowRender(FilterGlobals* g) {
     RowRenderState& s = w->rowRender;
     s = RowRenderState{};
     s.width = area.width;
+    s.workers = std::max(area.workers, 1);
+    s.stripRows = PlanStripRows(g, area);
+    g->stripRows = s.stripRows;
     s.effectBytes = EffectRowBytes(area.width);
     const int64_t sourceBytes = area.target == kTargetCapture ? SourceRowBytes(g->host, area.width) : 0;
-    s.scratch = AllocHostBuffer(s.effectBytes + sourceBytes, &s.scratchId, g->host->bufferProcs);
+    s.filterBytes = FilterScratchBytes(area.width);
+    s.workerBytes = WorkerScratchBytes(s.effectBytes + sourceBytes) + s.filterBytes;
+    s.scratch = AllocHostBuffer(s.workerBytes * s.workers, &s.scratchId, g->host->bufferProcs);
     if (s.scratch == nullptr) {
+        g->stripRows = 0;
         Result(g) = kResultOutOfMemory;
         return;
     }
@@ -220,6 +403,7 @@ void StartRowRender(FilterGlobals* g) {
     const ResultCode begun = rows.begin ? rows.begin(g, FilterRunRecord(g), area, &steps) : ResultCode(kResultOk);
     if (begun != kResultOk) {
         Result(g) = begun;
+        g->stripRows = 0;
         ReleaseRenderBuffer(g->host->bufferProcs, &s);
         return;
     }
@@ -246,34 +430,45 @@ void StepRowRender(FilterGlobals* g) {
         if (rows.prepare) rows.prepare(run, s.stepsDone);
         ++s.stepsDone;
         g->repeat = s.stepsDone < s.preparatorySteps ? 1 : 0;
-    } else {
-        const int32_t row = g->currentRow;
-        g->renderRow = row;
-        RowUnit unit;
-        unit.worker = 0;
-        if (!MakeRowUnit(g, &s, row, &unit)) {
-            Result(g) = kResultOutOfMemory;
-            return;
-        }
-        if (rows.renderRow) rows.renderRow(run, unit);
-        UpdatePreviewDuringRender(g, row);
-        if (row >= g->workingHeight - 1) {
-            g->moreRows = 0;
-            g->repeat = 0;
-            g->currentRow = 0;
-        } else {
-            g->currentRow = row + 1;
-        }
+        s.progressDone += 1;
+        ReportProgress(g, s.progressDone, s.progressTotal, g->exportLayerCount);
+        if (PollAbort(g)) Result(g) = kResultCancelled;
+        return;
     }
-    s.progressDone += 1;
-    ReportProgress(g, s.progressDone, s.progressTotal, g->exportLayerCount);
-    if (PollAbort(g)) Result(g) = kResultCancelled;
+    Strip strip;
+    strip.rows = &rows;
+    strip.run = run;
+    strip.state = &s;
+    strip.g = g;
+    if (!PlanStrip(g, s, g->currentRow, &strip)) {
+        Result(g) = kResultOutOfMemory;
+        return;
+    }
+    const bool finished = RenderStrip(&strip, s.workers);
+    // On the host's thread again: the strip's progress and preview updates in row order.
+    const int32_t rendered = strip.rendered.load(std::memory_order_relaxed);
+    const int32_t last = strip.first + strip.count - 1;
+    g->renderRow = last;
+    for (int32_t i = 0; i < rendered; ++i) {
+        UpdatePreviewDuringRender(g, strip.first + i);
+        s.progressDone += 1;
+        ReportProgress(g, s.progressDone, s.progressTotal, g->exportLayerCount);
+    }
+    if (last >= g->workingHeight - 1) {
+        g->moreRows = 0;
+        g->repeat = 0;
+        g->currentRow = 0;
+    } else {
+        g->currentRow = last + 1;
+    }
+    if (!finished) Result(g) = kResultCancelled;
 }
 
 void FinishRowRender(FilterGlobals* g) {
     RunRecord* w = RunRecordOf(g);
     if (w == nullptr || !w->rowRender.open) return;
     w->rowRender.open = 0;
+    g->stripRows = 0;
     if (Rows().end) Rows().end(g, FilterRunRecord(g));
     ReleaseRenderBuffer(g->host->bufferProcs, &w->rowRender);
 }

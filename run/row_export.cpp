@@ -1,6 +1,7 @@
-// The export render of the tiled-store plug-ins: the host's input imported into the capture image, then the
-// row render over the whole capture image at sampling factor 1, with the host's request, the parameters and
-// the dialog's view put back afterwards; and the import of the host's selection into a one-byte image.
+// The export render of the tiled-store plug-ins: the host's input imported into the capture image (a strip of
+// rows at a time, its rows copied at once on every worker), then the row render over the whole capture image at
+// sampling factor 1, with the host's request, the parameters and the dialog's view put back afterwards; and the
+// import of the host's selection into a one-byte image.
 #include <algorithm>
 
 #include "blend/ramps.h"
@@ -9,6 +10,7 @@
 #include "image/import.h"
 #include "image/operations.h"
 #include "image/run_images.h"
+#include "platform/jobs.h"
 #include "run/lifecycle.h"
 #include "run/render_plumbing.h"
 #include "run/row_render.h"
@@ -17,16 +19,19 @@ namespace qf {
 
 namespace {
 
-// Asks the host for rows 0 .. rows - 1 of the filter rectangle in turn and hands each to `take` once the host
-// delivered it; an advance-state error stops it and stays the result. The host's request is put back also
-// after an error, so that the dialog's preview request stands again.
+// Asks the host for rows 0 .. rows - 1 of the filter rectangle in strips of up to `strip` rows, in turn, and hands
+// each strip's first row and count to `take` once the host delivered it; an advance-state error stops it and stays
+// the result. The host's request is put back also after an error, so that the dialog's preview request stands
+// again.
 template <typename Take>
-void ForEachHostRow(FilterGlobals* g, int32_t rows, Take take) {
+void ForEachHostStrip(FilterGlobals* g, int32_t rows, int32_t strip, Take take) {
     HostFilterRecord* h = g->host;
     HostRectSnapshot saved;
     SaveHostRects(&saved, g);
+    const int32_t keptStrip = g->stripRows;
+    g->stripRows = strip;
     SetWorkingRect(g, &h->filterRect, 1);
-    for (int32_t row = 0; row < rows; ++row) {
+    for (int32_t row = 0; row < rows;) {
         g->currentRow = row;
         SetupNextStrip(g);
         Result(g) = CallHostProc(h->advanceState);
@@ -34,9 +39,29 @@ void ForEachHostRow(FilterGlobals* g, int32_t rows, Take take) {
             g->moreRows = 0;
             break;
         }
-        take(row);
+        const int32_t count = std::min(std::max(strip, 1), rows - row);
+        take(row, count);
+        row += count;
     }
+    g->stripRows = keptStrip;
     RestoreHostRectsKeepingError(&saved, g);
+}
+
+// The rows of a strip the host delivered, each into its row of the capture image by a job of its own.
+struct StripImport {
+    ImageBuffer* capture;
+    const HostFilterRecord* host;  // the strip's delivery, read and never changed by the jobs
+    int32_t first;
+};
+
+void ImportStripRow(void* context, int32_t index, int32_t) {
+    const StripImport& c = *static_cast<const StripImport*>(context);
+    // Row `index` of the delivery, as a delivery of its own.
+    HostFilterRecord row = *c.host;
+    row.inData = static_cast<uint8_t*>(c.host->inData) + int64_t(index) * c.host->inRowBytes;
+    row.inRect.top = int16_t(c.host->inRect.top + index);
+    row.inRect.bottom = int16_t(row.inRect.top + 1);
+    CopyHostRowToImage(c.capture, c.first + index, &row);
 }
 
 }  // namespace
@@ -47,7 +72,13 @@ void ImportHostImage(ImageBuffer* capture, FilterGlobals* g) {
     if (!HasPixels(capture) || capture->channels != 4 || capture->rowLength[0] < width ||
         capture->levelHeight[0] < height || !HostHasAdvanceState(g))
         return;
-    ForEachHostRow(g, height, [capture, g](int32_t row) { CopyHostRowToImage(capture, row, g->host); });
+    const int32_t workers = platform::WorkerCount();
+    ForEachHostStrip(g, height, HostStripRows(g, width, height), [&](int32_t first, int32_t count) {
+        // Only the rows the host delivered.
+        StripImport import{capture, g->host, first};
+        const int32_t delivered = std::min(count, RectHeight(g->host->inRect));
+        if (g->host->inData != nullptr) platform::RunJobs(delivered, workers, ImportStripRow, &import);
+    });
 }
 
 void ImportHostMask(ImageBuffer* image, FilterGlobals* g, bool border) {
@@ -75,7 +106,7 @@ void ImportHostMask(ImageBuffer* image, FilterGlobals* g, bool border) {
     g->maskWanted = 1;
     // Past the image's right or bottom edge (a bordered image as large as the rectangle) nothing is written.
     const int32_t columns = std::min(width, image->rowLength[0] - b);
-    ForEachHostRow(g, std::min(height, image->levelHeight[0] - b), [&](int32_t row) {
+    ForEachHostStrip(g, std::min(height, image->levelHeight[0] - b), 1, [&](int32_t row, int32_t) {
         MaskPlan plan;
         PlanMask(g, &plan);
         const MaskRow values = MaskRowAt(plan, row);

@@ -7,8 +7,10 @@
 //   renderRow  one output row from its source row, into the output through a GluePlan made for that row;
 //   end        releases what begin made; it runs once for every begin that succeeded, also after an error, an
 //              abort or a host's failure.
-// The row driver keeps the order of every row: the host delivered the row (request and advance-state), the
-// filter renders it, progress is reported, the host's abort callback is polled.
+// The row driver asks the host for a strip of rows at a time (request and advance-state), renders the strip's
+// rows at once on the machine's workers, then reports progress for them in order; worker 0, the host's thread,
+// polls the host's abort callback between its rows, and the strip's other rows stop before they start. Every
+// row's picture is the same whichever worker renders it and however the rows are cut into strips.
 //
 // A filter names its rows and its record for the run in its definition:
 //   struct WaveRun { WaveSettings settings; uint8_t tables[3][256]; };
@@ -42,6 +44,7 @@ struct RowArea {
     int32_t offsetX, offsetY;           // the preview's pan offsets in full-image pixels, else 0
     int32_t filterWidth, filterHeight;  // the filter rectangle saved at Prepare
     int32_t depth;                      // GlueDepth of the host's data
+    int32_t workers;                    // the render's rows run on workers 0 .. workers - 1
 };
 
 // One row of the area.
@@ -60,6 +63,9 @@ struct RowUnit {
     uint8_t* output;
     // Room for `columns` effect colours, for GlueStoreSpan (plan, 0, row, effects, columns).
     EffectColor* effects;
+    // The worker's scratch of the filter's workerBytes, kept from one of its rows to the next through the render
+    // (never reaching another worker); null without workerBytes.
+    uint8_t* scratch;
     GluePlan glue;  // made after the host delivered the row; its output width is `columns`
 };
 
@@ -77,6 +83,9 @@ struct RowRenderer {
     // rectangle of that size and the host's pixel kind, and hands back the one the run loads the host's input
     // into, tile by tile; null when they cannot be made. Null for a filter that reads its rows as they come.
     ImageBuffer* (*makeSourceImages)(void* run, int32_t width, int32_t height, int32_t hostKind);
+    // The bytes of scratch memory each worker keeps for the filter through a render of rows of that width
+    // (RowUnit.scratch); null for none.
+    int64_t (*workerBytes)(int32_t width);
 };
 
 // Bytes of one sample of the host's data at a GlueDepth.
@@ -90,6 +99,10 @@ extern const RowRenderer kPassThroughRows;
 // loaded once per run when it asks for it, the start of the host's render with its first row, one step, the
 // end of a render, the dialog's one-pass preview and the export.
 void SizeRowBufferSpace(FilterGlobals* g);
+// The rows of that width a request may ask the host for at once: one on a single worker, else several for every
+// worker, as many as the host's grant holds beside the run's own request (their input and output); at least
+// one, at most `height`.
+int32_t HostStripRows(FilterGlobals* g, int32_t width, int32_t height);
 void EnsureRowSourceImage(FilterGlobals* g);
 void PrepareTiledStartRender(FilterGlobals* g);
 void StartRowRender(FilterGlobals* g);
@@ -98,7 +111,8 @@ void FinishRowRender(FilterGlobals* g);
 void RenderRowPreviewImage(FilterGlobals* g);
 void RenderTiledExportLayer(FilterGlobals* g, ImageBuffer* exportImage, ExportDescriptor* descriptor);
 
-// True when the host asks to stop: its abort callback, asked on every 32nd call and never in the preview.
+// True when the host asks to stop: its abort callback, asked on every 32nd call and never in the preview. Only on
+// the host's thread.
 bool PollAbort(FilterGlobals* g);
 
 // Renders the whole capture image at sampling factor 1 (the host's input imported into it first), whatever

@@ -10,15 +10,20 @@
 namespace qf {
 
 // A row render of a tiled-store plug-in between its start and its end: the filter's steps that need no host
-// data, and the host buffer that holds the render's effect row (and, for the capture target, its source row).
+// data, the strip of rows a step renders on its workers, and the host buffer that holds each worker's effect
+// row (and, for the capture target, its source row).
 struct RowRenderState {
     uint8_t open;
     int32_t preparatorySteps, stepsDone;
     int32_t progressDone, progressTotal;  // every step, preparatory or a row, is one step of progress
     int32_t width;
+    int32_t workers;     // of every batch of the render
+    int32_t stripRows;   // rows a step asks for and renders at once
     BufferID scratchId;
-    void* scratch;
-    int64_t effectBytes;  // the effect row's share of the scratch; the source row follows it
+    void* scratch;       // workers x workerBytes
+    int64_t workerBytes;
+    int64_t effectBytes;  // the effect row's share of a worker's scratch; the source row follows it
+    int64_t filterBytes;  // the filter's share, at the end
 };
 
 struct RunRecord {

@@ -1,7 +1,8 @@
 // Band jobs: the emboss filter's long loops (the lighting of an output row, the building of pyramid levels)
 // cut into bands, each described by a BandJob record, and run one after another through a dispatcher that
 // knows the built-in pyramid jobs and hands every other job to the filter. The band count is 1: every loop
-// runs as one band on the host's thread; the records are the shape of the work, not a source of threads.
+// runs as one band on the thread that calls it; the records are the shape of the work, not a source of threads.
+// Output rows are lit at once on several workers, each row in band records of its own.
 #pragma once
 
 #include <cstdint>

@@ -266,8 +266,11 @@ void RenderEmbossRow(void* record, const RowUnit& unit) {
     auto* run = static_cast<EmbossRun*>(record);
     LightRowContext context{&run->render, &unit.glue};
     if (run->jobs.jobs == nullptr) return;
-    SplitRangeIntoBands(&run->jobs, 0, unit.columns - 1, kJobLightRow, run, &context, uint32_t(unit.row), nullptr);
-    RunBandJobs(&run->jobs, RunEmbossBandJob);
+    // Rows render at once on several workers: each row's bands are records of its own, never the run's.
+    BandJob bands[kBandCount]{};
+    BandJobSet jobs{bands, 0};
+    SplitRangeIntoBands(&jobs, 0, unit.columns - 1, kJobLightRow, run, &context, uint32_t(unit.row), nullptr);
+    RunBandJobs(&jobs, RunEmbossBandJob);
 }
 
 ResultCode EmbossImageBytes(int32_t width, int32_t height, int32_t hostKind, int64_t* bytes) {

@@ -1,6 +1,7 @@
 #include "filters/pattern/pattern_render.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "filters/pattern/pattern_palette.h"
 #include "filters/pattern/pattern_parameters.h"
@@ -19,12 +20,9 @@ ResultCode BeginPattern(FilterGlobals* g, void* record, const RowArea& area, int
     PatternRun* run = static_cast<PatternRun*>(record);
     RunImages* images = ImagesOf(g);
     if (run == nullptr || images == nullptr) return kResultOutOfMemory;
-    // The row buffer carries the smoothing's positions from one row to the next.
-    const int64_t slots = int64_t(area.width) + 2;
-    if (g->buffers[5] == nullptr || int64_t(g->bufferSizes[5]) < slots * int64_t(sizeof(float)))
-        return kResultOutOfMemory;
-    run->positionRow = static_cast<float*>(g->buffers[5]);
-    ClearPositionRow(run->positionRow, int32_t(slots));
+    // The smoothing's slots carry its positions from one row to the next, on each worker.
+    run->slots = int64_t(area.width) + 2;
+    for (int32_t& row : run->slotsRow) row = INT32_MIN;
 
     int32_t* w = Parameters(g)->words;
     // Every render takes its colour cycles from the density.
@@ -44,21 +42,42 @@ ResultCode BeginPattern(FilterGlobals* g, void* record, const RowArea& area, int
     return kResultOk;
 }
 
+// The slots as row y - 1 leaves them: slot x holds the position of its pixel x - 1, slot 0 none; no slot holds a
+// position above row 0.
+void SlotsBelowRow(const PatternPlan& plan, int32_t y, int32_t columns, int64_t slots, float* positionRow) {
+    ClearPositionRow(positionRow, int32_t(slots));
+    if (y < 1) return;
+    float positions[kPiece];
+    for (int32_t first = 0; first < columns; first += kPiece) {
+        const int32_t n = std::min(kPiece, columns - first);
+        PatternPositions(plan, y - 1, first, n, positions);
+        for (int32_t i = 0; i < n && first + i + 1 < columns; ++i) positionRow[first + i + 1] = positions[i];
+    }
+}
+
 void PatternRow(void* record, const RowUnit& unit) {
     PatternRun* run = static_cast<PatternRun*>(record);
+    if (unit.scratch == nullptr || unit.worker < 0 || unit.worker >= platform::kMostWorkers) return;
+    float* positionRow = reinterpret_cast<float*>(unit.scratch);
+    int32_t& slotsRow = run->slotsRow[unit.worker];
+    if (run->plan.smooth && run->strip.lastLevel >= 0 && slotsRow != unit.row - 1)
+        SlotsBelowRow(run->plan, unit.row, std::min<int64_t>(unit.columns, run->slots), run->slots, positionRow);
+    slotsRow = unit.row;
     float positions[kPiece];
     uint8_t rgb[3 * kPiece];
     float left = NoPosition();
     for (int32_t first = 0; first < unit.columns; first += kPiece) {
         const int32_t n = std::min(kPiece, unit.columns - first);
         PatternPositions(run->plan, unit.row, first, n, positions);
-        PatternColours(run->plan, run->palette, &run->strip, positions, run->positionRow + first, n, rgb, &left);
+        PatternColours(run->plan, run->palette, &run->strip, positions, positionRow + first, n, rgb, &left);
         for (int32_t i = 0; i < n; ++i)
             unit.effects[first + i] = EffectColor{float(rgb[3 * i]) * run->scale, float(rgb[3 * i + 1]) * run->scale,
                                                   float(rgb[3 * i + 2]) * run->scale, run->alpha};
     }
     GlueStoreSpan(unit.glue, 0, unit.row, unit.effects, unit.columns);
 }
+
+int64_t PatternWorkerBytes(int32_t width) { return (int64_t(std::max(width, 0)) + 2) * int64_t(sizeof(float)); }
 
 ResultCode PatternImageBytes(int32_t, int32_t, int32_t, int64_t* bytes) {
     return TiledImageByteNeed(kPaletteEntries, 1, kPixelRGBA8, bytes);
@@ -75,6 +94,7 @@ void PlanPatternArea(const int32_t* words, const RowArea& area, PatternPlan* pla
     }
 }
 
-const RowRenderer kPatternRows = {BeginPattern, nullptr, PatternRow, nullptr, PatternImageBytes, nullptr};
+const RowRenderer kPatternRows = {BeginPattern,     nullptr, PatternRow, nullptr, PatternImageBytes, nullptr,
+                                  PatternWorkerBytes};
 
 }  // namespace qf

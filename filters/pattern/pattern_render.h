@@ -6,6 +6,7 @@
 
 #include "filters/pattern/pattern_palette.h"
 #include "filters/pattern/pattern_rows.h"
+#include "platform/jobs.h"
 #include "run/row_render.h"
 
 namespace qf {
@@ -15,7 +16,11 @@ struct PatternRun {
     PatternPlan plan;
     PaletteTables palette;         // built at the start of the render
     PaletteStripLevels strip;      // the palette strip's pyramid; none when the strip could not be made
-    float* positionRow;            // the run's row buffer: a slot for every column and two more
+    // The smoothing's slots carry its positions from one row to the next, in each worker's scratch (a slot for
+    // every column and two more, PatternColours). A worker whose last row was not the one above makes them anew
+    // from the row above's positions, so a row's colours never depend on the worker that renders it.
+    int64_t slots;
+    int32_t slotsRow[platform::kMostWorkers];  // the row whose slots each worker holds; INT32_MIN for none
     float scale;                   // a palette byte to the effect colour's 0..1
     float alpha;
 };

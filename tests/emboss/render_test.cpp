@@ -25,7 +25,7 @@
 #include "image/accessors.h"
 #include "image/pyramid.h"
 #include "platform/processor.h"
-#include "tests/emboss/worker_count.h"
+#include "tests/support/temp_env.h"
 #include "tiled/median.h"
 #include "tiled/tiled_store.h"
 

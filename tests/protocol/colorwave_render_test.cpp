@@ -1,7 +1,7 @@
 // Lussomer end to end through the test host: a table of settings on a photograph at 8, 16 and 32 bits, RGB
 // and grey, with and without transparency and a selection; tables that are the identity leave every format
 // as it was; transparency kept; the density alone changes nothing a render reads; replay of what the command
-// line records; row requests, progress and abort.
+// line records; row requests in strips, progress and abort.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "tests/protocol/host_test_support.h"
 #include "tests/protocol/photograph.h"
 #include "tests/protocol/regression_lock.h"
+#include "temp_env.h"
 
 namespace qf::host {
 namespace {
@@ -132,24 +133,33 @@ TEST_F(LussomerRun, SettingsRenderThePhotographInEveryFormat) {
     }
 }
 
-TEST_F(LussomerRun, RowsAreRequestedOneAtATimeWithProgress) {
+TEST_F(LussomerRun, RowsAreRequestedInStripsInOrderWithProgress) {
+    // One worker asks for one row at a time; more workers for strips of several rows, every row once, in order.
     const Document source = Photograph(3, 8);
-    ASSERT_EQ(Render(source, {}).result, 0);
-    ExpectCleanRun();
-    int32_t rows = 0;
-    for (const AdvanceCall& a : host.recording.advances) {
-        // The host delivers a request left by Start again before it calls Continue.
-        if (!a.byPlugin || (a.outRect.bottom - a.outRect.top) == 0) continue;
-        EXPECT_EQ((a.outRect.bottom - a.outRect.top), 1);
-        EXPECT_EQ(a.outRect.top, rows);
-        EXPECT_EQ((a.outRect.right - a.outRect.left), source.width);
-        ++rows;
+    for (int32_t workers : {1, 8}) {
+        SCOPED_TRACE(workers);
+        test::ScopedWorkers scoped(workers);
+        ASSERT_EQ(Render(source, {}).result, 0);
+        ExpectCleanRun();
+        int32_t rows = 0, tallest = 0;
+        for (const AdvanceCall& a : host.recording.advances) {
+            // The host delivers a request left by Start again before it calls Continue.
+            if (!a.byPlugin || (a.outRect.bottom - a.outRect.top) == 0) continue;
+            EXPECT_EQ(a.outRect.top, rows);
+            EXPECT_EQ((a.outRect.right - a.outRect.left), source.width);
+            EXPECT_TRUE(a.inRect.top == a.outRect.top && a.inRect.bottom == a.outRect.bottom);
+            tallest = std::max(tallest, a.outRect.bottom - a.outRect.top);
+            rows = a.outRect.bottom;
+        }
+        EXPECT_EQ(rows, source.height);
+        if (workers == 1) EXPECT_EQ(tallest, 1);
+        else EXPECT_GT(tallest, 1);
+        ASSERT_FALSE(host.recording.progress.empty());
+        // One step of progress a row; the reports thin out as the host's progress calls allow.
+        EXPECT_EQ(host.recording.progress.back().total, source.height);
+        EXPECT_EQ(host.recording.progress.back().done, source.height);
+        EXPECT_TRUE(ProgressMonotonic(host.recording));
     }
-    EXPECT_EQ(rows, source.height);
-    ASSERT_FALSE(host.recording.progress.empty());
-    // One step a row; the reports thin out as the host's progress calls allow.
-    EXPECT_EQ(host.recording.progress.back().total, source.height);
-    EXPECT_GE(host.recording.progress.back().done, source.height - 32);
 }
 
 TEST_F(LussomerRun, AbortEndsTheRunCleanly) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/host.h"
-#include "tests/emboss/worker_count.h"
+#include "temp_env.h"
 #include "tests/protocol/host_test_support.h"
 #include "tests/protocol/photograph.h"
 

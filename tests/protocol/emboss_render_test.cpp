@@ -169,7 +169,8 @@ TEST_F(DrellmoorRun, EveryFaultOfTheHostEndsTheRunCleanly) {
         ASSERT_EQ(Render(source, d).result, 0);
         const std::vector<uint8_t> expected = host.document.pixels;
         const int32_t allocations = host.recording.bufferAllocations;
-        const int32_t advances = int32_t(host.recording.advances.size());
+        int32_t advances = 0;  // the plug-in's own calls, which the fault counts
+        for (const AdvanceCall& a : host.recording.advances) advances += a.byPlugin ? 1 : 0;
         ASSERT_GT(allocations, 10);
         // Every block the host refuses, one or all of them, comes from the global heap: the same picture.
         for (int32_t nth = 0; nth <= allocations; ++nth) {

@@ -15,6 +15,7 @@
 #include "tests/protocol/host_test_support.h"
 #include "tests/protocol/photograph.h"
 #include "tests/protocol/regression_lock.h"
+#include "temp_env.h"
 
 namespace qf::host {
 namespace {
@@ -219,7 +220,8 @@ TEST_F(QuentrelRun, WordsOutsideTheirRowsRenderAsTheirLimits) {
 }
 
 TEST_F(QuentrelRun, AnAbortAtAnyPollEndsTheRunCleanly) {
-    // The host is asked on every 32nd row: a 100-row render stops after row 32, 64 or 96.
+    // The host is asked on every 32nd row: a 100-row render on one worker stops after row 32, 64 or 96.
+    test::ScopedWorkers oneWorker(1);
     const Document source = MakeDocument(40, 100, 3, 8);
     for (int32_t poll : {1, 2, 3}) {
         SCOPED_TRACE(poll);

@@ -40,4 +40,15 @@ private:
     bool had_ = false;
 };
 
+// The workers every render of the process uses (QF_THREADS) while the object lives; the setting before it back
+// at its end.
+class ScopedWorkers {
+public:
+    explicit ScopedWorkers(int32_t count) : variable_("QF_THREADS", std::to_string(count).c_str()) {}
+    void Set(int32_t count) { SetProcessVariable("QF_THREADS", std::to_string(count).c_str()); }
+
+private:
+    ScopedProcessVariable variable_;
+};
+
 }  // namespace qf::test

@@ -18,6 +18,7 @@
 #include "run/row_render.h"
 #include "run/run_record.h"
 #include "shell_test_support.h"
+#include "temp_env.h"
 
 namespace qf {
 namespace test {
@@ -112,6 +113,8 @@ protected:
 
     PluginConfiguration saved;
     host::Host host;
+    // One worker: one row a step, as the cases count them.
+    test::ScopedWorkers workers{1};
 };
 
 TEST_F(Lifecycle, AnySelectorButAboutMakesTheRecordsAndUnlocksTheGlobals) {

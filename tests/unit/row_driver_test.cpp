@@ -3,8 +3,10 @@
 // dialog's preview and the export into the capture image, aborts, host errors and the memory a run takes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 #include "filters/edge/edge_parameters.h"
@@ -18,6 +20,7 @@
 #include "run/render_plumbing.h"
 #include "run/row_render.h"
 #include "tests/unit/host_probe.h"
+#include "temp_env.h"
 #include "tiled/tiled_store.h"
 
 namespace qf {
@@ -44,6 +47,7 @@ struct RowScript {
 };
 
 RowLog gLog;
+std::mutex gLogRows;  // rows arrive from every worker
 RowScript gScript;
 std::function<void(FilterGlobals*)> gDialog;  // runs where the dialog would, inside Start
 
@@ -54,8 +58,12 @@ ResultCode BeginRows(FilterGlobals*, void*, const RowArea& area, int32_t* prepar
     return gScript.beginError;
 }
 void PrepareRow(void*, int32_t step) { gLog.prepared = step + 1; }
+void LogRow(int32_t row) {
+    const std::lock_guard<std::mutex> lock(gLogRows);
+    gLog.rows.push_back(row);
+}
 void RenderRow(void* run, const RowUnit& unit) {
-    gLog.rows.push_back(unit.row);
+    LogRow(unit.row);
     kPassThroughRows.renderRow(run, unit);
 }
 void EndRows(FilterGlobals*, void*) { ++gLog.ends; }
@@ -133,6 +141,8 @@ protected:
 
     PluginConfiguration saved;
     host::Host host;
+    // One worker, one row a step, unless a test asks for more.
+    test::ScopedWorkers workers{1};
 };
 
 TEST_F(RowDriver, EachRowIsOneRequestOneAdvanceStateAndOneStep) {
@@ -189,6 +199,80 @@ TEST_F(RowDriver, EachRowIsOneRequestOneAdvanceStateAndOneStep) {
         for (const host::ProgressCall& p : host.recording.progress) EXPECT_EQ(p.total, height + c.preparatorySteps);
         EXPECT_EQ(host.recording.progress.front().done, 0);
         EXPECT_EQ(host.document.pixels, before.pixels);
+        ExpectEverythingFreed();
+    }
+}
+
+TEST_F(RowDriver, SeveralWorkersRenderEveryRowOnceInStripsAskedForInOrder) {
+    struct Case {
+        const char* name;
+        int32_t workers;
+        int64_t maxSpace;
+        int32_t preparatorySteps;
+        bool strips;  // steps of more than one row
+    };
+    const Case cases[] = {
+        {"two workers", 2, 256 << 20, 0, true},
+        {"three workers, steps without host data first", 3, 256 << 20, 5, true},
+        {"eight workers", 8, 256 << 20, 0, true},
+        // Beyond the run's own request the grant holds no second row: one row a step, as on one worker.
+        {"eight workers on a small grant", 8, 0, 0, false},
+    };
+    host.document = Gradient(40, 300, 3, 16);
+    const host::Document before = host.document;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        workers.Set(c.workers);
+        gScript.preparatorySteps = c.preparatorySteps;
+        host.options.maxSpace = c.maxSpace;
+        if (c.maxSpace == 0) {
+            Reset();
+            host.options.maxSpace = 256 << 20;
+            ASSERT_EQ(host::CallSelector(host, kSelectorPrepare), 0);
+            // A row of input and output is 480 bytes.
+            host.options.maxSpace = host::CurrentRecord(host)->bufferSpace + 700;
+        }
+        const host::RunResult run = Run();
+        EXPECT_EQ(run.result, 0);
+        std::vector<int32_t> rows = gLog.rows;
+        std::sort(rows.begin(), rows.end());
+        std::vector<int32_t> every(300);
+        for (int32_t r = 0; r < 300; ++r) every[size_t(r)] = r;
+        EXPECT_EQ(rows, every);
+        int32_t next = 0, tallest = 0;
+        for (const host::AdvanceCall& a : host.recording.advances) {
+            if (!a.byPlugin) continue;
+            // After the steps without host data the first strip is asked for again.
+            if (a.inRect.top == 0 && next > 0 && c.preparatorySteps > 0 && tallest == next) next = 0;
+            EXPECT_EQ(a.inRect.top, next);
+            EXPECT_TRUE(RectEqual(&a.inRect, &a.outRect));
+            tallest = std::max(tallest, RectHeight(a.inRect));
+            next = a.inRect.bottom;
+        }
+        EXPECT_EQ(next, 300);
+        EXPECT_EQ(tallest > 1, c.strips);
+        // The host is asked as often as when one row followed another, and hears of every step.
+        EXPECT_EQ(host.recording.abortPolls, (300 + c.preparatorySteps) / 32);
+        EXPECT_EQ(host.recording.progress.back().done, 300 + c.preparatorySteps);
+        EXPECT_EQ(host.document.pixels, before.pixels);
+        ExpectEverythingFreed();
+    }
+}
+
+TEST_F(RowDriver, AnAbortStopsEveryWorkerWithinItsRow) {
+    host.document = Gradient(20, 2000, 3, 8);
+    for (int32_t count : {2, 3, 8}) {
+        SCOPED_TRACE(count);
+        workers.Set(count);
+        host.options.abortAtPoll = 2;
+        const host::RunResult run = Run();
+        EXPECT_EQ(run.result, -128);
+        EXPECT_EQ(run.failedSelector, kSelectorContinue);
+        // The second poll comes with the 64th row rendered; the rows of its strip (32 a worker) not yet started then
+        // stop before they start.
+        EXPECT_GE(gLog.rows.size(), 64u);
+        EXPECT_LT(gLog.rows.size(), 64u + 32u * uint32_t(count));
+        EXPECT_EQ(host.recording.abortPolls, 2);
         ExpectEverythingFreed();
     }
 }
@@ -491,7 +575,7 @@ TEST_F(RowDriverInTheDialog, TheExportRendersTheWholeCaptureImageAtFactorOne) {
 // Rows as a filter writes them: each colour channel below half scale becomes full, the others nothing, through
 // the glue step.
 void ThresholdRow(void*, const RowUnit& u) {
-    gLog.rows.push_back(u.row);
+    LogRow(u.row);
     const bool wide = u.glue.depth == kGlueDepth16;
     for (int32_t x = 0; x < u.columns; ++x) {
         float c[3];
@@ -507,8 +591,10 @@ void ThresholdRow(void*, const RowUnit& u) {
 
 TEST_F(RowDriverInTheDialog, AFiltersRowsReachEveryTargetThroughTheGlueStep) {
     gRows.renderRow = ThresholdRow;
-    for (int32_t depth : {8, 16}) {
-        SCOPED_TRACE(depth);
+    // Every target alike on one worker and on several, each worker with an effect row of its own.
+    for (const auto& [count, depth] : {std::pair{1, 8}, std::pair{1, 16}, std::pair{8, 8}, std::pair{8, 16}}) {
+        SCOPED_TRACE(std::to_string(count) + " workers, " + std::to_string(depth) + " bits");
+        workers.Set(count);
         const int32_t top = depth == 8 ? 255 : 32768, half = depth == 8 ? 128 : 16384;
         auto expected = [&](double v) { return v < half ? top : 0; };
         // The preview weighs a full selection out of 255 at 16 bits: full scale shows as 32640.
