@@ -53,6 +53,22 @@ int32_t ScribbleFactor(double g, double f, int32_t gain) {
 
 namespace {
 
+// Splat i of a list: its shares into the 2 x 2 block at its pixel where the block lies inside the canvas in one
+// piece of memory (blocks: the canvas is usable), else the splat of value pixel by pixel.
+void DepositSplat(const DotSplats& splats, int32_t i, ImageBuffer* canvas, bool blocks, float value) {
+    const int32_t ix = splats.ix[i], iy = splats.iy[i];
+    int64_t stride = 0;
+    uint8_t* block = blocks && ix >= 0 && iy >= 0 && ix < canvas->lastX[0] && iy < canvas->lastY[0]
+                         ? BlockAt<uint8_t>(canvas, 0, ix, iy, 2, 2, &stride)
+                         : nullptr;
+    if (block == nullptr) {
+        SplatBilinear(splats.x[i], splats.y[i], canvas, 0, value);
+        return;
+    }
+    uint8_t* pixels[4] = {block, block + 1, block + stride, block + stride + 1};
+    for (int32_t k = 0; k < 4; ++k) *pixels[k] = uint8_t(std::max<int32_t>(*pixels[k], splats.share[k][i]));
+}
+
 // The placed dots into the canvas in pixel order; a block that leaves the canvas or its piece of memory is
 // splatted pixel by pixel, and one that leaves `area` waits in the late list. The dots that draw are listed
 // first, so the deposit takes no branch that the pattern of crests decides.
@@ -75,16 +91,7 @@ void DepositDots(const DotSplats& splats, const ThinSoftDots& dots, int32_t coun
             KeepLateSplat(late, LateSplat{splats.x[i], splats.y[i], {}, 0.0f, dots.value[i], false});
             continue;
         }
-        int64_t stride = 0;
-        uint8_t* block = blocks && ix >= 0 && iy >= 0 && ix < canvas->lastX[0] && iy < canvas->lastY[0]
-                             ? BlockAt<uint8_t>(canvas, 0, ix, iy, 2, 2, &stride)
-                             : nullptr;
-        if (block == nullptr) {
-            SplatBilinear(splats.x[i], splats.y[i], canvas, 0, float(dots.value[i]));
-            continue;
-        }
-        uint8_t* pixels[4] = {block, block + 1, block + stride, block + stride + 1};
-        for (int32_t k = 0; k < 4; ++k) *pixels[k] = uint8_t(std::max<int32_t>(*pixels[k], splats.share[k][i]));
+        DepositSplat(splats, i, canvas, blocks, float(dots.value[i]));
     }
 }
 
@@ -196,7 +203,8 @@ struct CornerEntries {
 
 // The scribble of one tile, row by row: the factors of the cells one row ahead; the corners of the plane row
 // that row completes which cells of positive factor read, each turned and wrapped once by turnCorners(q,
-// count, turn, corner, sector) for the entries q[0..count), count even; then the row's cells traced in order.
+// count, turn, corner, sector) for the entries q[0..count), count even; then the row's cells: the splats of a
+// span's single segments placed in lanes, a saddle traced as its cell.
 template <typename TurnCorners>
 void DrawScribbleCells(const EdgeTilePlan& plan, TurnCorners turnCorners, const CornerEntries& entries) {
     const double* H = plan.dx;
@@ -255,8 +263,10 @@ void DrawScribbleCells(const EdgeTilePlan& plan, TurnCorners turnCorners, const 
     for (int32_t i = 0; i < 4; ++i) o[i] = entries.row[i] * row + entries.column[i];
     factorRow(0);
     cornerRow(1);
-    float levels[kEdgeSpanPixels];
+    float levels[kEdgeSpanPixels], values[kEdgeSpanPixels];
     int32_t drawing[kEdgeSpanPixels];
+    DotSplats splats;
+    const bool blocks = detail::LevelUsable(plan.canvas, 0, 1);
     for (int32_t y = 0; y < rows; ++y) {
         if (y + 1 < rows) factorRow(y + 1);
         cornerRow(y + 2);
@@ -280,14 +290,24 @@ void DrawScribbleCells(const EdgeTilePlan& plan, TurnCorners turnCorners, const 
                 drawing[listed] = i;
                 listed += contour != 0 && contour != 15;  // a contour crosses the cell
             }
+            if (listed == 0) continue;
+            for (int32_t d = listed; d % 8 != 0; ++d) drawing[d] = drawing[0];
+            const int32_t oy = y + plan.tileTop;
+            steps.scribbleSplats(corner + p0, o, levels, cells + x0, drawing, listed, x0 + plan.tileLeft, oy, &splats,
+                                 values);
             for (int32_t d = 0; d < listed; ++d) {
                 const int32_t i = drawing[d];
+                // A segment lands within its cell and splats a 2 x 2 block: cells of the last two columns and rows
+                // reach past the output rectangle. A saddle's two segments are traced as the cell.
+                const bool isLate = plan.late != nullptr && (x0 + i + 2 >= columns || y + 2 >= rows);
+                if (!isLate) {
+                    if (splats.draws[d] == 1) DepositSplat(splats, d, plan.canvas, blocks, values[d]);
+                    if (splats.draws[d] != 2) continue;
+                }
                 const int64_t p = p0 + i;
                 const float c[4] = {corner[p + o[0]], corner[p + o[1]], corner[p + o[2]], corner[p + o[3]]};
-                const int32_t ox = x0 + i + plan.tileLeft, oy = y + plan.tileTop;
-                // A segment lands within its cell and splats a 2 x 2 block: cells of the last two columns and rows
-                // reach past the output rectangle.
-                if (plan.late != nullptr && (x0 + i + 2 >= columns || y + 2 >= rows))
+                const int32_t ox = x0 + i + plan.tileLeft;
+                if (isLate)
                     KeepLateSplat(plan.late,
                                   LateSplat{float(ox), float(oy), {c[0], c[1], c[2], c[3]}, levels[i], cells[x0 + i], true});
                 else

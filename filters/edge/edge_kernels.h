@@ -321,6 +321,12 @@ struct EdgeSpanSteps {
     int32_t (*scribbleCells)(const float* corner, const int8_t* sector, const int64_t offset[4], const int32_t* factor,
                              int32_t count, const float thresholds[3], float* level, int32_t* drawing,
                              int32_t* listed);
+    // Scribble's splats of the count listed cells (count a multiple of 8, the list padded with cells of the
+    // span), each from canvas point (x0 + cell, y): a segment's midpoint and shares in out and its worth in
+    // value (draws 1), a saddle left to the cell tracer (draws 2), or nothing (draws 0).
+    void (*scribbleSplats)(const float* corner, const int64_t offset[4], const float* level, const int32_t* factor,
+                           const int32_t* drawing, int32_t count, int32_t x0, int32_t y, DotSplats* out,
+                           float* value);
 };
 extern const EdgeSpanSteps kEdgeSpanStepsSse2;
 extern const EdgeSpanSteps kEdgeSpanStepsAvx2;

@@ -10,6 +10,7 @@ const EdgeSpanSteps kEdgeSpanStepsSse2 = {
     BlurrySpan<Sse2Lanes>,        HaloSpan<Sse2Lanes>,           ThinHardSpan<Sse2Lanes>,
     ThinSoftDotSpan<Sse2Lanes>,   PlaceDots<Sse2Floats>,         ChromeSpan<Sse2Lanes>,
     PatternSpanOf<Sse2Floats>,    ScribbleFactorSpan<Sse2Lanes>, ScribbleCellSpan<Sse2Floats>,
+    PlaceScribbleSplats<Sse2Floats>,
 };
 
 const EdgeSpanSteps& ChosenEdgeSpanSteps() {

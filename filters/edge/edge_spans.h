@@ -524,6 +524,97 @@ int32_t ScribbleCellSpan(const float* corner, const int8_t* sector, const int64_
     return i;
 }
 
+// Scribble's splats, F::kCount listed cells at a time, as TraceContourCell splats them: cell drawing[d] of the
+// span has its corners at corner + drawing[d] + offset[i], its level and factor at drawing[d]. A cell whose
+// contour crosses two edges splats its segment's midpoint, from canvas point (x0 + drawing[d], y), worth the
+// segment's length times its factor (draws 1); a saddle, whose contour crosses all four, is left to the cell
+// tracer (draws 2); a point of no number, or far outside, draws nothing (draws 0). Each share is clamped into
+// the canvas byte's range, so the deposit keeps the larger of it and the byte as the splat does. count, the
+// cells listed, is padded to whole vectors of cells that draw nothing.
+template <typename F>
+void PlaceScribbleSplats(const float* corner, const int64_t offset[4], const float* level, const int32_t* factor,
+                         const int32_t* drawing, int32_t count, int32_t x0, int32_t y, DotSplats* out, float* value) {
+    using V = typename F::Vector;
+    using D = typename F::Doubles;
+    const V zero = F::Zero(), one = F::Broadcast(1.0f), signBit = F::Broadcast(-0.0f), far = F::Broadcast(1.0e9f);
+    const V full = F::Broadcast(255.0f);
+    const auto two = F::BroadcastInteger(2);
+    const typename D::Vector half = D::Broadcast(0.5), row = D::Broadcast(double(y));
+    auto splatFloor = [&](V v) { return F::Truncate(F::Select(F::GreaterOrEqual(v, zero), v, F::Sub(v, one))); };
+    // Where the contour crosses the edge from corner a to corner b, measured from a (Crossing).
+    auto crossing = [&](V ca, V cb, V da, V db) {
+        const V down = F::Greater(ca, cb);
+        const V q = F::Div(F::Select(down, F::Xor(da, signBit), F::Xor(db, signBit)),
+                           F::Select(down, F::Sub(db, da), F::Sub(da, db)));
+        return F::Select(down, q, F::Sub(one, q));
+    };
+    for (int32_t d = 0; d < count; d += F::kCount) {
+        alignas(32) float c[4][F::kCount];
+        alignas(32) float t[F::kCount];
+        alignas(32) int32_t cell[F::kCount], f[F::kCount];
+        for (int32_t l = 0; l < F::kCount; ++l) {
+            const int32_t i = drawing[d + l];
+            for (int32_t k = 0; k < 4; ++k) c[k][l] = corner[i + offset[k]];
+            t[l] = level[i];
+            f[l] = factor[i];
+            cell[l] = x0 + i;
+        }
+        const V level0 = F::Load(t);
+        const V c0 = F::Load(c[0]), c1 = F::Load(c[1]), c2 = F::Load(c[2]), c3 = F::Load(c[3]);
+        const V d0 = F::Sub(c0, level0), d1 = F::Sub(c1, level0), d2 = F::Sub(c2, level0), d3 = F::Sub(c3, level0);
+        const V o0 = F::Greater(c0, level0), o1 = F::Greater(c1, level0);
+        const V o2 = F::Greater(c2, level0), o3 = F::Greater(c3, level0);
+        // The edges: top (0 to 1), left (0 to 2), right (1 to 3), bottom (2 to 3); a point at t along an edge
+        // as TraceContourCell places it.
+        const V top = F::Xor(o0, o1), left = F::Xor(o0, o2), right = F::Xor(o1, o3), bottom = F::Xor(o2, o3);
+        const V tTop = crossing(c0, c1, d0, d1), tLeft = crossing(c0, c2, d0, d2);
+        const V tRight = crossing(c1, c3, d1, d3), tBottom = crossing(c2, c3, d2, d3);
+        const V topX = F::Add(F::Mul(one, tTop), zero), topY = F::Add(F::Mul(zero, tTop), zero);
+        const V leftX = F::Add(F::Mul(zero, tLeft), zero), leftY = F::Add(F::Mul(one, tLeft), zero);
+        const V rightX = F::Add(F::Mul(zero, tRight), one), rightY = F::Add(F::Mul(one, tRight), zero);
+        const V bottomX = F::Add(F::Mul(one, tBottom), zero), bottomY = F::Add(F::Mul(zero, tBottom), one);
+        // Two edges crossed: the segment runs from the first to the second.
+        const V ax = F::Select(top, topX, F::Select(left, leftX, rightX));
+        const V ay = F::Select(top, topY, F::Select(left, leftY, rightY));
+        const V bx = F::Select(bottom, bottomX, F::Select(right, rightX, leftX));
+        const V by = F::Select(bottom, bottomY, F::Select(right, rightY, leftY));
+        const V saddle = F::And(F::And(top, bottom), F::And(left, right));
+        const auto origin = F::LoadIntegers(cell);
+        const V px = F::FromHalves(D::Add(D::Mul(D::Add(F::Low(ax), F::Low(bx)), half), F::LowIntegers(origin)),
+                                   D::Add(D::Mul(D::Add(F::High(ax), F::High(bx)), half), F::HighIntegers(origin)));
+        const V py = F::FromHalves(D::Add(D::Mul(D::Add(F::Low(ay), F::Low(by)), half), row),
+                                   D::Add(D::Mul(D::Add(F::High(ay), F::High(by)), half), row));
+        const V dx = F::Sub(ax, bx), dy = F::Sub(ay, by);
+        const V length = F::Sqrt(F::Add(F::Mul(dy, dy), F::Mul(dx, dx)));
+        const V v = F::Mul(length, F::FromIntegers(F::LoadIntegers(f)));
+        const V usable = F::And(F::Less(F::AndNot(signBit, px), far), F::Less(F::AndNot(signBit, py), far));
+        const V listed = F::Less(F::Ramp(d), F::Broadcast(float(count)));
+        const auto ix = splatFloor(F::And(usable, px));
+        const auto iy = splatFloor(F::And(usable, py));
+        const V fx = F::Sub(px, F::FromIntegers(ix)), fy = F::Sub(py, F::FromIntegers(iy));
+        const V upper = F::Add(v, F::Mul(F::Sub(zero, v), fy));  // v (1 - fy)
+        const V lower = F::Sub(v, upper);                         // v fy
+        const V s00 = F::Add(upper, F::Mul(F::Sub(zero, upper), fx));
+        const V s01 = F::Add(lower, F::Mul(F::Sub(zero, lower), fx));
+        // A share of no number or below 0 leaves the byte; one above 255 fills it.
+        auto share = [&](V s) {
+            return F::Truncate(F::Select(F::Greater(s, full), full, F::And(F::Greater(s, zero), s)));
+        };
+        const auto single = F::Truncate(F::And(F::AndNot(saddle, usable), one));
+        const auto draws = F::IntegerSelect(F::BitsOf(saddle), two, single);
+        F::StoreIntegers(out->draws + d, F::IntegerAnd(F::BitsOf(listed), draws));
+        F::Store(out->x + d, px);
+        F::Store(out->y + d, py);
+        F::Store(value + d, v);
+        F::StoreIntegers(out->ix + d, ix);
+        F::StoreIntegers(out->iy + d, iy);
+        F::StoreIntegers(out->share[0] + d, share(s00));
+        F::StoreIntegers(out->share[1] + d, share(F::Sub(upper, s00)));
+        F::StoreIntegers(out->share[2] + d, share(s01));
+        F::StoreIntegers(out->share[3] + d, share(F::Sub(lower, s01)));
+    }
+}
+
 }  // namespace
 
 }  // namespace qf

@@ -11,6 +11,7 @@ const EdgeSpanSteps kEdgeSpanStepsAvx2 = {
     BlurrySpan<Avx2Lanes>,        HaloSpan<Avx2Lanes>,           ThinHardSpan<Avx2Lanes>,
     ThinSoftDotSpan<Avx2Lanes>,   PlaceDots<Avx2Floats>,         ChromeSpan<Avx2Lanes>,
     PatternSpanOf<Avx2Floats>,    ScribbleFactorSpan<Avx2Lanes>, ScribbleCellSpan<Avx2Floats>,
+    PlaceScribbleSplats<Avx2Floats>,
 };
 
 }  // namespace qf
