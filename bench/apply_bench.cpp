@@ -67,6 +67,7 @@ void DropWarmUp(Timings& t) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    qf::bench::KeepFreedMemory();  // warm runs meet the memory earlier runs freed, as in a paint program
     namespace bench = qf::bench;
     int32_t rounds = 5;
     std::string photo = std::string(QF_TEST_DATA_DIR) + "/sample.png";

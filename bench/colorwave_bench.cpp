@@ -149,6 +149,7 @@ void RunCase(int32_t rounds, const std::string& name, bench::HostRuns& runs, Pee
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::KeepFreedMemory();  // warm runs meet the memory earlier runs freed, as in a paint program
     int32_t rounds = 7;
     std::string photo = std::string(QF_TEST_DATA_DIR) + "/coffee.png";
     cv::Mat rgb;

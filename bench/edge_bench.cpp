@@ -246,6 +246,7 @@ struct CaseTimings {
 }  // namespace
 
 int main(int argc, char** argv) {
+    qf::bench::KeepFreedMemory();  // warm runs meet the memory earlier runs freed, as in a paint program
     // edge_bench [--rounds N] [--plugin PLUGIN] [--baseline EARLIER_PLUGIN] [--styles 1,5,...] [--no-defaults]
     //            [PHOTO]
     int32_t rounds = 5;

@@ -241,6 +241,7 @@ void KernelsAlone(int32_t rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::KeepFreedMemory();  // warm runs meet the memory earlier runs freed, as in a paint program
     int32_t rounds = 5;
     std::string photo = std::string(QF_TEST_DATA_DIR) + "/sample.png";
     cv::Mat rgb;
