@@ -130,6 +130,8 @@ inline void SetUpAsCommandLine(host::Host& host, const host::Descriptor& keys) {
     host.inputDescriptor = keys;
 }
 
+inline void ReturnFreedMemory();  // below, with KeepFreedMemory
+
 // A plug-in module rendering the same document with the same descriptor, run after run.
 class HostRuns {
 public:
@@ -157,6 +159,7 @@ public:
     // new copy of the document (made before the clock starts, as reading the file makes it).
     double RunFresh() {
         host::Document document = source_;
+        ReturnFreedMemory();
         const Clock::time_point start = Clock::now();
         auto fresh = std::make_unique<host::Host>();
         failed_ = !OpenAs(*fresh) || failed_;
