@@ -11,38 +11,41 @@ file(MAKE_DIRECTORY ${WORK})
 set(failures)
 set(count 0)
 
+# The next case's file, of `text`: its path in case_file, and one case more counted.
+function(write_case extension text)
+  math(EXPR n "${count} + 1")
+  set(count ${n} PARENT_SCOPE)
+  set(case_file ${WORK}/case${n}${extension} PARENT_SCOPE)
+  file(WRITE ${WORK}/case${n}${extension} "${text}")
+endfunction()
+
 # Compiles `#include "HEADER"` with the include folders `includes` (a |-separated list); with EXPECT, the compile
 # must fail and say EXPECT, else it must succeed.
 function(compile_case name includes header)
   cmake_parse_arguments(C "" "EXPECT" "" ${ARGN})
-  math(EXPR n "${count} + 1")
-  set(count ${n} PARENT_SCOPE)
-  set(source ${WORK}/case${n}.cpp)
-  file(WRITE ${source} "#include \"${header}\"\n")
+  write_case(.cpp "#include \"${header}\"\n")
   string(REPLACE "|" ";" folders "${includes}")
-  set(flags)
-  foreach(folder IN LISTS folders)
-    if(folder)
-      list(APPEND flags -I${folder})
-    endif()
-  endforeach()
-  execute_process(COMMAND ${CXX} -std=c++20 -fsyntax-only ${flags} ${source}
+  # The compiler's own folders stay its own, as in the build's commands.
+  if(QF_IMPLICIT_INCLUDES)
+    list(REMOVE_ITEM folders ${QF_IMPLICIT_INCLUDES})
+  endif()
+  list(TRANSFORM folders PREPEND -I)
+  execute_process(COMMAND ${CXX} -std=c++20 -fsyntax-only ${folders} ${case_file}
                   RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
   report("${name}" "${result}" "${out}" "${C_EXPECT}")
+  set(count ${count} PARENT_SCOPE)
   set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
 # Reads a file of `text` with the floor rules as the floor `floor` is read; as compile_case for EXPECT.
 function(rule_case name floor text)
   cmake_parse_arguments(C "" "EXPECT" "" ${ARGN})
-  math(EXPR n "${count} + 1")
-  set(count ${n} PARENT_SCOPE)
-  set(file ${WORK}/case${n}.h)
-  file(WRITE ${file} "${text}")
-  execute_process(COMMAND ${CMAKE_COMMAND} -DSTAMP=${WORK}/case${n}.stamp -DFILES=${file} ${QF_FLOOR_RULES_${floor}}
+  write_case(.h "${text}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSTAMP=${case_file}.stamp -DFILES=${case_file} ${QF_FLOOR_RULES_${floor}}
                           -P ${QF_FLOOR_RULES_SCRIPT}
                   RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
   report("${name}" "${result}" "${out}" "${C_EXPECT}")
+  set(count ${count} PARENT_SCOPE)
   set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
