@@ -1,12 +1,11 @@
 #include "blend/complex.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace qf {
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 inline Complex Make(double re, double im) { return Complex{re, im}; }
 inline Complex Add(const Complex& a, const Complex& b) { return Make(a.re + b.re, a.im + b.im); }
@@ -173,15 +172,15 @@ void ComplexRoots(const Complex* z, int n, Complex* out) {
     double m, a;
     if (z->im == 0.0) {
         m = std::pow(std::fabs(z->re), 1.0 / n);
-        a = z->re < 0.0 ? kPi : 0.0;
+        a = z->re < 0.0 ? std::numbers::pi : 0.0;
     } else if (z->re == 0.0) {
         m = std::pow(std::fabs(z->im), 1.0 / n);
-        a = z->im > 0.0 ? kPi / 2.0 : -kPi / 2.0;
+        a = z->im > 0.0 ? std::numbers::pi / 2.0 : -std::numbers::pi / 2.0;
     } else {
         m = std::pow(z->re * z->re + z->im * z->im, 1.0 / (2.0 * n));
         a = std::atan2(z->im, z->re);
     }
-    double step = 2.0 * kPi / n;
+    double step = 2.0 * std::numbers::pi / n;
     double w = a / n;
     for (int k = 0; k < n; ++k) {
         out[k] = Make(m * std::cos(w), m * std::sin(w));

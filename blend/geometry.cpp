@@ -1,6 +1,7 @@
 #include "blend/geometry.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "blend/color.h"
 #include "image/accessors.h"
@@ -9,15 +10,17 @@ namespace qf {
 
 namespace {
 
-constexpr float kPiF = 3.1415927f;
-constexpr float kHalfPiF = 1.5707964f;
-constexpr float kThreeHalfPiF = 4.712389f;
-constexpr float kTwoPiF = 6.2831855f;
-constexpr float kInvPiF = 0.31830987f;
-constexpr float kInvTwoPiF = 0.15915494f;
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kTwoPi = 6.283185307179586;
+// Angles in the float and the double nearest pi, not in the filters' nine decimals (util/pi.h).
+constexpr float kPiF = std::numbers::pi_v<float>;
+constexpr float kHalfPiF = kPiF / 2;
+constexpr float kThreeHalfPiF = float(3 * std::numbers::pi / 2);
+constexpr float kTwoPiF = 2 * kPiF;
+constexpr float kInvPiF = std::numbers::inv_pi_v<float>;
+constexpr float kInvTwoPiF = kInvPiF / 2;
+constexpr double kPiD = std::numbers::pi;
+constexpr double kHalfPiD = kPiD / 2;
+constexpr double kThreeHalfPiD = 3 * kPiD / 2;
+constexpr double kTwoPiD = 2 * kPiD;
 
 ArcTables gArcTables;
 
@@ -179,10 +182,10 @@ float AtanFull(float first, float second) {
 }
 
 double AtanFull(double first, double second) {
-    if (second == 0.0) return first > 0.0 ? 4.71238898038469 : kHalfPi;
+    if (second == 0.0) return first > 0.0 ? kThreeHalfPiD : kHalfPiD;
     double a = std::atan(first / second);
-    if (second < 0.0) a += first >= 0.0 ? kPi : -kPi;
-    return a + kPi;
+    if (second < 0.0) a += first >= 0.0 ? kPiD : -kPiD;
+    return a + kPiD;
 }
 
 double AtanFull(const Complex* pair) { return AtanFull(pair->re, pair->im); }
@@ -192,8 +195,8 @@ double TurnAngle(const Complex* a, const Complex* b, const Complex* c) {
     ComplexSub(&ab, a, b);
     ComplexSub(&cb, c, b);
     double r = AtanFull(&ab) - AtanFull(&cb);
-    for (int n = 0; n < 2 && r > kPi; ++n) r -= kTwoPi;
-    for (int n = 0; n < 2 && r < -kPi; ++n) r += kTwoPi;
+    for (int n = 0; n < 2 && r > kPiD; ++n) r -= kTwoPiD;
+    for (int n = 0; n < 2 && r < -kPiD; ++n) r += kTwoPiD;
     return r;
 }
 
@@ -230,7 +233,7 @@ float OctantAngle(float x, float y) {
     } else {
         octants = flat ? 8.0f - r : 6.0f + r;
     }
-    return 0.7853981634f * octants;
+    return kPiF / 4 * octants;
 }
 
 float FastAcosF(float x) {
@@ -244,10 +247,10 @@ bool DirectionToSphereUV(Vec3* d, double* u, double* v) {
     if (d->y < -1.0) d->y = -1.0;
     double y = d->y;
     // Near the lower pole acos loses precision; the mirrored form keeps it.
-    *v = y < -0.8 ? 1.0 - std::acos(-y) / kPi : std::acos(y) / kPi;
+    *v = y < -0.8 ? 1.0 - std::acos(-y) / kPiD : std::acos(y) / kPiD;
     double a = std::atan2(d->x, d->z);
-    if (std::isnan(a)) a = std::atan2(-d->x, -d->z) + kPi;
-    double uu = (a + kPi) / kTwoPi;
+    if (std::isnan(a)) a = std::atan2(-d->x, -d->z) + kPiD;
+    double uu = (a + kPiD) / kTwoPiD;
     if (uu > 1.0) uu -= 1.0;
     *u = uu;
     return std::isnan(*u) || std::isnan(*v);
@@ -260,9 +263,9 @@ void DirectionToSphereUV(const float* d, float* u, float* v) {
 }
 
 void SphereUVToDirection(double u, double v, Vec3* d) {
-    double y = std::sin((v - 0.5) * -kPi);
+    double y = std::sin((v - 0.5) * -kPiD);
     double r = std::sqrt(1.0 - y * y);
-    double t = (u - 0.5) * kTwoPi;
+    double t = (u - 0.5) * kTwoPiD;
     d->x = std::sin(t) * r;
     d->y = y;
     d->z = std::cos(t) * r;
@@ -281,12 +284,12 @@ void DirectionToSphereAngles(double* pair, const Vec3* d) {
     Vec3 copy = *d;
     double u, v;
     DirectionToSphereUV(&copy, &u, &v);
-    pair[0] = u * kTwoPi;
-    pair[1] = (v - 0.5) * kPi;
+    pair[0] = u * kTwoPiD;
+    pair[1] = (v - 0.5) * kPiD;
 }
 
 void SphereAnglesToDirection(Vec3* d, const double* pair) {
-    SphereUVToDirection(pair[0] / kTwoPi, (pair[1] + kHalfPi) / kPi, d);
+    SphereUVToDirection(pair[0] / kTwoPiD, (pair[1] + kHalfPiD) / kPiD, d);
 }
 
 void BuildArcTables() {

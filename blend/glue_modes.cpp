@@ -1,6 +1,7 @@
 // The arithmetic of the 62 glue modes at 8 bits (0..255) and 16 bits (0..32768).
 #include <array>
 #include <cstdlib>
+#include <numbers>
 #include <utility>
 
 #include "blend/color.h"
@@ -8,6 +9,7 @@
 #include "blend/glue.h"
 #include "blend/glue_channel_rules.h"
 #include "platform/processor.h"
+#include "util/pi.h"
 
 namespace qf {
 
@@ -355,15 +357,16 @@ void GlueFrontal(int32_t* er, int32_t* eg, int32_t* eb, int32_t sr, int32_t sg, 
     RgbToHsl(e[0], e[1], e[2], &he, &se, &le);
     RgbToHsl(s[0], s[1], s[2], &hs, &ss, &ls);
     float xe, ye, xs, ys;
-    PolarToCartesian(&xe, &ye, he * 6.2831855f, se);
-    PolarToCartesian(&xs, &ys, float(double(hs) * 6.283185307), ss);
+    // The effect's hue turns by the float nearest two pi, the source's by two pi to nine decimals.
+    PolarToCartesian(&xe, &ye, he * (2 * std::numbers::pi_v<float>), se);
+    PolarToCartesian(&xs, &ys, float(double(hs) * kTwoPi), ss);
     float w = MidtoneWeight(le) * MidtoneWeight(ls);
     float x = xe + (xs - xe) * w;
     float y = ye + (ys - ye) * w;
     float angle, radius;
     CartesianToCompass(x, y, &angle, &radius);
     float out[3];
-    HslToRgb(float(double(angle) / 6.283185307), radius, le < ls ? le : ls, &out[0], &out[1], &out[2]);
+    HslToRgb(float(double(angle) / kTwoPi), radius, le < ls ? le : ls, &out[0], &out[1], &out[2]);
     FromUnit(out, maximum, er, eg, eb);
 }
 

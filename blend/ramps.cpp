@@ -5,12 +5,15 @@
 
 #include "ground/filter_definition.h"
 #include "platform/platform.h"
+#include "util/pi.h"
 
 namespace qf {
 
 namespace {
 
 constexpr int kRowBufferSlot = 5;
+// A sine table's 256 angles run from -pi to pi.
+constexpr double kSineStep = 2.0 * kPi / 255.0;
 
 // Byte offset of entry i of the row buffer, or -1 when the entry does not lie inside it.
 int64_t RowBufferOffset(int32_t index, FilterGlobals* globals) {
@@ -94,7 +97,7 @@ void BuildSineTable(double cycles, double phase, double shift, double amplitude,
         return;
     }
     for (int i = 0; i < 256; ++i) {
-        float a = float(double(i) * 0.02463994237647059 - 3.141592653);
+        float a = float(double(i) * kSineStep - kPi);
         double s = std::sin((double(a) - phase) * cycles);
         float v = float(s * amplitude + shift);
         double scaled = double(v) * 127.5 + 127.5;

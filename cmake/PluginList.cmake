@@ -1,5 +1,6 @@
 # The plug-ins of plugins.txt. QF_PLUGINS holds NAME:FILTER for each and QF_PLUGIN_NAMES their names; three
-# headers in the build tree's generated/ folder give the list to the tools and the tests: plugin_list.h (each
+# headers in QF_GENERATED_DIR, the build tree's generated/ folder, give the list to the tools, the tests and the
+# benchmarks, which put that folder on their own include path (no floor reads it): plugin_list.h (each
 # plug-in's name, resource folder, filter folder and main-job runs), plugin_resources.h (its resource
 # description, resources/<folder>/<folder>_resources.h, qf::res::k<Name>) and plugin_art_list.h (its pictures,
 # resources/<folder>/<folder>_art.h, qf::art::k<Name>Art).
@@ -88,4 +89,3 @@ inline constexpr std::array<const PluginArt*, @QF_PLUGIN_COUNT@> kPluginArts = {
 
 }  // namespace qf::art
 ]])
-include_directories(${QF_GENERATED_DIR})

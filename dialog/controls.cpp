@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "dialog/dialog_items.h"
+#include "dialog/filter_dialog.h"
 
 namespace qf {
 
@@ -92,13 +93,13 @@ ClientRect PlaceOf(const DialogDesign& design, int32_t id) {
 }
 
 ControlTableEntry ControlEntry(int32_t id) {
-    if (Filter().dialog == nullptr) return DefaultControlEntry();
-    return ControlEntryOf(*Filter().dialog, id);
+    if (FilterDialog().design == nullptr) return DefaultControlEntry();
+    return ControlEntryOf(*FilterDialog().design, id);
 }
 
 ClientRect ControlPlace(int32_t id) {
-    if (Filter().dialog == nullptr) return ClientRect{0, 0, 0, 0};
-    return PlaceOf(*Filter().dialog, id);
+    if (FilterDialog().design == nullptr) return ClientRect{0, 0, 0, 0};
+    return PlaceOf(*FilterDialog().design, id);
 }
 
 bool ControlIdInRange(int32_t id) { return id >= 0 && id < kControlCount; }
@@ -154,7 +155,7 @@ bool IsClickableControl(FilterGlobals* g, int32_t id) {
 }
 
 bool IsValueChangingControl(int32_t id) {
-    const DialogControlIds& ids = ThisPlugin().dialogIds;
+    const DialogControlIds& ids = FilterDialog().ids;
     if (id == kCancelControl || id == kOkControl || id == ids.saveSettings || id == ids.loadSettings) return false;
     const int32_t kind = GetControlKind(id);
     return kind == kKindSlider || (kind >= kKindCheckBox && kind <= kKindPressedLook) || kind == kKindAngleDial ||
@@ -162,7 +163,7 @@ bool IsValueChangingControl(int32_t id) {
 }
 
 bool IsZoomButton(int32_t id) {
-    const DialogControlIds& ids = ThisPlugin().dialogIds;
+    const DialogControlIds& ids = FilterDialog().ids;
     return id == ids.zoomIn || id == ids.zoomOut;
 }
 
@@ -422,11 +423,11 @@ double GetControlValue(WindowRef dialog, int32_t id) {
 int32_t GetControlInteger(WindowRef dialog, int32_t id) { return TruncateToWord(GetControlValue(dialog, id)); }
 
 void ParametersToControls(FilterGlobals* g, WindowRef dialog) {
-    if (Filter().SyncControlsAndParameters) Filter().SyncControlsAndParameters(dialog, g, 0, 0);
+    if (FilterDialog().SyncControlsAndParameters) FilterDialog().SyncControlsAndParameters(dialog, g, 0, 0);
 }
 
 void ControlsToParameters(WindowRef dialog, FilterGlobals* g) {
-    if (Filter().SyncControlsAndParameters) Filter().SyncControlsAndParameters(dialog, g, 0, 1);
+    if (FilterDialog().SyncControlsAndParameters) FilterDialog().SyncControlsAndParameters(dialog, g, 0, 1);
 }
 
 void SetButtonIcons(WindowRef dialog, FilterGlobals*) {

@@ -6,6 +6,7 @@
 
 #include "dialog/controls.h"
 #include "dialog/dialog_items.h"
+#include "dialog/filter_dialog.h"
 #include "dialog/memory_dots.h"
 #include "dialog/preset_commands.h"
 #include "dialog/undo.h"
@@ -14,7 +15,7 @@ namespace qf {
 
 namespace {
 
-const DialogControlIds& Ids() { return ThisPlugin().dialogIds; }
+const DialogControlIds& Ids() { return FilterDialog().ids; }
 
 void RedrawDots(WindowRef dialog) {
     for (int32_t n = 0; n < kMemoryDotCount; ++n) RedrawControl(dialog, kFirstMemoryDotControl + n);

@@ -6,6 +6,7 @@
 #include "dialog/controls.h"
 #include "dialog/dialog_calls_win32.h"
 #include "dialog/dialog_items.h"
+#include "dialog/filter_dialog.h"
 #include "dialog/preview.h"
 
 namespace qf {
@@ -154,7 +155,7 @@ void DrawBackgroundPatch(HWND dialog, int32_t id) {
 
 void DrawLabel(HWND dialog, int32_t id, FilterGlobals* g) {
     DrawBackgroundPatch(dialog, id);
-    const char* text = Filter().DialogString ? Filter().DialogString(GetControlArt(id).label) : nullptr;
+    const char* text = FilterDialog().DialogString ? FilterDialog().DialogString(GetControlArt(id).label) : nullptr;
     DialogDC dc(dialog);
     DrawTextInRect(ItemClientRect(dialog, id), TextAlignmentOfLabel(GetLabelAlignment(id)), text, -2,
                    ControlEnabled(g, id) ? 0 : kDisabledGrey, dc.dc);
@@ -162,7 +163,7 @@ void DrawLabel(HWND dialog, int32_t id, FilterGlobals* g) {
 
 void DrawSettingsNameLabel(HWND dialog, int32_t id, FilterGlobals* g) {
     DrawBackgroundPatch(dialog, id);
-    if (g == nullptr || id != ThisPlugin().dialogIds.settingsName) return;
+    if (g == nullptr || id != FilterDialog().ids.settingsName) return;
     RECT r = ItemClientRect(dialog, id);
     DialogDC dc(dialog);
     if (dc.dc == nullptr) return;

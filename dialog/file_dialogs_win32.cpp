@@ -9,11 +9,11 @@
 
 #include "dialog/dialog_calls_win32.h"
 #include "dialog/file_dialogs.h"
+#include "dialog/small_window_ids.h"
 #include "dialog/window_placement.h"
 #include "ground/filter_definition.h"
 #include "image/run_images.h"
 #include "presets/settings_files.h"
-#include "resources/common/small_window_ids.h"
 #include "util/strings.h"
 
 namespace qf {
@@ -36,7 +36,7 @@ UINT_PTR CALLBACK SaveDialogHook(HWND hook, UINT message, WPARAM, LPARAM) {
 
 // Reads the thumbnail of a settings file of this plug-in into the SettingsThumbnail.
 bool ReadPreview(FilterGlobals* g, const char* path) {
-    if (g == nullptr || Filter().parameters == nullptr) return false;
+    if (g == nullptr || ThisPlugin().parameters == nullptr) return false;
     if (FindSubstring(ThisPlugin().settingsExtension, path, true) < 0) return false;
     FileSpec spec = {};
     if (!StrCopy(spec.path, path, kPathCapacity)) return false;

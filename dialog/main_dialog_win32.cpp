@@ -12,6 +12,7 @@
 #include "dialog/dialog_services.h"
 #include "dialog/drawing_win32.h"
 #include "dialog/export_commands.h"
+#include "dialog/filter_dialog.h"
 #include "dialog/main_dialog.h"
 #include "dialog/memory_dots.h"
 #include "dialog/painted_controls_win32.h"
@@ -81,7 +82,7 @@ void FitClientArea(HWND window, const ClientRect& r, bool keepPlace, int32_t hei
 }
 
 void ApplyDialogLayout(HWND dialog) {
-    if (Filter().dialog == nullptr) return;
+    if (FilterDialog().design == nullptr) return;
     const ClientRect client = ControlPlace(0);
     FitClientArea(dialog, client, true, client.bottom - client.top);
     for (int32_t id = 1; id <= 200; ++id) {
@@ -151,13 +152,13 @@ void OnInitMainDialog(HWND dialog, FilterGlobals* g) {
     KeepCancelSnapshot(g);
     SetButtonIcons(dialog, g);
     ResetPopupItems();
-    if (Filter().FillParameterLists) Filter().FillParameterLists(dialog, g);
+    if (FilterDialog().FillParameterLists) FilterDialog().FillParameterLists(dialog, g);
     RecordSliderRanges(dialog, g);
     // The parameters then hold exactly what the controls can show.
     ParametersToControls(g, dialog);
     ControlsToParameters(dialog, g);
     InitMemoryDotTable(g, dialog);
-    if (Filter().DisableDeepImageControls) Filter().DisableDeepImageControls(dialog, g);
+    if (FilterDialog().DisableDeepImageControls) FilterDialog().DisableDeepImageControls(dialog, g);
     if (Parameters(g)->previewPossible) StartPreview(dialog, g);
     DrawAllMemoryDots(dialog, g);
     UpdateZoomButtons(dialog, g);
@@ -188,8 +189,9 @@ void EndMainDialog(HWND dialog, FilterGlobals* g, int32_t id) {
 // --- Commands ---
 
 void UpdateLinked(HWND dialog, FilterGlobals* g, int32_t id) {
-    if (Filter().IsLinkedControl && Filter().UpdateLinkedControls && Filter().IsLinkedControl(uint16_t(id)))
-        Filter().UpdateLinkedControls(dialog, g, uint16_t(id));
+    const DialogDefinition& filter = FilterDialog();
+    if (filter.IsLinkedControl && filter.UpdateLinkedControls && filter.IsLinkedControl(uint16_t(id)))
+        filter.UpdateLinkedControls(dialog, g, uint16_t(id));
 }
 
 void OnEditChange(HWND dialog, FilterGlobals* g, int32_t id) {
@@ -204,7 +206,7 @@ void OnEditChange(HWND dialog, FilterGlobals* g, int32_t id) {
 }
 
 void OnButtonCommand(HWND dialog, FilterGlobals* g, int32_t id) {
-    const DialogControlIds& ids = ThisPlugin().dialogIds;
+    const DialogControlIds& ids = FilterDialog().ids;
     bool changed = false;
     AskColorForSwatch(g, dialog, id, &changed);
     HandleZoomButtons(g, dialog, id, &changed);
@@ -216,9 +218,9 @@ void OnButtonCommand(HWND dialog, FilterGlobals* g, int32_t id) {
     HandleUndoButton(g, dialog, id, &changed);
     HandleGlueAndRandomButtons(g, dialog, id, &changed);
     HandleResetButton(g, dialog, id, &changed);
-    if (Filter().HandleFilterButtons) {
+    if (FilterDialog().HandleFilterButtons) {
         uint8_t filterChanged = 0;
-        Filter().HandleFilterButtons(g, dialog, uint16_t(id), &filterChanged);
+        FilterDialog().HandleFilterButtons(g, dialog, uint16_t(id), &filterChanged);
         changed = changed || filterChanged != 0;
     }
     StoreUndoForChange(g, id, dialog);

@@ -9,6 +9,7 @@
 #include "dialog/dialog_services.h"
 #include "dialog/drawing_win32.h"
 #include "dialog/file_dialogs.h"
+#include "dialog/filter_dialog.h"
 #include "dialog/preview.h"
 #include "image/run_images.h"
 
@@ -77,7 +78,7 @@ void RedrawControl(WindowRef dialog, int32_t id) {
 }
 
 void DrawControl(int32_t id, HWND dialog, FilterGlobals* g) {
-    const DialogControlIds& ids = ThisPlugin().dialogIds;
+    const DialogControlIds& ids = FilterDialog().ids;
     if (id == ids.zoomToFull) return;  // a window button whose caption shows the zoom
     if (id == ids.settingsName) {
         DrawSettingsNameLabel(dialog, id, g);
@@ -284,7 +285,7 @@ bool OnDrawItem(HWND dialog, int32_t id, const DRAWITEMSTRUCT& item, FilterGloba
 void AskColorForSwatch(FilterGlobals* g, HWND dialog, int32_t id, bool* changed) {
     if (!IsColorSwatch(id)) return;
     const int32_t label = GetControlLabelNumber(id);
-    const char* title = label > 0 && Filter().DialogString ? Filter().DialogString(label) : nullptr;
+    const char* title = label > 0 && FilterDialog().DialogString ? FilterDialog().DialogString(label) : nullptr;
     const RGBColor16 current = GetSwatchColour(id);
     RGBColor16 chosen = current;
     if (!AskColor(g, title ? title : "", current, &chosen, dialog)) return;

@@ -3,6 +3,7 @@
 #include "blend/glue.h"
 #include "blend/glue_modes.h"
 #include "dialog/controls.h"
+#include "dialog/filter_dialog.h"
 #include "ground/rects.h"
 
 namespace qf {
@@ -19,7 +20,7 @@ void SyncRowsAndControls(WindowRef dialog, FilterGlobals* g, const DialogDesign&
 
 void DisableGlueControlsOnFloat(WindowRef dialog, FilterGlobals* g, const DialogDesign& design) {
     const int32_t ids[3] = {ControlOfWord(design, kGlueWord), LabelOfWord(design, kGlueWord),
-                            ThisPlugin().dialogIds.nextGlue};
+                            FilterDialog().ids.nextGlue};
     DisableControlsOnFloat(dialog, g, ids);
 }
 

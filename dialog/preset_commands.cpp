@@ -17,8 +17,8 @@ void NextGlueMode(FilterGlobals* g) {
 }
 
 bool RandomSettings(FilterGlobals* g, WindowRef dialog) {
-    if (Filter().RandomizeParameters == nullptr) return false;
-    Filter().RandomizeParameters(g, dialog);
+    if (ThisPlugin().RandomizeParameters == nullptr) return false;
+    ThisPlugin().RandomizeParameters(g, dialog);
     NameRandomSettings(g);
     return true;
 }

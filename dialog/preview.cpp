@@ -9,6 +9,7 @@
 #include "dialog/control_geometry.h"
 #include "dialog/controls.h"
 #include "dialog/dialog_items.h"
+#include "dialog/filter_dialog.h"
 #include "ground/host_buffers.h"
 #include "ground/rects.h"
 #include "image/accessors.h"
@@ -228,7 +229,7 @@ void FitSizeInto(int32_t* width, int32_t* height, int32_t maximum) {
 
 void HandleZoomButtons(FilterGlobals* g, WindowRef dialog, int32_t id, bool* changed) {
     if (HostCannotSample(g)) return;
-    const DialogControlIds& ids = ThisPlugin().dialogIds;
+    const DialogControlIds& ids = FilterDialog().ids;
     int32_t& factor = Word(g, kWordSamplingFactor);
     int32_t next = factor;
     if (id == ids.zoomOut && factor < g->previewMaxZoom) next = factor + 1;
@@ -247,7 +248,7 @@ void HandleZoomButtons(FilterGlobals* g, WindowRef dialog, int32_t id, bool* cha
 }
 
 void UpdateZoomButtons(WindowRef dialog, FilterGlobals* g) {
-    const DialogControlIds& ids = ThisPlugin().dialogIds;
+    const DialogControlIds& ids = FilterDialog().ids;
     const int32_t factor = Word(g, kWordSamplingFactor);
     const ZoomButtonStates states = ZoomButtonsFor(factor, g->previewMaxZoom, HostCannotSample(g));
     SetControlEnabled(g, ids.zoomOut, states.zoomOut);

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "resources/common/small_window_ids.h"
+#include "dialog/small_window_ids.h"
 
 namespace qf {
 

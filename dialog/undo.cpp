@@ -1,6 +1,7 @@
 #include "dialog/undo.h"
 
 #include "dialog/controls.h"
+#include "dialog/filter_dialog.h"
 #include "dialog/memory_dots.h"
 #include "ground/filter_definition.h"
 #include "presets/run_files.h"
@@ -40,7 +41,7 @@ bool RestoreUndoSlot(FilterGlobals* g) {
 }
 
 UndoKind UndoKindForControl(FilterGlobals* g, int32_t id, bool valueChangingControl) {
-    const DialogControlIds& ids = ThisPlugin().dialogIds;
+    const DialogControlIds& ids = FilterDialog().ids;
     if (id == kCancelControl || id == kOkControl || id == ids.saveSettings || id == ids.zoomIn ||
         id == ids.zoomOut || id == ids.zoomToFull || id == ids.undo || id == kPresetPageControl)
         return kUndoNothing;

@@ -108,22 +108,22 @@ void WriteDescriptorParameters(FilterGlobals* g, const ParameterTable& table, PI
 }
 
 void SetFilterDefaults(FilterGlobals* g) {
-    const FilterDefinition& filter = Filter();
-    if (filter.parameters == nullptr) return;
-    WriteDefaultParameters(g, *filter.parameters);
-    if (filter.SetExtraDefaults) filter.SetExtraDefaults(Parameters(g));
+    const PluginConfiguration& plugin = ThisPlugin();
+    if (plugin.parameters == nullptr) return;
+    WriteDefaultParameters(g, *plugin.parameters);
+    if (plugin.SetExtraDefaults) plugin.SetExtraDefaults(Parameters(g));
 }
 
 uint8_t ReadFilterDescriptor(FilterGlobals* g) {
-    const FilterDefinition& filter = Filter();
-    if (filter.parameters == nullptr) return 0;
-    const uint8_t showDialog = ReadDescriptorParameters(g, *filter.parameters);
-    if (filter.ParametersRead) filter.ParametersRead(Parameters(g));
+    const PluginConfiguration& plugin = ThisPlugin();
+    if (plugin.parameters == nullptr) return 0;
+    const uint8_t showDialog = ReadDescriptorParameters(g, *plugin.parameters);
+    if (plugin.ParametersRead) plugin.ParametersRead(Parameters(g));
     return showDialog;
 }
 
 void WriteFilterDescriptor(FilterGlobals* g, PIWriteDescriptor token) {
-    if (Filter().parameters != nullptr) WriteDescriptorParameters(g, *Filter().parameters, token);
+    if (ThisPlugin().parameters != nullptr) WriteDescriptorParameters(g, *ThisPlugin().parameters, token);
 }
 
 void NameRandomSettings(FilterGlobals* g) {

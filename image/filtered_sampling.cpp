@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "image/accessors.h"
 #include "image/kernel_table.h"
@@ -611,7 +612,7 @@ void SampleAnisotropic(float dux, float dvx, float duy, float dvy, float u, floa
         n = rounded > 20.0f ? 20 : (rounded < 1.0f ? 1 : int32_t(rounded));
     }
     float angle = std::atan(bb / (c - a)) / 2.0f;
-    if (c > a) angle += 1.5707964f;
+    if (c > a) angle += std::numbers::pi_v<float> / 2;
     const float du = std::cos(angle) * spacing * major / float(n) / float(b->rowLength[0]);
     const float dv = std::sin(angle) * spacing * major / float(n) / float(b->levelHeight[0]);
     const float us = u - float(n - 1) * du / 2.0f;

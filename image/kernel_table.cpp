@@ -3,11 +3,11 @@
 
 #include <cmath>
 
+#include "util/pi.h"
+
 namespace qf {
 
 namespace {
-
-constexpr double kPi = 3.141592653;
 
 double Lanczos2(double t) {
     if (t == 0.0) return 1.0;

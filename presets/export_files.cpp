@@ -32,7 +32,7 @@ bool DescribePsd(FilterGlobals* g, ExportDescriptor* d) {
 }  // namespace
 
 void AppendFilterKeywords(IptcWriter* keywords, FilterGlobals* g) {
-    if (Filter().AppendEffectKeywords) Filter().AppendEffectKeywords(keywords, g);
+    if (ThisPlugin().EffectKeyword) AddKeyword(keywords, ThisPlugin().EffectKeyword(g));
     const int32_t glue = Word(g, kWordGlueMode);
     if (glue != kGlueModeNormal) AddKeyword(keywords, GlueModeName(glue));
 }

@@ -96,14 +96,14 @@ int16_t ReadSettingsStream(FilterGlobals* g, const FileSpec* spec, int16_t mode,
 }
 
 ResultCode WriteFilterSettings(FilterGlobals* g, FileRef file) {
-    if (Filter().parameters == nullptr) return kResultFileNotOpened;
+    if (ThisPlugin().parameters == nullptr) return kResultFileNotOpened;
     // Without a file there is no stream to write, and nothing has failed.
     if (file == kInvalidFile) return kResultOk;
-    return WriteSettingsStream(g, file, *Filter().parameters);
+    return WriteSettingsStream(g, file, *ThisPlugin().parameters);
 }
 
 ResultCode SaveSettingsFile(FilterGlobals* g, const FileSpec* spec) {
-    if (Filter().parameters == nullptr) return kResultFileNotOpened;
+    if (ThisPlugin().parameters == nullptr) return kResultFileNotOpened;
     ReplacementFile out;
     const ResultCode r = BeginReplacementFile(spec, &out);
     if (r != kResultOk) return r;
@@ -111,12 +111,12 @@ ResultCode SaveSettingsFile(FilterGlobals* g, const FileSpec* spec) {
 }
 
 ResultCode ReadSettingsFileMode(FilterGlobals* g, const FileSpec* spec, int16_t mode, uint8_t* thumbnailRead) {
-    const FilterDefinition& filter = Filter();
+    const PluginConfiguration& plugin = ThisPlugin();
     uint8_t took = 0;
     ResultCode r = kResultFileNotOpened;
-    if (filter.parameters != nullptr) {
-        r = ReadSettingsStream(g, spec, mode, &took, *filter.parameters);
-        if (r == kResultOk && mode == 0 && filter.ParametersRead) filter.ParametersRead(Parameters(g));
+    if (plugin.parameters != nullptr) {
+        r = ReadSettingsStream(g, spec, mode, &took, *plugin.parameters);
+        if (r == kResultOk && mode == 0 && plugin.ParametersRead) plugin.ParametersRead(Parameters(g));
     }
     if (thumbnailRead != nullptr) *thumbnailRead = took;
     return r;

@@ -88,14 +88,14 @@ void CopySettingsWords(FilterParameters* snapshot, FilterGlobals* g, int32_t dir
 }
 
 void CopyFilterSnapshot(FilterParameters* snapshot, FilterGlobals* g, int32_t direction) {
-    const FilterDefinition& filter = Filter();
-    if (filter.parameters == nullptr) {
+    const PluginConfiguration& plugin = ThisPlugin();
+    if (plugin.parameters == nullptr) {
         if (direction == 0) *snapshot = *Parameters(g);
         else *Parameters(g) = *snapshot;
         return;
     }
-    CopySettingsWords(snapshot, g, direction, *filter.parameters);
-    if (filter.SnapshotCopied) filter.SnapshotCopied(Parameters(g));
+    CopySettingsWords(snapshot, g, direction, *plugin.parameters);
+    if (plugin.SnapshotCopied) plugin.SnapshotCopied(Parameters(g));
 }
 
 }  // namespace qf

@@ -16,6 +16,7 @@
 #include "image/image_buffer.h"
 #include "presets/run_files.h"
 #include "presets/thumbnail.h"
+#include "run/filter_render.h"
 #include "run/render_form.h"
 #include "run/render_plumbing.h"
 #include "run/run_record.h"
@@ -319,7 +320,7 @@ void RunRenderSteps(FilterGlobals* g) {
 }
 
 void OnFinishSelector(FilterGlobals* g) {
-    if (!DescriptorProcsUsable(g) || Filter().parameters == nullptr) return;
+    if (!DescriptorProcsUsable(g) || ThisPlugin().parameters == nullptr) return;
     HostScriptingRecord* s = g->host->descriptorParameters;
     PIWriteDescriptor token = s->writeDescriptorProcs->openWriteDescriptorProc();
     if (!token) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ground/filter_definition.h"
+#include "run/filter_render.h"
 #include "run/render_run.h"
 #include "run/row_render.h"
 #include "tiled/tiled_store.h"

@@ -8,6 +8,7 @@
 #include "ground/host_buffers.h"
 #include "ground/rects.h"
 #include "image/run_images.h"
+#include "run/filter_render.h"
 #include "run/lifecycle.h"
 #include "run/render_run.h"
 #include "run/row_render.h"

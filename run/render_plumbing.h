@@ -8,6 +8,7 @@
 #include "ground/records.h"
 #include "image/image_buffer.h"
 #include "presets/export_descriptor.h"
+#include "run/filter_render.h"
 
 namespace qf {
 

@@ -12,7 +12,7 @@
 // polls the host's abort callback between its rows, and the strip's other rows stop before they start. Every
 // row's picture is the same whichever worker renders it and however the rows are cut into strips.
 //
-// A filter names its rows and its record for the run in its definition:
+// A filter names its rows and its record for the run in its render (run/filter_render.h):
 //   struct WaveRun { WaveSettings settings; uint8_t tables[3][256]; };
 //   ResultCode BeginWave(FilterGlobals* g, void* run, const RowArea& area, int32_t*) {
 //       static_cast<WaveRun*>(run)->settings = CommitWaveSettings(*Parameters(g)); ...  // then the tables
@@ -22,7 +22,7 @@
 //       GlueStoreSpan(u.glue, 0, u.row, u.effects, u.columns);
 //   }
 //   const RowRenderer kWaveRows = {BeginWave, nullptr, WaveRow, nullptr, nullptr, nullptr};
-//   ... .filter = {.parameters = &kWaveTable, ..., .rows = &kWaveRows, .runRecord = {sizeof(WaveRun)}}
+//   const FilterRender kRender = {.rows = &kWaveRows, .runRecord = {sizeof(WaveRun)}};
 // For the capture target begin finds the capture image among the run's images (a filter that keeps a source
 // image of its own copies it there).
 #pragma once
@@ -30,9 +30,9 @@
 #include <cstdint>
 
 #include "blend/glue.h"
-#include "ground/filter_definition.h"
 #include "ground/records.h"
 #include "presets/export_descriptor.h"
+#include "run/filter_render.h"
 
 namespace qf {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "tools/art_canvas.h"
-#include "tools/dialog_art.h"
+#include "resources/common/art_canvas.h"
+#include "resources/common/dialog_art.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "tools/resource_description.h"
+#include "resources/common/resource_description.h"
 // After the description's type: each plug-in's description and kPluginDescriptions.
 #include "plugin_resources.h"
 

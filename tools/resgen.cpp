@@ -11,9 +11,9 @@
 
 #include "plugin_art_list.h"
 #include "plugin_list.h"
-#include "tools/plugin_art.h"
+#include "resources/common/plugin_art.h"
+#include "resources/common/resource_description.h"
 #include "tools/plugin_descriptions.h"
-#include "tools/resource_description.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The colour-wave filter's strings, glue list, synchronisation, linked sliders and buttons.
 #include "dialog/controls.h"
 #include "dialog/dialog_items.h"
+#include "dialog/filter_dialog.h"
 #include "dialog/parameter_controls.h"
 #include "filters/colorwave/colorwave_dialog.h"
 #include "filters/colorwave/colorwave_dialog_rows.h"
@@ -52,7 +53,7 @@ void UpdateColorWaveLinkedControls(WindowRef dialog, FilterGlobals* g, uint16_t)
 
 void DisableColorWaveDeepImageControls(WindowRef dialog, FilterGlobals* g) {
     // The glue list and the next-glue button; the glue's label keeps its look.
-    const int32_t ids[] = {kGlueList, ThisPlugin().dialogIds.nextGlue};
+    const int32_t ids[] = {kGlueList, FilterDialog().ids.nextGlue};
     DisableControlsOnFloat(dialog, g, ids);
 }
 
@@ -61,7 +62,7 @@ void HandleColorWaveButtons(FilterGlobals* g, WindowRef dialog, uint16_t id, uin
     ParametersToControls(g, dialog);
     *changed = 1;
     NameRandomSettings(g);
-    RedrawControl(dialog, ThisPlugin().dialogIds.settingsName);
+    RedrawControl(dialog, FilterDialog().ids.settingsName);
 }
 
 }  // namespace qf

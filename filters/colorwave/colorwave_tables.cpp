@@ -1,19 +1,18 @@
 #include "filters/colorwave/colorwave_tables.h"
 
 #include "blend/ramps.h"
+#include "util/pi.h"
 
 namespace qf {
 
 namespace {
-// Phase words are hundredths of this value of pi, not of the double nearest to pi.
-constexpr double kWavePi = 3.141592653;
 constexpr int32_t kTableTop = kSineEntries - 1;
 }  // namespace
 
 void BuildColorWaveSineTables(const int32_t* w, uint8_t tables[kWaveChannels][kSineEntries]) {
     for (int32_t c = 0; c < kWaveChannels; ++c) {
         SineTable table;
-        BuildSineTable(double(w[WaveCyclesWord(c)]), double(w[WavePhaseWord(c)]) / 100.0 * kWavePi,
+        BuildSineTable(double(w[WaveCyclesWord(c)]), double(w[WavePhaseWord(c)]) / 100.0 * kPi,
                        double(w[WaveShiftWord(c)]) / 100.0, double(w[WaveAmplitudeWord(c)]) / 100.0, &table);
         for (int32_t i = 0; i < kSineEntries; ++i) tables[c][i] = table.entries[i];
     }

@@ -12,8 +12,8 @@ inline constexpr int32_t kSineEntries = 256;
 inline constexpr int32_t kDeepTop = 32768;    // the largest 16-bit sample
 inline constexpr int32_t kDeepEntries = 65536;  // one entry per value a 16-bit sample can hold
 
-// Red, green and blue tables from words [81] to [92]: cycles as they are, phase in hundredths of pi (of
-// 3.141592653), shift and amplitude in hundredths.
+// Red, green and blue tables from words [81] to [92]: cycles as they are, phase in hundredths of pi (kPi,
+// util/pi.h), shift and amplitude in hundredths.
 void BuildColorWaveSineTables(const int32_t* words, uint8_t tables[kWaveChannels][kSineEntries]);
 
 // A table entry e stands for e / 255 of full scale. A 16-bit sample v (limited to 0..32768) sits at

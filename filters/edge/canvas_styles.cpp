@@ -14,6 +14,7 @@
 #include "image/accessors.h"
 #include "image/pixel_address.h"
 #include "platform/processor.h"
+#include "util/pi.h"
 
 namespace qf {
 
@@ -42,7 +43,7 @@ int32_t AngleToSector(double angle) {
     return 0;
 }
 
-double SectorStartAngle(int32_t sector) { return (double(sector) * 0.66666 - 1.0) * 3.141592653; }
+double SectorStartAngle(int32_t sector) { return (double(sector) * 0.66666 - 1.0) * kPi; }
 
 int32_t ScribbleFactor(double g, double f, int32_t gain) {
     double u = g * f;
@@ -214,7 +215,7 @@ void DrawScribbleCells(const EdgeTilePlan& plan, TurnCorners turnCorners, const 
     const int32_t s = plan.samplingFactor;
     const double k = double(plan.depthFactor);
     const double f = double(100 / s) / (double(s) * k);
-    const double turn = double(plan.rotation) * 0.3333333 * 3.141592653 / 180.0 + 3.141592653;
+    const double turn = double(plan.rotation) * 0.3333333 * kPi / 180.0 + kPi;
     // The scratch planes hold 8 bytes an entry for (rows + 2) planeRow entries: the first the corner values
     // (4 bytes an entry), then one plane row's entry list and marks; the second the sectors (1 byte an
     // entry), then the factors of the rows x columns cells and a mark for each cell that draws. Plane rows 1

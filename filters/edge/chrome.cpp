@@ -4,12 +4,11 @@
 #include <cmath>
 
 #include "filters/edge/edge_kernel_frame.h"
+#include "util/pi.h"
 
 namespace qf {
 
 namespace {
-
-constexpr double kPi = 3.141592653;
 
 double ChromeStyleValue(int32_t style, double theta, int32_t gain, double g) {
     switch (style) {

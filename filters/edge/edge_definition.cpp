@@ -3,7 +3,6 @@
 
 #include "filters/edge/edge_parameters.h"
 #include "ground/parameters.h"
-#include "presets/metadata_blocks.h"
 #include "util/random.h"
 
 namespace qf {
@@ -42,9 +41,7 @@ void RandomizeEdgeParameters(FilterGlobals* g, WindowRef dialog) {
     }
 }
 
-void AppendEdgeEffectKeywords(IptcWriter* keywords, FilterGlobals* g) {
-    // An out-of-range style names nothing, which the keyword list refuses.
-    AddKeyword(keywords, EdgeStyleName(Word(g, kWordEdgeStyle)));
-}
+// An out-of-range style names nothing, which the keyword list refuses.
+const char* EdgeEffectKeyword(FilterGlobals* g) { return EdgeStyleName(Word(g, kWordEdgeStyle)); }
 
 }  // namespace qf

@@ -14,6 +14,6 @@ const char* EdgeDialogString(int32_t number);
 bool IsEdgeLinkedControl(uint16_t id);
 
 // The keyword of an exported picture: the edge style's name.
-void AppendEdgeEffectKeywords(IptcWriter* keywords, FilterGlobals* g);
+const char* EdgeEffectKeyword(FilterGlobals* g);
 
 }  // namespace qf

@@ -7,13 +7,14 @@
 
 #include "blend/glue.h"
 #include "blend/ramps.h"
+#include "filters/edge/gaussian.h"
 #include "image/image_buffer.h"
+#include "util/pi.h"
 
 namespace qf {
 
-// The tile's input sits inside an apron of this many pixels on every side: the output pixel (x, y) of a tile
-// is its tile pixel (x + 41, y + 41), and its derivative entry ((y + 1) x planeRow + x + 1).
-constexpr int32_t kEdgeApron = 41;
+// The output pixel (x, y) of a tile is its tile pixel (x + kEdgeApron, y + kEdgeApron) and its derivative entry
+// ((y + 1) x planeRow + x + 1) (filters/edge/gaussian.h).
 // Pixels of a row a kernel steps, finishes and stores at a time.
 constexpr int32_t kEdgeSpanPixels = 256;
 
@@ -46,8 +47,8 @@ void FreeLateSplats(LateSplats* list);
 struct EdgeTilePlan {
     const double* dx;     // horizontal derivative, null when not handed on
     const double* dy;     // vertical derivative, null when not handed on
-    int64_t planeRow;     // S - 80 entries per derivative-plane row
-    // Two planes of at least (S - 80)^2 doubles the kernel may fill and read within the tile (the smoothing
+    int64_t planeRow;     // S - 2 kPlaneInset entries per derivative-plane row
+    // Two planes of at least (S - 2 kPlaneInset)^2 doubles the kernel may fill and read within the tile (the smoothing
     // planes, which the derivative pass no longer needs).
     double* scratch[2];
     const uint8_t* tilePixels;  // level 0 of the tile image
@@ -253,7 +254,7 @@ inline double ChromeAngle(const double* dx, const double* dy, int64_t p, int64_t
 }
 // The profile position of an angle: 0..360 for 8-bit data, 0..46080 otherwise.
 inline int32_t ChromeIndex(double angle, int32_t s) {
-    const double k = angle / 3.141592653 * 180.0 * double(s) + double(s) * 180.0;
+    const double k = angle / kPi * 180.0 * double(s) + double(s) * 180.0;
     const int32_t top = 360 * s;
     if (!(k > 0.0)) return 0;
     if (k >= double(top)) return top;

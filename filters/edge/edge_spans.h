@@ -14,6 +14,7 @@
 #include "filters/edge/edge_kernels.h"
 #include "filters/edge/near_angle.h"
 #include "filters/edge/near_log.h"
+#include "util/pi.h"
 
 namespace qf {
 
@@ -182,7 +183,7 @@ void PlaceDots(const ThinSoftDots& dots, int32_t count, int32_t x0, int32_t y, D
 // The profile position k of ChromeIndex before its limits and truncation, in the same operations.
 template <typename L>
 [[gnu::always_inline]] inline typename L::Vector ChromePosition(typename L::Vector angle, double s) {
-    return L::Add(L::Mul(L::Mul(L::Div(angle, L::Broadcast(3.141592653)), L::Broadcast(180.0)), L::Broadcast(s)),
+    return L::Add(L::Mul(L::Mul(L::Div(angle, L::Broadcast(kPi)), L::Broadcast(180.0)), L::Broadcast(s)),
                   L::Broadcast(s * 180.0));
 }
 template <typename L>
@@ -212,7 +213,7 @@ int32_t ChromeSpan(const double* dx, const double* dy, int64_t row, int32_t coun
     const double s = double(depthFactor);
     // The margin moves the position by at most 180 s / pi times it, under 1e-9 for s = 128.
     const V clear = L::Broadcast(1e-6), one = L::Broadcast(1.0), eighth = L::Broadcast(0.125);
-    const V inversePi = L::Broadcast(1.0 / 3.141592653);
+    const V inversePi = L::Broadcast(1.0 / kPi);
     constexpr int32_t all = (1 << L::kCount) - 1;
     // The gradients and their quick angles first, then the positions, a span at a time, so the processor
     // overlaps more pixels of each step.

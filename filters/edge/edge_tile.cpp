@@ -13,6 +13,16 @@ namespace qf {
 namespace {
 
 constexpr int32_t kEdgeTileSide = 256;
+// A square holds at least one output pixel inside its apron.
+constexpr int32_t kLeastSide = 2 * kEdgeApron + 1;
+
+// Bytes of one smoothing plane and of one derivative plane of a square (filters/edge/gaussian.h).
+int64_t SmoothingPlaneBytes(int32_t side) {
+    return (int64_t(side) - kPlaneInset) * (int64_t(side) - kPlaneInset) * 8;
+}
+int64_t DerivativePlaneBytes(int32_t side) {
+    return (int64_t(side) - 2 * kPlaneInset) * (int64_t(side) - 2 * kPlaneInset) * 8;
+}
 
 template <int32_t kVariant>
 void RenderPatternVariant(const EdgeTilePlan& plan) {
@@ -45,7 +55,7 @@ EdgeTilePlan MakeTilePlan(const EdgeRender& r, const TileUnit& unit, EdgeWorkerP
     plan.scratch[0] = planes.verticalSmoothing;
     plan.scratch[1] = planes.horizontalSmoothing;
     const int32_t side = unit.input->rowLength[0];
-    plan.planeRow = int64_t(side) - 80;
+    plan.planeRow = int64_t(side) - 2 * kPlaneInset;
     plan.tilePixels = static_cast<const uint8_t*>(unit.input->levelPixels[0]);
     plan.tilePixelBytes = unit.input->bytesPerPixel;
     plan.tileRowBytes = int64_t(side) * unit.input->bytesPerPixel;
@@ -87,8 +97,8 @@ void ReleasePlanes(FilterGlobals* g, BufferProcs* procs, EdgeWorkerPlanes* w) {
 // One worker's four planes for squares of the side, allocated and locked; a host that cannot lock its own
 // buffer has no memory for them.
 ResultCode MakePlanes(FilterGlobals* g, BufferProcs* procs, int32_t side, EdgeWorkerPlanes* w) {
-    const int64_t smoothingBytes = (int64_t(side) - 40) * (int64_t(side) - 40) * 8;
-    const int64_t derivativeBytes = (int64_t(side) - 80) * (int64_t(side) - 80) * 8;
+    const int64_t smoothingBytes = SmoothingPlaneBytes(side);
+    const int64_t derivativeBytes = DerivativePlaneBytes(side);
     ResultCode error = AllocBufferPair(g, uint32_t(smoothingBytes), &w->smoothingPair);
     if (error == 0) error = AllocBufferPair(g, uint32_t(derivativeBytes), &w->derivativePair);
     if (error != 0) return error;
@@ -122,8 +132,7 @@ ResultCode PrepareCanvas(FilterGlobals* g, EdgeRender* r) {
 // more workers as the host's memory allows, up to *workers, which is lowered to the workers made.
 ResultCode BeginTiles(FilterGlobals* g, EdgeRender* r, int32_t side, int32_t* workers) {
     // Plane sizes in 64 bits: a square too large for the host's 32-bit buffers is refused, never wrapped.
-    const int64_t smoothingBytes = (int64_t(side) - 40) * (int64_t(side) - 40) * 8;
-    if (side < 83 || smoothingBytes > INT32_MAX) return kResultOutOfMemory;
+    if (side < kLeastSide || SmoothingPlaneBytes(side) > INT32_MAX) return kResultOutOfMemory;
     r->workers = 0;
     if (const ResultCode error = MakePlanes(g, r->procs, side, &r->worker[0]); error != kResultOk) return error;
     r->workers = 1;
@@ -139,7 +148,7 @@ ResultCode BeginTiles(FilterGlobals* g, EdgeRender* r, int32_t side, int32_t* wo
 ResultCode RenderTile(EdgeRender* r, const TileUnit& unit) {
     const ImageBuffer* tile = unit.input;
     const int32_t side = tile->rowLength[0];
-    if (tile->levelPixels[0] == nullptr || side < 83 || tile->levelHeight[0] != side) return kResultOk;
+    if (tile->levelPixels[0] == nullptr || side < kLeastSide || tile->levelHeight[0] != side) return kResultOk;
     // A unit with no output (a square past the filter rectangle's last full tile) has nothing to derive.
     if (unit.rows < 1 || unit.columns < 1) return kResultOk;
     if (unit.worker < 0 || unit.worker >= r->workers) return kResultOutOfMemory;

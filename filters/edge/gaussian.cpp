@@ -8,6 +8,7 @@
 #include "filters/edge/vector_lanes.h"
 #include "ground/host_buffers.h"
 #include "platform/processor.h"
+#include "util/pi.h"
 
 namespace qf {
 
@@ -18,7 +19,7 @@ double Gauss(double x, double sigma) { return std::exp(-(x * x) / (sigma * 2.0 *
 }  // namespace
 
 int32_t BuildGaussianTables(double sigma, GaussianTables* tables) {
-    const double norm = 6.283185306 * (sigma * sigma);
+    const double norm = 2.0 * kPi * (sigma * sigma);
     int32_t i = 0;
     for (; i < kMaxGaussianTaps; ++i) {
         const double gi = Gauss(double(i), sigma);

@@ -12,6 +12,12 @@ namespace qf {
 constexpr int32_t kMaxGaussianTaps = 20;
 constexpr uint16_t kLuminanceChannel = 65535;
 
+// The tile's input sits inside an apron of this many pixels on every side: the output pixel (x, y) of a tile
+// is its tile pixel (x + kEdgeApron, y + kEdgeApron).
+constexpr int32_t kEdgeApron = 41;
+// The derivative planes start one pixel inside the apron, so that every output pixel has its 3 x 3 entries.
+constexpr int32_t kPlaneInset = kEdgeApron - 1;
+
 struct GaussianTables {
     int32_t taps;                    // 2..20
     double G[kMaxGaussianTaps];      // smoothing weights; the smoothing reads 0..taps-2
@@ -35,8 +41,9 @@ ResultCode AllocBufferPair(FilterGlobals* g, uint32_t size, BufferPair* pair);
 // Releases both buffers of a valid pair and zeroes the record.
 void FreeBufferPair(FilterGlobals* g, BufferPair* pair);
 
-// The planes of one square tile of side S: smoothing planes of (S-40)^2 and derivative planes of (S-80)^2
-// doubles. Entry (r, c) of a derivative plane stands for tile pixel (40 + c, 40 + r).
+// The planes of one square tile of side S: smoothing planes of (S - kPlaneInset)^2 and derivative planes of
+// (S - 2 kPlaneInset)^2 doubles. Entry (r, c) of a derivative plane stands for tile pixel (kPlaneInset + c,
+// kPlaneInset + r).
 struct DerivativePlanes {
     double* verticalSmoothing;    // smoothing pair, buffer A
     double* horizontalSmoothing;  // smoothing pair, buffer B
@@ -45,7 +52,7 @@ struct DerivativePlanes {
 };
 
 // Fills all four planes from one channel (0..2) of the tile or, for kLuminanceChannel, its luminance.
-// The tile is square, of pixel kind 0, 3 (bytes) or 4 (16-bit), side at least 81. Always 0.
+// The tile is square, of pixel kind 0, 3 (bytes) or 4 (16-bit), side above 2 kPlaneInset. Always 0.
 int32_t ComputeDerivatives(uint16_t channel, const GaussianTables& tables, const DerivativePlanes& planes,
                            const ImageBuffer* tile);
 // The same pass on one instruction set, with the same results: SSE2 runs on every x86-64 processor, AVX2

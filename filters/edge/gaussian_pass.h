@@ -274,8 +274,8 @@ struct RowRing {
     }
 };
 
-// Output columns c0 .. c0 + width - 1 of both derivative planes. Tile pixel (40 + c, 40 + r) is derivative
-// entry (r, c); the vertical smoothing is needed on the output rows across `reach` more columns each side,
+// Output columns c0 .. c0 + width - 1 of both derivative planes. Tile pixel (kPlaneInset + c, kPlaneInset + r)
+// is derivative entry (r, c); the vertical smoothing is needed on the output rows across `reach` more columns each side,
 // the horizontal smoothing on the output columns across `reach` more rows.
 template <typename Lanes, typename Sample>
 void DeriveStrip(const SampleReader<Sample>& s, const GaussianTables& t, const DerivativePlanes& planes, int64_t n2,
@@ -288,14 +288,14 @@ void DeriveStrip(const SampleReader<Sample>& s, const GaussianTables& t, const D
     double* vertical[2] = {planes.verticalSmoothing + int64_t(2 * smooth + 2) * span,
                            planes.verticalSmoothing + int64_t(2 * smooth + 3) * span};
     RowRing horizontal(planes.horizontalSmoothing, 2 * reach + 2, width);
-    const int64_t left = 40 + c0 - reach;
+    const int64_t left = kPlaneInset + c0 - reach;
     // Sample row y enters the rings; the vertical smoothing of row y - smooth and the vertical derivative of
     // row y - reach then have every row they read. Output rows go in pairs, the second of each pair completing
     // it, and a last row of an odd count alone.
-    for (int64_t y = 40 - reach; y < 40 + n2 + reach; ++y) {
+    for (int64_t y = kPlaneInset - reach; y < kPlaneInset + n2 + reach; ++y) {
         ReadSamples<Lanes>(s, left, y, span, samples.Newest());
         HorizontalRow<Lanes, true>(t.G, smooth, samples.Newest() + reach, width, horizontal.Newest());
-        const int64_t rowV = y - smooth - 40;
+        const int64_t rowV = y - smooth - kPlaneInset;
         if (rowV >= 0 && rowV < n2 && (rowV % 2 == 1 || rowV == n2 - 1)) {
             const bool pair = rowV % 2 == 1;
             if (pair) VerticalPair<Lanes, true>(t.G, smooth, samples.slots, span, vertical[0], vertical[1]);
@@ -304,7 +304,7 @@ void DeriveStrip(const SampleReader<Sample>& s, const GaussianTables& t, const D
                 HorizontalRow<Lanes, false>(t.D, reach, vertical[i] + reach, width,
                                             planes.dx + (rowV - 1 + i) * n2 + c0);
         }
-        const int64_t rowH = y - reach - 40;
+        const int64_t rowH = y - reach - kPlaneInset;
         if (rowH >= 0 && (rowH % 2 == 1 || rowH == n2 - 1)) {
             if (rowH % 2 == 1)
                 VerticalPair<Lanes, false>(t.D, reach, horizontal.slots, width, planes.dy + (rowH - 1) * n2 + c0,
@@ -319,7 +319,7 @@ void DeriveStrip(const SampleReader<Sample>& s, const GaussianTables& t, const D
 template <typename Lanes, typename Sample>
 void SmoothAndDerive(const SampleReader<Sample>& s, const GaussianTables& t, const DerivativePlanes& planes,
                      int64_t side) {
-    const int64_t n2 = side - 80;  // derivative planes
+    const int64_t n2 = side - 2 * kPlaneInset;  // derivative planes
     const int64_t strips = (n2 + kMaxStripColumns - 1) / kMaxStripColumns;
     const int64_t width = ((n2 + strips - 1) / strips + 7) / 8 * 8;
     for (int64_t c0 = 0; c0 < n2; c0 += width)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <numbers>
 
 #include "filters/edge/vector_lanes.h"
 
@@ -55,9 +56,9 @@ template <typename Lanes>
     q = L::Add(L::Mul(q, z), c(4.853903996359136964868e2));
     q = L::Add(L::Mul(q, z), c(1.945506571482613964425e2));
     auto r = L::Add(L::Mul(u, L::Div(L::Mul(z, p), q)), u);
-    r = L::Add(r, L::And(reduce, c(0.78539816339744830962)));
-    r = L::Select(L::Greater(ay, ax), L::Sub(c(1.57079632679489661923), r), r);
-    r = L::Select(L::Less(x, L::Zero()), L::Sub(c(3.14159265358979323846), r), r);
+    r = L::Add(r, L::And(reduce, c(std::numbers::pi / 4)));
+    r = L::Select(L::Greater(ay, ax), L::Sub(c(std::numbers::pi / 2), r), r);
+    r = L::Select(L::Less(x, L::Zero()), L::Sub(c(std::numbers::pi), r), r);
     return L::Or(r, L::And(signBit, y));
 }
 

@@ -8,24 +8,25 @@
 #include <cstring>
 
 #include "filters/edge/near_angle.h"
+#include "util/pi.h"
 
 namespace qf {
 
 namespace {
 
 // Corner angles turned by the rotation and wrapped into [-pi, pi):
-//   e = c + turn, q = e / 6.283185307, n = trunc(q) for q >= 0 else trunc(q - 1), e - n 6.283185307 - 3.141592653
+//   e = c + turn, q = e / kTwoPi, n = trunc(q) for q >= 0 else trunc(q - 1), e - n kTwoPi - kPi
 // The quotient lies well inside 32 bits (an angle is finite or no number, and a wrapped NaN is a NaN whatever n
 // is), so converting to an integer and back truncates it. Every step rises with the angle, n in steps.
 template <typename L>
 [[gnu::always_inline]] inline typename L::Vector WrapTurned(typename L::Vector e, typename L::Vector n) {
-    return L::Sub(L::Sub(e, L::Mul(n, L::Broadcast(6.283185307))), L::Broadcast(3.141592653));
+    return L::Sub(L::Sub(e, L::Mul(n, L::Broadcast(kTwoPi))), L::Broadcast(kPi));
 }
 
 template <typename L>
 [[gnu::always_inline]] inline typename L::Vector TurnAndWrap(typename L::Vector angles, double turn) {
     const auto e = L::Add(angles, L::Broadcast(turn));
-    const auto quotient = L::Div(e, L::Broadcast(6.283185307));
+    const auto quotient = L::Div(e, L::Broadcast(kTwoPi));
     const auto nonNegative = L::GreaterOrEqual(quotient, L::Zero());
     const auto lowered = L::Select(nonNegative, quotient, L::Sub(quotient, L::Broadcast(1.0)));
     return WrapTurned<L>(e, L::TruncateThroughInt32(lowered));
@@ -89,7 +90,7 @@ template <typename L>
                                                      typename L::Vector near, float* corner, int8_t* sector) {
     const GradientLanes<L> g = LoadGradients<L>(H, V, q);
     const auto turned = L::Broadcast(turn), margin = L::Broadcast(kNearAngleMargin);
-    const auto quotient = L::Mul(L::Add(near, turned), L::Broadcast(1.0 / 6.283185307));
+    const auto quotient = L::Mul(L::Add(near, turned), L::Broadcast(1.0 / kTwoPi));
     const auto truncated = L::TruncateThroughInt32(quotient);
     const auto n = L::Sub(truncated, L::And(L::Less(quotient, truncated), L::Broadcast(1.0)));
     const auto fraction = L::Sub(quotient, n);

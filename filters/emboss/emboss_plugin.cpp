@@ -1,10 +1,12 @@
 // The Drellmoor plug-in: the framework's constants, the emboss filter's table, dialog rows and rows.
+#include "dialog/filter_dialog.h"
 #include "filters/emboss/emboss_definition.h"
 #include "filters/emboss/emboss_dialog.h"
 #include "filters/emboss/emboss_dialog_rows.h"
 #include "filters/emboss/emboss_parameters.h"
 #include "filters/emboss/emboss_render.h"
 #include "ground/filter_definition.h"
+#include "run/filter_render.h"
 
 namespace qf {
 
@@ -16,25 +18,30 @@ const PluginConfiguration kPlugin = {
     .exportModeWord = 134,
     .rowBufferFactor = 1,
     .memoryDotMapVersion = 190,
-    .filter =
-        {
-            .parameters = &kEmbossTable,
-            .ParametersRead = LimitEmbossParameters,
-            .RandomizeParameters = RandomizeEmbossParameters,
-            .dialog = &kEmbossDialog,
-            .DialogString = EmbossDialogString,
-            .FillParameterLists = FillEmbossParameterLists,
-            .SyncControlsAndParameters = SyncEmbossControlsAndParameters,
-            .IsLinkedControl = IsEmbossLinkedControl,
-            .UpdateLinkedControls = UpdateEmbossLinkedControls,
-            .DisableDeepImageControls = DisableEmbossDeepImageControls,
-            .rows = &kEmbossRows,
-            .runRecord = {int32_t(sizeof(EmbossRun)), kEmbossRunImages},
-        },
-    .dialogIds = {.nextGlue = 36},
+    .parameters = &kEmbossTable,
+    .ParametersRead = LimitEmbossParameters,
+    .RandomizeParameters = RandomizeEmbossParameters,
+};
+
+const DialogDefinition kDialog = {
+    .design = &kEmbossDialog,
+    .DialogString = EmbossDialogString,
+    .FillParameterLists = FillEmbossParameterLists,
+    .SyncControlsAndParameters = SyncEmbossControlsAndParameters,
+    .IsLinkedControl = IsEmbossLinkedControl,
+    .UpdateLinkedControls = UpdateEmbossLinkedControls,
+    .DisableDeepImageControls = DisableEmbossDeepImageControls,
+    .ids = {.nextGlue = 36},
+};
+
+const FilterRender kRender = {
+    .rows = &kEmbossRows,
+    .runRecord = {int32_t(sizeof(EmbossRun)), kEmbossRunImages},
 };
 }  // namespace
 
 const PluginConfiguration& ThisPlugin() { return kPlugin; }
+const DialogDefinition& FilterDialog() { return kDialog; }
+const FilterRender& Filter() { return kRender; }
 
 }  // namespace qf

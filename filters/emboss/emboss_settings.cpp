@@ -4,12 +4,12 @@
 
 #include "filters/emboss/emboss_definition.h"
 #include "filters/emboss/emboss_parameters.h"
+#include "util/pi.h"
 
 namespace qf {
 
 namespace {
 
-constexpr double kPi = 3.141592653;
 constexpr double kLightLength = 255.9;
 constexpr int32_t kDepthMinimum = 1, kDepthMaximum = 200;
 

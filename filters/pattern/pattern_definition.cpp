@@ -2,16 +2,15 @@
 #include "filters/pattern/pattern_definition.h"
 
 #include "filters/pattern/pattern_parameters.h"
-#include "presets/metadata_blocks.h"
 
 namespace qf {
 
 void RandomizePatternParameters(FilterGlobals*, WindowRef) {}
 
-void AppendPatternKeywords(IptcWriter* keywords, FilterGlobals* g) {
+const char* PatternKeyword(FilterGlobals* g) {
     static constexpr const char* kSymmetryKeywords[4] = {"symmetry2", "symmetry3", "symmetry4", "symmetry5"};
     const int32_t symmetry = Word(g, kWordPatternSymmetry);
-    if (symmetry >= 1 && symmetry <= 4) AddKeyword(keywords, kSymmetryKeywords[symmetry - 1]);
+    return symmetry >= 1 && symmetry <= 4 ? kSymmetryKeywords[symmetry - 1] : nullptr;
 }
 
 }  // namespace qf

@@ -9,7 +9,7 @@ namespace qf {
 
 // The random-settings button draws nothing in this filter: its dice are buttons of their own.
 void RandomizePatternParameters(FilterGlobals* g, WindowRef dialog);
-// "symmetry2" to "symmetry5".
-void AppendPatternKeywords(IptcWriter* keywords, FilterGlobals* g);
+// The keyword of an exported picture: "symmetry2" to "symmetry5".
+const char* PatternKeyword(FilterGlobals* g);
 
 }  // namespace qf

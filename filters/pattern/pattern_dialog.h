@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ground/filter_definition.h"
+#include "dialog/filter_dialog.h"
 
 namespace qf {
 

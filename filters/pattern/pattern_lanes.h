@@ -17,9 +17,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <numbers>
 
 #include "filters/pattern/pattern_palette.h"
 #include "filters/pattern/pattern_rows.h"
+#include "util/pi.h"
 
 // The functions here pass vectors wider than the baseline's registers only among themselves, all inlined.
 #pragma GCC diagnostic push
@@ -230,9 +232,9 @@ QF_LANES_INLINE void Sharpen(F* const* v, const float* e) {
     for (int32_t k = 0; k < K; ++k) *v[k] = zero[k] ? *v[k] : *v[k] * Narrow(x[k]);
 }
 
-// Angles and phases are in units of this value of pi, not of the double nearest to pi.
-constexpr double kPatternPi = 3.141592653;
-constexpr float kPiF = 3.14159274f, kHalfPiF = 1.57079637f, kThreeHalfPiF = 4.71238899f;
+// Angles and phases are in units of kPi (util/pi.h); the compass angle of a direction is in the float nearest pi.
+constexpr float kPiF = std::numbers::pi_v<float>, kHalfPiF = kPiF / 2;
+constexpr float kThreeHalfPiF = float(3 * std::numbers::pi / 2);
 
 // (2n + 1) / (2 size) - 1 for four pixel numbers n.
 QF_LANES_INLINE F UnitCentres(I n, float twiceSize) {
@@ -299,8 +301,8 @@ QF_LANES_INLINE void Positions(const PatternPlan& plan, F (&u)[G], F (&v)[G]) {
             u[g] = AbsF(u[g]);
             v[g] = AbsF(v[g]);
         }
-        a[g] = plan.weave ? Narrow(Widen(u[g]) * kPatternPi * 0.5) : Narrow(Widen(u[g]) * kPatternPi);
-        b[g] = plan.weave ? Narrow(Widen(v[g]) * kPatternPi * 0.5) : Narrow(Widen(v[g]) * kPatternPi);
+        a[g] = plan.weave ? Narrow(Widen(u[g]) * kPi * 0.5) : Narrow(Widen(u[g]) * kPi);
+        b[g] = plan.weave ? Narrow(Widen(v[g]) * kPi * 0.5) : Narrow(Widen(v[g]) * kPi);
     }
     F m[3][G] = {};
     F* sharpened[3 * G];

@@ -7,12 +7,11 @@
 #include "image/pyramid.h"
 #include "platform/processor.h"
 #include "tiled/tiled_store.h"
+#include "util/pi.h"
 
 namespace qf {
 
 namespace {
-// Phase words are hundredths of this value of pi, not of the double nearest to pi.
-constexpr double kPatternPi = 3.141592653;
 constexpr int32_t kHostKindRGBA8 = 4;  // the host-mode code that makes an RGBA 8-bit image
 }  // namespace
 
@@ -20,7 +19,7 @@ void BuildPatternPalette(const int32_t* w, PaletteTables* palette) {
     for (int32_t c = 0; c < kPatternChannels; ++c) {
         SineTable table;
         BuildSineTable(double(float(LimitedPatternWord(w, PatternCyclesWord(c)))),
-                       double(LimitedPatternWord(w, PatternPhaseWord(c))) * 0.01 * kPatternPi,
+                       double(LimitedPatternWord(w, PatternPhaseWord(c))) * 0.01 * kPi,
                        double(LimitedPatternWord(w, PatternShiftWord(c))) * 0.01,
                        double(LimitedPatternWord(w, PatternAmplitudeWord(c))) * 0.01, &table);
         for (int32_t i = 0; i < kPaletteEntries; ++i) palette->tables[c][i] = table.entries[i];

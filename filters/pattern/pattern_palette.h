@@ -18,7 +18,7 @@ struct PaletteTables {
 };
 
 // The three tables from words [115] to [126], each inside its row (cycles as they are, phase in hundredths of
-// 3.141592653, shift and amplitude in hundredths); the built flag becomes 1.
+// pi, kPi of util/pi.h, shift and amplitude in hundredths); the built flag becomes 1.
 void BuildPatternPalette(const int32_t* words, PaletteTables* palette);
 
 // A 256 x 1 RGBA 8-bit image in the tiled store, bound to the run's kernel table; false (no pixels) when it

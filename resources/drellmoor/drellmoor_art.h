@@ -5,8 +5,8 @@
 #include <string>
 
 #include "filters/emboss/emboss_dialog_rows.h"
-#include "tools/dialog_art.h"
-#include "tools/plugin_art.h"
+#include "resources/common/dialog_art.h"
+#include "resources/common/plugin_art.h"
 
 namespace qf::art {
 

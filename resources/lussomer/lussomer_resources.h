@@ -4,7 +4,7 @@
 
 #include "filters/colorwave/colorwave_dialog_rows.h"
 #include "filters/colorwave/colorwave_parameters.h"
-#include "tools/resource_description.h"
+#include "resources/common/resource_description.h"
 
 namespace qf::res {
 

@@ -4,7 +4,7 @@
 
 #include "filters/pattern/pattern_dialog_rows.h"
 #include "filters/pattern/pattern_parameters.h"
-#include "tools/resource_description.h"
+#include "resources/common/resource_description.h"
 
 namespace qf::res {
 

@@ -4,7 +4,7 @@
 
 #include "filters/edge/edge_dialog_rows.h"
 #include "filters/edge/edge_parameters.h"
-#include "tools/resource_description.h"
+#include "resources/common/resource_description.h"
 
 namespace qf::res {
 

@@ -22,14 +22,11 @@
 #include "presets/psd_writer.h"
 #include "presets/settings_files.h"
 #include "presets/thumbnail.h"
+#include "tests/unit/test_plugin.h"
 #include "util/files.h"
 #include "util/strings.h"
 
 namespace qf {
-namespace test {
-PluginConfiguration& MutableTestPlugin();
-}  // namespace test
-
 namespace {
 
 bool Check(bool ok, const char* what) {
@@ -152,13 +149,13 @@ bool SettingsFiles(const FileSpec& folder) {
         {&kColorWaveTable, "colorwave.qtt"},
     };
     for (const auto& f : files) {
-        test::MutableTestPlugin().filter.parameters = f.table;
+        test::MutableTestPlugin().parameters = f.table;
         WriteDefaultParameters(&g, *f.table);
         parameters.words[kWordGlueMode] = 5;
         const FileSpec spec = In(folder, f.name);
         ok &= Check(SaveSettingsFile(&g, &spec) == kResultOk, f.name);
     }
-    test::MutableTestPlugin().filter.parameters = nullptr;
+    test::MutableTestPlugin().parameters = nullptr;
     FreeImageBuffer(&images.settingsThumbnail);
     return ok;
 }

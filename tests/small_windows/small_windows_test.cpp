@@ -37,12 +37,10 @@
 #include "run/dispatch.h"
 #include "run/row_render.h"
 #include "tests/unit/shell_test_support.h"
+#include "tests/unit/test_plugin.h"
 #include "tiled/tiled_store.h"
 
 namespace qf {
-namespace test {
-PluginConfiguration& MutableTestPlugin();
-}  // namespace test
 namespace {
 
 constexpr DWORD kWaitMs = 20000;
@@ -71,7 +69,7 @@ bool WriteLandscapeSettings(const std::string& path, int32_t r, int32_t gr, int3
     std::strcpy(spec.path, path.c_str());
     FileHandle file = platform::kNoFile;
     bool written = OpenFileSpec(&spec, &file, 1) == kResultOk;
-    written = written && WriteSettingsWords(&f.globals, file, *Filter().parameters) == kResultOk &&
+    written = written && WriteSettingsWords(&f.globals, file, *ThisPlugin().parameters) == kResultOk &&
               WriteJpegStream(&picture, file, true, 80, 0, nullptr, nullptr, nullptr) == kResultOk;
     if (file != platform::kNoFile) platform::CloseFile(file);
     FreeImageBuffer(&picture);
@@ -248,12 +246,15 @@ TEST(Alerts, ARowRenderWithoutMemoryShowsTheOutOfMemoryAlert) {
     PluginResources resources("Drellmoor");
     ASSERT_NE(resources.module, nullptr);
     PluginConfiguration& plugin = test::MutableTestPlugin();
+    FilterRender& render = test::MutableTestRender();
     const PluginConfiguration saved = plugin;
+    const FilterRender savedRender = render;
     static const RowRenderer kRowsWithoutMemory = {nullptr, nullptr, nullptr, nullptr, nullptr,
                                                    [](void*, int32_t, int32_t, int32_t) -> ImageBuffer* {
                                                        return nullptr;
                                                    }};
-    plugin.filter = {.rows = &kRowsWithoutMemory, .runRecord = {16}};
+    plugin.parameters = nullptr;
+    render = {.rows = &kRowsWithoutMemory, .runRecord = {16}};
     host::Host h;
     host::UseEntryPoint(h, DispatchSelector);
     h.document = host::MakeDocument(40, 30, 3, 8);
@@ -261,6 +262,7 @@ TEST(Alerts, ARowRenderWithoutMemoryShowsTheOutOfMemoryAlert) {
     const host::RunResult run = host::RunFilter(h);
     host::ClosePlugin(h);
     plugin = saved;
+    render = savedRender;
     EXPECT_EQ(run.result, -108);
     EXPECT_EQ(run.failedSelector, kSelectorStart);
     ASSERT_EQ(h.recording.dialogs.size(), 1u);
@@ -724,16 +726,12 @@ bool UnderWine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_ge
 
 }  // namespace
 
-namespace qf::test {
-PluginConfiguration& MutableTestPlugin();
-}
-
 int main(int argc, char** argv) {
     if (UnderWine() && !FramesDrawnByWine()) return RunAgain();
     qf::PluginConfiguration& plugin = qf::test::MutableTestPlugin();
     plugin.productName = "Sarnwick";
     plugin.settingsExtension = ".q4t";
-    plugin.filter.parameters = &qf::kEdgeTable;
+    plugin.parameters = &qf::kEdgeTable;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

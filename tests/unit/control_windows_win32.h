@@ -11,6 +11,7 @@
 #include <string>
 
 #include "dialog/controls.h"
+#include "dialog/filter_dialog.h"
 #include "ground/filter_definition.h"
 #include "ground/parameters.h"
 #include "tests/unit/shell_test_support.h"
@@ -59,7 +60,7 @@ protected:
         ClearControlTables();
         InitControlEnableFlags(&f.globals);
         SetFilterDefaults(&f.globals);
-        Filter().FillParameterLists(dialog, &f.globals);
+        FilterDialog().FillParameterLists(dialog, &f.globals);
         RecordSliderRanges(dialog, &f.globals);
     }
     int32_t& W(int32_t word) { return f.parameters.words[word]; }

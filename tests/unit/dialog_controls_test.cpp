@@ -8,12 +8,9 @@
 
 #include "dialog/controls.h"
 #include "tests/unit/shell_test_support.h"
+#include "tests/unit/test_plugin.h"
 
 namespace qf {
-namespace test {
-PluginConfiguration& MutableTestPlugin();
-}
-
 namespace {
 
 enum : int16_t {
@@ -74,15 +71,15 @@ constexpr DialogDesign kDialogOfEveryKind = {.parameters = kWords, .client = {0,
 class DialogControls : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = test::MutableTestPlugin();
-        test::MutableTestPlugin().filter.dialog = &kDialogOfEveryKind;
+        saved = test::MutableTestDialog();
+        test::MutableTestDialog().design = &kDialogOfEveryKind;
         ClearControlTables();
     }
     void TearDown() override {
-        test::MutableTestPlugin() = saved;
+        test::MutableTestDialog() = saved;
         ClearControlTables();
     }
-    PluginConfiguration saved{};
+    DialogDefinition saved{};
     test::ShellFixture f;
 };
 

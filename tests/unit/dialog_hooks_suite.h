@@ -19,6 +19,7 @@
 
 #include "dialog/control_geometry.h"
 #include "dialog/controls.h"
+#include "dialog/filter_dialog.h"
 #include "ground/parameters.h"
 #include "tests/unit/shell_test_support.h"
 
@@ -125,7 +126,7 @@ protected:
             InitControlEnableFlags(&f.globals);
             f.host.imageMode = c.mode;
             f.host.depth = c.depth;
-            Filter().DisableDeepImageControls(nullptr, &f.globals);
+            FilterDialog().DisableDeepImageControls(nullptr, &f.globals);
             for (int32_t id : off) EXPECT_EQ(ControlEnabled(&f.globals, id), !c.disabled) << id;
             for (int32_t id : kept) EXPECT_TRUE(ControlEnabled(&f.globals, id)) << id;
         }
@@ -212,7 +213,7 @@ TEST_P(DialogHooks, EveryPaintedControlFitsItsItem) {
 
 TEST_P(DialogHooks, ListsTakeCommandsFrom2000InTheirOrder) {
     for (int32_t pass = 0; pass < 2; ++pass) {  // a second fill starts again at 2000
-        Filter().FillParameterLists(nullptr, &f.globals);
+        FilterDialog().FillParameterLists(nullptr, &f.globals);
         for (const ListItemCase& c : GetParam().listItems) {
             SCOPED_TRACE(c.command);
             EXPECT_EQ(PopupCommandToControl(nullptr, c.command), c.control);
@@ -235,7 +236,7 @@ TEST_P(DialogHooks, WordsGoIntoTheTablesAndBackWithoutAWindow) {
     for (const WordValueCase& w : c.shownWords) W(w.word) = -1;
     ControlsToParameters(nullptr, &f.globals);
     for (const WordValueCase& w : c.shownWords) {
-        if (!IsSlider(ControlOfWord(*Filter().dialog, w.word))) {
+        if (!IsSlider(ControlOfWord(*FilterDialog().design, w.word))) {
             EXPECT_EQ(W(w.word), w.value) << w.word;
         }
     }

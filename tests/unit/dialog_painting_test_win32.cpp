@@ -8,12 +8,9 @@
 #include "dialog/controls.h"
 #include "dialog/painted_controls_win32.h"
 #include "tests/unit/shell_test_support.h"
+#include "tests/unit/test_plugin.h"
 
 namespace qf {
-namespace test {
-PluginConfiguration& MutableTestPlugin();
-}
-
 namespace {
 
 enum : int16_t { kSlider = 40, kSliderEdit = 41, kDial = 52, kBall = 53, kLevel = 54, kSwatch = 56 };
@@ -75,14 +72,14 @@ protected:
     }
     void SetUp() override {
         ASSERT_NE(window, nullptr);
-        saved = test::MutableTestPlugin();
-        test::MutableTestPlugin().filter.dialog = &kPaintedKinds;
+        saved = test::MutableTestDialog();
+        test::MutableTestDialog().design = &kPaintedKinds;
         ClearControlTables();
         InitControlEnableFlags(&f.globals);
         RecordSliderRanges(window, &f.globals);
     }
     void TearDown() override {
-        test::MutableTestPlugin() = saved;
+        test::MutableTestDialog() = saved;
         ClearControlTables();
     }
     // Fills the window white, draws one control and reads a pixel.
@@ -96,7 +93,7 @@ protected:
         ReleaseDC(window, dc);
         return pixel;
     }
-    PluginConfiguration saved{};
+    DialogDefinition saved{};
     test::ShellFixture f;
     static inline HWND window = nullptr;
 };

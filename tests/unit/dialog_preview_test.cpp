@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialog/controls.h"
+#include "dialog/filter_dialog.h"
 #include "dialog/preview.h"
 #include "image/accessors.h"
 #include "tests/unit/image_test_support.h"
@@ -158,7 +159,7 @@ TEST_F(DialogPreview, ZoomButtonsStepBetweenOneAndTheLargestLevel) {
     f.host.samplingSupport = 1;
     f.globals.previewBox = Rect16{0, 0, 50, 100};
     f.globals.previewMaxZoom = 3;
-    const DialogControlIds& ids = ThisPlugin().dialogIds;
+    const DialogControlIds& ids = FilterDialog().ids;
     int32_t& factor = f.parameters.words[kWordSamplingFactor];
     struct Step {
         int32_t id, before, after;

@@ -16,13 +16,10 @@
 #include "run/row_render.h"
 #include "tests/exports/psd_checks.h"
 #include "tests/unit/host_probe.h"
+#include "tests/unit/test_plugin.h"
 #include "tiled/tiled_store.h"
 
 namespace qf {
-namespace test {
-PluginConfiguration& MutableTestPlugin();
-}  // namespace test
-
 namespace {
 
 std::function<void(FilterGlobals*)> gInDialog;
@@ -37,8 +34,11 @@ class RowPluginExport : public ::testing::Test {
 protected:
     void SetUp() override {
         saved = test::MutableTestPlugin();
+        savedRender = test::MutableTestRender();
         PluginConfiguration& plugin = test::MutableTestPlugin();
-        plugin.filter = {.parameters = &kEdgeTable, .ParametersRead = ReadInTheDialogsPlace, .rows = &kPassThroughRows};
+        plugin.parameters = &kEdgeTable;
+        plugin.ParametersRead = ReadInTheDialogsPlace;
+        test::MutableTestRender() = {.rows = &kPassThroughRows};
         gHost = &host;
         plugin.exportModeWord = 140;  // another plug-in's parameter lives at 132
         host::UseEntryPoint(host, DispatchSelector);
@@ -50,11 +50,13 @@ protected:
     void TearDown() override {
         host::ClosePlugin(host);
         test::MutableTestPlugin() = saved;
+        test::MutableTestRender() = savedRender;
         gInDialog = nullptr;
         std::remove(path.c_str());
     }
 
     PluginConfiguration saved;
+    FilterRender savedRender;
     host::Host host;
     std::string path;
 };

@@ -19,12 +19,9 @@
 #include "run/run_record.h"
 #include "shell_test_support.h"
 #include "temp_env.h"
+#include "tests/unit/test_plugin.h"
 
 namespace qf {
-namespace test {
-PluginConfiguration& MutableTestPlugin();
-}  // namespace test
-
 namespace {
 
 // What the filter does, and what it saw.
@@ -59,6 +56,7 @@ class Lifecycle : public ::testing::Test {
 protected:
     void SetUp() override {
         saved = test::MutableTestPlugin();
+        savedRender = test::MutableTestRender();
         gScript = Script{};
         Install();
         Attach(host);
@@ -66,12 +64,13 @@ protected:
     void TearDown() override {
         host::ClosePlugin(host);
         test::MutableTestPlugin() = saved;
+        test::MutableTestRender() = savedRender;
     }
     void Install() {
-        FilterDefinition& f = test::MutableTestPlugin().filter;
-        f.parameters = &kNoParameters;
-        f.ParametersRead = CountReads;
-        f.rows = gScript.incremental ? &kRows : nullptr;
+        PluginConfiguration& plugin = test::MutableTestPlugin();
+        plugin.parameters = &kNoParameters;
+        plugin.ParametersRead = CountReads;
+        test::MutableTestRender().rows = gScript.incremental ? &kRows : nullptr;
     }
     // Prepare, with the work buffers sized as the script says.
     int16_t PrepareWithScriptSizes() {
@@ -112,6 +111,7 @@ protected:
     }
 
     PluginConfiguration saved;
+    FilterRender savedRender;
     host::Host host;
     // One worker: one row a step, as the cases count them.
     test::ScopedWorkers workers{1};

@@ -15,14 +15,11 @@
 #include "run/dispatch.h"
 #include "shell_test_support.h"
 #include "temp_folder.h"
+#include "tests/unit/test_plugin.h"
 #include "tools/plugin_descriptions.h"
 #include "util/streams.h"
 
 namespace qf {
-namespace test {
-PluginConfiguration& MutableTestPlugin();
-}  // namespace test
-
 namespace {
 
 using test::ShellFixture;
@@ -246,7 +243,7 @@ protected:
     }
     // Runs the framework with a descriptor handed over; the parameter words the run left.
     std::vector<int32_t> Run(const ParameterTable& table, const host::Descriptor& d) {
-        test::MutableTestPlugin().filter.parameters = &table;
+        test::MutableTestPlugin().parameters = &table;
         host.inputDescriptor = d;
         EXPECT_EQ(host::RunFilter(host).result, 0);
         const std::vector<uint8_t> block = host::ParameterBlock(host);

@@ -13,11 +13,9 @@
 #include "run/render_plumbing.h"
 #include "run/render_run.h"
 #include "shell_test_support.h"
+#include "tests/unit/test_plugin.h"
 
 namespace qf {
-namespace test {
-PluginConfiguration& MutableTestPlugin();
-}  // namespace test
 namespace {
 
 using test::OwnedImage;
@@ -121,9 +119,9 @@ const TileRenderer kFailingTiles = {256, 41, 0, 0, CommitNothing, FailingBegin, 
 
 // The test plug-in with those tiles for the length of a test.
 struct FailingTilesPlugin {
-    const FilterDefinition kept = test::MutableTestPlugin().filter;
-    FailingTilesPlugin() { test::MutableTestPlugin().filter.tiles = &kFailingTiles; }
-    ~FailingTilesPlugin() { test::MutableTestPlugin().filter = kept; }
+    const FilterRender kept = test::MutableTestRender();
+    FailingTilesPlugin() { test::MutableTestRender().tiles = &kFailingTiles; }
+    ~FailingTilesPlugin() { test::MutableTestRender() = kept; }
 };
 
 void FreeRowBuffer(FilterGlobals* g) { FreeHostBuffer(&g->buffers[5], &g->bufferIds[5], g->host->bufferProcs); }

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "resources/common/resource_description.h"
 #include "tools/plugin_descriptions.h"
-#include "tools/resource_description.h"
 #include "tools/resource_reader.h"
 
 namespace qf::res::checks {

@@ -21,13 +21,10 @@
 #include "run/row_render.h"
 #include "tests/unit/host_probe.h"
 #include "temp_env.h"
+#include "tests/unit/test_plugin.h"
 #include "tiled/tiled_store.h"
 
 namespace qf {
-namespace test {
-PluginConfiguration& MutableTestPlugin();
-}  // namespace test
-
 namespace {
 
 // What the row renderer saw.
@@ -95,12 +92,15 @@ class RowDriver : public ::testing::Test {
 protected:
     void SetUp() override {
         saved = test::MutableTestPlugin();
+        savedRender = test::MutableTestRender();
         gLog = RowLog{};
         gScript = RowScript{};
         gDialog = nullptr;
         gRows = RowRenderer{BeginRows, PrepareRow, RenderRow, EndRows, nullptr, nullptr};
         PluginConfiguration& plugin = test::MutableTestPlugin();
-        plugin.filter = {.parameters = &kEdgeTable, .ParametersRead = ReadInTheDialogsPlace, .rows = &gRows};
+        plugin.parameters = &kEdgeTable;
+        plugin.ParametersRead = ReadInTheDialogsPlace;
+        test::MutableTestRender() = {.rows = &gRows};
         gHost = &host;
         host::UseEntryPoint(host, DispatchSelector);
         host.document = Gradient(40, 70, 3, 8);
@@ -108,6 +108,7 @@ protected:
     void TearDown() override {
         host::ClosePlugin(host);
         test::MutableTestPlugin() = saved;
+        test::MutableTestRender() = savedRender;
         gDialog = nullptr;
     }
 
@@ -140,6 +141,7 @@ protected:
     }
 
     PluginConfiguration saved;
+    FilterRender savedRender;
     host::Host host;
     // One worker, one row a step, unless a test asks for more.
     test::ScopedWorkers workers{1};

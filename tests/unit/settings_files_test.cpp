@@ -27,19 +27,16 @@
 #include "shell_test_support.h"
 #include "temp_env.h"
 #include "temp_folder.h"
+#include "tests/unit/test_plugin.h"
 #include "util/streams.h"
 
 namespace qf {
-namespace test {
-PluginConfiguration& MutableTestPlugin();
-}  // namespace test
-
 namespace {
 
 using test::ShellFixture;
 
 // The test plug-in's table, whichever a test names, as a filter names its own.
-void UseTable(const ParameterTable* table) { test::MutableTestPlugin().filter.parameters = table; }
+void UseTable(const ParameterTable* table) { test::MutableTestPlugin().parameters = table; }
 void TableRandom(FilterGlobals* g, WindowRef) { Word(g, kWordGlueMode) = 17; }
 
 using test::kTables;
@@ -67,14 +64,14 @@ class SettingsFiles : public test::TempFolderTest {
 protected:
     std::unique_ptr<ShellFixture> shell = std::make_unique<ShellFixture>();
     FilterGlobals* g = &shell->globals;
-    FilterDefinition savedHooks{};
+    PluginConfiguration savedHooks{};
     test::TemporaryFolderSetting savedTemp;
     int files = 0;
 
     void SetUp() override {
         TempFolderTest::SetUp();
         savedTemp = test::PointTemporaryFolderAt(folder.path);
-        FilterDefinition& hooks = test::MutableTestPlugin().filter;
+        PluginConfiguration& hooks = test::MutableTestPlugin();
         savedHooks = hooks;
         hooks.RandomizeParameters = TableRandom;
         UseTable(&kEdgeTable);
@@ -83,7 +80,7 @@ protected:
     }
     void TearDown() override {
         EndRun(*shell);
-        test::MutableTestPlugin().filter = savedHooks;
+        test::MutableTestPlugin() = savedHooks;
         test::RestoreTemporaryFolder(savedTemp);
         TempFolderTest::TearDown();
     }
@@ -777,7 +774,7 @@ TEST_F(SettingsFiles, UndoTogglesBetweenTheLastTwoSteps) {
 
 TEST_F(SettingsFiles, WhatEachControlRecordsForUndo) {
     // The colour-wave dialog's ids.
-    DialogControlIds& ids = test::MutableTestPlugin().dialogIds;
+    DialogControlIds& ids = test::MutableTestDialog().ids;
     const DialogControlIds saved = ids;
     ids.undo = 57, ids.saveSettings = 6, ids.loadSettings = 8, ids.zoomIn = 10, ids.zoomOut = 11, ids.zoomToFull = 12;
     MemoryDotTable& dots = shell->work->memoryDots;
@@ -840,7 +837,7 @@ TEST_F(SettingsFiles, ButtonCommands) {
     ASSERT_TRUE(RandomSettings(g, nullptr));
     EXPECT_EQ(Word(g, kWordGlueMode), 17);
     EXPECT_STREQ(shell->parameters.settingsName, "random settings.qtt");
-    test::MutableTestPlugin().filter.RandomizeParameters = nullptr;
+    test::MutableTestPlugin().RandomizeParameters = nullptr;
     EXPECT_FALSE(RandomSettings(g, nullptr));
 
     const std::string longName(300, 'n');

@@ -1,5 +1,5 @@
 // A neutral plug-in configuration for the framework's unit tests.
-#include "ground/filter_definition.h"
+#include "tests/unit/test_plugin.h"
 
 namespace qf {
 
@@ -11,15 +11,20 @@ PluginConfiguration gPlugin = {
     .exportModeWord = 132,
     .rowBufferFactor = 1,
     .memoryDotMapVersion = 190,
-    .filter = {},
 };
+DialogDefinition gDialog = {};
+FilterRender gRender = {};
 }  // namespace
 
 const PluginConfiguration& ThisPlugin() { return gPlugin; }
+const DialogDefinition& FilterDialog() { return gDialog; }
+const FilterRender& Filter() { return gRender; }
 
 namespace test {
 // Tests of the run lifecycle install hooks of their own here (and put the neutral ones back).
 PluginConfiguration& MutableTestPlugin() { return gPlugin; }
+DialogDefinition& MutableTestDialog() { return gDialog; }
+FilterRender& MutableTestRender() { return gRender; }
 }  // namespace test
 
 }  // namespace qf

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dialog/dialog_rows.h"
-#include "tools/art_canvas.h"
+#include "resources/common/art_canvas.h"
 
 namespace qf::art {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/art_canvas.h"
+#include "resources/common/art_canvas.h"
 
 namespace qf::art {
 
