@@ -1,12 +1,13 @@
 // The whole `qfhost apply` of each plug-in at its defaults on the photograph enlarged to 12 megapixels (or the
 // size asked for) with fine grain, without reading or writing image files, at each thread count asked for
-// (QF_THREADS), the counts in turn round by round after a warm-up round. It builds natively (the .so modules)
-// and for Windows (the .8bf modules, run under wine by scripts/wine-bench.sh), without OpenCV. For each count: the whole run on a host that ran before, the
-// plug-in's own share of it and the host's (keeping the source, delivering input, writing output back), and
-// the whole run on fresh memory (a new host and a new document, as every `qfhost apply` makes them); in ms per
-// megapixel, minimum and median, with the speed beside the first count. The pictures of every count are
-// compared with the first count's. A plug-in named with integer keys after it (Drellmoor:0006=50) runs with those
-// keys instead of its defaults.
+// (QF_THREADS). It builds natively (the .so modules) and for Windows (the .8bf modules, run under wine by
+// scripts/wine-bench.sh), without OpenCV. For each count: the whole run on a host that ran before, the
+// plug-in's own share of it and the host's (keeping the source, delivering input, writing output back), the
+// counts in turn round by round after a warm-up round; then the whole run on fresh memory (a new host and a
+// new document after the freed memory went back to the system, as every `qfhost apply` makes them), the counts
+// in turn likewise. In ms per megapixel, minimum and median, with the speed beside the first count. The
+// pictures of every count are compared with the first count's. A plug-in named with integer keys after it
+// (Drellmoor:0006=50) runs with those keys instead of its defaults.
 //
 // apply_bench [--rounds N] [--threads 1,2,8] [--plugins Sarnwick,Quentrel,Drellmoor:0006=50] [--size 8000x6000]
 //             [PHOTO]
@@ -125,6 +126,9 @@ int main(int argc, char** argv) {
                                       return s.whole;
                                   }});
         }
+        bench::Alternate(rounds, contenders);
+        // Apart from the warm runs: giving the freed memory back makes the next warm run fault its memory in.
+        contenders.clear();
         for (Count& c : counts) {
             contenders.push_back({&c.fresh, [&runs, threads = c.threads] {
                                       bench::UseThreads(threads);

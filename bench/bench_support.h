@@ -24,8 +24,10 @@
 
 namespace qf::bench {
 
-// The rows of a strip of a peer that works in strips.
-inline const int32_t kPeerStripRows = std::getenv("QF_PEER_STRIP") ? std::atoi(std::getenv("QF_PEER_STRIP")) : 64;
+// The rows of a strip of a peer that works in strips, as ours works in bands and strips: its working memory
+// stays a few megabytes, and the rows its filters read beyond a strip (1 for the light, 9 for the edge blur)
+// add little work.
+constexpr int32_t kPeerStripRows = 128;
 
 // The photograph enlarged to 4000 x 3000 with fine grain (MakePhotograph), as RGBA with full alpha.
 inline bool LoadPhotograph(const std::string& path, cv::Mat* rgba) {
@@ -121,24 +123,25 @@ struct CaseTimings {
     Measured earlierWhole;
 };
 
-// On one thread each: a warm-up round, then `rounds` rounds of the four in turn: a run on the warm host, the
-// peer, a fresh run, the peer after the freed memory went back; and an earlier build's run on its warm host
-// when one is given. The peer makes its working memory itself.
+// On one thread each, after a warm-up round: `rounds` rounds of a run on the warm host, the peer and an
+// earlier build's run on its warm host when one is given, in turn; then `rounds` rounds of a fresh run and the
+// peer after the freed memory went back, in turn. The fresh runs come apart from the warm ones: giving the
+// freed memory back makes whichever warm run comes next fault its memory in again. The peer makes its working
+// memory itself.
 inline CaseTimings TimeCase(int32_t rounds, HostRuns& runs, const std::function<void()>& peer,
                             HostRuns* earlier = nullptr) {
     UseThreads(1);
     cv::setNumThreads(1);
     CaseTimings t;
-    std::vector<Contender> contenders = {
-        WarmRuns(runs, &t.own, &t.whole),
-        {&t.peer.time, CountingPages(&t.peer.pages, [&] { return TimeOnce(peer); })},
-        {&t.fresh.time, CountingPages(&t.fresh.pages, [&] { return runs.RunFresh(); })},
-        {&t.peerFresh.time, CountingPages(&t.peerFresh.pages, [&] {
-             ReturnFreedMemory();
-             return TimeOnce(peer);
-         })}};
-    if (earlier != nullptr) contenders.push_back(WarmRuns(*earlier, &t.earlierOwn, &t.earlierWhole));
-    Alternate(rounds, contenders);
+    std::vector<Contender> warm = {WarmRuns(runs, &t.own, &t.whole),
+                                   {&t.peer.time, CountingPages(&t.peer.pages, [&] { return TimeOnce(peer); })}};
+    if (earlier != nullptr) warm.push_back(WarmRuns(*earlier, &t.earlierOwn, &t.earlierWhole));
+    Alternate(rounds, warm);
+    Alternate(rounds, {{&t.fresh.time, CountingPages(&t.fresh.pages, [&] { return runs.RunFresh(); })},
+                       {&t.peerFresh.time, CountingPages(&t.peerFresh.pages, [&] {
+                            ReturnFreedMemory();
+                            return TimeOnce(peer);
+                        })}});
     // The warm-up's.
     for (Measured* m : {&t.whole, &t.fresh, &t.peer, &t.peerFresh, &t.earlierWhole})
         if (!m->pages.empty()) m->pages.erase(m->pages.begin());
