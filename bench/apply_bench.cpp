@@ -149,6 +149,11 @@ int main(int argc, char** argv) {
                         perMP(c.host.Min()), perMP(c.host.Median()), perMP(c.fresh.Min()), perMP(c.fresh.Median()),
                         first.whole.Median() / c.whole.Median(), first.fresh.Median() / c.fresh.Median());
         }
+        std::printf("seconds per picture, median, whole run / fresh memory:");
+        for (const Count& c : counts)
+            std::printf("%s %d thread%s %.2f / %.2f", &c == &first ? "" : ";", int(c.threads), c.threads == 1 ? "" : "s",
+                        c.whole.Median(), c.fresh.Median());
+        std::printf("\n");
         bool same = true;
         for (const Count& c : counts) {
             if (c.differs) std::printf("the picture at %d threads differs from the first count's\n", int(c.threads));
@@ -158,6 +163,6 @@ int main(int argc, char** argv) {
     }
     std::printf("\nspeed: the first count's median over this count's, for the whole run and on fresh memory. host: the\n"
                 "host's delivery and writing back; fresh memory: a new host and document after the freed memory went\n"
-                "back to the system. Blocks of half a megabyte or more come fresh from the system at every run.\n");
+                "back to the system, as a new qfhost process meets it.\n");
     return 0;
 }
