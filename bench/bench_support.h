@@ -8,7 +8,8 @@
 // through the host adds the host's delivery and writing back; the peer has no host, so its whole run is the
 // same work, input and output included. Both sides make the working memory they need inside the timed work
 // and meet the same treatment of freed memory (ChooseFreedMemory); the pictures they read and write exist before
-// the clock starts (the host's document, the peer's input and output).
+// the clock starts (the host's document, the peer's input and output), except on fresh memory, where a new
+// host copies the document as its source and the peer makes its output picture.
 #pragma once
 
 #include <opencv2/core.hpp>
@@ -125,11 +126,12 @@ struct CaseTimings {
 
 // On one thread each, after a warm-up round: `rounds` rounds of a run on the warm host, the peer and an
 // earlier build's run on its warm host when one is given, in turn; then `rounds` rounds of a fresh run and the
-// peer after the freed memory went back, in turn. The fresh runs come apart from the warm ones: giving the
-// freed memory back makes whichever warm run comes next fault its memory in again. The peer makes its working
-// memory itself.
+// fresh peer after the freed memory went back, in turn. The fresh runs come apart from the warm ones: giving
+// the freed memory back makes whichever warm run comes next fault its memory in again. The peer makes its
+// working memory itself; the fresh peer makes its output picture too, as a new host makes its copy of the
+// source.
 inline CaseTimings TimeCase(int32_t rounds, HostRuns& runs, const std::function<void()>& peer,
-                            HostRuns* earlier = nullptr) {
+                            const std::function<void()>& peerFresh, HostRuns* earlier = nullptr) {
     UseThreads(1);
     cv::setNumThreads(1);
     CaseTimings t;
@@ -140,7 +142,7 @@ inline CaseTimings TimeCase(int32_t rounds, HostRuns& runs, const std::function<
     Alternate(rounds, {{&t.fresh.time, CountingPages(&t.fresh.pages, [&] { return runs.RunFresh(); })},
                        {&t.peerFresh.time, CountingPages(&t.peerFresh.pages, [&] {
                             ReturnFreedMemory();
-                            return TimeOnce(peer);
+                            return TimeOnce(peerFresh);
                         })}});
     // The warm-up's.
     for (Measured* m : {&t.whole, &t.fresh, &t.peer, &t.peerFresh, &t.earlierWhole})

@@ -8,8 +8,8 @@
 // both sides make the same picture, which is checked; a glued case is ours with its glue beside the peer's
 // mapping alone. Integer tables on both sides, one thread each (QF_THREADS=1, OpenCV told so); then ours on all
 // cores beside the peer cut into bands run by cv::parallel_for_. The pictures exist before timing (the peer
-// needs no other memory); after a warm-up round the contenders run in turn, and the minimum and median of
-// several rounds are printed with their ratios.
+// needs no other memory), except on fresh memory, where the peer makes its output; after a warm-up round the
+// contenders run in turn, and the minimum and median of several rounds are printed with their ratios.
 //
 // colorwave_bench [--rounds N] [PHOTO]
 #include <opencv2/core.hpp>
@@ -90,6 +90,10 @@ struct Peer8 {
         cv::LUT(rgb.rowRange(first, end), lut, band);
     }
     void Run() { cv::LUT(rgb, lut, out); }
+    void RunFresh() {
+        cv::Mat made;
+        cv::LUT(rgb, lut, made);
+    }
     bool Same(const host::Document& ours) const {
         return std::memcmp(ours.pixels.data(), out.data, ours.pixels.size()) == 0;
     }
@@ -121,6 +125,13 @@ struct Peer16 {
         Map(size_t(first) * row, size_t(end) * row, out.data());
     }
     void Run() { Map(0, in.size(), out.data()); }
+    // Kept until the next one is made, so the work is not dropped as unused.
+    void RunFresh() {
+        std::unique_ptr<uint16_t[]> made(new uint16_t[in.size()]);
+        Map(0, in.size(), made.get());
+        kept.swap(made);
+    }
+    std::unique_ptr<uint16_t[]> kept;
     bool Same(const host::Document& ours) const {
         return std::memcmp(ours.pixels.data(), out.data(), ours.pixels.size()) == 0;
     }
@@ -129,7 +140,7 @@ struct Peer16 {
 // One case: the three lines beside the peer, then whether the pictures agree.
 template <typename Peer>
 void RunCase(int32_t rounds, const std::string& name, bench::HostRuns& runs, Peer& peer, bool glued) {
-    const bench::CaseTimings t = bench::TimeCase(rounds, runs, [&] { peer.Run(); });
+    const bench::CaseTimings t = bench::TimeCase(rounds, runs, [&] { peer.Run(); }, [&] { peer.RunFresh(); });
     bench::PrintCase(name, t, runs.Failed());
     if (glued) std::printf("  (ours glues; the peer only maps)\n");
     else if (!peer.Same(runs.Picture())) std::printf("  (the two pictures differ)\n");

@@ -5,16 +5,16 @@
 // the same pixels in float32: luminance, Gaussian blur at sigma 2, both Sobel derivatives and their magnitude,
 // written as an 8-bit RGB picture of the image's size. It works in strips of rows, each with the rows its
 // filters read above and below, through working buffers it makes for the run, as ours works in bands of
-// tiles; its input and output pictures exist before timing, as the host's document does. Each case gives the
-// three lines of bench_support.h: the plug-in's own time, the whole run through the host and the whole run on
-// a new host after the freed memory went back to the system, each beside the peer's whole work (reading its
-// input, writing its picture). Ours computes its derivatives in double precision and writes 8-bit RGB; the
-// peer computes in float32. The contenders alternate round by round after a warm-up round; the report gives
-// the minimum and the median of the rounds and their ratios. Given --baseline PLUGIN, an earlier build of the
-// plug-in renders each case in the same rounds, so a change is measured before and after in one run. Then the
-// defaults and a few styles on all cores: ours with every worker beside the same peer cut into as many bands
-// of rows, run by cv::parallel_for_. The derivative pass alone follows, both sides on buffers made before
-// timing.
+// tiles; its input and output pictures exist before timing, as the host's document does (on fresh memory it
+// makes its output, as a new host copies its source). Each case gives the three lines of bench_support.h: the
+// plug-in's own time, the whole run through the host and the whole run on a new host after the freed memory
+// went back to the system, each beside the peer's whole work (reading its input, writing its picture). Ours
+// computes its derivatives in double precision and writes 8-bit RGB; the peer computes in float32. The
+// contenders alternate round by round after a warm-up round; the report gives the minimum and the median of
+// the rounds and their ratios. Given --baseline PLUGIN, an earlier build of the plug-in renders each case in
+// the same rounds, so a change is measured before and after in one run. Then the defaults and a few styles on
+// all cores: ours with every worker beside the same peer cut into as many bands of rows, run by
+// cv::parallel_for_. The derivative pass alone follows, both sides on buffers made before timing.
 #include <opencv2/core.hpp>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
@@ -229,7 +229,12 @@ int main(int argc, char** argv) {
         if (!earlierPlugin.empty()) earlier = std::make_unique<bench::HostRuns>(earlierPlugin, source, keys);
         if (!runs.Open() || (earlier && !earlier->Open())) return 1;
         const bench::CaseTimings t =
-            bench::TimeCase(rounds, runs, [&] { PeerEdges(rgb, picture, 0, kHeight); }, earlier.get());
+            bench::TimeCase(rounds, runs, [&] { PeerEdges(rgb, picture, 0, kHeight); },
+                            [&] {
+                                cv::Mat made(kHeight, kWidth, CV_8UC3);
+                                PeerEdges(rgb, made, 0, kHeight);
+                            },
+                            earlier.get());
         bench::PrintCase(c.name + " / OpenCV float32", t, runs.Failed() || (earlier && earlier->Failed()));
         failed = failed || runs.Failed() || (earlier && earlier->Failed());
     }

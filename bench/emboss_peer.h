@@ -207,12 +207,18 @@ inline void EmbossPeer(const cv::Mat& rgb, const EmbossCase& c, const EmbossPeer
     EmbossPeerRows(rgb, c, light, buffers, out, first, end);
 }
 
-// The case on one thread each (TimeCase), the peer writing into a picture made before timing.
+// The case on one thread each (TimeCase), the peer writing into a picture made before timing, or fresh.
 inline CaseTimings TimeEmbossCase(int32_t rounds, HostRuns& runs, const cv::Mat& rgb, const EmbossCase& c,
                                   HostRuns* earlier = nullptr) {
     const EmbossPeerLight light = MakeEmbossPeerLight();
     cv::Mat out(rgb.rows, rgb.cols, CV_8UC3);
-    return TimeCase(rounds, runs, [&] { EmbossPeer(rgb, c, light, out, 0, rgb.rows); }, earlier);
+    return TimeCase(
+        rounds, runs, [&] { EmbossPeer(rgb, c, light, out, 0, rgb.rows); },
+        [&] {
+            cv::Mat made(rgb.rows, rgb.cols, CV_8UC3);
+            EmbossPeer(rgb, c, light, made, 0, rgb.rows);
+        },
+        earlier);
 }
 
 // The case on every core (TimeAllCores) beside the peer in bands.

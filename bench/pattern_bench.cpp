@@ -9,9 +9,10 @@
 // our lanes compute each function in double and round it, as the pattern defines it; OpenCV's functions are its
 // own single-precision approximations. One thread each (QF_THREADS=1, OpenCV told so); then ours on all cores
 // beside the peer cut into bands run by cv::parallel_for_. Last, our row kernels alone beside the peer and
-// beside a plain loop of the same count of scalar sinf calls. The pictures exist before timing; each side
-// makes its rows in its run; after a warm-up round the contenders run in turn, and the minimum and median of
-// several rounds are printed with their ratios.
+// beside a plain loop of the same count of scalar sinf calls. The pictures exist before timing (on fresh
+// memory the peer makes its output, as a new host copies its source); each side makes its rows in its run;
+// after a warm-up round the contenders run in turn, and the minimum and median of several rounds are printed
+// with their ratios.
 //
 // pattern_bench [--rounds N] [PHOTO]
 #include <opencv2/core.hpp>
@@ -270,10 +271,12 @@ int main(int argc, char** argv) {
         if (!runs.Open()) return 1;
         runs.Run();  // the parameters its run keeps give the peer's plan
         const KeptPattern kept(runs);
-        // The peer's rows are made in its run; its picture exists before, as the host's document does.
+        // The peer's rows are made in its run; its picture exists before, as the host's document does (on fresh
+        // memory it is made in the run too).
         const cv::Mat picture(kHeight, kWidth, CV_8UC3);
         const auto peer = [&](int32_t first, int32_t end) { ThroughOpenCV(kept.plan, kept.palette, picture).Rows(first, end); };
-        const bench::CaseTimings t = bench::TimeCase(rounds, runs, [&] { peer(0, kHeight); });
+        const bench::CaseTimings t = bench::TimeCase(rounds, runs, [&] { peer(0, kHeight); },
+                                                     [&] { ThroughOpenCV(kept.plan, kept.palette)(); });
         bench::PrintCase(std::string(c.name) + " / OpenCV array functions", t, runs.Failed());
         if (&c != &cases[0]) continue;
         const bench::AllCoresTimings all = bench::TimeAllCores(rounds, runs, kHeight, peer);
