@@ -26,8 +26,8 @@
 namespace qf::bench {
 
 // The rows of a strip of a peer that works in strips, as ours works in bands and strips: its working memory
-// stays a few megabytes, and the rows its filters read beyond a strip (1 for the light, 9 for the edge blur)
-// add little work.
+// stays a small part of a whole image's, and the rows its filters read beyond a strip (1 for the light, 9 for
+// the edge blur) add little work.
 constexpr int32_t kPeerStripRows = 128;
 
 // The photograph enlarged to 4000 x 3000 with fine grain (MakePhotograph), as RGBA with full alpha.
