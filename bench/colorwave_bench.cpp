@@ -2,9 +2,9 @@
 // settings the main job applies (tests/data/lussomer_settings.txt), on 8-bit RGB, then at its defaults on
 // 16-bit RGB. Ours runs as `qfhost apply` runs it, the plug-in module driven by the test host; each case prints
 // the three lines of bench_support.h (the plug-in's own time, the whole run through the host, the whole run on
-// a new host after the freed memory went back to the system). The peer maps the same pixels
-// through the tables of the parameters the plug-in's run kept: at 8 bits OpenCV's LUT with the three tables as
-// one three-channel table, at 16 bits a plain loop through one 65536-entry table per channel. With glue normal
+// a new host after the freed memory went back to the system). The peer maps the same pixels through the
+// tables of the parameters the plug-in's run kept: at 8 bits OpenCV's LUT with the three tables as one
+// three-channel table, at 16 bits a plain loop through one 65536-entry table per channel. With glue normal
 // both sides make the same picture, which is checked; a glued case is ours with its glue beside the peer's
 // mapping alone. Integer tables on both sides, one thread each (QF_THREADS=1, OpenCV told so); then ours on all
 // cores beside the peer cut into bands run by cv::parallel_for_. The pictures exist before timing (the peer
@@ -91,8 +91,8 @@ struct Peer8 {
     }
     void Run() { cv::LUT(rgb, lut, out); }
     void RunFresh() {
-        cv::Mat made;
-        cv::LUT(rgb, lut, made);
+        cv::Mat fresh;
+        cv::LUT(rgb, lut, fresh);
     }
     bool Same(const host::Document& ours) const {
         return std::memcmp(ours.pixels.data(), out.data, ours.pixels.size()) == 0;
@@ -127,9 +127,9 @@ struct Peer16 {
     void Run() { Map(0, in.size(), out.data()); }
     // Kept until the next one is made, so the work is not dropped as unused.
     void RunFresh() {
-        std::unique_ptr<uint16_t[]> made(new uint16_t[in.size()]);
-        Map(0, in.size(), made.get());
-        kept.swap(made);
+        std::unique_ptr<uint16_t[]> fresh(new uint16_t[in.size()]);
+        Map(0, in.size(), fresh.get());
+        kept.swap(fresh);
     }
     std::unique_ptr<uint16_t[]> kept;
     bool Same(const host::Document& ours) const {
