@@ -1,23 +1,23 @@
-// The whole `qfhost apply` of each plug-in at its defaults on the photograph enlarged to 12 megapixels with
-// fine grain, without reading or writing image files, at each thread count asked for (QF_THREADS), the counts
-// in turn round by round after a warm-up round. For each count: the whole run on a host that ran before, the
-// plug-in's own share of it and the host's (keeping the source, delivering input, writing output back), and
-// the whole run on fresh memory (a new host and a new document, as every `qfhost apply` makes them); in ms per
-// megapixel, minimum and median, with the speed beside the first count. The pictures of every count are
-// compared with the first count's. A plug-in named with integer keys after it (Drellmoor:0006=50) runs with those
-// keys instead of its defaults.
+// The whole `qfhost apply` of each plug-in at its defaults on the photograph enlarged to 12 megapixels (or the
+// size asked for) with fine grain, without reading or writing image files, at each thread count asked for
+// (QF_THREADS). It builds natively (the .so modules) and for Windows (the .8bf modules, run under wine by
+// scripts/wine-bench.sh), without OpenCV. For each count: the whole run on a host that ran before, the
+// plug-in's own share of it and the host's (keeping the source, delivering input, writing output back), the
+// counts in turn round by round after a warm-up round; then the whole run on fresh memory (a new host and a
+// new document after the freed memory went back to the system, as every `qfhost apply` makes them), the counts
+// in turn likewise. In ms per megapixel, minimum and median, with the speed beside the first count. The
+// pictures of every count are compared with the first count's. A plug-in named with integer keys after it
+// (Drellmoor:0006=50) runs with those keys instead of its defaults.
 //
-// apply_bench [--rounds N] [--threads 1,2,8] [--plugins Sarnwick,Quentrel,Drellmoor:0006=50] [PHOTO]
-#include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
-
+// apply_bench [--rounds N] [--threads 1,2,8] [--plugins Sarnwick,Quentrel,Drellmoor:0006=50] [--size 8000x6000]
+//             [PHOTO]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "bench/bench_support.h"
+#include "bench/bench_host.h"
 #include "plugin_list.h"
 
 namespace {
@@ -67,9 +67,9 @@ void DropWarmUp(Timings& t) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qf::bench::KeepFreedMemory();  // warm runs meet the memory earlier runs freed, as in a paint program
     namespace bench = qf::bench;
-    int32_t rounds = 5;
+    const char* freedMemory = bench::ChooseFreedMemory();
+    int32_t rounds = 5, width = bench::kPhotoWidth, height = bench::kPhotoHeight;
     std::string photo = std::string(QF_TEST_DATA_DIR) + "/sample.png";
     std::vector<int32_t> threads = {1, bench::MachineThreads()};
     std::vector<std::string> plugins;
@@ -81,22 +81,29 @@ int main(int argc, char** argv) {
             for (const std::string& t : Items(argv[++i])) threads.push_back(std::max(1, std::atoi(t.c_str())));
         } else if (std::strcmp(argv[i], "--plugins") == 0 && i + 1 < argc) {
             plugins = Items(argv[++i]);
+        } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 1 || height < 1 || width > 30000 ||
+                height > 30000)
+                return 2;
         } else {
             photo = argv[i];
         }
     }
     if (threads.empty() || plugins.empty()) return 2;
 
-    cv::Mat rgba, rgb;
-    if (!bench::LoadPhotograph(photo, &rgba)) return 1;
-    cv::cvtColor(rgba, rgb, cv::COLOR_RGBA2RGB);
-    const qf::host::Document source = bench::PhotographDocument(rgb);
+    std::vector<uint8_t> rgb;
+    if (!bench::MakePhotograph(photo, width, height, &rgb)) return 1;
+    const qf::host::Document source = bench::PhotographDocument(rgb.data(), width, height);
+    rgb = {};
     const double megapixels = double(source.width) * source.height / 1e6;
     auto perMP = [&](double seconds) { return seconds * 1000 / megapixels; };
 
-    std::printf("the whole qfhost apply at the defaults (or the keys named) on %s enlarged to %d x %d (%.1f MP), 8-bit RGB, without\n"
-                "image files; %d rounds after a warm-up, thread counts in turn; ms per megapixel, min / median\n",
-                photo.c_str(), source.width, source.height, megapixels, rounds);
+    std::printf("the whole qfhost apply of the %s modules at the defaults (or the keys named) on %s enlarged to\n"
+                "%d x %d (%.1f MP) with grain, 8-bit RGB, without image files; %d rounds after a warm-up, thread counts\n"
+                "in turn; %d logical processors; ms per megapixel, min / median\n",
+                qf::host::PluginSuffix(), photo.c_str(), source.width, source.height, megapixels, rounds,
+                int(bench::MachineThreads()));
+    std::printf("freed memory: %s\n", freedMemory);
     for (const std::string& name : plugins) {
         bench::HostRuns runs(std::string(QF_PLUGIN_DIR) + "/" + PluginName(name) + qf::host::PluginSuffix(), source,
                              PluginKeys(name));
@@ -119,6 +126,9 @@ int main(int argc, char** argv) {
                                       return s.whole;
                                   }});
         }
+        bench::Alternate(rounds, contenders);
+        // Apart from the warm runs: giving the freed memory back makes the next warm run fault its memory in.
+        contenders.clear();
         for (Count& c : counts) {
             contenders.push_back({&c.fresh, [&runs, threads = c.threads] {
                                       bench::UseThreads(threads);
@@ -139,6 +149,11 @@ int main(int argc, char** argv) {
                         perMP(c.host.Min()), perMP(c.host.Median()), perMP(c.fresh.Min()), perMP(c.fresh.Median()),
                         first.whole.Median() / c.whole.Median(), first.fresh.Median() / c.fresh.Median());
         }
+        std::printf("seconds per picture, median, whole run / fresh memory:");
+        for (const Count& c : counts)
+            std::printf("%s %d thread%s %.2f / %.2f", &c == &first ? "" : ";", int(c.threads), c.threads == 1 ? "" : "s",
+                        c.whole.Median(), c.fresh.Median());
+        std::printf("\n");
         bool same = true;
         for (const Count& c : counts) {
             if (c.differs) std::printf("the picture at %d threads differs from the first count's\n", int(c.threads));
@@ -146,6 +161,8 @@ int main(int argc, char** argv) {
         }
         if (same) std::printf("pictures identical at every count\n");
     }
-    std::printf("\nspeed: the first count's median over this count's, for the whole run and on fresh memory\n");
+    std::printf("\nspeed: the first count's median over this count's, for the whole run and on fresh memory. host: the\n"
+                "host's delivery and writing back; fresh memory: a new host and document after the freed memory went\n"
+                "back to the system, as a new qfhost process meets it.\n");
     return 0;
 }

@@ -1,68 +1,40 @@
-// What the OpenCV benchmarks share: the test photograph enlarged to 12 megapixels with fine noise, rows of two
-// pieces of work timed in turn (bench_timing.h), as the minimum and the median of several rounds, and whole runs
-// of a plug-in through the test host beside a peer.
+// What the OpenCV benchmarks share: the test photograph (bench_host.h) as an OpenCV picture, rows of two pieces
+// of work timed in turn (bench_timing.h), as the minimum and the median of several rounds, and whole runs of a
+// plug-in through the test host beside a peer.
+//
+// A case prints three lines, each a ratio of like work. The plug-in's own time (inside its entry point less
+// the host's advance-state work) reads the rows delivered to it and writes its output rows; the peer reads its
+// input picture and writes its output picture, so the peer's computation is set beside it. The whole run
+// through the host adds the host's delivery and writing back; the peer has no host, so its whole run is the
+// same work, input and output included. Both sides make the working memory they need inside the timed work
+// and meet the same treatment of freed memory (ChooseFreedMemory); the pictures they read and write exist before
+// the clock starts (the host's document, the peer's input and output), except on fresh memory, where a new
+// host copies the document as its source and the peer makes its output picture.
 #pragma once
 
 #include <opencv2/core.hpp>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
-#include "bench/bench_timing.h"
-#include "host/cli_support.h"
-#include "host/host.h"
+#include "bench/bench_host.h"
 
 namespace qf::bench {
 
-constexpr int32_t kPhotoWidth = 4000, kPhotoHeight = 3000;
+// The rows of a strip of a peer that works in strips, as ours works in bands and strips: its working memory
+// stays a small part of a whole image's, and the rows its filters read beyond a strip (1 for the light, 9 for
+// the edge blur) add little work.
+constexpr int32_t kPeerStripRows = 128;
 
-// Grain of a camera sensor over an enlarged picture: each colour sample moves by -8..8 (the same sequence on
-// every run), so an enlargement has the fine detail of a real 12-megapixel photograph, not smooth ramps that
-// flatter edge detection, medians and branchy kernels.
-inline void AddFineNoise(cv::Mat* rgba) {
-    uint32_t state = 0x9e3779b9u;
-    for (int32_t y = 0; y < rgba->rows; ++y) {
-        cv::Vec4b* row = rgba->ptr<cv::Vec4b>(y);
-        for (int32_t x = 0; x < rgba->cols; ++x)
-            for (int32_t c = 0; c < 3; ++c) {
-                state ^= state << 13;
-                state ^= state >> 17;
-                state ^= state << 5;
-                const int32_t v = int32_t(row[x][c]) + int32_t(state % 17) - 8;
-                row[x][c] = uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
-            }
-    }
-}
-
-// The photograph enlarged bilinearly to 4000 x 3000 with fine noise, as RGBA with full alpha; made at run
-// time, never stored.
+// The photograph enlarged to 4000 x 3000 with fine grain (MakePhotograph), as RGBA with full alpha.
 inline bool LoadPhotograph(const std::string& path, cv::Mat* rgba) {
-    host::Document photo;
-    std::string error;
-    if (!host::ReadImageFile(path, &photo, &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return false;
-    }
-    cv::Mat small(photo.height, photo.width, CV_8UC4);
-    for (int32_t y = 0; y < photo.height; ++y)
-        for (int32_t x = 0; x < photo.width; ++x) {
-            for (int32_t c = 0; c < 3; ++c)
-                small.at<cv::Vec4b>(y, x)[c] = uint8_t(host::GetSample(photo, x, y, photo.colorPlanes == 3 ? c : 0));
-            small.at<cv::Vec4b>(y, x)[3] = 255;
-        }
-    cv::resize(small, *rgba, cv::Size(kPhotoWidth, kPhotoHeight), 0, 0, cv::INTER_LINEAR);
-    AddFineNoise(rgba);
+    std::vector<uint8_t> rgb;
+    if (!MakePhotograph(path, kPhotoWidth, kPhotoHeight, &rgb)) return false;
+    cv::cvtColor(cv::Mat(kPhotoHeight, kPhotoWidth, CV_8UC3, rgb.data()), *rgba, cv::COLOR_RGB2RGBA);
     return true;
 }
 
@@ -82,18 +54,18 @@ inline void PyrDownInto(std::vector<cv::Mat>& levels) {
 }
 
 inline void PrintHeader(const char* ours, const char* theirs) {
-    std::printf("%-46s %9s %9s %9s %9s %7s %7s\n", "work", ours, "", theirs, "", "ratio", "");
-    std::printf("%-46s %9s %9s %9s %9s %7s %7s\n", "", "min ms", "median", "min ms", "median", "min", "median");
+    std::printf("%-50s %9s %9s %9s %9s %7s %7s\n", "work", ours, "", theirs, "", "ratio", "");
+    std::printf("%-50s %9s %9s %9s %9s %7s %7s\n", "", "min ms", "median", "min ms", "median", "min", "median");
 }
 
 inline void PrintRow(const char* what, const PairTimings& t) {
-    std::printf("%-46s %9.2f %9.2f %9.2f %9.2f %7.2f %7.2f\n", what, t.ours.Min() * 1000, t.ours.Median() * 1000,
+    std::printf("%-50s %9.2f %9.2f %9.2f %9.2f %7.2f %7.2f\n", what, t.ours.Min() * 1000, t.ours.Median() * 1000,
                 t.theirs.Min() * 1000, t.theirs.Median() * 1000, t.ours.Min() / t.theirs.Min(),
                 t.ours.Median() / t.theirs.Median());
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Whole runs of a plug-in module through the test host.
+// Whole runs of a plug-in module through the test host beside a peer.
 
 // A benchmark's [--rounds N] [PHOTO]: the rounds, and the photograph (*photo when none is named) enlarged as
 // LoadPhotograph makes it, in 8-bit RGB.
@@ -109,148 +81,114 @@ inline bool RoundsAndPhotograph(int argc, char** argv, int32_t* rounds, std::str
 
 // A document of an 8-bit RGB picture.
 inline host::Document PhotographDocument(const cv::Mat& rgb) {
-    host::Document doc = host::MakeDocument(rgb.cols, rgb.rows, 3, 8);
-    for (int32_t y = 0; y < rgb.rows; ++y)
-        std::copy(rgb.ptr<uint8_t>(y), rgb.ptr<uint8_t>(y) + size_t(rgb.cols) * 3,
-                  doc.pixels.begin() + ptrdiff_t(y) * rgb.cols * 3);
-    return doc;
+    return PhotographDocument(rgb.ptr<uint8_t>(0), rgb.cols, rgb.rows);
 }
 
-// The workers the plug-ins' renders may use: every line names its count, whatever the shell's QF_THREADS.
-inline void UseThreads(int32_t count) { setenv("QF_THREADS", std::to_string(count).c_str(), 1); }
-inline int32_t MachineThreads() { return std::max(1, int32_t(std::thread::hardware_concurrency())); }
+// The work timed, and the pages it met for the first time (minor faults), run by run.
+struct Measured {
+    Timings time;
+    std::vector<double> pages;
 
-// The host as `qfhost apply` sets it up for a run without the dialog: unattended, the descriptor handed over,
-// none of the tests' checking.
-inline void SetUpAsCommandLine(host::Host& host, const host::Descriptor& keys) {
-    host.options.checking = false;
-    host.options.realWindow = true;
-    host.options.watchDialogs = true;
-    host.options.playInfo = kPlayDialogDontDisplay;
-    host.inputDescriptor = keys;
-}
-
-inline void ReturnFreedMemory();  // below, with KeepFreedMemory
-
-// A plug-in module rendering the same document with the same descriptor, run after run.
-class HostRuns {
-public:
-    HostRuns(std::string plugin, const host::Document& source, host::Descriptor keys)
-        : plugin_(std::move(plugin)), source_(source), keys_(std::move(keys)) {}
-    ~HostRuns() { host::ClosePlugin(host_); }
-
-    bool Open() { return OpenAs(host_); }
-
-    // A whole run on the host that ran before, the document copied into its pixels before the clock starts:
-    // the run's wall time and the plug-in's own (inside its entry point less the host's advance-state work).
-    struct Seconds {
-        double whole, own;
-    };
-    Seconds Run() {
-        host_.document = source_;
-        SetUpAsCommandLine(host_, keys_);
-        const Clock::time_point start = Clock::now();
-        failed_ = host::RunFilter(host_).result != 0 || failed_;
-        const double whole = SecondsSince(start);
-        return {whole, host_.recording.pluginSeconds - host_.recording.advanceSeconds};
+    double MedianMegabytes() const {
+        Timings t{pages};
+        return t.Median() * 4096 / 1e6;
     }
-
-    // A whole run on fresh memory, as every `qfhost apply` makes it: a new host opens the plug-in and renders a
-    // new copy of the document (made before the clock starts, as reading the file makes it).
-    double RunFresh() {
-        host::Document document = source_;
-        ReturnFreedMemory();
-        const Clock::time_point start = Clock::now();
-        auto fresh = std::make_unique<host::Host>();
-        failed_ = !OpenAs(*fresh) || failed_;
-        fresh->document = std::move(document);
-        failed_ = host::RunFilter(*fresh).result != 0 || failed_;
-        const double seconds = SecondsSince(start);
-        fresh.reset();  // as the command ends: not counted
-        return seconds;
-    }
-
-    bool Failed() const { return failed_; }
-    // The picture of the last Run, and the parameter block the plug-in kept (its words first).
-    const host::Document& Picture() const { return host_.document; }
-    std::vector<uint8_t> ParameterBlock() const { return host::ParameterBlock(host_); }
-
-private:
-    bool OpenAs(host::Host& host) {
-        std::string error;
-        if (!host::OpenPlugin(host, plugin_, &error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return false;
-        }
-        SetUpAsCommandLine(host, keys_);
-        return true;
-    }
-
-    std::string plugin_;
-    const host::Document& source_;
-    host::Descriptor keys_;
-    host::Host host_;
-    bool failed_ = false;
 };
+
+// Work that returns its seconds, counting the pages it meets into `pages`.
+inline std::function<double()> CountingPages(std::vector<double>* pages, std::function<double()> work) {
+    return [pages, work = std::move(work)] {
+        const int64_t before = PagesMet();
+        const double seconds = work();
+        pages->push_back(double(PagesMet() - before));
+        return seconds;
+    };
+}
 
 // Runs on the warm host as a contender: the plug-in's own times, the whole runs' into `whole`.
-inline Contender WarmRuns(HostRuns& runs, Timings* own, Timings* whole) {
-    return {own, [&runs, whole] {
+inline Contender WarmRuns(HostRuns& runs, Timings* own, Measured* whole) {
+    return {own, CountingPages(&whole->pages, [&runs, whole] {
                 const HostRuns::Seconds s = runs.Run();
-                whole->seconds.push_back(s.whole);
+                whole->time.seconds.push_back(s.whole);
                 return s.own;
-            }};
+            })};
 }
 
-// One case through the host beside a peer doing the same work: the plug-in's own time, the whole run and the
-// whole run on fresh memory, each beside the peer (the last beside the peer making its buffers anew).
+// One case through the host beside a peer doing the same work: the plug-in's own time, the whole run on the
+// host that ran before and the whole run on a new host after the freed memory went back to the system; the
+// peer as it comes and after the freed memory went back.
 struct CaseTimings {
-    Timings own, whole, fresh, peer, peerFresh;
+    Timings own;
+    Measured whole, fresh, peer, peerFresh;
+    Timings earlierOwn;  // an earlier build's, when one runs beside this one
+    Measured earlierWhole;
 };
 
-// On one thread each: a warm-up round, then `rounds` rounds of the four in turn: a run on the warm host, the
-// peer, a fresh run, the peer on fresh memory.
+// On one thread each, after a warm-up round: `rounds` rounds of a run on the warm host, the peer and an
+// earlier build's run on its warm host when one is given, in turn; then `rounds` rounds of a fresh run and the
+// fresh peer after the freed memory went back, in turn. The fresh runs come apart from the warm ones: giving
+// the freed memory back makes whichever warm run comes next fault its memory in again. The peer makes its
+// working memory itself; the fresh peer makes its output picture too, as a new host makes its copy of the
+// source.
 inline CaseTimings TimeCase(int32_t rounds, HostRuns& runs, const std::function<void()>& peer,
-                            const std::function<void()>& peerFresh) {
+                            const std::function<void()>& peerFresh, HostRuns* earlier = nullptr) {
     UseThreads(1);
     cv::setNumThreads(1);
     CaseTimings t;
-    Alternate(rounds, {WarmRuns(runs, &t.own, &t.whole),
-                       {&t.peer, [&] { return TimeOnce(peer); }},
-                       {&t.fresh, [&] { return runs.RunFresh(); }},
-                       {&t.peerFresh, [&] { return TimeOnce(peerFresh); }}});
-    t.whole.seconds.erase(t.whole.seconds.begin());  // the warm-up's
+    std::vector<Contender> warm = {WarmRuns(runs, &t.own, &t.whole),
+                                   {&t.peer.time, CountingPages(&t.peer.pages, [&] { return TimeOnce(peer); })}};
+    if (earlier != nullptr) warm.push_back(WarmRuns(*earlier, &t.earlierOwn, &t.earlierWhole));
+    Alternate(rounds, warm);
+    Alternate(rounds, {{&t.fresh.time, CountingPages(&t.fresh.pages, [&] { return runs.RunFresh(); })},
+                       {&t.peerFresh.time, CountingPages(&t.peerFresh.pages, [&] {
+                            ReturnFreedMemory();
+                            return TimeOnce(peerFresh);
+                        })}});
+    // The warm-up's.
+    for (Measured* m : {&t.whole, &t.fresh, &t.peer, &t.peerFresh, &t.earlierWhole})
+        if (!m->pages.empty()) m->pages.erase(m->pages.begin());
+    for (Timings* w : {&t.whole.time, &t.earlierWhole.time})
+        if (!w->seconds.empty()) w->seconds.erase(w->seconds.begin());
     return t;
 }
 
 inline void PrintCase(const std::string& name, const CaseTimings& t, bool failed) {
     std::printf("%s%s\n", name.c_str(), failed ? ": a run failed" : "");
-    PrintRow("  plug-in's own / peer", {t.own, t.peer});
-    PrintRow("  whole run through the host / peer", {t.whole, t.peer});
-    PrintRow("  whole run on fresh memory / peer, fresh", {t.fresh, t.peerFresh});
+    PrintRow("  plug-in's own / peer", {t.own, t.peer.time});
+    PrintRow("  whole run through the host / peer", {t.whole.time, t.peer.time});
+    PrintRow("  whole run, new host, memory returned / peer, too", {t.fresh.time, t.peerFresh.time});
+    std::printf("  (memory met fresh per run, median MB: ours %.0f, on a new host %.0f; peer %.0f, %.0f)\n",
+                t.whole.MedianMegabytes(), t.fresh.MedianMegabytes(), t.peer.MedianMegabytes(),
+                t.peerFresh.MedianMegabytes());
+    if (t.earlierOwn.seconds.empty()) return;
+    PrintRow("  the earlier build's own / this build's", {t.earlierOwn, t.own});
+    PrintRow("  the earlier build's whole run / this build's", {t.earlierWhole.time, t.whole.time});
 }
 
 // Ours on every core beside the peer cut into as many bands of rows, run by cv::parallel_for_ on every core.
 struct AllCoresTimings {
     int32_t threads;
-    Timings own, whole, peer;
+    Timings own;
+    Measured whole, peer;
 };
 
-// band(index, first, end) does the peer's work on rows [first, end) of `rows`; the bands are as many as the
-// cores, and a band's index may choose its scratch.
+// band(first, end) does the peer's work on rows [first, end) of `rows`, making the working memory of its band;
+// the bands are as many as the cores.
 inline AllCoresTimings TimeAllCores(int32_t rounds, HostRuns& runs, int32_t rows,
-                                    const std::function<void(int32_t, int32_t, int32_t)>& band) {
+                                    const std::function<void(int32_t, int32_t)>& band) {
     AllCoresTimings t{MachineThreads(), {}, {}, {}};
     UseThreads(t.threads);
     cv::setNumThreads(t.threads);
     const auto banded = [&] {
         cv::parallel_for_(cv::Range(0, t.threads), [&](const cv::Range& r) {
             for (int32_t b = r.start; b < r.end; ++b)
-                band(b, int32_t(int64_t(rows) * b / t.threads), int32_t(int64_t(rows) * (b + 1) / t.threads));
+                band(int32_t(int64_t(rows) * b / t.threads), int32_t(int64_t(rows) * (b + 1) / t.threads));
         });
     };
-    Alternate(rounds, {WarmRuns(runs, &t.own, &t.whole), {&t.peer, [&] { return TimeOnce(banded); }}});
-    t.whole.seconds.erase(t.whole.seconds.begin());  // the warm-up's
+    Alternate(rounds, {WarmRuns(runs, &t.own, &t.whole),
+                       {&t.peer.time, CountingPages(&t.peer.pages, [&] { return TimeOnce(banded); })}});
+    for (Measured* m : {&t.whole, &t.peer}) m->pages.erase(m->pages.begin());  // the warm-up's
+    t.whole.time.seconds.erase(t.whole.time.seconds.begin());
     UseThreads(1);
     cv::setNumThreads(1);
     return t;
@@ -258,29 +196,10 @@ inline AllCoresTimings TimeAllCores(int32_t rounds, HostRuns& runs, int32_t rows
 
 inline void PrintAllCores(const std::string& name, const AllCoresTimings& t, bool failed) {
     std::printf("%s, all %d cores%s\n", name.c_str(), int(t.threads), failed ? ": a run failed" : "");
-    PrintRow("  plug-in's own / banded peer", {t.own, t.peer});
-    PrintRow("  whole run through the host / banded peer", {t.whole, t.peer});
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Warm and fresh memory for whole runs.
-
-// Has the C library keep freed blocks (up to its largest heap block) for the next allocations instead of giving
-// them back to the system, as a paint program keeps the memory it hands its plug-ins: a run that follows
-// another meets memory that is already there. Called once, before anything is timed.
-inline void KeepFreedMemory() {
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-#endif
-}
-
-// Gives what the C library keeps of freed memory back to the system, so that the next allocations meet pages
-// the system has yet to provide, as the first run in a new process does.
-inline void ReturnFreedMemory() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
+    PrintRow("  plug-in's own / banded peer", {t.own, t.peer.time});
+    PrintRow("  whole run through the host / banded peer", {t.whole.time, t.peer.time});
+    std::printf("  (memory met fresh per run, median MB: ours %.0f; peer %.0f)\n", t.whole.MedianMegabytes(),
+                t.peer.MedianMegabytes());
 }
 
 }  // namespace qf::bench

@@ -1,15 +1,15 @@
 // Lussomer on the test photograph enlarged to 12 megapixels with fine grain: at its defaults, then at the named
 // settings the main job applies (tests/data/lussomer_settings.txt), on 8-bit RGB, then at its defaults on
 // 16-bit RGB. Ours runs as `qfhost apply` runs it, the plug-in module driven by the test host; each case prints
-// the plug-in's own time (inside its entry point less the host's advance-state work), the whole run through the
-// host, and the whole run on fresh memory (a new host and a new document). The peer maps the same pixels
-// through the tables of the parameters the plug-in's run kept: at 8 bits OpenCV's LUT with the three tables as
-// one three-channel table, at 16 bits a plain loop through one 65536-entry table per channel. With glue normal
+// the three lines of bench_support.h (the plug-in's own time, the whole run through the host, the whole run on
+// a new host after the freed memory went back to the system). The peer maps the same pixels through the
+// tables of the parameters the plug-in's run kept: at 8 bits OpenCV's LUT with the three tables as one
+// three-channel table, at 16 bits a plain loop through one 65536-entry table per channel. With glue normal
 // both sides make the same picture, which is checked; a glued case is ours with its glue beside the peer's
 // mapping alone. Integer tables on both sides, one thread each (QF_THREADS=1, OpenCV told so); then ours on all
-// cores beside the peer cut into bands run by cv::parallel_for_. Every buffer exists before timing, except on
-// fresh memory; after a warm-up round the contenders run in turn, and the minimum and median of several rounds
-// are printed with their ratios.
+// cores beside the peer cut into bands run by cv::parallel_for_. The pictures exist before timing (the peer
+// needs no other memory), except on fresh memory, where the peer makes its output; after a warm-up round the
+// contenders run in turn, and the minimum and median of several rounds are printed with their ratios.
 //
 // colorwave_bench [--rounds N] [PHOTO]
 #include <opencv2/core.hpp>
@@ -149,7 +149,7 @@ void RunCase(int32_t rounds, const std::string& name, bench::HostRuns& runs, Pee
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench::KeepFreedMemory();  // warm runs meet the memory earlier runs freed, as in a paint program
+    const char* freedMemory = bench::ChooseFreedMemory();
     int32_t rounds = 7;
     std::string photo = std::string(QF_TEST_DATA_DIR) + "/coffee.png";
     cv::Mat rgb;
@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
     std::printf("Lussomer on %s enlarged to %d x %d with grain; one thread each, integer tables both sides; %d rounds\n"
                 "after a warm-up; ms per run\n",
                 photo.c_str(), eight.width, eight.height, rounds);
+    std::printf("freed memory: %s\n", freedMemory);
     bench::PrintHeader("ours", "peer");
     for (const NamedCase& c : cases) {
         bench::HostRuns runs(plugin, eight, c.keys);
@@ -176,7 +177,7 @@ int main(int argc, char** argv) {
         RunCase(rounds, c.name + ", 8-bit RGB / OpenCV LUT", runs, peer, tables.glued);
         if (&c == &cases.front()) {
             const bench::AllCoresTimings all =
-                bench::TimeAllCores(rounds, runs, eight.height, [&](int32_t, int32_t first, int32_t end) { peer.Rows(first, end); });
+                bench::TimeAllCores(rounds, runs, eight.height, [&](int32_t first, int32_t end) { peer.Rows(first, end); });
             bench::PrintAllCores(c.name + ", 8-bit RGB / OpenCV LUT", all, runs.Failed());
         }
     }

@@ -1,27 +1,20 @@
 // The edge filter beside OpenCV on a 12-megapixel photograph, one thread each.
 //
-// Every case renders the whole image through the test host as a paint program drives it: first the shipped
-// defaults (no recorded parameters at all: thin/soft with every default), then each of the 13 styles with the
-// other defaults. Each case gives three lines, ours beside the peer:
-//   - own time: ours is the time inside the plug-in's entry point less the host's advance-state work
-//     (delivering the input and writing the output back); the peer is OpenCV's nearest standard work on the
-//     same pixels in float32 (luminance, Gaussian blur at sigma 2, both Sobel derivatives and their magnitude)
-//     into buffers made before timing;
-//   - the whole run through the test host: ours is the host's whole run of the filter (its selectors, the
-//     delivery of every tile and the writing back); the peer adds the conversion of the magnitude into an 8-bit
-//     RGB picture of the image's size;
-//   - the whole run on fresh memory: ours on a new host with a new copy of the document, after the freed memory
-//     of the process went back to the system, so none of the host's or the plug-in's memory is already mapped;
-//     beside the peer's whole run on its buffers made before timing, as every run of a plug-in starts afresh
-//     while the peer's pipeline keeps its buffers (made fresh, its hundreds of megabytes of float images would
-//     cost it far more than it computes).
-// Ours computes its derivatives in double precision and writes 8-bit RGB; the peer computes in float32. The
+// Every case renders the whole image through the test host as `qfhost apply` drives it: first the shipped
+// defaults, then each of the 13 styles with the other defaults. The peer is OpenCV's nearest standard work on
+// the same pixels in float32: luminance, Gaussian blur at sigma 2, both Sobel derivatives and their magnitude,
+// written as an 8-bit RGB picture of the image's size. It works in strips of rows, each with the rows its
+// filters read above and below, through working buffers it makes for the run, as ours works in bands of
+// tiles; its input and output pictures exist before timing, as the host's document does (on fresh memory it
+// makes its output, as a new host copies its source). Each case gives the three lines of bench_support.h: the
+// plug-in's own time, the whole run through the host and the whole run on a new host after the freed memory
+// went back to the system, each beside the peer's whole work (reading its input, writing its picture). Ours
+// computes its derivatives in double precision and writes 8-bit RGB; the peer computes in float32. The
 // contenders alternate round by round after a warm-up round; the report gives the minimum and the median of
-// the rounds and their ratios. Given --baseline PLUGIN, an earlier build of the plug-in renders each case in the
-// same rounds, so a change is measured before and after in one run. Then the defaults and a few styles on all
-// cores: ours with every worker beside the same float32 pipeline in bands of rows on as many threads through
-// cv::parallel_for_, each band with the rows its filters read above and below, into one 8-bit RGB picture.
-// The derivative pass alone follows.
+// the rounds and their ratios. Given --baseline PLUGIN, an earlier build of the plug-in renders each case in
+// the same rounds, so a change is measured before and after in one run. Then the defaults and a few styles on
+// all cores: ours with every worker beside the same peer cut into as many bands of rows, run by
+// cv::parallel_for_. The derivative pass alone follows, both sides on buffers made before timing.
 #include <opencv2/core.hpp>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
@@ -49,28 +42,16 @@ constexpr int32_t kWidth = qf::bench::kPhotoWidth, kHeight = qf::bench::kPhotoHe
 constexpr double kSigma = 2.0;  // the default smoothing of 20 at sampling factor 1
 constexpr int32_t kTileOutput = 256, kTileApron = 41, kTileSide = kTileOutput + 2 * kTileApron;
 
-// The photograph enlarged to 4000 x 3000, 8-bit RGB.
-bool LoadTwelveMegapixels(const std::string& path, qf::host::Document* out) {
-    cv::Mat rgba, rgb;
-    if (!qf::bench::LoadPhotograph(path, &rgba)) return false;
-    cv::cvtColor(rgba, rgb, cv::COLOR_RGBA2RGB);
-    *out = qf::host::MakeDocument(kWidth, kHeight, 3, 8);
-    std::copy(rgb.data, rgb.data + size_t(kWidth) * kHeight * 3, out->pixels.begin());
-    return true;
-}
-
 // OpenCV's pipeline at one precision, every destination created with it.
 struct OpenCvEdges {
     int32_t depth;  // CV_32F or CV_64F
-    cv::Mat rgb, rgbFloat, grey, smooth, dx, dy, magnitude, magnitude8, picture8;
+    cv::Mat rgb, rgbFloat, grey, smooth, dx, dy;
     cv::Mat weights;  // luminance weights for cv::transform (cvtColor has no float64 path)
 
     OpenCvEdges(const qf::host::Document& doc, int32_t d) : depth(d) {
         rgb = cv::Mat(doc.height, doc.width, CV_8UC3, const_cast<uint8_t*>(doc.pixels.data()));
         rgbFloat.create(doc.height, doc.width, CV_MAKETYPE(depth, 3));
-        for (cv::Mat* m : {&grey, &smooth, &dx, &dy, &magnitude}) m->create(doc.height, doc.width, depth);
-        magnitude8.create(doc.height, doc.width, CV_8U);
-        picture8.create(doc.height, doc.width, CV_8UC3);
+        for (cv::Mat* m : {&grey, &smooth, &dx, &dy}) m->create(doc.height, doc.width, depth);
         weights = (cv::Mat_<double>(1, 3) << 0.299, 0.587, 0.114);
         weights.convertTo(weights, depth);
     }
@@ -85,22 +66,12 @@ struct OpenCvEdges {
         cv::Sobel(smooth, dx, depth, 1, 0, 3, 1.0, 0.0, cv::BORDER_REPLICATE);
         cv::Sobel(smooth, dy, depth, 0, 1, 3, 1.0, 0.0, cv::BORDER_REPLICATE);
     }
-    void Edges() {
-        Luminance();
-        BlurAndSobel();
-        cv::magnitude(dx, dy, magnitude);
-    }
-    void EdgesToRgb8() {
-        Edges();
-        magnitude.convertTo(magnitude8, CV_8U);
-        cv::cvtColor(magnitude8, picture8, cv::COLOR_GRAY2RGB);
-    }
 };
 
-// The float32 pipeline on a band of rows, with the rows its filters read above and below, into the band's rows
-// of an 8-bit RGB picture of the whole image: one band of the peer on all cores, its buffers its own.
-struct BandedEdges {
-    BandedEdges(const cv::Mat* source, cv::Mat* picture) : rgb(source), picture8(picture) {}
+// The float32 pipeline on a strip of rows, with the rows its filters read above and below, into the strip's
+// rows of an 8-bit RGB picture of the whole image; its buffers are made by the first strip and kept for the next.
+struct StripEdges {
+    StripEdges(const cv::Mat* source, cv::Mat* picture) : rgb(source), picture8(picture) {}
     const cv::Mat* rgb;
     cv::Mat* picture8;
     cv::Mat rgbFloat, grey, smooth, dx, dy, magnitude, magnitude8;
@@ -119,6 +90,12 @@ struct BandedEdges {
         cv::cvtColor(magnitude8, out, cv::COLOR_GRAY2RGB);
     }
 };
+
+// The peer's whole work on rows [first, end): strips through working buffers made for the run.
+void PeerEdges(const cv::Mat& rgb, cv::Mat& picture, int32_t first, int32_t end) {
+    StripEdges strip(&rgb, &picture);
+    for (int32_t y = first; y < end; y += qf::bench::kPeerStripRows) strip.Rows(y, std::min(end, y + qf::bench::kPeerStripRows));
+}
 
 // Our derivative pass over every tile of the image, as the tiled render cuts it: tile images of 338 x 338
 // with a 41-pixel apron of repeated edges, made before timing; the planes are reused from tile to tile.
@@ -183,49 +160,6 @@ qf::host::Descriptor StyleDescriptor(int32_t style) {
     return qf::host::Descriptor{qf::host::EnumeratedItem(qf::FourCC("EDky"), qf::FourCC("EDty"), code)};
 }
 
-// The times of one whole run of a case through a host.
-struct RunTimes {
-    double own;    // inside the entry point, less advance-state
-    double whole;  // the host's whole run
-};
-
-RunTimes RenderCase(qf::host::Host& host, const qf::host::Document& source, const Case& c, bool* failed) {
-    host.document = source;  // same size each time: a copy into the existing pixels
-    host.inputDescriptor = c.descriptor;
-    host.options.checking = false;  // as `qfhost apply` runs
-    qf::host::RunResult r;
-    const double whole = TimeOnce([&] { r = qf::host::RunFilter(host); });
-    *failed = *failed || r.result != 0;
-    return {host.recording.pluginSeconds - host.recording.advanceSeconds, whole};
-}
-
-// One whole run on fresh memory: a new host and a new copy of the document, the process's freed memory given
-// back to the system first; only the run is timed.
-double RenderCaseFresh(const std::string& plugin, const qf::host::Document& source, const Case& c, bool* failed) {
-    auto host = std::make_unique<qf::host::Host>();
-    std::string error;
-    if (!qf::host::OpenPlugin(*host, plugin, &error)) {
-        *failed = true;
-        return 0;
-    }
-    host->document = source;
-    host->inputDescriptor = c.descriptor;
-    host->options.checking = false;
-    qf::bench::ReturnFreedMemory();
-    qf::host::RunResult r;
-    const double whole = TimeOnce([&] { r = qf::host::RunFilter(*host); });
-    *failed = *failed || r.result != 0;
-    qf::host::ClosePlugin(*host);
-    return whole;
-}
-
-bool Open(qf::host::Host& host, const std::string& path) {
-    std::string error;
-    if (qf::host::OpenPlugin(host, path, &error)) return true;
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return false;
-}
-
 // "1,5,13": the styles 1..13 named, in that order.
 std::vector<int32_t> StyleList(const char* text) {
     std::vector<int32_t> styles;
@@ -239,14 +173,11 @@ std::vector<int32_t> StyleList(const char* text) {
     return styles;
 }
 
-struct CaseTimings {
-    Timings own, whole, fresh, peerOwn, peerWhole, earlier;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    qf::bench::KeepFreedMemory();  // warm runs meet the memory earlier runs freed, as in a paint program
+    namespace bench = qf::bench;
+    const char* freedMemory = bench::ChooseFreedMemory();
     // edge_bench [--rounds N] [--plugin PLUGIN] [--baseline EARLIER_PLUGIN] [--styles 1,5,...] [--no-defaults]
     //            [PHOTO]
     int32_t rounds = 5;
@@ -257,38 +188,32 @@ int main(int argc, char** argv) {
     bool defaults = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (qf::bench::TakeRounds(argc, argv, &i, &rounds)) continue;
+        if (bench::TakeRounds(argc, argv, &i, &rounds)) continue;
         if (arg == "--plugin" && i + 1 < argc) plugin = argv[++i];
         else if (arg == "--baseline" && i + 1 < argc) earlierPlugin = argv[++i];
         else if (arg == "--styles" && i + 1 < argc) styles = StyleList(argv[++i]);
         else if (arg == "--no-defaults") defaults = false;
         else photoPath = arg;
     }
-    qf::bench::UseThreads(1);
+    bench::UseThreads(1);
     cv::setNumThreads(1);
 
-    qf::host::Document source;
-    if (!LoadTwelveMegapixels(photoPath, &source)) return 1;
+    cv::Mat rgba, rgb;
+    if (!bench::LoadPhotograph(photoPath, &rgba)) return 1;
+    cv::cvtColor(rgba, rgb, cv::COLOR_RGBA2RGB);
+    const qf::host::Document source = bench::PhotographDocument(rgb);
+    cv::Mat picture(kHeight, kWidth, CV_8UC3);  // the peer's output, as the host's document is ours
     const double megapixels = double(kWidth) * kHeight / 1e6;
-
-    OpenCvEdges cv32(source, CV_32F), cv64(source, CV_64F);
-    OurDerivativePass pass;
-    if (!pass.Prepare(source)) {
-        std::fprintf(stderr, "not enough memory for the tile images\n");
-        return 1;
-    }
-    qf::host::Host host, earlier;
-    if (!Open(host, plugin)) return 1;
-    const bool compare = !earlierPlugin.empty();
-    if (compare && !Open(earlier, earlierPlugin)) return 1;
 
     std::printf("Sarnwick on %s enlarged to %d x %d (%.1f MP) with fine grain, 8-bit RGB\n", photoPath.c_str(),
                 kWidth, kHeight, megapixels);
-    std::printf("one thread each: ours computes its derivatives in double precision and writes 8-bit RGB; OpenCV %s\n"
-                "computes in float32 (threads %d, CPU %s)\n",
-                CV_VERSION, cv::getNumThreads(), cv::getCPUFeaturesLine().c_str());
-    std::printf("warm-up round, then %d rounds alternating ours and OpenCV; ms per megapixel, min and median;\n"
-                "ratios ours / OpenCV of the minima and of the medians\n\n", rounds);
+    std::printf("freed memory: %s\n", freedMemory);
+    std::printf("ours computes its derivatives in double precision and writes 8-bit RGB; OpenCV %s computes in float32\n"
+                "in strips of %d rows (CPU %s)\n",
+                CV_VERSION, qf::bench::kPeerStripRows, cv::getCPUFeaturesLine().c_str());
+    std::printf("warm-up round, then %d rounds alternating ours and OpenCV; ms per run, min and median; ratios ours /\n"
+                "OpenCV of the minima and of the medians\n\none thread each\n", rounds);
+    bench::PrintHeader("ours", "OpenCV float32");
 
     std::vector<Case> cases;
     if (defaults) cases.push_back({"defaults (thin/soft)", std::nullopt});
@@ -296,67 +221,54 @@ int main(int argc, char** argv) {
                            "splotchy", "racetrack", "zero", "antitangled", "checker", "thorny"};
     for (const int32_t style : styles) cases.push_back({names[style - 1], StyleDescriptor(style)});
 
-    auto perMP = [&](double seconds) { return seconds * 1000 / megapixels; };
-    auto line = [&](const char* what, const Timings& ours, const Timings& peer) {
-        std::printf("  %-30s %8.2f %8.2f | %8.2f %8.2f | %6.2f %6.2f\n", what, perMP(ours.Min()), perMP(ours.Median()),
-                    perMP(peer.Min()), perMP(peer.Median()), ours.Min() / peer.Min(), ours.Median() / peer.Median());
-    };
-    std::printf("  %-30s %17s | %17s | %13s\n", "", "ours", "OpenCV float32", "ours / OpenCV");
-    std::printf("  %-30s %8s %8s | %8s %8s | %6s %6s\n", "", "min", "median", "min", "median", "min", "median");
+    bool failed = false;
     for (const Case& c : cases) {
-        CaseTimings t;
-        bool failed = false;
-        std::vector<qf::bench::Contender> contenders = {
-            {&t.own,
-             [&] {
-                 const RunTimes r = RenderCase(host, source, c, &failed);
-                 t.whole.seconds.push_back(r.whole);
-                 return r.own;
-             }},
-            {&t.peerOwn, [&] { return TimeOnce([&] { cv32.Edges(); }); }},
-            {&t.peerWhole, [&] { return TimeOnce([&] { cv32.EdgesToRgb8(); }); }},
-            {&t.fresh, [&] { return RenderCaseFresh(plugin, source, c, &failed); }}};
-        if (compare)
-            contenders.push_back({&t.earlier, [&] { return RenderCase(earlier, source, c, &failed).own; }});
-        Alternate(rounds, contenders);
-        t.whole.seconds.erase(t.whole.seconds.begin());  // the warm-up's
-        std::printf("%s\n", c.name.c_str());
-        if (failed) {
-            std::printf("  failed\n");
-            continue;
-        }
-        line("own time", t.own, t.peerOwn);
-        line("whole run through the host", t.whole, t.peerWhole);
-        line("whole run on fresh memory", t.fresh, t.peerWhole);
-        if (compare) line("own time, earlier build", t.earlier, t.peerOwn);
+        const qf::host::Descriptor keys = c.descriptor.value_or(qf::host::Descriptor{});
+        bench::HostRuns runs(plugin, source, keys);
+        std::unique_ptr<bench::HostRuns> earlier;
+        if (!earlierPlugin.empty()) earlier = std::make_unique<bench::HostRuns>(earlierPlugin, source, keys);
+        if (!runs.Open() || (earlier && !earlier->Open())) return 1;
+        const bench::CaseTimings t =
+            bench::TimeCase(rounds, runs, [&] { PeerEdges(rgb, picture, 0, kHeight); },
+                            [&] {
+                                cv::Mat made(kHeight, kWidth, CV_8UC3);
+                                PeerEdges(rgb, made, 0, kHeight);
+                            },
+                            earlier.get());
+        bench::PrintCase(c.name + " / OpenCV float32", t, runs.Failed() || (earlier && earlier->Failed()));
+        failed = failed || runs.Failed() || (earlier && earlier->Failed());
     }
     // All cores: the defaults and a style of each kind (the other canvas style, the plain magnitude, the angle).
-    std::printf("\nall cores, ours and the banded OpenCV float32 pipeline on the same number of threads\n");
-    qf::bench::PrintHeader("ours", "OpenCV float32");
-    std::vector<BandedEdges> bands(size_t(qf::bench::MachineThreads()), BandedEdges(&cv32.rgb, &cv32.picture8));
+    std::printf("\nall cores, ours and the OpenCV float32 pipeline in bands of rows on the same number of threads\n");
+    bench::PrintHeader("ours", "OpenCV float32");
     std::vector<Case> allCores;
     if (defaults) allCores.push_back(cases.front());
     for (const int32_t style : {5, 1, 4})
         if (std::find(styles.begin(), styles.end(), style) != styles.end())
             allCores.push_back({names[style - 1], StyleDescriptor(style)});
     for (const Case& c : allCores) {
-        qf::bench::HostRuns runs(plugin, source, c.descriptor.value_or(qf::host::Descriptor{}));
+        bench::HostRuns runs(plugin, source, c.descriptor.value_or(qf::host::Descriptor{}));
         if (!runs.Open()) return 1;
-        const qf::bench::AllCoresTimings all = qf::bench::TimeAllCores(
-            rounds, runs, kHeight, [&](int32_t band, int32_t first, int32_t end) { bands[size_t(band)].Rows(first, end); });
-        qf::bench::PrintAllCores(c.name + " / OpenCV float32 in bands", all, runs.Failed());
+        const bench::AllCoresTimings all = bench::TimeAllCores(
+            rounds, runs, kHeight, [&](int32_t first, int32_t end) { PeerEdges(rgb, picture, first, end); });
+        bench::PrintAllCores(c.name + " / OpenCV float32 in bands", all, runs.Failed());
+        failed = failed || runs.Failed();
     }
     std::printf("\n");
 
-    // The derivative pass alone.
-    Timings ourPass, ourBaseline, blurSobel64, lumBlurSobel64, blurSobel32;
-    cv32.Luminance();
-    cv64.Luminance();
+    OpenCvEdges cv32(source, CV_32F), cv64(source, CV_64F);
+    OurDerivativePass pass;
+    if (!pass.Prepare(source)) {
+        std::fprintf(stderr, "not enough memory for the tile images\n");
+        return 1;
+    }
+    auto perMP = [&](double seconds) { return seconds * 1000 / megapixels; };
+    // The derivative pass alone: from 8-bit colour to both derivatives on each side.
+    Timings ourPass, ourBaseline, lumBlurSobel64, lumBlurSobel32;
     Alternate(rounds, {{&ourPass, [&] { return TimeOnce([&] { pass.Run(); }); }},
                        {&ourBaseline, [&] { return TimeOnce([&] { pass.RunBaseline(); }); }},
-                       {&blurSobel64, [&] { return TimeOnce([&] { cv64.BlurAndSobel(); }); }},
                        {&lumBlurSobel64, [&] { return TimeOnce([&] { cv64.Luminance(), cv64.BlurAndSobel(); }); }},
-                       {&blurSobel32, [&] { return TimeOnce([&] { cv32.BlurAndSobel(); }); }}});
+                       {&lumBlurSobel32, [&] { return TimeOnce([&] { cv32.Luminance(), cv32.BlurAndSobel(); }); }}});
     auto passRow = [&](const char* what, const Timings& t) {
         std::printf("%-58s %7.2f / %7.2f %9.2f\n", what, perMP(t.Min()), perMP(t.Median()),
                     ourPass.Median() / t.Median());
@@ -366,12 +278,9 @@ int main(int argc, char** argv) {
                                              : "ours: luminance, smoothing, derivatives (double), SSE2",
             ourPass);
     passRow("ours on the SSE2 baseline", ourBaseline);
-    passRow("OpenCV float64 GaussianBlur + Sobel x, y", blurSobel64);
     passRow("OpenCV float64 luminance + GaussianBlur + Sobel x, y", lumBlurSobel64);
-    passRow("OpenCV float32 GaussianBlur + Sobel x, y", blurSobel32);
+    passRow("OpenCV float32 luminance + GaussianBlur + Sobel x, y", lumBlurSobel32);
     std::printf("(ours covers every tile with its apron: %d x %d derivative entries per %d x %d output)\n",
                 kTileSide - 80, kTileSide - 80, kTileOutput, kTileOutput);
-    qf::host::ClosePlugin(host);
-    if (compare) qf::host::ClosePlugin(earlier);
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -1,16 +1,15 @@
 // Drellmoor on a 12-megapixel photograph with a camera's grain, beside the peer that does the same work with
 // OpenCV (emboss_peer.h): at its shipped defaults first, then the named variants. Ours runs as qfhost apply
 // runs it: the plug-in loaded by the test host, the whole render from the first selector to the last. Each
-// case prints three lines: the plug-in's own time (inside its entry point less the host's advance-state work)
-// beside the peer on buffers made before the clock; the whole run through the test host beside the same; the
-// whole run on a new host and document with the C library's freed memory given back, beside the peer making
-// its buffers in the timed work. The first two run on a host whose freed memory the C library keeps, as a
-// paint program keeps what it hands its plug-ins; the third meets pages the system must still provide. Both
+// case prints the three lines of bench_support.h: the plug-in's own time (inside its entry point less the
+// host's advance-state work), the whole run through the test host, and the whole run on a new host after the
+// freed memory went back to the system, each beside the peer's whole work from its input picture to its
+// output picture, its working memory made in the run (the last after the freed memory went back too). Both
 // sides light in single precision on the same number of threads; after a warm-up the contenders run in turn,
 // and the minimum and median of the rounds are shown. Then each case on every core: ours beside the peer cut
 // into as many bands of rows as there are cores, run by cv::parallel_for_, each band melting and deriving its
 // rows and the rows its window reaches beyond them. Given --baseline PLUGIN, an earlier build renders each
-// case's whole run in the same rounds, set beside this build's.
+// case in the same rounds, set beside this build's.
 #include <opencv2/core.hpp>
 
 #include <cstdio>
@@ -56,10 +55,8 @@ bool RunCases(const Table& table) {
         std::unique_ptr<bench::HostRuns> earlier;
         if (!table.earlierPlugin.empty()) earlier = std::make_unique<bench::HostRuns>(table.earlierPlugin, *table.document, keys);
         if (!runs.Open() || (earlier && !earlier->Open())) return false;
-        bench::Timings before;
-        const bench::CaseTimings t = bench::TimeEmbossCase(table.rounds, runs, *table.rgb, cases[n], earlier.get(), &before);
+        const bench::CaseTimings t = bench::TimeEmbossCase(table.rounds, runs, *table.rgb, cases[n], earlier.get());
         bench::PrintCase(cases[n].name, t, runs.Failed());
-        if (earlier) bench::PrintRow("  the earlier build's whole run / this", {before, t.whole});
         failed = failed || runs.Failed() || (earlier && earlier->Failed());
     }
     return !failed;
@@ -70,18 +67,12 @@ bool RunCasesOnAllCores(const Table& table) {
     std::printf("\nevery core, ours beside the peer in bands of rows\n");
     bench::PrintHeader("ours", "banded peer");
     const std::vector<EmbossCase> cases = Cases();
-    const bench::EmbossPeerLight light = bench::MakeEmbossPeerLight();
     bool failed = false;
     for (size_t n = 0; n < cases.size(); ++n) {
         if (table.only >= 0 && size_t(table.only) != n) continue;
         bench::HostRuns runs(table.plugin, *table.document, bench::EmbossCaseKeys(cases[n]));
         if (!runs.Open()) return false;
-        std::vector<bench::EmbossPeerBuffers> bands(size_t(bench::MachineThreads()));
-        cv::Mat out(table.rgb->rows, table.rgb->cols, CV_8UC3);
-        const bench::AllCoresTimings t =
-            bench::TimeAllCores(table.rounds, runs, table.rgb->rows, [&](int32_t band, int32_t first, int32_t end) {
-                bench::EmbossPeerRows(*table.rgb, cases[n], light, bands[size_t(band)], out, first, end);
-            });
+        const bench::AllCoresTimings t = bench::TimeEmbossAllCores(table.rounds, runs, *table.rgb, cases[n]);
         bench::PrintAllCores(cases[n].name, t, runs.Failed());
         failed = failed || runs.Failed();
     }
@@ -104,22 +95,24 @@ int main(int argc, char** argv) {
         else if (arg == "--baseline" && i + 1 < argc) table.earlierPlugin = argv[++i];
         else path = arg;
     }
+    const char* freedMemory = bench::ChooseFreedMemory();
     cv::Mat rgba, rgb;
     if (!bench::LoadPhotograph(path, &rgba)) return 1;
     cv::cvtColor(rgba, rgb, cv::COLOR_RGBA2RGB);
     const qf::host::Document document = bench::PhotographDocument(rgb);
     table.document = &document;
     table.rgb = &rgb;
-    bench::KeepFreedMemory();
 
     std::printf("Drellmoor on %s enlarged to %d x %d (12 MP) with grain, 8-bit RGB; the light in single precision\n"
-                "on both sides (OpenCV %s); %d rounds in turn after a warm-up; ms per run\n",
-                path.c_str(), bench::kPhotoWidth, bench::kPhotoHeight, CV_VERSION, table.rounds);
+                "on both sides (OpenCV %s, its lighting in strips of %d rows); %d rounds in turn after a warm-up; ms per run\n",
+                path.c_str(), bench::kPhotoWidth, bench::kPhotoHeight, CV_VERSION, bench::kPeerStripRows, table.rounds);
+    std::printf("freed memory: %s\n", freedMemory);
     bench::PrintEmbossDefaults();
     const bool rendered = RunCases(table) && RunCasesOnAllCores(table);
     std::printf(
         "\nratio = ours / peer (below 1: ours is faster). Ours: the input loaded into the tiled store, the heights,\n"
         "the melt over a disc (a median within its bin), the fold, the 3 x 3 light and the glue step. The peer's\n"
-        "melt is the 8-bit median of a square; it has no host, so its whole run is its own work.\n");
+        "melt is the 8-bit median of a square; it has no host, so its whole run is its computation, reading its\n"
+        "input picture and writing its output picture.\n");
     return rendered ? 0 : 1;
 }

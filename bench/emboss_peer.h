@@ -4,7 +4,8 @@
 // work: the heights of the source (cvtColor, extractChannel or the three channels' product), the melt
 // (medianBlur of the square around the melt's disc), the fold of each height (LUT into floats), the
 // derivatives (Sobel 3 x 3 on the folded heights), per pixel the cosine between the light and the surface
-// normal, and the overlay of that light on every colour channel of the source.
+// normal, and the overlay of that light on every colour channel of the source. Like the plug-in, it keeps the
+// melted heights of the whole image and lights strips of rows, making its working memory in its run.
 #pragma once
 
 #include <opencv2/core.hpp>
@@ -117,16 +118,9 @@ inline void PeerHeights(const cv::Mat& rgb, int32_t source, int32_t c, cv::Mat& 
     }
 }
 
-// The melted, folded heights' derivatives.
-inline void PeerRelief(const cv::Mat& rgb, int32_t source, int32_t c, int32_t radius, const EmbossPeerLight& light,
-                       EmbossPeerRelief& r) {
-    PeerHeights(rgb, source, c, r.heights);
-    const cv::Mat* heights = &r.heights;
-    if (radius > 0) {
-        cv::medianBlur(r.heights, r.melted, 2 * radius + 1);
-        heights = &r.melted;
-    }
-    cv::LUT(*heights, light.fold, r.folded);
+// The folded heights' derivatives.
+inline void PeerDerivatives(const cv::Mat& heights, const EmbossPeerLight& light, EmbossPeerRelief& r) {
+    cv::LUT(heights, light.fold, r.folded);
     cv::Sobel(r.folded, r.dx, CV_32F, 1, 0, 3, 1.0, 0.0, cv::BORDER_REPLICATE);
     cv::Sobel(r.folded, r.dy, CV_32F, 0, 1, 3, 1.0, 0.0, cv::BORDER_REPLICATE);
 }
@@ -160,74 +154,79 @@ inline void PeerOverlayRow(const uint8_t* __restrict effect, const uint8_t* __re
     }
 }
 
-// Rows [first, end) of the case's picture from rgb into out (8-bit, three channels, made beforehand): the
-// reliefs of those rows and of the rows the melt and the derivatives reach beyond them (radius + 1 above and
-// below, within the picture), then the light and overlay of those rows. Over all rows it is the whole picture;
-// a band of a banded peer makes its rows alike.
+// Rows [first, end) of the case's picture from rgb into out (8-bit, three channels, made beforehand). With a
+// melt, the heights of those rows and of the radius + 1 rows beyond them (within the picture) are melted at
+// once, 8-bit, as the plug-in keeps its melted heights for the whole image; then strips of rows are folded,
+// derived, lit and laid over the source, each strip with the row its derivatives read above and below. Over
+// all rows it is the whole picture; a band of a banded peer makes its rows alike. The working memory is made
+// in b by the first strip and kept for the next.
 inline void EmbossPeerRows(const cv::Mat& rgb, const EmbossCase& c, const EmbossPeerLight& light, EmbossPeerBuffers& b,
                            cv::Mat& out, int32_t first, int32_t end) {
     const int32_t source = EmbossCaseValue(c, "BCky");
     const int32_t radius = EmbossCaseValue(c, "0006");
     const int32_t reliefs = source == kEmbossSourceColor ? 3 : 1;
     const int32_t top = std::max(first - radius - 1, 0), bottom = std::min(end + radius + 1, rgb.rows);
-    const cv::Mat part = rgb.rowRange(top, bottom);
-    for (int32_t r = 0; r < reliefs; ++r) PeerRelief(part, source, r, radius, light, b.relief[r]);
+    if (radius > 0) {
+        for (int32_t r = 0; r < reliefs; ++r) {
+            PeerHeights(rgb.rowRange(top, bottom), source, r, b.relief[r].heights);
+            cv::medianBlur(b.relief[r].heights, b.relief[r].melted, 2 * radius + 1);
+        }
+    }
     for (cv::Mat& effect : b.effect) effect.create(1, rgb.cols, CV_8U);
     b.effects.create(1, rgb.cols, CV_8UC3);
     b.numerator.resize(size_t(rgb.cols));
     b.lit.resize(size_t(rgb.cols));
-    for (int32_t y = first; y < end; ++y) {
-        for (int32_t r = 0; r < reliefs; ++r)
-            PeerLightRow(light, b.relief[r].dx.ptr<float>(y - top), b.relief[r].dy.ptr<float>(y - top), rgb.cols,
-                         b.numerator.data(), b.lit.data(), b.effect[r].ptr<uint8_t>());
-        // A grey effect lights the three channels alike.
-        for (int32_t r = reliefs; r < 3; ++r) b.effect[r] = b.effect[0];
-        cv::merge(b.effect, 3, b.effects);
-        PeerOverlayRow(b.effects.ptr<uint8_t>(), rgb.ptr<uint8_t>(y), 3 * rgb.cols, out.ptr<uint8_t>(y));
+    for (int32_t strip = first; strip < end; strip += kPeerStripRows) {
+        const int32_t stripEnd = std::min(end, strip + kPeerStripRows);
+        const int32_t stripTop = std::max(strip - 1, 0), stripBottom = std::min(stripEnd + 1, rgb.rows);
+        for (int32_t r = 0; r < reliefs; ++r) {
+            EmbossPeerRelief& relief = b.relief[r];
+            if (radius > 0) {
+                PeerDerivatives(relief.melted.rowRange(stripTop - top, stripBottom - top), light, relief);
+            } else {
+                PeerHeights(rgb.rowRange(stripTop, stripBottom), source, r, relief.heights);
+                PeerDerivatives(relief.heights, light, relief);
+            }
+        }
+        for (int32_t y = strip; y < stripEnd; ++y) {
+            for (int32_t r = 0; r < reliefs; ++r)
+                PeerLightRow(light, b.relief[r].dx.ptr<float>(y - stripTop), b.relief[r].dy.ptr<float>(y - stripTop),
+                             rgb.cols, b.numerator.data(), b.lit.data(), b.effect[r].ptr<uint8_t>());
+            // A grey effect lights the three channels alike.
+            for (int32_t r = reliefs; r < 3; ++r) b.effect[r] = b.effect[0];
+            cv::merge(b.effect, 3, b.effects);
+            PeerOverlayRow(b.effects.ptr<uint8_t>(), rgb.ptr<uint8_t>(y), 3 * rgb.cols, out.ptr<uint8_t>(y));
+        }
     }
 }
 
-// The case's picture from rgb into out (8-bit, three channels).
-inline void EmbossPeerPipeline(const cv::Mat& rgb, const EmbossCase& c, const EmbossPeerLight& light,
-                               EmbossPeerBuffers& b, cv::Mat& out) {
-    out.create(rgb.rows, rgb.cols, CV_8UC3);
-    EmbossPeerRows(rgb, c, light, b, out, 0, rgb.rows);
+// The peer's whole work on rows [first, end) of the case's picture, its working memory made for the run.
+inline void EmbossPeer(const cv::Mat& rgb, const EmbossCase& c, const EmbossPeerLight& light, cv::Mat& out,
+                       int32_t first, int32_t end) {
+    EmbossPeerBuffers buffers;
+    EmbossPeerRows(rgb, c, light, buffers, out, first, end);
 }
 
-// The case on one thread each, rounds after a warm-up: ours on the host that has run before beside the peer on
-// its buffers (and, given an earlier build's runs, that build's whole run into earlierWhole); then ours on a new
-// host and fresh memory beside the peer making its buffers. The fresh runs come apart from the warm ones and
-// each gives the freed memory back first: a warm run after it would have to fault its memory in again.
+// The case on one thread each (TimeCase), the peer writing into a picture made before timing, or fresh.
 inline CaseTimings TimeEmbossCase(int32_t rounds, HostRuns& runs, const cv::Mat& rgb, const EmbossCase& c,
-                                  HostRuns* earlier = nullptr, Timings* earlierWhole = nullptr) {
-    UseThreads(1);
-    cv::setNumThreads(1);
+                                  HostRuns* earlier = nullptr) {
     const EmbossPeerLight light = MakeEmbossPeerLight();
-    EmbossPeerBuffers buffers;
     cv::Mat out(rgb.rows, rgb.cols, CV_8UC3);
-    CaseTimings t;
-    Timings earlierOwn;
-    std::vector<Contender> warm = {
-        WarmRuns(runs, &t.own, &t.whole),
-        {&t.peer, [&] { return TimeOnce([&] { EmbossPeerPipeline(rgb, c, light, buffers, out); }); }}};
-    if (earlier != nullptr && earlierWhole != nullptr) warm.push_back(WarmRuns(*earlier, &earlierOwn, earlierWhole));
-    Alternate(rounds, warm);
-    t.whole.seconds.erase(t.whole.seconds.begin());  // the warm-up's
-    if (earlier != nullptr && earlierWhole != nullptr) earlierWhole->seconds.erase(earlierWhole->seconds.begin());
-    Alternate(rounds, {{&t.fresh,
-                        [&] {
-                            ReturnFreedMemory();
-                            return runs.RunFresh();
-                        }},
-                       {&t.peerFresh, [&] {
-                            ReturnFreedMemory();
-                            return TimeOnce([&] {
-                                EmbossPeerBuffers made;
-                                cv::Mat picture;
-                                EmbossPeerPipeline(rgb, c, light, made, picture);
-                            });
-                        }}});
-    return t;
+    return TimeCase(
+        rounds, runs, [&] { EmbossPeer(rgb, c, light, out, 0, rgb.rows); },
+        [&] {
+            cv::Mat made(rgb.rows, rgb.cols, CV_8UC3);
+            EmbossPeer(rgb, c, light, made, 0, rgb.rows);
+        },
+        earlier);
+}
+
+// The case on every core (TimeAllCores) beside the peer in bands.
+inline AllCoresTimings TimeEmbossAllCores(int32_t rounds, HostRuns& runs, const cv::Mat& rgb, const EmbossCase& c) {
+    const EmbossPeerLight light = MakeEmbossPeerLight();
+    cv::Mat out(rgb.rows, rgb.cols, CV_8UC3);
+    return TimeAllCores(rounds, runs, rgb.rows,
+                        [&](int32_t first, int32_t end) { EmbossPeer(rgb, c, light, out, first, end); });
 }
 
 inline void PrintEmbossDefaults() {

@@ -1,7 +1,8 @@
-// The PSD export end to end beside ImageMagick writing the same pixels: Sarnwick's export command on the
-// 12-megapixel photograph (the render of the effect over the whole image through the host's callbacks, then
-// the document written to a file) against ImageMagick's PSD writer (MagickCore, uncompressed) writing an
-// image of the same size and depth to a file in the same folder. Both in this process, in turn, after a
+// The PSD export end to end: Sarnwick's export command on the 12-megapixel photograph (the render of the effect
+// over the whole image through the host's callbacks, then the document written to a file), with ImageMagick's
+// PSD writer (MagickCore, uncompressed) writing an image of the same size and depth to a file in the same
+// folder beside it for scale. The two do unlike work (ours renders, then writes a layer and a composite), so
+// no ratio is given; formats_bench sets the two writers side by side. Both in this process, in turn, after a
 // warm-up of each; every buffer is made before timing; one thread each; 8-bit samples.
 #include <magick/MagickCore.h>
 
@@ -64,8 +65,10 @@ int main(int argc, char** argv) {
     std::printf("ours: render and write, %llu bytes (layer and composite); ImageMagick: write only, %llu bytes%s\n",
                 (unsigned long long)std::filesystem::file_size(ours, e1),
                 (unsigned long long)std::filesystem::file_size(theirs, e2), ok ? "" : " (a run FAILED)");
-    qf::bench::PrintHeader("export", "ImageMagick");
-    qf::bench::PrintRow("PSD export 12 MP 8-bit, end to end", timing);
+    std::printf("%-44s min %8.1f ms, median %8.1f ms\n", "ours: render and PSD export, end to end", timing.ours.Min() * 1000,
+                timing.ours.Median() * 1000);
+    std::printf("%-44s min %8.1f ms, median %8.1f ms\n", "ImageMagick: PSD write of the same size", timing.theirs.Min() * 1000,
+                timing.theirs.Median() * 1000);
 
     DestroyImageInfo(info);
     DestroyImage(magick);

@@ -1,7 +1,7 @@
 // The export layers beside their peers on the same pixels, in one process, alternating run by run:
 //  - settings thumbnail (128 x 128) JPEG encode and decode against libjpeg called directly with the same
-//    work (quality 80, optimised Huffman coding, no chroma subsampling, memory in and out), and against the
-//    cjpeg and djpeg programs (which also pay for process start-up and their file input and output);
+//    work (quality 80, optimised Huffman coding, no chroma subsampling, memory in and out); the cjpeg and djpeg
+//    programs are shown beside them without a ratio, as they also pay for process start-up and their files;
 //  - a 12-megapixel 8-bit PSD write against ImageMagick's PSD writer (MagickCore, uncompressed), both to a
 //    file in the same folder.
 // Every buffer is allocated before timing; one warm-up run; min and median of the runs; one thread each.
@@ -32,12 +32,14 @@ namespace {
 using qf::bench::PairTimings;
 using qf::bench::TimeInTurn;
 
-void Report(const char* what, const char* peer, const PairTimings& t, double scale, const char* unit) {
+// A ratio only for like work: a peer that also starts a process and reads and writes files gets none.
+void Report(const char* what, const char* peer, const PairTimings& t, double scale, const char* unit, bool like = true) {
     const qf::bench::Timings& ours = t.ours;
     const qf::bench::Timings& theirs = t.theirs;
-    std::printf("%-34s %-28s ours min %9.3f med %9.3f | peer min %9.3f med %9.3f %s | ratio (min) %5.2f\n", what, peer,
-                ours.Min() * scale, ours.Median() * scale, theirs.Min() * scale, theirs.Median() * scale, unit,
-                ours.Min() / theirs.Min());
+    std::printf("%-34s %-28s ours min %9.3f med %9.3f | peer min %9.3f med %9.3f %s | ", what, peer, ours.Min() * scale,
+                ours.Median() * scale, theirs.Min() * scale, theirs.Median() * scale, unit);
+    if (like) std::printf("ratio (min) %5.2f\n", ours.Min() / theirs.Min());
+    else std::printf("no ratio: unlike work\n");
 }
 
 // The photograph as RGB bytes at the given size (bilinear), computed before any timing.
@@ -185,10 +187,10 @@ void Thumbnails(const std::string& photoPath, const std::string& scratch) {
         const PairTimings encodeProgram = TimeInTurn(kProgramRuns, [&] {
             qf::WriteJpegImage(&image, &rect, ours.data(), int32_t(ours.size()), 80, false, &ourBytes, 0, nullptr, nullptr, nullptr);
         }, [&] { (void)!std::system(cjpeg.c_str()); });
-        Report("thumbnail encode", "cjpeg process (start-up+I/O)", encodeProgram, 1e6, "us");
+        Report("thumbnail encode", "cjpeg process (start-up+I/O)", encodeProgram, 1e6, "us", false);
         const PairTimings decodeProgram = TimeInTurn(kProgramRuns, [&] { qf::ReadJpegImage(&decoded, &rect, ours.data(), ourBytes); },
                   [&] { (void)!std::system(djpeg.c_str()); });
-        Report("thumbnail decode", "djpeg process (start-up+I/O)", decodeProgram, 1e6, "us");
+        Report("thumbnail decode", "djpeg process (start-up+I/O)", decodeProgram, 1e6, "us", false);
     }
     qf::FreeImageBuffer(&decoded);
     qf::FreeImageBuffer(&image);

@@ -1,17 +1,18 @@
 // Quentrel on the test photograph enlarged to 12 megapixels with fine grain (8-bit RGB): at its defaults
 // (3-fold, three mixers, their sharpening, the palette smoothed through its strip), then at the other
 // symmetries the main job renders. Ours runs as `qfhost apply` runs it, the plug-in module driven by the test
-// host; each case prints the plug-in's own time (inside its entry point less the host's advance-state work), the
-// whole run through the host, and the whole run on fresh memory (a new host and a new document). The peer
+// host; each case prints the three lines of bench_support.h (the plug-in's own time, the whole run through
+// the host, the whole run on a new host after the freed memory went back to the system). The peer
 // evaluates the same formula from the parameters the plug-in's run kept with OpenCV's vectorised array
 // functions (cartToPolar, polarToCart, pow, and polarToCart again for the twelve mixer sines), row by row, into
 // an 8-bit RGB picture through the palette (without the smoothing). Both sides give single-precision results:
 // our lanes compute each function in double and round it, as the pattern defines it; OpenCV's functions are its
 // own single-precision approximations. One thread each (QF_THREADS=1, OpenCV told so); then ours on all cores
 // beside the peer cut into bands run by cv::parallel_for_. Last, our row kernels alone beside the peer and
-// beside a plain loop of the same count of scalar sinf calls. Every buffer exists before timing, except on
-// fresh memory; after a warm-up round the contenders run in turn, and the minimum and median of several rounds
-// are printed with their ratios.
+// beside a plain loop of the same count of scalar sinf calls. The pictures exist before timing (on fresh
+// memory the peer makes its output, as a new host copies its source); each side makes its rows in its run;
+// after a warm-up round the contenders run in turn, and the minimum and median of several rounds are printed
+// with their ratios.
 //
 // pattern_bench [--rounds N] [PHOTO]
 #include <opencv2/core.hpp>
@@ -241,7 +242,7 @@ void KernelsAlone(int32_t rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench::KeepFreedMemory();  // warm runs meet the memory earlier runs freed, as in a paint program
+    const char* freedMemory = bench::ChooseFreedMemory();
     int32_t rounds = 5;
     std::string photo = std::string(QF_TEST_DATA_DIR) + "/sample.png";
     cv::Mat rgb;
@@ -263,25 +264,22 @@ int main(int argc, char** argv) {
     std::printf("Quentrel on %s enlarged to %d x %d with grain, 8-bit RGB; one thread each, single-precision\n"
                 "results both sides; %d rounds after a warm-up; ms per run\n",
                 photo.c_str(), kWidth, kHeight, rounds);
+    std::printf("freed memory: %s\n", freedMemory);
     bench::PrintHeader("ours", "peer");
     for (const Case& c : cases) {
         bench::HostRuns runs(plugin, source, c.keys);
         if (!runs.Open()) return 1;
         runs.Run();  // the parameters its run keeps give the peer's plan
         const KeptPattern kept(runs);
-        ThroughOpenCV peer(kept.plan, kept.palette);
-        const bench::CaseTimings t = bench::TimeCase(
-            rounds, runs, [&] { peer(); },
-            [&] {
-                ThroughOpenCV fresh(kept.plan, kept.palette);
-                fresh();
-            });
+        // The peer's rows are made in its run; its picture exists before, as the host's document does (on fresh
+        // memory it is made in the run too).
+        const cv::Mat picture(kHeight, kWidth, CV_8UC3);
+        const auto peer = [&](int32_t first, int32_t end) { ThroughOpenCV(kept.plan, kept.palette, picture).Rows(first, end); };
+        const bench::CaseTimings t = bench::TimeCase(rounds, runs, [&] { peer(0, kHeight); },
+                                                     [&] { ThroughOpenCV(kept.plan, kept.palette)(); });
         bench::PrintCase(std::string(c.name) + " / OpenCV array functions", t, runs.Failed());
         if (&c != &cases[0]) continue;
-        std::vector<ThroughOpenCV> bands;
-        for (int32_t b = 0; b < bench::MachineThreads(); ++b) bands.emplace_back(kept.plan, kept.palette, peer.picture);
-        const bench::AllCoresTimings all = bench::TimeAllCores(
-            rounds, runs, kHeight, [&](int32_t band, int32_t first, int32_t end) { bands[size_t(band)].Rows(first, end); });
+        const bench::AllCoresTimings all = bench::TimeAllCores(rounds, runs, kHeight, peer);
         bench::PrintAllCores(std::string(c.name) + " / OpenCV array functions", all, runs.Failed());
     }
     KernelsAlone(rounds);

@@ -179,10 +179,10 @@ int main(int argc, char** argv) {
     std::string path = std::string(QF_TEST_DATA_DIR) + "/sample.png";
     for (int i = 1; i < argc; ++i)
         if (!qf::bench::TakeRounds(argc, argv, &i, &gRounds)) path = argv[i];
+    const char* freedMemory = qf::bench::ChooseFreedMemory();
     cv::Mat rgba8;
     if (!qf::bench::LoadPhotograph(path, &rgba8)) return 1;
     cv::setNumThreads(1);  // the plug-ins run on the host's one calling thread
-    qf::bench::KeepFreedMemory();
     cv::Mat rgba16, rgbaFloat, grey8, grey16;
     rgba8.convertTo(rgba16, CV_16UC4, 32768.0 / 255.0);
     rgba8.convertTo(rgbaFloat, CV_32FC4, 1.0 / 255.0);
@@ -192,8 +192,9 @@ int main(int argc, char** argv) {
     qf::InitFilterKernelTable(&kernels);
 
     std::printf("%s enlarged to %d x %d with grain; %d rounds of each side in turn after a warm-up; one thread\n"
-                "each (OpenCV %s, threads %d)\n\n",
+                "each (OpenCV %s, threads %d)\n",
                 path.c_str(), kWidth, kHeight, gRounds, CV_VERSION, cv::getNumThreads());
+    std::printf("freed memory: %s\n\n", freedMemory);
 
     // The plug-in first, as a user meets the store.
     {
@@ -208,13 +209,8 @@ int main(int argc, char** argv) {
         const qf::bench::CaseTimings t =
             qf::bench::TimeEmbossCase(gRounds, runs, rgb, qf::bench::kEmbossDefaults);
         qf::bench::PrintCase(qf::bench::kEmbossDefaults.name, t, runs.Failed());
-        const qf::bench::EmbossPeerLight light = qf::bench::MakeEmbossPeerLight();
-        std::vector<qf::bench::EmbossPeerBuffers> bands(size_t(qf::bench::MachineThreads()));
-        cv::Mat out(rgb.rows, rgb.cols, CV_8UC3);
         const qf::bench::AllCoresTimings all =
-            qf::bench::TimeAllCores(gRounds, runs, rgb.rows, [&](int32_t band, int32_t first, int32_t end) {
-                qf::bench::EmbossPeerRows(rgb, qf::bench::kEmbossDefaults, light, bands[size_t(band)], out, first, end);
-            });
+            qf::bench::TimeEmbossAllCores(gRounds, runs, rgb, qf::bench::kEmbossDefaults);
         qf::bench::PrintAllCores(qf::bench::kEmbossDefaults.name, all, runs.Failed());
         if (runs.Failed()) return 1;
         std::printf("\n");

@@ -14,10 +14,7 @@ export WINEPREFIX="${WINEPREFIX:-$build/wineprefix}"
 "$here/wine-setup.sh"
 
 # Dialog tests need an X display: give the whole run one virtual screen.
-if [ -z "${DISPLAY:-}" ]; then
-  command -v xvfb-run >/dev/null || { echo "wine-ctest: xvfb-run is missing (scripts/setup.sh installs it)" >&2; exit 1; }
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build" "$@"
-fi
+qf_need_display "$0" "$build" "$@"
 
 qf_wine_start
 trap qf_wine_stop EXIT

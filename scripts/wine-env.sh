@@ -11,6 +11,14 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 # No Mono or Gecko: their installers would prompt on first start.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
+# Runs the calling script ("$@": its path and arguments) again on a virtual screen when there is no display;
+# returns at once when there is one. The plug-ins' windows and dialogs need an X display.
+qf_need_display() {
+  [ -z "${DISPLAY:-}" ] || return 0
+  command -v xvfb-run >/dev/null || { echo "$(basename "$1"): xvfb-run is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+}
+
 # One wine server for a run of many programs, its services started here with their output closed: a
 # service started by a test would hold the test's output open and ctest would wait for it. The server
 # ends by itself 30 s after its last client if the caller dies before qf_wine_stop.
