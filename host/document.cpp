@@ -33,13 +33,18 @@ bool ImageMemoryFaultRefuses(size_t bytes) {
     return gImageMemoryFault.largest > 0 && bytes > gImageMemoryFault.largest;
 }
 
-Document MakeDocument(int32_t width, int32_t height, int32_t colorPlanes, int32_t depth, bool hasAlpha) {
+Document DocumentShape(int32_t width, int32_t height, int32_t colorPlanes, int32_t depth, bool hasAlpha) {
     Document doc;
     doc.width = width;
     doc.height = height;
     doc.colorPlanes = colorPlanes;
     doc.hasAlpha = hasAlpha;
     doc.depth = depth;
+    return doc;
+}
+
+Document MakeDocument(int32_t width, int32_t height, int32_t colorPlanes, int32_t depth, bool hasAlpha) {
+    Document doc = DocumentShape(width, height, colorPlanes, depth, hasAlpha);
     const size_t bytes = size_t(width) * size_t(height) * size_t(DocumentPlanes(doc)) * size_t(BytesPerSample(depth));
     BeforeImageAllocation(bytes);
     doc.pixels.assign(bytes, 0);

@@ -28,6 +28,8 @@ struct Document {
     std::vector<uint8_t> selection;  // empty: no selection; else one byte per pixel
 };
 
+// A document of that shape whose pixels are not held yet.
+Document DocumentShape(int32_t width, int32_t height, int32_t colorPlanes, int32_t depth, bool hasAlpha = false);
 // Throws std::bad_alloc when memory for the pixels runs out, as every allocation of pixels below may.
 Document MakeDocument(int32_t width, int32_t height, int32_t colorPlanes, int32_t depth, bool hasAlpha = false);
 // Every allocation of pixels the host and its image files make (documents, decoded rows, the run's copy of

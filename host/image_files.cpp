@@ -46,10 +46,12 @@ bool EndsWith(const std::string& s, const char* suffix) {
 // other one unread, so no chunk that declares a length it does not hold is ever given memory. What one chunk may
 // allocate is bounded besides.
 constexpr png_alloc_size_t kLargestPngChunk = 4 << 20;
-// Decoded rows go into room that grows by halves of the whole image (..., a quarter, a half, all of it) from
-// about this size, so data that breaks off or turns to junk is refused holding at most about twice what did
-// decode, never the size a header only declares. The last step holds the image and a half at most.
+// Decoded rows go into room that grows by halves from about a megabyte up to an eighth of the whole image, and
+// then to the whole: data that breaks off or turns to junk within the first eighth is refused holding at most
+// twice what did decode, never the size a header only declares, while a real picture is copied and its memory
+// first touched again for a quarter of its size at most. An image of up to 8 MB is given its room at once.
 constexpr size_t kFirstRowRoom = 1 << 20;
+constexpr size_t kWholeRoomAfter = 8;
 
 struct PngJob {
     png_structp png = nullptr;
@@ -103,22 +105,12 @@ void PngFlush(png_structp) {}
 
 uint16_t BigEndian16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
 
-// A document of the shape whose pixels are not held yet.
-Document Shape(int32_t width, int32_t height, int32_t colorPlanes, int32_t depth, bool hasAlpha) {
-    Document doc;
-    doc.width = width;
-    doc.height = height;
-    doc.colorPlanes = colorPlanes;
-    doc.depth = depth;
-    doc.hasAlpha = hasAlpha;
-    return doc;
-}
-
-// Makes room for `bytes` of decoded rows in all, in steps of the whole image's halves.
+// Makes room for `bytes` of decoded rows in all: the smallest of an eighth of the whole, a sixteenth, ... (no
+// less than kFirstRowRoom) that holds them, else the whole.
 void GrowRoom(std::vector<uint8_t>* room, size_t bytes, size_t whole) {
     if (bytes <= room->capacity()) return;
     size_t next = whole;
-    while (next / 2 >= bytes && next / 2 >= kFirstRowRoom) next /= 2;
+    for (size_t part = whole / kWholeRoomAfter; part >= bytes && part >= kFirstRowRoom; part /= 2) next = part;
     BeforeImageAllocation(next);
     room->reserve(next);
 }
@@ -159,7 +151,7 @@ bool DecodePng(PngJob* job) {
         png_get_rowbytes(png, info) != size_t(width) * size_t(channels) * size_t(depth / 8)) {
         png_error(png, "a sample layout this host does not read");
     }
-    *job->document = Shape(width, height, channels <= 2 ? 1 : 3, depth, channels == 2 || channels == 4);
+    *job->document = DocumentShape(width, height, channels <= 2 ? 1 : 3, depth, channels == 2 || channels == 4);
     // Without libpng's interlace handling an interlaced image comes as its seven passes, each a smaller image
     // whose rows are whole, so its rows too are held only as they decode. libpng writes a row as wide as the
     // image, so a pass's narrower rows come through a row of their own.
@@ -395,7 +387,7 @@ bool ReadPfm(const std::string& path, Document* out, std::string* error) {
         *out = MakeDocument(w, h, planes, 32, false);
     } catch (const std::bad_alloc&) {
         CloseInputFile(&file);
-        *error = NotEnoughMemory(path, Shape(w, h, planes, 32, false));
+        *error = NotEnoughMemory(path, DocumentShape(w, h, planes, 32));
         return false;
     }
     const bool bigEndian = scale > 0;
