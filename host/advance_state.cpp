@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "host/host_internal.h"
 
@@ -406,14 +407,30 @@ OSErr ServeRequest(Host& host, bool byPlugin) {
     auto buffer = [&](DeliveryBuffer& b, int64_t bytes) {
         const size_t size = size_t(offset + bytes) + 1;
         if (host.options.checking || b.size < size) {
+            BeforeImageAllocation(size);
             b.bytes.reset(new uint8_t[size]);
             b.size = size;
         }
         if (host.options.checking) std::memset(b.bytes.get(), host.options.newMemoryFill, size);
         return b.bytes.get() + offset;
     };
+    uint8_t* inData = nullptr;
+    uint8_t* outData = nullptr;
+    uint8_t* maskData = nullptr;
+    try {
+        if (wantIn) inData = buffer(s.inBuffer, inBytes);
+        if (wantOut) outData = buffer(s.outBuffer, outBytes);
+        if (wantMask) maskData = buffer(s.maskBuffer, maskBytes);
+    } catch (const std::bad_alloc&) {
+        // The host cannot hold what was asked for: the request fails as out of memory, and the host notes
+        // that the memory was its own.
+        host.recording.hostOutOfMemory = true;
+        call.result = kMemFullErr;
+        host.recording.advances.push_back(std::move(call));
+        return kMemFullErr;
+    }
     if (wantIn) {
-        uint8_t* data = buffer(s.inBuffer, inBytes);
+        uint8_t* data = inData;
         Deliver(in, image, data, int32_t(inRowBytes));
         r.inData = data;
         r.inHiPlane = int16_t(in.hi);
@@ -428,7 +445,7 @@ OSErr ServeRequest(Host& host, bool byPlugin) {
         r.inRowBytes = 0;
     }
     if (wantOut) {
-        uint8_t* data = buffer(s.outBuffer, outBytes);
+        uint8_t* data = outData;
         Deliver(out, dest, data, int32_t(outRowBytes));
         r.outData = data;
         r.outHiPlane = int16_t(out.hi);
@@ -440,7 +457,7 @@ OSErr ServeRequest(Host& host, bool byPlugin) {
         r.outRowBytes = 0;
     }
     if (wantMask) {
-        uint8_t* data = buffer(s.maskBuffer, maskBytes);
+        uint8_t* data = maskData;
         Deliver(msk, mask, data, int32_t(maskRowBytes));
         r.maskData = data;
         r.maskRowBytes = int32_t(maskRowBytes);

@@ -184,17 +184,30 @@ bool ParseKeyValue(std::string_view text, const Aete* aete, DescriptorItem* out,
     }
     const AeteEnumeration* enumeration = param ? FindEnumeration(*aete, param->type) : nullptr;
     const bool enumerated = enumeration || (param && (param->flags & 0x2000));
+    // An integer key takes integers only; one the plug-in records as true/false takes those as well.
+    const bool integerKey = param && !enumerated && param->type == FourCC("long");
+    const bool recordedBoolean =
+        integerKey && std::find(aete->recordedBooleans.begin(), aete->recordedBooleans.end(), key) !=
+                          aete->recordedBooleans.end();
     int32_t integer = 0;
     bool fits = true;
     double real = 0;
     DescriptorItem item;
     const bool isInteger = IsInteger(value, &integer, &fits);
     if (value == "true" || value == "false") {
+        if (integerKey && !recordedBoolean) {
+            *error = keyShown + " takes an integer, not the Boolean " + std::string(value);
+            return false;
+        }
         item = BooleanItem(key, value == "true");
     } else if (isInteger || IsReal(value, &real)) {
-        // Every parameter is a 32-bit integer: a real is rounded when read, so it must round into 32 bits.
+        // A real given where no terminology types the key is rounded when read, so it must round into 32 bits.
         if (!fits || !std::isfinite(real) || real <= kInt32Low || real >= kInt32High) {
             *error = keyShown + ": " + Printable(value) + " does not fit 32 bits";
+            return false;
+        }
+        if (!isInteger && integerKey) {
+            *error = keyShown + " takes an integer, not the real " + Printable(value);
             return false;
         }
         if (isInteger) {

@@ -25,6 +25,9 @@ struct Aete {
     uint32_t eventClass = 0, eventId = 0;
     std::vector<AeteParameter> parameters;  // of every event
     std::vector<AeteEnumeration> enumerations;
+    // Keys the terminology types as integers that the plug-in records as true/false (learnt from the plug-in,
+    // not from the aete).
+    std::vector<uint32_t> recordedBooleans;
 };
 
 // Windows aete layout: little-endian, a leading reserved word, no alignment after strings.
@@ -38,7 +41,7 @@ std::string DescribeKeys(const Aete& aete);
 // KEY=VALUE: KEY four printable characters; VALUE an integer, true/false, a real (with a point or an
 // exponent) or a four-character enumeration code, exactly, with no white space around. Numbers must
 // fit 32 bits. With an aete (may be null) the key must be one of its parameters and the value must
-// suit its type.
+// suit its type: an integer key takes neither a real nor true/false, unless it is one of recordedBooleans.
 bool ParseKeyValue(std::string_view text, const Aete* aete, DescriptorItem* out, std::string* error);
 std::string FormatKeyValue(const DescriptorItem& item);
 // Lines of KEY=VALUE ending in LF or CR LF; empty lines and lines starting with '#' are skipped. A NUL
@@ -57,9 +60,12 @@ std::string Printable(std::string_view text, size_t longest = 80);
 inline std::string PrintablePath(std::string_view path) { return Printable(path, 4096); }
 
 // PNG (8 or 16 bits; 16-bit values 0..65535 map to 0..32768) or PFM (32-bit float), grey or RGB,
-// with or without alpha.
+// with or without alpha. A reader that runs out of memory says so with NotEnoughMemory's message; a writer
+// throws std::bad_alloc, the target left as it was.
 bool ReadImageFile(const std::string& path, Document* out, std::string* error);
 bool WriteImageFile(const std::string& path, const Document& doc, std::string* error);
+// "PATH: not enough memory for W x H 16-bit RGBA", of a document's shape (its pixels need not be held).
+std::string NotEnoughMemory(const std::string& path, const Document& shape);
 uint16_t PngToHost16(uint16_t v);
 uint16_t HostToPng16(uint16_t v);
 

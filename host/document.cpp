@@ -1,5 +1,6 @@
 // In-memory documents and descriptor items of the test host.
 #include <cstring>
+#include <new>
 
 #include "host/host.h"
 
@@ -11,14 +12,42 @@ int32_t DocumentPlanes(const Document& doc) { return doc.colorPlanes + (doc.hasA
 
 double SampleMaximum(int32_t depth) { return depth == 32 ? 1.0 : depth == 16 ? 32768.0 : 255.0; }
 
-Document MakeDocument(int32_t width, int32_t height, int32_t colorPlanes, int32_t depth, bool hasAlpha) {
+namespace {
+
+ImageMemoryFault gImageMemoryFault;
+int32_t gImageAllocations = 0;
+
+}  // namespace
+
+void BeforeImageAllocation(size_t bytes) {
+    const bool nth = gImageMemoryFault.nth > 0 && ++gImageAllocations == gImageMemoryFault.nth;
+    if (nth || ImageMemoryFaultRefuses(bytes)) throw std::bad_alloc();
+}
+
+void SetImageMemoryFault(const ImageMemoryFault& fault) {
+    gImageMemoryFault = fault;
+    gImageAllocations = 0;
+}
+
+bool ImageMemoryFaultRefuses(size_t bytes) {
+    return gImageMemoryFault.largest > 0 && bytes > gImageMemoryFault.largest;
+}
+
+Document DocumentShape(int32_t width, int32_t height, int32_t colorPlanes, int32_t depth, bool hasAlpha) {
     Document doc;
     doc.width = width;
     doc.height = height;
     doc.colorPlanes = colorPlanes;
     doc.hasAlpha = hasAlpha;
     doc.depth = depth;
-    doc.pixels.assign(size_t(width) * size_t(height) * size_t(DocumentPlanes(doc)) * size_t(BytesPerSample(depth)), 0);
+    return doc;
+}
+
+Document MakeDocument(int32_t width, int32_t height, int32_t colorPlanes, int32_t depth, bool hasAlpha) {
+    Document doc = DocumentShape(width, height, colorPlanes, depth, hasAlpha);
+    const size_t bytes = size_t(width) * size_t(height) * size_t(DocumentPlanes(doc)) * size_t(BytesPerSample(depth));
+    BeforeImageAllocation(bytes);
+    doc.pixels.assign(bytes, 0);
     return doc;
 }
 

@@ -147,6 +147,7 @@ void BeginRun(Host& host) {
     if (s.recordReady) EndRun(host);
     host.recording = Recording{};
     host.recordedDescriptor.reset();
+    BeforeImageAllocation(host.document.pixels.size() + host.document.selection.size());
     s.source = host.document;
     s.bufferAllocateCalls = s.bufferLockCalls = s.handleNewCalls = s.advanceStateCalls = 0;
     EnsureWindow(host);

@@ -28,7 +28,23 @@ struct Document {
     std::vector<uint8_t> selection;  // empty: no selection; else one byte per pixel
 };
 
+// A document of that shape whose pixels are not held yet.
+Document DocumentShape(int32_t width, int32_t height, int32_t colorPlanes, int32_t depth, bool hasAlpha = false);
+// Throws std::bad_alloc when memory for the pixels runs out, as every allocation of pixels below may.
 Document MakeDocument(int32_t width, int32_t height, int32_t colorPlanes, int32_t depth, bool hasAlpha = false);
+// Every allocation of pixels the host and its image files make (documents, decoded rows, the run's copy of
+// its input, deliveries, written rows) calls this first with its size; it throws std::bad_alloc where the
+// image memory fault asks for it, so that a test can run out of memory at each of them in turn.
+void BeforeImageAllocation(size_t bytes);
+// For tests: the nth allocation of pixels from now on fails (1-based; 0: none), and so does any allocation of
+// pixels, or any block libpng asks for, larger than `largest` bytes (0: no limit).
+struct ImageMemoryFault {
+    int32_t nth = 0;
+    size_t largest = 0;
+};
+void SetImageMemoryFault(const ImageMemoryFault& fault);
+// Whether a block of `bytes` that libpng asks for fails by the fault.
+bool ImageMemoryFaultRefuses(size_t bytes);
 int32_t DocumentPlanes(const Document& doc);
 int32_t BytesPerSample(int32_t depth);
 // Image mode of the interface: 1, 3, 10, 11, 16 or 17.
@@ -208,6 +224,7 @@ struct Recording {
     std::vector<DisplayCall> displayCalls;
     std::vector<SeenDialog> dialogs;
     std::vector<std::string> violations;  // protocol failures the host noticed
+    bool hostOutOfMemory = false;         // the host could not hold a delivery (the request failed with -108)
     std::string errorString;              // the plug-in's message with errReportString
 
     // Wall time inside the plug-in's entry point, and the part of it the host spent serving advance-state

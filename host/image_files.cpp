@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "host/cli_files.h"
@@ -41,6 +42,17 @@ bool EndsWith(const std::string& s, const char* suffix) {
 // ---- PNG through libpng. Its errors long-jump back to the setjmp in DecodePng and EncodePng, so those
 // functions keep no object with a destructor of their own: everything lives in the job records.
 
+// libpng reads only the chunks that make the image (header, palette, transparency, data, end) and skips every
+// other one unread, so no chunk that declares a length it does not hold is ever given memory. What one chunk may
+// allocate is bounded besides.
+constexpr png_alloc_size_t kLargestPngChunk = 4 << 20;
+// Decoded rows go into room that grows by halves from about a megabyte up to an eighth of the whole image, and
+// then to the whole: data that breaks off or turns to junk within the first eighth is refused holding at most
+// twice what did decode, never the size a header only declares, while a real picture is copied and its memory
+// first touched again for a quarter of its size at most. An image of up to 8 MB is given its room at once.
+constexpr size_t kFirstRowRoom = 1 << 20;
+constexpr size_t kWholeRoomAfter = 8;
+
 struct PngJob {
     png_structp png = nullptr;
     png_infop info = nullptr;
@@ -48,10 +60,12 @@ struct PngJob {
     OutputFile* output = nullptr;
     std::string message;  // libpng's reason, or ours from the I/O callbacks
     std::string warning;  // the last of libpng's warnings
+    bool outOfMemory = false;  // an allocation of libpng's or ours failed
+    bool interlaced = false;
     const Document* source = nullptr;
-    Document* document = nullptr;
-    std::vector<png_bytep> rows;
-    std::vector<uint8_t> row;
+    Document* document = nullptr;  // read: the image's shape once its header is read; its pixels at the end
+    std::vector<uint8_t> decoded;  // read: the rows as they decode, an interlaced image's pass after pass
+    std::vector<uint8_t> row;      // a row as wide as the image: one pass's read, or one 16-bit row's written
 };
 
 void PngError(png_structp png, png_const_charp message) {
@@ -68,6 +82,14 @@ void PngWarning(png_structp png, png_const_charp message) {
     static_cast<PngJob*>(png_get_error_ptr(png))->warning = message ? message : "";
 }
 
+png_voidp PngAllocate(png_structp png, png_alloc_size_t size) {
+    void* block = ImageMemoryFaultRefuses(size) ? nullptr : std::malloc(size);
+    if (!block) static_cast<PngJob*>(png_get_mem_ptr(png))->outOfMemory = true;
+    return block;
+}
+
+void PngFree(png_structp, png_voidp block) { std::free(block); }
+
 void PngRead(png_structp png, png_bytep data, size_t count) {
     auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
     if (std::fread(data, 1, count, job->input->stream) == count) return;
@@ -83,11 +105,23 @@ void PngFlush(png_structp) {}
 
 uint16_t BigEndian16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
 
+// Makes room for `bytes` of decoded rows in all: the smallest of an eighth of the whole, a sixteenth, ... (no
+// less than kFirstRowRoom) that holds them, else the whole.
+void GrowRoom(std::vector<uint8_t>* room, size_t bytes, size_t whole) {
+    if (bytes <= room->capacity()) return;
+    size_t next = whole;
+    for (size_t part = whole / kWholeRoomAfter; part >= bytes && part >= kFirstRowRoom; part /= 2) next = part;
+    BeforeImageAllocation(next);
+    room->reserve(next);
+}
+
 bool DecodePng(PngJob* job) {
     png_structp png = job->png;
     png_infop info = job->info;
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);  // the sides are checked below
+    png_set_chunk_malloc_max(png, kLargestPngChunk);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
     const png_uint_32 fileWidth = png_get_image_width(png, info), fileHeight = png_get_image_height(png, info);
     if (fileWidth > uint32_t(kLargestSide) || fileHeight > uint32_t(kLargestSide)) {
@@ -96,7 +130,7 @@ bool DecodePng(PngJob* job) {
         return false;
     }
     // Deflate packs at most 1032 bytes into one, so a file far smaller than its image cannot hold it: its size
-    // is refused before the document is made for it.
+    // is refused before any row is decoded.
     const uint64_t pixelBytes = uint64_t(fileWidth) * fileHeight * png_get_channels(png, info) *
                                 png_get_bit_depth(png, info) / 8;
     if (pixelBytes / kDeflateLargestRatio > job->input->size) {
@@ -108,7 +142,6 @@ bool DecodePng(PngJob* job) {
     if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (colourType == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8) png_set_expand_gray_1_2_4_to_8(png);
     if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
-    png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const int32_t width = int32_t(png_get_image_width(png, info));
     const int32_t height = int32_t(png_get_image_height(png, info));
@@ -118,13 +151,73 @@ bool DecodePng(PngJob* job) {
         png_get_rowbytes(png, info) != size_t(width) * size_t(channels) * size_t(depth / 8)) {
         png_error(png, "a sample layout this host does not read");
     }
-    *job->document = MakeDocument(width, height, channels <= 2 ? 1 : 3, depth, channels == 2 || channels == 4);
-    const size_t rowBytes = size_t(width) * size_t(channels) * size_t(depth / 8);
-    job->rows.resize(size_t(height));
-    for (int32_t y = 0; y < height; ++y) job->rows[size_t(y)] = job->document->pixels.data() + size_t(y) * rowBytes;
-    png_read_image(png, job->rows.data());
+    *job->document = DocumentShape(width, height, channels <= 2 ? 1 : 3, depth, channels == 2 || channels == 4);
+    // Without libpng's interlace handling an interlaced image comes as its seven passes, each a smaller image
+    // whose rows are whole, so its rows too are held only as they decode. libpng writes a row as wide as the
+    // image, so a pass's narrower rows come through a row of their own.
+    job->interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    const size_t samplePixelBytes = size_t(channels) * size_t(depth / 8);
+    const size_t whole = size_t(width) * size_t(height) * samplePixelBytes;
+    if (job->interlaced) {
+        BeforeImageAllocation(size_t(width) * samplePixelBytes);
+        job->row.resize(size_t(width) * samplePixelBytes);
+    }
+    for (int pass = 0; pass < (job->interlaced ? PNG_INTERLACE_ADAM7_PASSES : 1); ++pass) {
+        const uint32_t columns = job->interlaced ? PNG_PASS_COLS(uint32_t(width), pass) : uint32_t(width);
+        const uint32_t rows = job->interlaced ? PNG_PASS_ROWS(uint32_t(height), pass) : uint32_t(height);
+        if (columns == 0) continue;  // libpng skips an empty pass
+        const size_t rowBytes = columns * samplePixelBytes;
+        for (uint32_t y = 0; y < rows; ++y) {
+            const size_t at = job->decoded.size();
+            GrowRoom(&job->decoded, at + rowBytes, whole);
+            job->decoded.resize(at + rowBytes);
+            if (!job->interlaced) {
+                png_read_row(png, job->decoded.data() + at, nullptr);
+                continue;
+            }
+            png_read_row(png, job->row.data(), nullptr);
+            std::memcpy(job->decoded.data() + at, job->row.data(), rowBytes);
+        }
+    }
     png_read_end(png, nullptr);
     return true;
+}
+
+// Puts the passes of an interlaced image, held one after another, in their places.
+void Deinterlace(const std::vector<uint8_t>& passes, Document* doc) {
+    const size_t pixelBytes = size_t(DocumentPlanes(*doc)) * size_t(BytesPerSample(doc->depth));
+    const size_t rowBytes = size_t(doc->width) * pixelBytes;
+    const uint8_t* from = passes.data();
+    for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES; ++pass) {
+        const uint32_t columns = PNG_PASS_COLS(uint32_t(doc->width), pass);
+        const uint32_t rows = PNG_PASS_ROWS(uint32_t(doc->height), pass);
+        if (columns == 0) continue;
+        for (uint32_t y = 0; y < rows; ++y) {
+            uint8_t* row = doc->pixels.data() + size_t(PNG_ROW_FROM_PASS_ROW(y, pass)) * rowBytes;
+            for (uint32_t x = 0; x < columns; ++x, from += pixelBytes)
+                std::memcpy(row + size_t(PNG_COL_FROM_PASS_COL(x, pass)) * pixelBytes, from, pixelBytes);
+        }
+    }
+}
+
+// The decoded rows become the document's pixels: those of an image in rows as they are, an interlaced
+// image's put in place in a document of its own.
+void HoldDecoded(PngJob* job) {
+    Document& doc = *job->document;
+    if (!job->interlaced) {
+        doc.pixels = std::move(job->decoded);
+    } else {
+        doc = MakeDocument(doc.width, doc.height, doc.colorPlanes, doc.depth, doc.hasAlpha);
+        Deinterlace(job->decoded, &doc);
+    }
+    job->decoded = std::vector<uint8_t>();
+    if (doc.depth != 16) return;
+    // libpng hands 16-bit samples over big-endian.
+    uint8_t* p = doc.pixels.data();
+    for (size_t i = 0; i + 1 < doc.pixels.size(); i += 2) {
+        const uint16_t v = PngToHost16(BigEndian16(p + i));
+        std::memcpy(p + i, &v, 2);
+    }
 }
 
 bool ReadPng(const std::string& path, Document* out, std::string* error) {
@@ -133,31 +226,37 @@ bool ReadPng(const std::string& path, Document* out, std::string* error) {
     PngJob job;
     job.input = &file;
     job.document = out;
-    job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, PngError, PngWarning);
+    *out = Document{};
+    job.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &job, PngError, PngWarning, &job, PngAllocate, PngFree);
     job.info = job.png ? png_create_info_struct(job.png) : nullptr;
     bool ok = job.info != nullptr;
-    if (ok) {
-        png_set_read_fn(job.png, &job, PngRead);
-        ok = DecodePng(&job);
-    } else {
-        job.message = "out of memory";
+    job.outOfMemory = !ok;
+    try {
+        if (ok) {
+            png_set_read_fn(job.png, &job, PngRead);
+            ok = DecodePng(&job);
+        }
+    } catch (const std::bad_alloc&) {
+        ok = false;
+        job.outOfMemory = true;
     }
     png_destroy_read_struct(job.png ? &job.png : nullptr, job.info ? &job.info : nullptr, nullptr);
     CloseInputFile(&file);
-    if (!ok) {
-        *out = Document{};
+    try {
+        if (ok) HoldDecoded(&job);
+    } catch (const std::bad_alloc&) {
+        ok = false;
+        job.outOfMemory = true;
+    }
+    if (ok) return true;
+    const Document shape = std::move(*out);
+    *out = Document{};
+    if (job.outOfMemory) {
+        *error = shape.width > 0 ? NotEnoughMemory(path, shape) : PrintablePath(path) + ": not enough memory";
+    } else {
         *error = PrintablePath(path) + ": not a PNG image this host can read: " + Printable(job.message, 400);
-        return false;
     }
-    if (out->depth == 16) {
-        // libpng hands 16-bit samples over big-endian.
-        uint8_t* p = out->pixels.data();
-        for (size_t i = 0; i + 1 < out->pixels.size(); i += 2) {
-            const uint16_t v = PngToHost16(BigEndian16(p + i));
-            std::memcpy(p + i, &v, 2);
-        }
-    }
-    return true;
+    return false;
 }
 
 bool EncodePng(PngJob* job) {
@@ -196,22 +295,26 @@ bool EncodePng(PngJob* job) {
 bool WritePng(const std::string& path, const Document& doc, std::string* error) {
     PngJob job;
     job.source = &doc;
-    if (doc.depth == 16) job.row.resize(size_t(doc.width) * size_t(DocumentPlanes(doc)) * 2);
+    if (doc.depth == 16) {
+        const size_t rowBytes = size_t(doc.width) * size_t(DocumentPlanes(doc)) * 2;
+        BeforeImageAllocation(rowBytes);
+        job.row.resize(rowBytes);
+    }
     OutputFile file;
     if (!CreateOutputFile(path, &file, error)) return false;
     job.output = &file;
-    job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job, PngError, PngWarning);
+    job.png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &job, PngError, PngWarning, &job, PngAllocate, PngFree);
     job.info = job.png ? png_create_info_struct(job.png) : nullptr;
     bool ok = job.info != nullptr;
+    job.outOfMemory = !ok;
     if (ok) {
         png_set_write_fn(job.png, &job, PngWrite, PngFlush);
         ok = EncodePng(&job);
-    } else {
-        job.message = "out of memory";
     }
     png_destroy_write_struct(job.png ? &job.png : nullptr, job.info ? &job.info : nullptr);
     if (!ok) {
         AbandonOutputFile(&file);
+        if (job.outOfMemory) throw std::bad_alloc();
         *error = PrintablePath(path) + ": cannot be written (" + Printable(job.message, 400) +
                  "); it is left as it was";
         return false;
@@ -278,8 +381,15 @@ bool ReadPfm(const std::string& path, Document* out, std::string* error) {
     if (*stop != '\0' || !std::isfinite(scale) || scale == 0) return fail("bad PFM scale " + Printable(tokens[3]));
     const int32_t planes = tokens[0] == "PF" ? 3 : 1;
     const size_t rowBytes = size_t(w) * size_t(planes) * 4;
+    // The file must hold every pixel before memory is taken for them.
     if (at > file.size || file.size - at < uint64_t(rowBytes) * uint64_t(h)) return fail("PFM data is short");
-    *out = MakeDocument(w, h, planes, 32, false);
+    try {
+        *out = MakeDocument(w, h, planes, 32, false);
+    } catch (const std::bad_alloc&) {
+        CloseInputFile(&file);
+        *error = NotEnoughMemory(path, DocumentShape(w, h, planes, 32));
+        return false;
+    }
     const bool bigEndian = scale > 0;
     for (int32_t y = h - 1; y >= 0; --y) {
         uint8_t* row = out->pixels.data() + size_t(y) * rowBytes;
@@ -321,6 +431,14 @@ uint16_t PngToHost16(uint16_t v) { return uint16_t((uint32_t(v) * 65536u + 65535
 uint16_t HostToPng16(uint16_t v) {
     if (v >= 32768) return 65535;
     return uint16_t((uint32_t(v) * 131070u + 32768u) / 65536u);
+}
+
+std::string NotEnoughMemory(const std::string& path, const Document& shape) {
+    const char* colour = shape.colorPlanes == 1 ? (shape.hasAlpha ? "grey and alpha" : "grey")
+                                                : (shape.hasAlpha ? "RGBA" : "RGB");
+    return PrintablePath(path) + ": not enough memory for " + std::to_string(shape.width) + " x " +
+           std::to_string(shape.height) + " " + std::to_string(shape.depth) + "-bit " +
+           (shape.depth == 32 ? "float " : "") + colour;
 }
 
 bool ReadImageFile(const std::string& path, Document* out, std::string* error) {

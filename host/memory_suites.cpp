@@ -1,6 +1,7 @@
 // The buffer and handle suites. Every block is tracked, so a test can see what a run left behind.
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "host/host_internal.h"
 
@@ -22,11 +23,13 @@ BufferBlock* FindBuffer(Host& host, BufferID id) {
     return it == host.state->buffers.end() ? nullptr : it->second.get();
 }
 
+// Null when memory runs out.
 Handle MakeHandle(Host& host, int32_t size) {
     auto block = std::make_unique<HandleBlock>();
     block->size = size;
     // One extra byte keeps a zero-sized handle's block distinct and non-null.
-    block->data = new char[size_t(size) + 1];
+    block->data = new (std::nothrow) char[size_t(size) + 1];
+    if (!block->data) return nullptr;
     if (host.options.checking) std::memset(block->data, host.options.newMemoryFill, size_t(size) + 1);
     Handle h = &block->data;
     host.state->handles[h] = std::move(block);
@@ -49,8 +52,13 @@ Handle HandleNewProc(int32_t size) {
         ++host->recording.handleNewFailures;
         return nullptr;
     }
+    Handle h = MakeHandle(*host, size);
+    if (!h) {
+        ++host->recording.handleNewFailures;
+        return nullptr;
+    }
     ++host->recording.handleNews;
-    return MakeHandle(*host, size);
+    return h;
 }
 
 void HandleDisposeProc(Handle h) {
@@ -90,7 +98,8 @@ OSErr HandleSetSizeProc(Handle h, int32_t newSize) {
     ++host->recording.handleSetSizes;
     if (block->locks > 0) Violation(*host, "resize of a locked handle");
     // A new block on every resize, so a stale pointer to the old one is caught.
-    char* data = new char[size_t(newSize) + 1];
+    char* data = new (std::nothrow) char[size_t(newSize) + 1];
+    if (!data) return kMemFullErr;
     if (host->options.checking) std::memset(data, host->options.newMemoryFill, size_t(newSize) + 1);
     std::memcpy(data, block->data, size_t(std::min(newSize, block->size)));
     delete[] block->data;
@@ -146,7 +155,11 @@ OSErr BufferAllocateProc(int32_t size, BufferID* bufferID) {
     }
     auto block = std::make_unique<BufferBlock>();
     block->size = size;
-    block->bytes.reset(new uint8_t[size_t(size) + 1]);
+    block->bytes.reset(new (std::nothrow) uint8_t[size_t(size) + 1]);
+    if (!block->bytes) {
+        ++host->recording.bufferAllocationFailures;
+        return kMemFullErr;
+    }
     if (host->options.checking) std::memset(block->bytes.get(), host->options.newMemoryFill, size_t(size) + 1);
     BufferID id = block.get();
     s.buffers[id] = std::move(block);
@@ -235,6 +248,7 @@ void InstallMemorySuites(HostState& s) {
 
 Handle NewHostHandle(Host& host, const void* bytes, int32_t size) {
     Handle h = MakeHandle(host, size);
+    if (!h) throw std::bad_alloc();
     if (bytes && size > 0) std::memcpy(*h, bytes, size_t(size));
     return h;
 }

@@ -1,7 +1,9 @@
 // The qfhost command line: applies a filter plug-in to an image file the way a recorded action replays it.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -74,9 +76,14 @@ std::function<bool(void*, int32_t)> ScreenshotDriver(const std::string& path) {
         if (!CaptureWindow(dialog, &picture)) {
             Say("the dialog's picture cannot be taken");
         } else {
-            Document doc = MakeDocument(picture.width, picture.height, 3, 8);
-            doc.pixels = picture.rgb;
-            if (!WriteImageFile(path, doc, &error)) Say(error);
+            // Nothing may leave this call by an exception: it runs inside the plug-in's dialog.
+            try {
+                Document doc = MakeDocument(picture.width, picture.height, 3, 8);
+                doc.pixels = picture.rgb;
+                if (!WriteImageFile(path, doc, &error)) Say(error);
+            } catch (const std::bad_alloc&) {
+                Say(PrintablePath(path) + ": not enough memory to write the dialog's picture");
+            }
         }
         PressOkButton(dialog);
         return false;
@@ -98,6 +105,31 @@ bool ReadTerminology(const std::string& pluginPath, const std::string& aetePath,
         return false;
     }
     return true;
+}
+
+// The keys the terminology types as integers that the plug-in records as true/false, learnt as a host learns
+// them: from what the plug-in records, here after a run over an empty selection, which renders and changes
+// nothing.
+bool ReadRecordedBooleans(const std::string& pluginPath, std::vector<uint32_t>* keys, std::string* error) {
+    Host probe;
+    if (!OpenPlugin(probe, pluginPath, error)) return false;
+    probe.document = MakeDocument(1, 1, 3, 8);
+    probe.options.filterRect = Rect16{0, 0, 0, 0};
+    probe.options.checking = false;
+    probe.options.realWindow = true;
+    probe.options.watchDialogs = true;
+    probe.options.playInfo = kPlayDialogDontDisplay;
+    RunFilter(probe);
+    for (const DescriptorItem& item : probe.recordedDescriptor.value_or(Descriptor{})) {
+        if (item.type == FourCC("bool")) keys->push_back(item.key);
+    }
+    return true;
+}
+
+bool GivesTrueOrFalse(const std::string& pair) {
+    const size_t at = pair.find('=');
+    return at != std::string::npos && (pair.compare(at + 1, std::string::npos, "true") == 0 ||
+                                       pair.compare(at + 1, std::string::npos, "false") == 0);
 }
 
 int Keys(int argc, char** argv) {
@@ -182,6 +214,12 @@ int Apply(int argc, char** argv) {
             " carries no scripting terminology, so keys and values go unchecked (--aete FILE supplies it)");
     }
 
+    if (haveAete && (!descriptorIn.empty() || std::any_of(pairs.begin(), pairs.end(), GivesTrueOrFalse)) &&
+        !ReadRecordedBooleans(pluginPath, &aete.recordedBooleans, &error)) {
+        Say(error);
+        return kExitUsage;
+    }
+
     Descriptor descriptor;
     if (!descriptorIn.empty() && !ReadDescriptorFile(descriptorIn, haveAete ? &aete : nullptr, &descriptor, &error)) {
         Say(error);
@@ -221,13 +259,25 @@ int Apply(int argc, char** argv) {
         Say(error);
         return kExitUsage;
     }
-    const RunResult run = RunFilter(host);
+    // The host's own memory for the image (its copy of the input, deliveries, writing) may run out with the
+    // picture read: that is said as for reading, and no output is written.
+    auto outOfMemory = [&] {
+        Say(NotEnoughMemory(positional[1], host.document));
+        return kExitUsage;
+    };
+    RunResult run;
+    try {
+        run = RunFilter(host);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory();
+    }
     for (const SeenDialog& d : host.recording.dialogs) {
         std::string texts;
         for (const std::string& t : d.texts) texts += " | " + t;
         Say("the plug-in showed \"" + d.title + "\"" + texts);
     }
     for (const std::string& v : host.recording.violations) Say("protocol: " + v);
+    if (host.recording.hostOutOfMemory) return outOfMemory();
     if (scriptFailed) {
         Say("the dialog script did not complete");
         return kExitPluginFailed;
@@ -244,7 +294,13 @@ int Apply(int argc, char** argv) {
         }
         return kExitPluginFailed;
     }
-    if (!WriteImageFile(positional[2], host.document, &error)) {
+    bool written = false;
+    try {
+        written = WriteImageFile(positional[2], host.document, &error);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory();
+    }
+    if (!written) {
         Say(error);
         return kExitUsage;
     }

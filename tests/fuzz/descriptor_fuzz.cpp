@@ -29,6 +29,7 @@ const Aete& Terminology() {
         const std::vector<uint8_t> bytes = BuildAete();
         Aete parsed;
         Check(ParseAete(bytes.data(), bytes.size(), &parsed));
+        parsed.recordedBooleans = {qf::FourCC("Boo1")};
         return parsed;
     }();
     return aete;

@@ -49,6 +49,7 @@ protected:
         fs::create_directories(folder);
     }
     void TearDown() override {
+        SetImageMemoryFault({});
         std::error_code ignored;
         fs::remove_all(folder, ignored);
     }
@@ -73,6 +74,7 @@ TEST(CommandLineText, DescriptorLinesAreWholeAndWellFormed) {
     const std::vector<uint8_t> bytes = BuildAete();
     Aete aete;
     ASSERT_TRUE(ParseAete(bytes.data(), bytes.size(), &aete));
+    aete.recordedBooleans = {FourCC("Boo1")};
     struct Case {
         std::string text;
         bool typed;          // read with the terminology
@@ -96,6 +98,7 @@ TEST(CommandLineText, DescriptorLinesAreWholeAndWellFormed) {
         {"Int1=5\nEnm1=EV02\n", true, "line 2: EV02 is not one of the codes of Enm1", 0},
         {"Enm1=3\n", true, "line 1: Enm1 takes an enumeration code", 0},
         {"Int1=EV07\n", true, "line 1: Int1 takes a number", 0},
+        {"Int1=5\nInt1=1.5\n", true, "line 2: Int1 takes an integer, not the real 1.5", 0},
         {"Int1\n", false, "line 1: 'Int1' is not KEY=VALUE", 0},
     };
     for (const Case& c : cases) {
@@ -331,28 +334,34 @@ TEST_F(CommandLineFiles, EveryKindOfPngReads) {
     }
 }
 
+std::string BigEndian32(uint32_t v) {
+    std::string bytes;
+    for (int s = 24; s >= 0; s -= 8) bytes += char(uint8_t(v >> s));
+    return bytes;
+}
+
+// A PNG chunk: its length, type, data and check sum.
+std::string PngChunk(const char* type, const std::string& data) {
+    const std::string body = type + data;
+    const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())));
+    return BigEndian32(uint32_t(data.size())) + body + BigEndian32(crc);
+}
+
+// The signature and a header chunk.
+std::string PngStart(uint32_t width, uint32_t height, int depth, int colourType, bool interlaced) {
+    const std::string header = BigEndian32(width) + BigEndian32(height) +
+                               std::string{char(depth), char(colourType), 0, 0, char(interlaced ? 1 : 0)};
+    return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header);
+}
+
 // A PNG of an 8-bit RGB image that declares its size and holds one empty row of data.
 std::string PngDeclaring(uint32_t width, uint32_t height) {
-    auto chunk = [](const char* type, const std::vector<uint8_t>& data) {
-        std::string bytes;
-        for (int s = 24; s >= 0; s -= 8) bytes += char(uint8_t(data.size() >> s));
-        std::string body = type;
-        body.append(data.begin(), data.end());
-        const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())));
-        bytes += body;
-        for (int s = 24; s >= 0; s -= 8) bytes += char(uint8_t(crc >> s));
-        return bytes;
-    };
-    std::vector<uint8_t> header;
-    for (uint32_t v : {width, height})
-        for (int s = 24; s >= 0; s -= 8) header.push_back(uint8_t(v >> s));
-    header.insert(header.end(), {8, 2, 0, 0, 0});
     const uint8_t row[1] = {0};
     uLongf packed = compressBound(sizeof row);
-    std::vector<uint8_t> data(packed);
-    compress(data.data(), &packed, row, sizeof row);
+    std::string data(packed, '\0');
+    compress(reinterpret_cast<Bytef*>(data.data()), &packed, row, sizeof row);
     data.resize(packed);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", data) + chunk("IEND", {});
+    return PngStart(width, height, 8, PNG_COLOR_TYPE_RGB, false) + PngChunk("IDAT", data) + PngChunk("IEND", "");
 }
 
 TEST_F(CommandLineFiles, BrokenImagesGiveTheDecodersReason) {
@@ -427,6 +436,165 @@ TEST_F(CommandLineFiles, BrokenImagesGiveTheDecodersReason) {
     EXPECT_EQ(GetSample(doc, 0, 1, 0), 1.0);
 }
 
+// A side x side 1-bit palette image of one colour, packed as tightly as deflate packs: a real picture that its
+// size check must let through, though its file is about a thousandth of its bytes.
+std::string WellCompressingPng(uint32_t side) {
+    const std::string row(1 + (side + 7) / 8, '\0');
+    std::string rows;
+    for (uint32_t y = 0; y < side; ++y) rows += row;
+    uLongf packed = compressBound(uLong(rows.size()));
+    std::string data(packed, '\0');
+    compress2(reinterpret_cast<Bytef*>(data.data()), &packed, reinterpret_cast<const Bytef*>(rows.data()),
+              uLong(rows.size()), Z_BEST_COMPRESSION);
+    data.resize(packed);
+    return PngStart(side, side, 1, PNG_COLOR_TYPE_PALETTE, false) + PngChunk("PLTE", "\x14\x28\xC8\xFA\xF0\x0A") +
+           PngChunk("IDAT", data) + PngChunk("IEND", "");
+}
+
+constexpr size_t kFewMegabytes = 8 << 20;
+
+// A file is given memory for what it holds, never for what it only declares: a text chunk whose length runs
+// 2 GB past the end of its 44-byte file, junk data under a header of 16000 x 16000 16-bit RGBA (which the
+// file's 2 MB allow, as data that compresses well could fill it), a PFM shorter than its sides. Each is
+// refused with the decoder's reason while no allocation of more than a few megabytes may succeed.
+TEST_F(CommandLineFiles, FilesHoldNoMemoryForWhatTheyOnlyDeclare) {
+    std::string junk(2'000'000, '\0');
+    uint32_t state = 1;
+    for (char& c : junk) {
+        state = state * 1664525u + 1013904223u;
+        c = char(state >> 24);
+    }
+    junk[0] = '\x78';  // a zlib header, so the junk begins in the deflate data
+    junk[1] = '\x9C';
+    const std::string end = PngChunk("IEND", "");
+    const std::string ended = "the file ends before the image does";
+    const std::string undecodable = "not a PNG image this host can read: ";
+    struct Case {
+        std::string name, bytes, reason;
+    };
+    std::vector<Case> cases;
+    for (const char* text : {"tEXt", "zTXt", "iTXt"}) {
+        const std::string bytes = PngStart(1, 1, 8, PNG_COLOR_TYPE_GRAY, false) + BigEndian32(0x7FFFFFFF) + text +
+                                  std::string("k\0v", 3);
+        ASSERT_EQ(bytes.size(), 44u);
+        cases.push_back({text + std::string(".png"), bytes, undecodable + ended});
+    }
+    for (bool interlaced : {false, true}) {
+        cases.push_back({interlaced ? "interlaced junk.png" : "junk.png",
+                         PngStart(16000, 16000, 16, PNG_COLOR_TYPE_RGB_ALPHA, interlaced) + PngChunk("IDAT", junk) + end,
+                         undecodable});
+    }
+    cases.push_back({"short.pfm", "PF\n20000 20000\n-1.0\n" + std::string(4096, '\0'), "PFM data is short"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(c.name, c.bytes);
+        SetImageMemoryFault({0, kFewMegabytes});
+        Document doc;
+        std::string error;
+        EXPECT_FALSE(ReadImageFile(In(c.name), &doc, &error));
+        SetImageMemoryFault({});
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(error.find("memory"), std::string::npos) << error;
+        EXPECT_TRUE(doc.pixels.empty());
+    }
+
+    // A real picture as dense as deflate makes it, 2000 x 2000 in about 500 bytes, is read whole and rendered.
+    Put("dense.png", WellCompressingPng(2000));
+    Document doc;
+    std::string error;
+    ASSERT_TRUE(ReadImageFile(In("dense.png"), &doc, &error)) << error;
+    ASSERT_EQ(doc.pixels.size(), size_t(2000) * 2000 * 3);
+    for (int32_t at : {0, 1999}) {
+        EXPECT_EQ(GetSample(doc, at, at, 0), 0x14);
+        EXPECT_EQ(GetSample(doc, at, at, 2), 0xC8);
+    }
+    const std::string lussomer = std::string(QF_PLUGIN_DIR) + "/Lussomer" + PluginSuffix();
+    EXPECT_EQ(RunQfhost({"apply", lussomer, In("dense.png"), In("out.png")}), 0);
+    EXPECT_TRUE(fs::exists(In("out.png")));
+}
+
+// Without libpng's own interlace handling an interlaced image is put together from its passes here: at every
+// size, passes that hold no pixel included, it reads as the same image stored in rows.
+TEST_F(CommandLineFiles, InterlacedImagesReadAsTheirRows) {
+    const auto none = [](png_structp, png_infop) {};
+    for (const auto& [w, h] : std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {1, 9}, {9, 1}, {2, 3}, {5, 5}, {17, 11}}) {
+        for (int depth : {8, 16}) {
+            SCOPED_TRACE(testing::Message() << w << " x " << h << ", " << depth << " bits");
+            const auto samples = [&](int32_t x, int32_t y) {
+                const uint16_t v = uint16_t((31 * y + 7 * x) % 256 * (depth == 16 ? 257 : 1));
+                return std::vector<uint16_t>{v, uint16_t(v ^ 0x55), uint16_t(x * 3)};
+            };
+            Document rows, passes;
+            std::string error;
+            WriteTestPng(In("rows.png"), w, h, PNG_COLOR_TYPE_RGB, depth, false, samples, none);
+            WriteTestPng(In("passes.png"), w, h, PNG_COLOR_TYPE_RGB, depth, true, samples, none);
+            ASSERT_TRUE(ReadImageFile(In("rows.png"), &rows, &error)) << error;
+            ASSERT_TRUE(ReadImageFile(In("passes.png"), &passes, &error)) << error;
+            EXPECT_EQ(passes.pixels, rows.pixels);
+            EXPECT_EQ(GetSample(passes, w - 1, h - 1, 2), depth == 8 ? (w - 1) * 3 : PngToHost16(uint16_t((w - 1) * 3)));
+        }
+    }
+}
+
+// Out of memory is a message: whichever allocation for the image fails (decoding, the document, the run's copy
+// of it, a delivery, a written row), qfhost names the input and the image it could not hold, exits 2 and
+// leaves no output behind. The plug-in's own memory is not the host's to fail here.
+TEST_F(CommandLineFiles, RunningOutOfMemoryIsAMessage) {
+    const std::string lussomer = std::string(QF_PLUGIN_DIR) + "/Lussomer" + PluginSuffix();
+    std::string error;
+    WriteTestPng(In("in.png"), 40, 30, PNG_COLOR_TYPE_RGB, 16, true,
+                 [](int32_t x, int32_t y) {
+                     return std::vector<uint16_t>{uint16_t(x * 1500), uint16_t(y * 2000), uint16_t(x * y * 50)};
+                 },
+                 [](png_structp, png_infop) {});
+    ASSERT_TRUE(WriteImageFile(In("in.pfm"), Gradient(40, 30, 1, 32), &error)) << error;
+    Put("dense.png", WellCompressingPng(2000));
+    // A PFM of 48 MB that holds its header only: the file system stores the rest as a hole.
+    const std::string sparseHeader = "PF\n2000 2000\n-1.0\n";
+    Put("sparse.pfm", sparseHeader);
+    fs::resize_file(In("sparse.pfm"), sparseHeader.size() + size_t(2000) * 2000 * 12);
+
+    struct Case {
+        std::string in, out, image;
+        ImageMemoryFault fault;  // nth 0: each allocation in turn
+    };
+    const Case cases[] = {
+        {"in.png", "out.png", "40 x 30 16-bit RGB", {}},
+        {"in.pfm", "out.pfm", "40 x 30 32-bit float grey", {}},
+        {"dense.png", "out.png", "2000 x 2000 8-bit RGB", {0, kFewMegabytes}},
+        {"sparse.pfm", "out.pfm", "2000 x 2000 32-bit float RGB", {0, kFewMegabytes}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        const std::vector<std::string> inputs = Names();
+        const std::vector<std::string> args = {"apply", lussomer, In(c.in), In(c.out)};
+        std::string written;
+        if (c.fault.largest == 0) {
+            ASSERT_EQ(RunQfhost(args), 0);
+            written = Get(c.out);
+            fs::remove(In(c.out));
+        }
+        int32_t failures = 0;
+        for (int32_t nth = 1; nth < 100; ++nth) {
+            SetImageMemoryFault(c.fault.largest ? c.fault : ImageMemoryFault{nth, 0});
+            testing::internal::CaptureStderr();
+            const int exit = RunQfhost(args);
+            const std::string said = testing::internal::GetCapturedStderr();
+            SetImageMemoryFault({});
+            if (exit == 0) {
+                EXPECT_EQ(Get(c.out), written);
+                break;
+            }
+            ++failures;
+            EXPECT_EQ(exit, 2) << nth;
+            EXPECT_EQ(said, "qfhost: " + In(c.in) + ": not enough memory for " + c.image + "\n") << nth;
+            EXPECT_EQ(Names(), inputs) << nth;
+            if (c.fault.largest) break;
+        }
+        EXPECT_GT(failures, 0);
+    }
+}
+
 TEST_F(CommandLineFiles, OutputsReplaceTheirTargetOnlyWhenComplete) {
     std::string error;
     const Document rgb8 = Gradient(9, 7, 3, 8), grey16 = Gradient(9, 7, 1, 16, true), rgb32 = Gradient(9, 7, 3, 32);
@@ -497,24 +665,36 @@ TEST_F(CommandLineFiles, KeysAreCheckedAgainstThePluginsTerminology) {
     ASSERT_TRUE(WriteImageFile(In("in.png"), Gradient(12, 8, 3, 8), &error)) << error;
     Put("bad.txt", "EDky=ED05\nEDkz=1\n");
     Put("good.txt", "EDky=ED05\n0003=50\n");
+    Put("flags.txt", "0006=true\n0009=false\n0011=true\n");
+    Put("real.txt", "EDky=ED05\n0003=50.0\n");
 
     ASSERT_FALSE(ReadAeteResource(plugin).empty()) << plugin << " carries no terminology";
     const std::vector<std::vector<std::string>> sources = {{"--aete", aeteFile}, {}};
     struct Case {
         std::vector<std::string> args;
         int exit;
+        const char* says = "";  // in the message
     };
+    // The terminology types colorize (0006), remove noise (0009) and flip (0011) as integers, as it does the
+    // smoothing (0002) and the tweaker (0003); the plug-in records the first three as true/false.
     const Case cases[] = {
         {{"EDky=ED05"}, 0},
         {{"EDky=ED05", "0003=50"}, 0},
         {{"--descriptor", In("good.txt")}, 0},
-        {{"EDkz=1"}, 2},                           // no such key
-        {{"EDky=ED99"}, 2},                        // no such edge style
-        {{"EDky=5"}, 2},                           // an enumeration given a number
+        {{"0006=true", "0011=false", "0009=1"}, 0},
+        {{"--descriptor", In("flags.txt")}, 0},
+        {{"EDkz=1"}, 2, "key EDkz is not in the plug-in's terminology"},
+        {{"EDky=ED99"}, 2, "ED99 is not one of the codes of EDky"},
+        {{"EDky=5"}, 2, "EDky takes an enumeration code"},
         {{"EDky=true"}, 2},
-        {{"0003=ED01"}, 2},                        // a number given a code
-        {{"0003=3000000000.0"}, 2},                // a real beyond 32 bits
-        {{"--descriptor", In("bad.txt")}, 2},
+        {{"0003=ED01"}, 2, "0003 takes a number"},
+        {{"0003=3000000000.0"}, 2, "does not fit 32 bits"},
+        {{"0002=1.5"}, 2, "0002 takes an integer, not the real 1.5"},
+        {{"0003=50.0"}, 2, "0003 takes an integer, not the real 50.0"},
+        {{"0002=true"}, 2, "0002 takes an integer, not the Boolean true"},
+        {{"0006=0.5"}, 2, "0006 takes an integer, not the real 0.5"},
+        {{"--descriptor", In("bad.txt")}, 2, "line 2: key EDkz"},
+        {{"--descriptor", In("real.txt")}, 2, "line 2: 0003 takes an integer"},
     };
     for (const std::vector<std::string>& source : sources) {
         for (const Case& c : cases) {
@@ -522,7 +702,10 @@ TEST_F(CommandLineFiles, KeysAreCheckedAgainstThePluginsTerminology) {
             args.insert(args.end(), source.begin(), source.end());
             args.insert(args.end(), c.args.begin(), c.args.end());
             SCOPED_TRACE(testing::Message() << (source.empty() ? "module terminology " : "--aete ") << c.args[0]);
+            testing::internal::CaptureStderr();
             EXPECT_EQ(RunQfhost(args), c.exit);
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_NE(said.find(c.says), std::string::npos) << said;
             EXPECT_EQ(fs::exists(In("out.png")), c.exit == 0);
             fs::remove(In("out.png"));
         }

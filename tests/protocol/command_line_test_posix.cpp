@@ -2,6 +2,7 @@
 // child process), and the target must keep what it held, with no temporary file left beside it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -48,16 +49,16 @@ std::string Read(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-// Runs `write` in a child whose files may not grow past the limit; the child's exit code is 0 when
-// the write was refused with the message of a failed write.
-template <typename Write>
-int InLimitedChild(Write write) {
+// Runs `work` in a child under a limit on one resource and answers the child's exit code (100 + the signal
+// that ended it).
+template <typename Work>
+int InLimitedChild(int resource, rlim_t most, Work work) {
     const pid_t child = fork();
     if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG instead of killing
-        const rlimit limit{kFileSizeLimit, kFileSizeLimit};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(write());
+        signal(SIGXFSZ, SIG_IGN);  // a write past a file-size limit then fails with EFBIG instead of killing
+        const rlimit limit{most, most};
+        setrlimit(resource, &limit);
+        _exit(work());
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -97,7 +98,8 @@ TEST(CommandLineFailedWrites, LeaveTheTargetAsItWas) {
         SCOPED_TRACE(c.name);
         const fs::path target = folder / c.name;
         { std::ofstream(target, std::ios::binary) << "the file the user had"; }
-        EXPECT_EQ(InLimitedChild([&] { return c.write(target.string()); }), 0);
+        // The child's exit code is 0 when the write was refused with the message of a failed write.
+        EXPECT_EQ(InLimitedChild(RLIMIT_FSIZE, kFileSizeLimit, [&] { return c.write(target.string()); }), 0);
         EXPECT_EQ(Read(target), "the file the user had");
         size_t entries = 0;
         for (const auto& entry : fs::directory_iterator(folder)) {
@@ -107,6 +109,35 @@ TEST(CommandLineFailedWrites, LeaveTheTargetAsItWas) {
         EXPECT_EQ(entries, 2u);  // the input and the target
         fs::remove(target);
     }
+    fs::remove_all(folder);
+}
+
+// Memory that really runs out: a PFM of 20000 x 20000 float RGB, 4.8 GB of pixels in a file that is all hole,
+// applied with a gigabyte of address space to spare. The allocation fails as the system refuses it, and qfhost
+// says so and exits 2 rather than dying of it.
+TEST(CommandLineMemory, RunningOutIsAMessageNotACrash) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit leaves";
+#endif
+    const fs::path folder = fs::path(::testing::TempDir()) / "qfhost out of memory";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string header = "PF\n20000 20000\n-1.0\n";
+    { std::ofstream(folder / "in.pfm", std::ios::binary) << header; }
+    fs::resize_file(folder / "in.pfm", header.size() + uint64_t(20000) * 20000 * 12);
+    const std::string plugin = std::string(QF_PLUGIN_DIR) + "/Lussomer" + PluginSuffix();
+    const fs::path said = folder / "said.txt";
+    rlim_t pages = 0;  // the address space in use now, which the child starts with
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t spare = rlim_t(1) << 30;
+    const int exit = InLimitedChild(RLIMIT_AS, pages * rlim_t(sysconf(_SC_PAGESIZE)) + spare, [&] {
+        dup2(open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        return RunQfhost({"apply", plugin, (folder / "in.pfm").string(), (folder / "out.pfm").string()});
+    });
+    EXPECT_EQ(exit, 2);
+    EXPECT_EQ(Read(said), "qfhost: " + (folder / "in.pfm").string() +
+                              ": not enough memory for 20000 x 20000 32-bit float RGB\n");
+    EXPECT_FALSE(fs::exists(folder / "out.pfm"));
     fs::remove_all(folder);
 }
 

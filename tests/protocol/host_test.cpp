@@ -537,32 +537,49 @@ TEST(HostCommandLine, AeteTypesTheKeys) {
         ASSERT_FALSE(ParseAete(bytes.data(), cut, &partial)) << cut;
     }
 
+    // Both keys are integers to the terminology; the plug-in records Boo1 as true/false.
+    aete.recordedBooleans = {FourCC("Boo1")};
     struct Case {
         const char* text;
-        bool ok;
-        uint32_t type;
+        const Aete* aete;
+        uint32_t type;  // of the item read; 0: refused
     };
     const Case cases[] = {
-        {"Int1=12", true, FourCC("long")},   {"Int1=-3", true, FourCC("long")},  {"Boo1=true", true, FourCC("bool")},
-        {"Enm1=EV07", true, FourCC("enum")}, {"Enm1=EV02", false, 0},             {"Enm1=3", false, 0},
-        {"Int1=EV07", false, 0},             {"Xxxx=1", false, 0},                {"Int1", false, 0},
-        {"Int1=99999999999", false, 0},
-        // Reals round to the nearest integer when read, so they too must land within 32 bits.
-        {"Int1=2.5", true, FourCC("doub")},  {"Int1=-1e3", true, FourCC("doub")}, {"Int1=.5", true, FourCC("doub")},
-        {"Int1=2147483647.4", true, FourCC("doub")}, {"Int1=2147483647.5", false, 0},
-        {"Int1=3000000000.0", false, 0},     {"Int1=-2147483648.5", false, 0},     {"Int1=1e999", false, 0},
+        {"Int1=12", &aete, FourCC("long")},   {"Int1=-3", &aete, FourCC("long")},  {"Boo1=true", &aete, FourCC("bool")},
+        {"Boo1=0", &aete, FourCC("long")},    {"Enm1=EV07", &aete, FourCC("enum")}, {"Enm1=EV02", &aete, 0},
+        {"Enm1=3", &aete, 0},                 {"Int1=EV07", &aete, 0},              {"Xxxx=1", &aete, 0},
+        {"Int1", &aete, 0},                   {"Int1=99999999999", &aete, 0},
+        // An integer key takes neither a real nor true/false; only the key recorded as true/false takes those.
+        {"Int1=2.5", &aete, 0},               {"Int1=-1e3", &aete, 0},              {"Int1=.5", &aete, 0},
+        {"Int1=2.0", &aete, 0},               {"Int1=true", &aete, 0},              {"Int1=false", &aete, 0},
+        {"Boo1=0.5", &aete, 0},
+        // Untyped, a real is rounded to the nearest integer when read, so it must land within 32 bits.
+        {"0003=2.5", nullptr, FourCC("doub")}, {"0003=-1e3", nullptr, FourCC("doub")}, {"0003=true", nullptr, FourCC("bool")},
+        {"0003=2147483647.4", nullptr, FourCC("doub")}, {"0003=2147483647.5", nullptr, 0},
+        {"0003=3000000000.0", nullptr, 0},   {"0003=-2147483648.5", nullptr, 0},   {"0003=1e999", nullptr, 0},
+        {"0003=4294967296", nullptr, 0},
         // Only the whole value counts: no white space, signs alone, hexadecimal or dangling exponents.
-        {"Int1= 5", false, 0},               {"Int1=5 ", false, 0},               {"Int1=+", false, 0},
-        {"Int1=0x10", false, 0},             {"Int1=1.5e", false, 0},             {"Int1=.", false, 0},
-        {"Int1=", false, 0},                 {"In\x01" "1=5", false, 0},          {"Enm1=EV0\x07", false, 0},
+        {"Int1= 5", &aete, 0},                {"Int1=5 ", &aete, 0},                {"Int1=+", &aete, 0},
+        {"Int1=0x10", &aete, 0},              {"Int1=1.5e", &aete, 0},              {"Int1=.", &aete, 0},
+        {"Int1=", &aete, 0},                  {"In\x01" "1=5", &aete, 0},           {"Enm1=EV0\x07", &aete, 0},
+        {"0003=1 ", nullptr, 0},              {"0003=\x1b[2J", nullptr, 0},
     };
     for (const Case& c : cases) {
         DescriptorItem item;
         std::string error;
-        EXPECT_EQ(ParseKeyValue(c.text, &aete, &item, &error), c.ok) << c.text << " " << error;
-        if (c.ok) {
+        EXPECT_EQ(ParseKeyValue(c.text, c.aete, &item, &error), c.type != 0) << c.text << " " << error;
+        if (c.type != 0) {
             EXPECT_EQ(item.type, c.type) << c.text;
+        } else {
+            EXPECT_EQ(error.find_first_of("\x1b\n\r"), std::string::npos) << error;
         }
+    }
+    // A value that does not suit an integer key is refused in words that name the key's type.
+    for (const char* text : {"Int1=2.5", "Int1=true", "Boo1=0.5"}) {
+        DescriptorItem item;
+        std::string error;
+        EXPECT_FALSE(ParseKeyValue(text, &aete, &item, &error));
+        EXPECT_NE(error.find(" takes an integer, not "), std::string::npos) << error;
     }
     DescriptorItem item;
     std::string error;
@@ -572,11 +589,6 @@ TEST(HostCommandLine, AeteTypesTheKeys) {
     ASSERT_TRUE(ParseKeyValue("GLUE=GL05", nullptr, &item, &error));
     EXPECT_EQ(item.enumType, 0u);
     EXPECT_EQ(item.enumValue, FourCC("GL05"));
-    // Without terminology the forms and the 32-bit range still hold.
-    for (const char* bad : {"0003=3000000000.0", "0003=4294967296", "0003=1 ", "0003=\x1b[2J"}) {
-        EXPECT_FALSE(ParseKeyValue(bad, nullptr, &item, &error)) << bad;
-        EXPECT_EQ(error.find_first_of("\x1b\n\r"), std::string::npos) << error;
-    }
 }
 
 TEST(HostCommandLine, ImageFilesRoundTrip) {
