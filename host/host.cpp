@@ -30,7 +30,8 @@ void WatchDialogs(Host& host, bool on) {
 
 void EnsureWindow(Host& host) {
     HostState& s = *host.state;
-    if (host.options.realWindow && !s.window) s.window = CreateHostWindow();
+    // Asked again only where windows can be made: without a display wine takes milliseconds to refuse each one.
+    if (host.options.realWindow && !s.window && PlatformHasDialogs()) s.window = CreateHostWindow();
     s.platform.hwnd = reinterpret_cast<intptr_t>(s.window);
     if (host.options.staleWindow) {
         // A window that existed once: its handle is no longer any window's.

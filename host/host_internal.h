@@ -77,6 +77,11 @@ struct HostState {
     std::map<Handle, std::unique_ptr<HandleBlock>> handles;
     std::map<BufferID, std::unique_ptr<BufferBlock>> buffers;
     int64_t liveBufferBytes = 0;
+    // Without checking, the memory of freed buffers by size, for the next buffer of that size, as a paint program
+    // hands out memory it already holds: the Windows heap (and wine's) gives every block of about half a
+    // megabyte or more back to the system at once, so each run would pay for fresh pages the native library keeps.
+    std::multimap<int32_t, std::unique_ptr<uint8_t[]>> keptBuffers;
+    int64_t keptBufferBytes = 0;
 
     // Per run.
     Document source;  // the run's input: output written back never feeds later input requests

@@ -155,10 +155,16 @@ OSErr BufferAllocateProc(int32_t size, BufferID* bufferID) {
     }
     auto block = std::make_unique<BufferBlock>();
     block->size = size;
-    block->bytes.reset(new (std::nothrow) uint8_t[size_t(size) + 1]);
-    if (!block->bytes) {
-        ++host->recording.bufferAllocationFailures;
-        return kMemFullErr;
+    if (auto kept = s.keptBuffers.find(size); kept != s.keptBuffers.end()) {
+        block->bytes = std::move(kept->second);
+        s.keptBuffers.erase(kept);
+        s.keptBufferBytes -= size;
+    } else {
+        block->bytes.reset(new (std::nothrow) uint8_t[size_t(size) + 1]);
+        if (!block->bytes) {
+            ++host->recording.bufferAllocationFailures;
+            return kMemFullErr;
+        }
     }
     if (host->options.checking) std::memset(block->bytes.get(), host->options.newMemoryFill, size_t(size) + 1);
     BufferID id = block.get();
@@ -212,7 +218,17 @@ void BufferFreeProc(BufferID id) {
     }
     ++host->recording.bufferFrees;
     host->recording.freedBufferSizes.push_back(it->second->size);
-    s.liveBufferBytes -= it->second->size;
+    const int32_t size = it->second->size;
+    s.liveBufferBytes -= size;
+    // The checking mode frees every block, so a pointer kept past the free meets no other buffer's bytes.
+    if (!host->options.checking && s.keptBufferBytes + size <= host->options.maxSpace) {
+        try {
+            s.keptBuffers.emplace(size, std::move(it->second->bytes));
+            s.keptBufferBytes += size;
+        } catch (const std::bad_alloc&) {
+            // No room to note it: the block is simply freed.
+        }
+    }
     s.buffers.erase(it);
 }
 

@@ -362,6 +362,42 @@ TEST_F(HostTest, LeaksAreVisible) {
     EXPECT_EQ(StrayHandleCount(host), 1);
 }
 
+// Without checking the host hands a freed buffer's memory to the next buffer of its size, as a paint program
+// does; with checking every buffer is new memory, filled.
+TEST_F(HostTest, FreedBufferMemoryReturnsOnlyWithoutChecking) {
+    for (const bool checking : {false, true}) {
+        SCOPED_TRACE(checking ? "checking" : "not checking");
+        Host h;
+        h.options.checking = checking;
+        h.document = Gradient(3, 2, 3, 8);
+        RunAsPlugin(h, [&] {
+            const BufferProcs* procs = CurrentRecord(h)->bufferProcs;
+            BufferID first = nullptr, second = nullptr, other = nullptr;
+            ASSERT_EQ(procs->allocateProc(4096, &first), 0);
+            uint8_t* const freed = reinterpret_cast<uint8_t*>(procs->lockProc(first, false));
+            std::memset(freed, 0x5A, 4096);
+            procs->unlockProc(first);
+            procs->freeProc(first);
+            ASSERT_EQ(procs->allocateProc(2048, &other), 0);  // another size never takes the kept memory
+            const uint8_t* elsewhere = reinterpret_cast<uint8_t*>(procs->lockProc(other, false));
+            if (!checking) {
+                EXPECT_NE(elsewhere, freed);
+            }
+            ASSERT_EQ(procs->allocateProc(4096, &second), 0);
+            const uint8_t* again = reinterpret_cast<uint8_t*>(procs->lockProc(second, false));
+            if (checking) {
+                EXPECT_EQ(std::count(again, again + 4096, h.options.newMemoryFill), 4096);
+            } else {
+                EXPECT_EQ(again, freed);
+            }
+            procs->freeProc(other);
+            procs->freeProc(second);
+        });
+        EXPECT_EQ(LiveBufferBytes(h), 0);
+        EXPECT_EQ(h.recording.bufferAllocations, 3);
+    }
+}
+
 TEST_F(HostTest, BufferFaultsLeadToTheFallback) {
     struct Case {
         const char* name;
