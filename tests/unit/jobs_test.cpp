@@ -281,35 +281,30 @@ TEST_F(JobsTest, AMeasuredBatchWakesOnlyTheWorkersItsWorkPaysFor) {
         ExpectEveryIndexOnce(m.seen, 1, caller);
         EXPECT_GT(cost.seconds, 0);
     }
-    {
-        SCOPED_TRACE("costly jobs take helpers");
+    struct Case {
+        const char* name;
+        double cost;           // known before the batch; 0: measured by its first job
+        const char* leastWork;  // QF_WORK_PER_WORKER
+        int32_t workers;
+    };
+    const Case cases[] = {
+        {"costly jobs take helpers", 1e-3, nullptr, 4},
+        {"the first job alone measures the cost, which then takes helpers", 0, nullptr, 4},
+        {"with no least work every batch takes every worker it may", 1e-9, "0", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SetProcessVariable("QF_WORK_PER_WORKER", c.leastWork);
         Measured m(40);
         m.callerWaits = true;
-        JobCost cost{1e-3};
-        RunMeasuredJobs(40, 4, NoteMeasured, &m, &cost);
-        ExpectEveryIndexOnce(m.seen, 4, caller);
+        JobCost cost{c.cost};
+        RunMeasuredJobs(40, c.workers, NoteMeasured, &m, &cost);
+        ExpectEveryIndexOnce(m.seen, c.workers, caller);
         EXPECT_GT(m.onHelpers, 0);
-    }
-    {
-        SCOPED_TRACE("the first job alone measures the cost, which then takes helpers");
-        Measured m(40);
-        m.callerWaits = true;
-        JobCost cost{};
-        RunMeasuredJobs(40, 4, NoteMeasured, &m, &cost);
-        ExpectEveryIndexOnce(m.seen, 4, caller);
-        EXPECT_TRUE(m.firstAlone);
-        EXPECT_EQ(m.seen.workers[0], 0);
-        EXPECT_GT(m.onHelpers, 0);
-    }
-    {
-        SCOPED_TRACE("with no least work every batch takes every worker it may");
-        test::SetProcessVariable("QF_WORK_PER_WORKER", "0");
-        Measured m(40);
-        m.callerWaits = true;
-        JobCost cost{1e-9};
-        RunMeasuredJobs(40, 3, NoteMeasured, &m, &cost);
-        ExpectEveryIndexOnce(m.seen, 3, caller);
-        EXPECT_GT(m.onHelpers, 0);
+        if (c.cost == 0) {
+            EXPECT_TRUE(m.firstAlone);
+            EXPECT_EQ(m.seen.workers[0], 0);
+        }
     }
 }
 
