@@ -1,5 +1,9 @@
 // The half of the jobs every system shares: handing out indices, worker numbers, the worker count.
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/jobs_batch.h"
 
@@ -20,14 +24,26 @@ int32_t ParseWorkers(const char* text) {
     return n;
 }
 
+double SecondsNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
 void RunBatchShare(JobBatch& batch, int32_t worker) {
     const int32_t outer = tWorker;
     tWorker = worker;
+    const bool timed = batch.timed && worker == 0;
+    const double start = timed ? SecondsNow() : 0;
+    int32_t ran = 0;
     for (int32_t i = batch.next.fetch_add(1, std::memory_order_relaxed); i < batch.count;
          i = batch.next.fetch_add(1, std::memory_order_relaxed)) {
         batch.job(batch.context, i, worker);
+        ++ran;
+    }
+    if (timed) {
+        batch.callerSeconds += SecondsNow() - start;
+        batch.callerJobs += ran;
     }
     tWorker = outer;
 }
@@ -55,6 +71,49 @@ void RunJobs(int32_t count, int32_t workers, Job job, void* context) {
         return;
     }
     RunBatch(batch, helpers);
+}
+
+double SecondsPerWorker() {
+    char text[16];
+    if (EnvironmentValue("QF_WORK_PER_WORKER", text, sizeof text) && *text != 0 &&
+        std::strspn(text, "0123456789") == std::strlen(text))
+        return std::strtod(text, nullptr) * 1e-6;
+    return kSecondsPerWorker;
+}
+
+int32_t WorkersFor(int32_t count, double seconds, double least, int32_t workers) {
+    const int32_t most = std::min({workers, count, kMostWorkers});
+    if (most <= 1) return 1;
+    if (!(least > 0)) return most;
+    if (!(seconds > 0)) return 1;
+    const double paid = std::floor(double(count) * seconds / least);
+    return paid >= most ? most : std::max(int32_t(paid), 1);
+}
+
+void RunMeasuredJobs(int32_t count, int32_t workers, Job job, void* context, JobCost* cost) {
+    if (count <= 0 || job == nullptr) return;
+    if (cost == nullptr || tWorker >= 0 || std::min(workers, count) <= 1) {
+        RunJobs(count, workers, job, context);
+        return;
+    }
+    JobBatch batch{job, context, count};
+    batch.timed = true;
+    const double least = SecondsPerWorker();
+    // The first job alone tells what a job costs.
+    if (!(cost->seconds > 0) && least > 0) {
+        batch.count = 1;
+        RunBatchShare(batch, 0);
+        batch.count = count;
+        batch.next.store(1, std::memory_order_relaxed);
+    }
+    const double known = batch.callerJobs > 0 ? batch.callerSeconds / batch.callerJobs : cost->seconds;
+    const int32_t helpers = WorkersFor(count - batch.next.load(std::memory_order_relaxed), known, least, workers) - 1;
+    batch.callerSeconds = 0;
+    batch.callerJobs = 0;
+    if (helpers > 0) RunBatch(batch, helpers);
+    else RunBatchShare(batch, 0);
+    // Never 0, which stands for a cost not yet measured.
+    cost->seconds = std::max(batch.callerJobs > 0 ? batch.callerSeconds / batch.callerJobs : known, 1e-9);
 }
 
 }  // namespace qf::platform

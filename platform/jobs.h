@@ -30,4 +30,28 @@ using Job = void (*)(void* context, int32_t index, int32_t worker);
 // them run on the calling thread in order, as that thread's worker. A count of 0 or less runs nothing.
 void RunJobs(int32_t count, int32_t workers, Job job, void* context);
 
+// What the batches of one render have shown of their jobs: the seconds a job took on the calling thread. The
+// caller keeps it from one batch to the next, as jobs of one render cost alike; zero-initialised (JobCost{}),
+// it is not measured yet.
+struct JobCost {
+    double seconds;
+};
+
+// The work a woken worker should find at least, so that waking it (and the caller's wait for it) costs little
+// beside what it takes off the caller: the environment's QF_WORK_PER_WORKER in whole microseconds when it holds
+// one (0: a batch takes every worker it may use, as the threading tests want), else kSecondsPerWorker. Read anew
+// on every call.
+constexpr double kSecondsPerWorker = 100e-6;
+double SecondsPerWorker();
+
+// The workers that `count` jobs of `seconds` each pay for, with `least` seconds of work each: from 1 to `workers`,
+// never more than there are jobs.
+int32_t WorkersFor(int32_t count, double seconds, double least, int32_t workers);
+
+// RunJobs on as many of `workers` as the batch's work pays for, by the cost the caller's jobs showed so far,
+// which the jobs the calling thread runs measure anew. Before a first measure, the first job runs alone on the
+// calling thread, timed, and the rest on the workers it pays for. So a cheap batch never leaves the calling
+// thread, and a costly one runs on every worker.
+void RunMeasuredJobs(int32_t count, int32_t workers, Job job, void* context, JobCost* cost);
+
 }  // namespace qf::platform

@@ -16,6 +16,10 @@ struct JobBatch {
     int32_t count;
     std::atomic<int32_t> next{0};
     std::atomic<int32_t> helpers{0};
+    // Set by the caller to have worker 0 time its share: the seconds it took and the jobs it ran.
+    bool timed = false;
+    double callerSeconds = 0;
+    int32_t callerJobs = 0;
 };
 
 // Runs jobs of the batch on this thread, as the given worker, until none is left to hand out.

@@ -264,11 +264,13 @@ void RunRenderPass(FilterGlobals* g, const TileRenderer& renderer, void* run, in
 
 namespace {
 
-// Renders a region the host has delivered: its tiles on the workers, what they left for later settled, then
-// progress in tile order for the tiles rendered before the first that was not. False when the region ended the
-// pass (an abort, the filter's failure), stored as the result.
+// Renders a region the host has delivered: its tiles on as many workers as their cost pays for (what the sweep's
+// tiles cost so far), what they left for later settled, then progress in tile order for the tiles rendered before
+// the first that was not. False when the region ended the pass (an abort, the filter's failure), stored as the
+// result.
 bool RenderRegion(FilterGlobals* g, const TileRenderer& r, void* run, WorkerSquares* squares, const ImageBuffer* whole,
-                  RegionTile* tiles, int32_t count, int32_t sweep, int32_t progressBase, int32_t total) {
+                  RegionTile* tiles, int32_t count, int32_t sweep, platform::JobCost* cost, int32_t progressBase,
+                  int32_t total) {
     RegionBatch b;
     b.g = g;
     b.host = g->host;
@@ -281,7 +283,7 @@ bool RenderRegion(FilterGlobals* g, const TileRenderer& r, void* run, WorkerSqua
     PlanGlue(g, &b.glue);
     b.output = PlanUnitOutput(g, b.glue);
     for (int32_t i = 0; i < count; ++i) tiles[i].done = false;
-    platform::RunJobs(count, squares->count, RenderRegionTile, &b);
+    platform::RunMeasuredJobs(count, squares->count, RenderRegionTile, &b, cost);
     ResultCode settled = kResultOk;
     if (r.settle != nullptr) settled = r.settle(run);
     int32_t rendered = 0;
@@ -381,7 +383,9 @@ void RunWholePass(FilterGlobals* g, const TileRenderer& r, void* run, int32_t sw
                                 tileSide, &t);
             }
         }
-        if (!RenderRegion(g, r, run, squares.get(), cut ? &whole : nullptr, tiles.get(), rows * columns, sweep, 0, 0))
+        platform::JobCost cost{};
+        if (!RenderRegion(g, r, run, squares.get(), cut ? &whole : nullptr, tiles.get(), rows * columns, sweep, &cost,
+                          0, 0))
             break;
     }
     FreeImageBuffer(&whole);
@@ -421,6 +425,7 @@ void RunTiledPass(FilterGlobals* g, const TileRenderer& r, void* run, int32_t sw
 
     for (int32_t sweep = 0; sweep < sweeps && Result(g) == kResultOk; ++sweep) {
         const int32_t progressBase = sweep * rows * columns;
+        platform::JobCost cost{};  // each sweep's tiles cost alike
         for (int32_t row0 = 0; row0 < rows && Result(g) == kResultOk; row0 += bandRows) {
             for (int32_t column0 = 0; column0 < columns && Result(g) == kResultOk; column0 += bandColumns) {
                 // The poll before the host's request stands for the first tile of the band.
@@ -454,7 +459,7 @@ void RunTiledPass(FilterGlobals* g, const TileRenderer& r, void* run, int32_t sw
                         PlaceTileOutput(delivered, area, side, &t);
                     }
                 }
-                if (!RenderRegion(g, r, run, squares.get(), nullptr, tiles.get(), n * m, sweep,
+                if (!RenderRegion(g, r, run, squares.get(), nullptr, tiles.get(), n * m, sweep, &cost,
                                   progressBase + row0 * columns + column0, total))
                     break;
             }

@@ -252,10 +252,10 @@ void RenderStripRows(void* context, int32_t index, int32_t worker) {
     }
 }
 
-// The strip's rows on every worker; false when the host asked to stop.
-bool RenderStrip(Strip* strip, int32_t workers) {
+// The strip's rows on as many workers as their work pays for; false when the host asked to stop.
+bool RenderStrip(Strip* strip, int32_t workers, platform::JobCost* cost) {
     const int32_t jobs = (strip->count + kRowsPerJob - 1) / kRowsPerJob;
-    platform::RunJobs(jobs, workers, RenderStripRows, strip);
+    platform::RunMeasuredJobs(jobs, workers, RenderStripRows, strip, cost);
     PollForRenderedRows(*strip);
     return !strip->stop.load(std::memory_order_relaxed);
 }
@@ -312,6 +312,7 @@ void EnsureRowSourceImage(FilterGlobals* g) {
     const int64_t tileRowBytes = int64_t(source->rowLength[0]) * kTileSize * pixelBytes;
     const bool byTileRows =
         workers > 1 && source->tilesPerRow[0] > 1 && tileRowBytes <= SpaceBeyondRequest(g, workers);
+    platform::JobCost copyCost{};
     for (int32_t tile = source->firstTile[0]; tile <= source->lastTile[0];) {
         const int32_t count = byTileRows ? std::min(source->tilesPerRow[0], source->lastTile[0] - tile + 1) : 1;
         Rect16 rect, last;
@@ -329,7 +330,7 @@ void EnsureRowSourceImage(FilterGlobals* g) {
             CopyHostTileToImage(source, h, tile);
         } else {
             TileRowCopy copy{source, h, tile, rect.left};
-            platform::RunJobs(count, workers, CopyTileOfRow, &copy);
+            platform::RunMeasuredJobs(count, workers, CopyTileOfRow, &copy, &copyCost);
         }
         tile += count;
     }
@@ -444,7 +445,7 @@ void StepRowRender(FilterGlobals* g) {
         Result(g) = kResultOutOfMemory;
         return;
     }
-    const bool finished = RenderStrip(&strip, s.workers);
+    const bool finished = RenderStrip(&strip, s.workers, &s.cost);
     // On the host's thread again: the strip's progress and preview updates in row order.
     const int32_t rendered = strip.rendered.load(std::memory_order_relaxed);
     const int32_t last = strip.first + strip.count - 1;

@@ -73,11 +73,12 @@ void ImportHostImage(ImageBuffer* capture, FilterGlobals* g) {
         capture->levelHeight[0] < height || !HostHasAdvanceState(g))
         return;
     const int32_t workers = platform::WorkerCount();
+    platform::JobCost cost{};
     ForEachHostStrip(g, height, HostStripRows(g, width, height), [&](int32_t first, int32_t count) {
         // Only the rows the host delivered.
         StripImport import{capture, g->host, first};
         const int32_t delivered = std::min(count, RectHeight(g->host->inRect));
-        if (g->host->inData != nullptr) platform::RunJobs(delivered, workers, ImportStripRow, &import);
+        if (g->host->inData != nullptr) platform::RunMeasuredJobs(delivered, workers, ImportStripRow, &import, &cost);
     });
 }
 

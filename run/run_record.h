@@ -6,6 +6,7 @@
 
 #include "ground/records.h"
 #include "image/run_images.h"
+#include "platform/jobs.h"
 
 namespace qf {
 
@@ -24,6 +25,7 @@ struct RowRenderState {
     int64_t workerBytes;
     int64_t effectBytes;  // the effect row's share of a worker's scratch; the source row follows it
     int64_t filterBytes;  // the filter's share, at the end
+    platform::JobCost cost;  // of a job of rows, from the strips rendered so far
 };
 
 struct RunRecord {

@@ -137,7 +137,8 @@ void ExtractHeights(const ImageBuffer* store, const Rect16& rect, int32_t level,
                      rect.bottom > store->levelHeight[level] ? store->levelHeight[level] : rect.bottom};
     if (area.left >= area.right || area.top >= area.bottom) return;
     const int32_t jobs = (area.bottom - area.top + kHeightRowsPerJob - 1) / kHeightRowsPerJob;
-    platform::RunJobs(jobs, platform::WorkerCount(), ExtractHeightRows, &area);
+    platform::JobCost cost{};
+    platform::RunMeasuredJobs(jobs, platform::WorkerCount(), ExtractHeightRows, &area, &cost);
 }
 
 void HeightRowValues(const ImageBuffer* store, int32_t level, int32_t y, int32_t x0, int32_t x1, int32_t mode,

@@ -147,6 +147,7 @@ int32_t BeginEmbossPlanes(EmbossRun* run, int32_t source, int32_t radius, const 
     st.cached = EmbossPlaneKey{-1, -1, -1, Rect16{}};
     st.meltRows = RectHeight(view.rect);
     st.meltWorkers = platform::WorkerCount();
+    st.meltCost = platform::JobCost{};
     st.meltStrip = MeltStripRows(radius, st.meltWorkers);
     st.sourceRect = HeightSourceRect(view.rect, radius, &run->store, view.level);
     st.stage = source == kEmbossSourceColor ? kStageMeltRed : kStageMeltLast;
@@ -165,7 +166,7 @@ bool MeltEmbossStrip(EmbossRun* run) {
         const Rect16& rect = st.key.rect;
         MeltStrip strip{&run->heights, StagePlane(run, st.stage), st.key.level, rect.top + first, st.key.radius,
                         rect.left, rect.right};
-        platform::RunJobs(rows, st.meltWorkers, MeltStripRow, &strip);
+        platform::RunMeasuredJobs(rows, st.meltWorkers, MeltStripRow, &strip, &st.meltCost);
     }
     st.meltRow = first + rows;
     if (st.meltRow < st.meltRows) return false;

@@ -18,6 +18,7 @@
 #include "filters/emboss/emboss_band.h"
 #include "filters/emboss/emboss_bands.h"
 #include "ground/records.h"
+#include "platform/jobs.h"
 #include "run/row_render.h"
 
 namespace qf {
@@ -55,7 +56,8 @@ struct EmbossRenderState {
     int32_t meltRows;     // rows of each melt stage; 0 when the planes are reused
     int32_t meltRow;      // the next row of the current stage
     int32_t meltStrip;    // rows one step melts, each row a job of its own
-    int32_t meltWorkers;  // the workers a step's rows run on
+    int32_t meltWorkers;  // the most workers a step's rows run on
+    platform::JobCost meltCost;  // of a melt row, from the steps so far
     bool planesValid;
     EmbossPlaneKey cached;
 };

@@ -155,7 +155,7 @@ TEST_F(RenderThroughHost, ThePreviewIsTheSameOnOneWorkerAndCutIntoTilesOnSeveral
         SCOPED_TRACE("style " + std::to_string(style));
         std::vector<uint8_t> first;
         for (const char* workers : {"1", "3"}) {
-            const test::ScopedProcessVariable threads("QF_THREADS", workers);
+            const test::ScopedWorkers threads(std::atoi(workers));
             SetParameters(style, kTargetPreview);
             probe = RenderProbe([](FilterGlobals* g) {
                 g->host->inRect = g->host->filterRect;

@@ -46,7 +46,7 @@ protected:
     void SetUp() override { OpenModule("Sarnwick"); }
 
     RunResult RenderOn(const char* workers, const Document& doc, const Descriptor& descriptor) {
-        const test::ScopedProcessVariable threads("QF_THREADS", workers);
+        const test::ScopedWorkers threads(std::atoi(workers));
         return Render(doc, descriptor);
     }
 

@@ -40,15 +40,16 @@ private:
     bool had_ = false;
 };
 
-// The workers every render of the process uses (QF_THREADS) while the object lives; the setting before it back
-// at its end.
+// The workers every render of the process uses (QF_THREADS) while the object lives, every batch on all of them
+// however little its work (QF_WORK_PER_WORKER 0); the settings before it back at its end.
 class ScopedWorkers {
 public:
-    explicit ScopedWorkers(int32_t count) : variable_("QF_THREADS", std::to_string(count).c_str()) {}
+    explicit ScopedWorkers(int32_t count)
+        : variable_("QF_THREADS", std::to_string(count).c_str()), everyBatch_("QF_WORK_PER_WORKER", "0") {}
     void Set(int32_t count) { SetProcessVariable("QF_THREADS", std::to_string(count).c_str()); }
 
 private:
-    ScopedProcessVariable variable_;
+    ScopedProcessVariable variable_, everyBatch_;
 };
 
 }  // namespace qf::test

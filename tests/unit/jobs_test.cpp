@@ -1,6 +1,7 @@
 // The platform's jobs: every index exactly once, one job at a time per worker, the caller as worker 0, the
-// order on one worker, batches inside jobs and from two threads, the worker count from the environment, and
-// a batch stopped early through the caller's flag.
+// order on one worker, batches inside jobs and from two threads (one long batch each, and many short ones), the
+// worker count from the environment, a batch stopped early through the caller's flag, and the workers a batch's
+// measured work pays for.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -58,6 +59,8 @@ protected:
 private:
     std::string saved_;
     bool hadValue_ = false;
+    // The measured batches' own setting, whatever the shell's.
+    test::ScopedProcessVariable leastWork_{"QF_WORK_PER_WORKER", nullptr};
 };
 
 TEST_F(JobsTest, EveryIndexRunsOnceWithOneJobAtATimePerWorker) {
@@ -114,6 +117,24 @@ TEST_F(JobsTest, WorkerCountIsTheEnvironmentsWholeNumberElseTheMachines) {
     }
 }
 
+TEST_F(JobsTest, ManyShortBatchesFromTwoThreadsEachRunEveryIndexOnce) {
+    // Most of these end before a helper wakes: the offers taken back must leave every helper free for the next.
+    auto batches = [](int32_t seed, bool* allOnce) {
+        for (int32_t b = 0; b < 3000; ++b) {
+            const int32_t count = 1 + (b * 7 + seed) % 23, workers = 1 + (b * 5 + seed) % 8;
+            std::atomic<int32_t> runs[23] = {};
+            RunJobs(count, workers, [](void* c, int32_t i, int32_t) { static_cast<std::atomic<int32_t>*>(c)[i]++; }, runs);
+            for (int32_t i = 0; i < count; ++i) *allOnce = *allOnce && runs[i] == 1;
+        }
+    };
+    bool first = true, second = true;
+    std::thread a(batches, 0, &first), b(batches, 11, &second);
+    a.join();
+    b.join();
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
+}
+
 TEST_F(JobsTest, ABatchInsideAJobRunsInOrderOnThatJobsWorker) {
     constexpr int32_t kOuter = 16, kInner = 10;
     struct Inner {
@@ -130,15 +151,16 @@ TEST_F(JobsTest, ABatchInsideAJobRunsInOrderOnThatJobsWorker) {
             in.worker = worker;
             in.thread = std::this_thread::get_id();
             RunJobs(0, 8, [](void*, int32_t, int32_t) { std::abort(); }, nullptr);
-            RunJobs(
-                kInner, 8,
-                [](void* c, int32_t i, int32_t w) {
-                    Inner& own = *static_cast<Inner*>(c);
-                    own.indices.push_back(i);
-                    own.sameWorker = own.sameWorker && w == own.worker;
-                    own.sameThread = own.sameThread && std::this_thread::get_id() == own.thread;
-                },
-                &in);
+            const Job inner = [](void* c, int32_t i, int32_t w) {
+                Inner& own = *static_cast<Inner*>(c);
+                own.indices.push_back(i);
+                own.sameWorker = own.sameWorker && w == own.worker;
+                own.sameThread = own.sameThread && std::this_thread::get_id() == own.thread;
+            };
+            // A measured batch too, however costly its jobs.
+            JobCost heavy{1.0};
+            if (index % 2 == 0) RunJobs(kInner, 8, inner, &in);
+            else RunMeasuredJobs(kInner, 8, inner, &in, &heavy);
         },
         inner.data());
     for (int32_t o = 0; o < kOuter; ++o) {
@@ -191,6 +213,99 @@ TEST_F(JobsTest, AStopFlagEndsEveryWorkerWithinItsJob) {
     EXPECT_EQ(s.worked + s.skipped, kJobs);
     // Eight workers in flight when the flag is set, with a wide margin for a busy machine: far from all 2000.
     EXPECT_LT(s.worked, kStopAfter + 200);
+}
+
+TEST_F(JobsTest, TheWorkersABatchPaysForAndTheLeastWorkFromTheEnvironment) {
+    struct Case {
+        int32_t count;
+        double seconds, least;
+        int32_t workers, expected;
+    };
+    const Case cases[] = {
+        {200, 1e-3, 100e-6, 8, 8},   // far more work than every worker needs
+        {12, 5e-6, 100e-6, 8, 1},    // 60 us in all: the caller alone
+        {32, 10e-6, 100e-6, 8, 3},   // 320 us: three workers' worth
+        {4, 1e-3, 100e-6, 8, 4},     // never more workers than jobs
+        {200, 1e-3, 100e-6, 1, 1},   // nor than the caller allows
+        {200, 0, 100e-6, 8, 1},      // nothing known of the cost
+        {3, 1e-9, 0, 8, 3},          // no least work: every worker it may use
+        {1000, 1e-3, 100e-6, 200, kMostWorkers},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WorkersFor(c.count, c.seconds, c.least, c.workers), c.expected)
+            << c.count << " jobs of " << c.seconds << " s on " << c.workers;
+
+    struct Setting {
+        const char* value;
+        double seconds;
+    };
+    const Setting settings[] = {{nullptr, kSecondsPerWorker}, {"0", 0}, {"250", 250e-6}, {"", kSecondsPerWorker},
+                                {"-5", kSecondsPerWorker},    {"1e3", kSecondsPerWorker}, {"12ms", kSecondsPerWorker}};
+    for (const Setting& s : settings) {
+        test::SetProcessVariable("QF_WORK_PER_WORKER", s.value);
+        EXPECT_DOUBLE_EQ(SecondsPerWorker(), s.seconds) << (s.value ? s.value : "(unset)");
+    }
+}
+
+// Jobs that note where they ran; a job on the caller may wait (ten seconds at most) until a helper ran one, so
+// that a batch that wakes helpers shows it whatever the machine's load.
+struct Measured {
+    Seen seen;
+    bool callerWaits = false;
+    std::atomic<int32_t> started{0}, onHelpers{0};
+    bool firstAlone = true;
+    explicit Measured(int32_t count) : seen(count) {}
+};
+
+void NoteMeasured(void* context, int32_t index, int32_t worker) {
+    Measured& m = *static_cast<Measured*>(context);
+    if (index == 0) {
+        m.firstAlone = m.started.load() == 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ++m.started;
+    if (worker != 0) ++m.onHelpers;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (worker == 0 && index > 0 && m.callerWaits && m.onHelpers == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    Note(&m.seen, index, worker);
+}
+
+TEST_F(JobsTest, AMeasuredBatchWakesOnlyTheWorkersItsWorkPaysFor) {
+    const std::thread::id caller = std::this_thread::get_id();
+    {
+        SCOPED_TRACE("cheap jobs stay on the caller");
+        Measured m(300);
+        JobCost cost{1e-8};
+        RunMeasuredJobs(300, 8, Note, &m.seen, &cost);
+        ExpectEveryIndexOnce(m.seen, 1, caller);
+        EXPECT_GT(cost.seconds, 0);
+    }
+    struct Case {
+        const char* name;
+        double cost;           // known before the batch; 0: measured by its first job
+        const char* leastWork;  // QF_WORK_PER_WORKER
+        int32_t workers;
+    };
+    const Case cases[] = {
+        {"costly jobs take helpers", 1e-3, nullptr, 4},
+        {"the first job alone measures the cost, which then takes helpers", 0, nullptr, 4},
+        {"with no least work every batch takes every worker it may", 1e-9, "0", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SetProcessVariable("QF_WORK_PER_WORKER", c.leastWork);
+        Measured m(40);
+        m.callerWaits = true;
+        JobCost cost{c.cost};
+        RunMeasuredJobs(40, c.workers, NoteMeasured, &m, &cost);
+        ExpectEveryIndexOnce(m.seen, c.workers, caller);
+        EXPECT_GT(m.onHelpers, 0);
+        if (c.cost == 0) {
+            EXPECT_TRUE(m.firstAlone);
+            EXPECT_EQ(m.seen.workers[0], 0);
+        }
+    }
 }
 
 }  // namespace
