@@ -311,6 +311,7 @@ void WriteBackOutput(Host& host) {
     const int32_t held = int32_t(std::min<int64_t>(INT16_MAX, d.rect.left + d.rowBytes / (int64_t(n) * bps)));
     const int32_t right = std::min<int32_t>({d.rect.right, doc.width, f.right, held});
     if (right <= left) return;
+    host.recording.writtenPixels += int64_t(std::max(bottom - top, 0)) * (right - left);
     const int32_t pixelBytes = n * bps;
     const int32_t documentPixelBytes = planes * bps;
     for (int32_t y = top; y < bottom; ++y) {
@@ -455,6 +456,10 @@ OSErr ServeRequest(Host& host, bool byPlugin) {
     s.bigDocument.outRect32 = wide(r.outRect);
     s.bigDocument.maskRect32 = wide(r.maskRect);
 
+    auto area = [](const Rect16& x) { return int64_t(Width(x)) * Height(x); };
+    host.recording.inputPixels += wantIn ? area(r.inRect) : 0;
+    host.recording.outputPixels += wantOut ? area(r.outRect) : 0;
+    host.recording.maskPixels += wantMask ? area(r.maskRect) : 0;
     call.result = 0;
     host.recording.advances.push_back(std::move(call));
     return 0;
