@@ -37,4 +37,21 @@ void CopyHostTileToImage(ImageBuffer* image, const HostFilterRecord* host, int32
 // The first row of the host's input buffer into row y of level 0, in the same forms.
 void CopyHostRowToImage(ImageBuffer* image, int32_t y, const HostFilterRecord* host);
 
+// Where the samples of a host pixel of every plane lie in an image loaded from it in the forms above: the colour
+// (three samples, or one grey sample replicated) in channels 0 .. 2, the editable transparency plane in channel 3.
+struct HostPixelLayout {
+    int32_t planes;
+    bool colour;
+    int32_t alphaIndex;  // -1: none
+};
+HostPixelLayout HostPixelLayoutOf(const HostFilterRecord* host);
+// True when an image of the host's kind, loaded from the host's input of every plane in the forms above, holds
+// every sample of the host's pixels: they have no planes beyond the colour and the editable transparency plane.
+bool HoldsHostPixels(const ImageBuffer* image, const HostFilterRecord* host);
+// Columns 0 .. columns - 1 of row y of level 0 of an image that holds the host's pixels, back in the host's layout
+// (every plane, at the depth of the image's kind): the values loaded, bit for bit. Nothing for a row outside
+// level 0.
+void ReadHostRowFromImage(const ImageBuffer* image, int32_t y, int32_t columns, const HostPixelLayout& layout,
+                          uint8_t* out);
+
 }  // namespace qf

@@ -248,8 +248,8 @@ TEST_F(Lifecycle, ContinueServesEveryRowAndEveryRunStartsClean) {
         int32_t steps, advances, finishes;  // advances: those the host served
     } cases[] = {
         {"rows", 0, 0, 0, 0, 8, 8, 1},
-        // The first row, delivered at Start, is asked for once more after the steps.
-        {"steps before the rows need no new data", 8, 0, 0, 0, 16, 9, 1},
+        // The first row, delivered at Start, waits in the host's buffers through the steps.
+        {"steps before the rows need no new data", 8, 0, 0, 0, 16, 8, 1},
         // The abort is asked on every 32nd step.
         {"a step's error ends the run normally", 40, 1, 0, -128, 32, 1, 1},
         {"advance-state's error is returned at once, the render ended", 0, 0, 3, -36, 2, 2, 1},
