@@ -29,6 +29,11 @@ int64_t SourceRowBytes(const HostFilterRecord* h, int32_t width) {
     return int64_t(std::max(width, 1)) * stride * (HostSampleBits(h) / 8);
 }
 
+// A source row of every plane in the host's layout, as a worker reads it from an image the filter holds.
+int64_t HeldRowBytes(const HostFilterRecord* h, int32_t width) {
+    return int64_t(std::max(width, 1)) * std::max<int64_t>(h->planes, 1) * (HostSampleBits(h) / 8);
+}
+
 // The image that holds the host's whole input, for the host's render of an area of that size: the filter's
 // source image, loaded, when it holds every sample of the host's pixels; else null, and the rows' sources come
 // from the host.
@@ -49,14 +54,15 @@ constexpr int32_t kRowsPerJob = 8;
 // A worker's scratch starts on a cache line of its own.
 int64_t WorkerScratchBytes(int64_t bytes) { return (bytes + 63) / 64 * 64; }
 
-// The workers of a render, and what the request at Prepare holds for them: an effect row each and the filter's
-// scratch.
+// The workers of a render, and what the request at Prepare holds for them: an effect row each (and the source
+// row it reads from an image the filter holds) and the filter's scratch.
 int32_t RenderWorkers() { return platform::WorkerCount(); }
 int64_t FilterScratchBytes(int32_t width) {
     return WorkerScratchBytes(Rows().workerBytes != nullptr ? std::max<int64_t>(Rows().workerBytes(width), 0) : 0);
 }
-int64_t WorkerRowsBytes(int32_t width, int32_t workers) {
-    return int64_t(workers) * (WorkerScratchBytes(EffectRowBytes(width)) + FilterScratchBytes(width));
+int64_t WorkerRowsBytes(const HostFilterRecord* h, int32_t width, int32_t workers) {
+    const int64_t held = Rows().makeSourceImages != nullptr ? HeldRowBytes(h, width) : 0;
+    return int64_t(workers) * (WorkerScratchBytes(EffectRowBytes(width) + held) + FilterScratchBytes(width));
 }
 
 void ReleaseRenderBuffer(BufferProcs* procs, RowRenderState* s) {
@@ -112,7 +118,7 @@ ResultCode RowRunNeed(FilterGlobals* g, int32_t workers, int64_t* need) {
         TiledImageByteNeed(kSettingsThumbnailSide, kSettingsThumbnailSide, kPixelRGBA8, &thumbnail);
     const int32_t width = RectWidth(g->filterRectAtPrepare), height = RectHeight(g->filterRectAtPrepare);
     if (fits == kResultOk && Rows().imageBytes) fits = Rows().imageBytes(width, height, HostPixelFormat(g->host), &images);
-    *need = fits == kResultOk ? WorkBufferBytes(g) + thumbnail + images + WorkerRowsBytes(width, workers) : 0;
+    *need = fits == kResultOk ? WorkBufferBytes(g) + thumbnail + images + WorkerRowsBytes(g->host, width, workers) : 0;
     return fits;
 }
 
@@ -419,9 +425,8 @@ void StartRowRender(FilterGlobals* g) {
     s.effectBytes = EffectRowBytes(area.width);
     s.heldSource = HeldHostSource(g, area);
     s.heldLayout = HostPixelLayoutOf(g->host);
-    const int64_t heldBytes = int64_t(area.width) * s.heldLayout.planes * RowSampleBytes(area.depth);
     const int64_t sourceBytes = area.target == kTargetCapture ? SourceRowBytes(g->host, area.width)
-                                : s.heldSource != nullptr   ? heldBytes
+                                : s.heldSource != nullptr   ? HeldRowBytes(g->host, area.width)
                                                             : 0;
     s.filterBytes = FilterScratchBytes(area.width);
     s.workerBytes = WorkerScratchBytes(s.effectBytes + sourceBytes) + s.filterBytes;
