@@ -233,7 +233,8 @@ void RequestTile(FilterGlobals* g, const Rect16* bounds, const Rect16* inputSour
     RectClip(&output, bounds);
     Rect16 mask;
     EmptyRectAtFilterOrigin(g, &mask);
-    if (h->haveMask) mask = output;
+    // Only the preview reads the selection; the host applies it to what it writes back.
+    if (h->haveMask && target == kTargetPreview) mask = output;
     if (target == kTargetPreview) AlignRectTopLeft(&output, &h->filterRect);
     if (h->hostSig == FourCC("PSP8") && s >= 2) {
         RectOffset(&mask, -mask.left, -mask.top);
