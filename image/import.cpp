@@ -189,7 +189,9 @@ HostSampleFormat HostSampleFormatOf(const HostFilterRecord* host) {
 
 int32_t HostPixelFormat(const HostFilterRecord* host) { return KindForFormat(HostSampleFormatOf(host)); }
 
-bool ImportHostRect(const HostFilterRecord* host, ImageBuffer* buffer, const Rect16* rect) {
+namespace {
+
+bool ImportDelivered(const HostFilterRecord* host, ImageBuffer* buffer, const Rect16* rect, bool repeatEdges) {
     if (!HasPixels(buffer) || rect == nullptr) return false;
     HostInput in;
     if (!DescribeHostInput(host, &in) || !Receives(buffer, in.format)) return false;
@@ -208,8 +210,18 @@ bool ImportHostRect(const HostFilterRecord* host, ImageBuffer* buffer, const Rec
     int32_t hostRow0 = top - in.rect.top;
     int32_t hostColumn0 = left - in.rect.left;
     for (int32_t r = 0; r < rows; ++r) ImportSpan(in, buffer, hostRow0 + r, hostColumn0, columns, x0, y0 + r);
-    RepeatEdges(buffer, x0, y0, x0 + columns - 1, y0 + rows - 1);
+    if (repeatEdges) RepeatEdges(buffer, x0, y0, x0 + columns - 1, y0 + rows - 1);
     return true;
+}
+
+}  // namespace
+
+bool ImportHostRect(const HostFilterRecord* host, ImageBuffer* buffer, const Rect16* rect) {
+    return ImportDelivered(host, buffer, rect, true);
+}
+
+bool ImportHostPixels(const HostFilterRecord* host, ImageBuffer* buffer, const Rect16* rect) {
+    return ImportDelivered(host, buffer, rect, false);
 }
 
 void ImportHostRow(ImageBuffer* buffer, int32_t row, uint8_t useRowOffset, const HostFilterRecord* host, int32_t x0,

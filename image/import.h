@@ -24,6 +24,9 @@ int32_t HostPixelFormat(const HostFilterRecord* host);
 // rect, within its row bytes). False, with nothing written, when the buffer has no pixels, its kind does not
 // match HostPixelFormat, or the host delivered nothing usable inside rect.
 bool ImportHostRect(const HostFilterRecord* host, ImageBuffer* buffer, const Rect16* rect);
+// The same without the edge repetition: only the delivered pixels are written, the rest of level 0 is left as it
+// was, for a reader of those pixels alone.
+bool ImportHostPixels(const HostFilterRecord* host, ImageBuffer* buffer, const Rect16* rect);
 
 // Copies one row of the host's input into level 0 at (x0, y0 + row): host row `row` with useRowOffset, else
 // the first host row. Pixels that would fall outside level 0 are not written.

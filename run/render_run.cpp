@@ -168,7 +168,12 @@ void RenderRegionTile(void* context, int32_t index, int32_t worker) {
     RegionTile& t = b.tiles[index];
     ImageBuffer* square = &b.squares->image[worker];
     t.result = kResultOk;
-    if (b.whole != nullptr ? CutSquare(b.whole, t.left, t.top, square) : ImportHostRect(b.host, square, &t.grown)) {
+    // A sweep that reads no apron needs no edges repeated into it.
+    const bool apron = b.sweep == 0 || b.renderer->secondSweepApron > 0;
+    const bool imported = b.whole != nullptr ? CutSquare(b.whole, t.left, t.top, square)
+                          : apron            ? ImportHostRect(b.host, square, &t.grown)
+                                             : ImportHostPixels(b.host, square, &t.grown);
+    if (imported) {
         const TileUnit unit{.worker = worker,
                             .input = square,
                             .sweep = b.sweep,

@@ -187,6 +187,22 @@ TEST(HostImport, ReadsOnlyTheDeliveredRowsAndColumns) {
     OwnedImage img(8, 10, kPixelRGBA16);
     ASSERT_TRUE(ImportHostRect(&f.host, img.get(), &rect));
     EXPECT_EQ(CountMismatches(doc, rect, img.get()), 0);
+    // Without the edge repetition: the delivered pixels, and nothing around them.
+    Rect16 around{3, 2, 17, 14};
+    OwnedImage apron(12, 14, kPixelRGBA16);
+    std::memset(apron->pixels, 0, size_t(apron->totalBytes));
+    Deliver(doc, rect, 0, &f, &d);
+    ASSERT_TRUE(ImportHostPixels(&f.host, apron.get(), &around));
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < 14; ++y)
+        for (int32_t x = 0; x < 12; ++x) {
+            double want[4], got[4];
+            Expected(doc, around, x, y, want);
+            Imported(apron.get(), x, y, got);
+            const bool inside = x >= 2 && x < 10 && y >= 2 && y < 12;
+            for (int c = 0; c < 4; ++c) wrong += inside ? float(want[c]) != float(got[c]) : got[c] != 0;
+        }
+    EXPECT_EQ(wrong, 0);
 
     // Row bytes too short for the rectangle's width: only the whole pixels a row holds are read, in a block
     // of exactly the delivered size; the rest repeats the last of them.
