@@ -144,11 +144,6 @@ void EmptyRectAtFilterOrigin(FilterGlobals* g, Rect16* r) {
     RectSet(r, f.left, f.top, f.left, f.top);
 }
 
-void PixelRectAtFilterOrigin(FilterGlobals* g, Rect16* r) {
-    const Rect16& f = g->host->filterRect;
-    RectSet(r, f.left, f.top, f.left + 1, f.top + 1);
-}
-
 void ClearImageRects(FilterGlobals* g) {
     HostFilterRecord* h = g->host;
     h->inRect = h->outRect = h->maskRect = Rect16{0, 0, 0, 0};
@@ -212,7 +207,7 @@ void RequestInputRect(FilterGlobals* g, const Rect16* r) {
     h->inRect = *r;
     RectOffset(&h->inRect, h->filterRect.left, h->filterRect.top);
     EmptyRectAtFilterOrigin(g, &h->maskRect);
-    PixelRectAtFilterOrigin(g, &h->outRect);
+    EmptyRectAtFilterOrigin(g, &h->outRect);
     RequestAllPlanesUnitRates(g);
 }
 

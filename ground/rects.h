@@ -46,11 +46,11 @@ void ClearImageRects(FilterGlobals* g);
 // Asks for stripRows rows (at least one, at most to the bottom) of the filter rectangle from currentRow on.
 void SetupNextStrip(FilterGlobals* g);
 void SetupWholeRect(FilterGlobals* g);
+// Asks for the input over r (relative to the filter rectangle), and for no output or mask.
 void RequestInputRect(FilterGlobals* g, const Rect16* r);
 void RequestPreviewImage(FilterGlobals* g, int32_t factor);
 void ComputeSamplingFactor(FilterGlobals* g, const Rect16* image, Rect16* box, int32_t* factor);
 void EmptyRectAtFilterOrigin(FilterGlobals* g, Rect16* r);
-void PixelRectAtFilterOrigin(FilterGlobals* g, Rect16* r);
 void ClipRequestRects(FilterGlobals* g);
 // Row bounds of FilterGlobals from the current mask and input rectangles.
 void SetRowBounds(FilterGlobals* g);

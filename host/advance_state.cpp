@@ -270,8 +270,24 @@ OSErr DisplayPixelsProc(const PSPixelMap* source, const VRect* srcRect, int32_t 
 
 }  // namespace
 
+RequestFields RequestOf(const HostFilterRecord& r) {
+    return {r.inRect,    r.outRect,   r.maskRect,     r.inLoPlane,     r.inHiPlane,    r.outLoPlane,
+            r.outHiPlane, r.inputRate, r.maskRate,    r.inputPadding,  r.outputPadding, r.maskPadding};
+}
+
+bool SameRequest(const RequestFields& a, const RequestFields& b) {
+    auto same = [](const Rect16& x, const Rect16& y) {
+        return x.top == y.top && x.left == y.left && x.bottom == y.bottom && x.right == y.right;
+    };
+    return same(a.inRect, b.inRect) && same(a.outRect, b.outRect) && same(a.maskRect, b.maskRect) &&
+           a.inLoPlane == b.inLoPlane && a.inHiPlane == b.inHiPlane && a.outLoPlane == b.outLoPlane &&
+           a.outHiPlane == b.outHiPlane && a.inputRate == b.inputRate && a.maskRate == b.maskRate &&
+           a.inputPadding == b.inputPadding && a.outputPadding == b.outputPadding && a.maskPadding == b.maskPadding;
+}
+
 void DropDelivered(Host& host) {
     HostState& s = *host.state;
+    s.servedByPluginHeld = false;
     if (host.options.checking) {
         for (DeliveryBuffer* b : {&s.inBuffer, &s.outBuffer, &s.maskBuffer}) *b = DeliveryBuffer{};
     }
@@ -312,6 +328,7 @@ void WriteBackOutput(Host& host) {
     const int32_t held = int32_t(std::min<int64_t>(INT16_MAX, d.rect.left + d.rowBytes / (int64_t(n) * bps)));
     const int32_t right = std::min<int32_t>({d.rect.right, doc.width, f.right, held});
     if (right <= left) return;
+    host.recording.writtenPixels += int64_t(std::max(bottom - top, 0)) * (right - left);
     const int32_t pixelBytes = n * bps;
     const int32_t documentPixelBytes = planes * bps;
     for (int32_t y = top; y < bottom; ++y) {
@@ -472,6 +489,12 @@ OSErr ServeRequest(Host& host, bool byPlugin) {
     s.bigDocument.outRect32 = wide(r.outRect);
     s.bigDocument.maskRect32 = wide(r.maskRect);
 
+    auto area = [](const Rect16& x) { return int64_t(Width(x)) * Height(x); };
+    host.recording.inputPixels += wantIn ? area(r.inRect) : 0;
+    host.recording.outputPixels += wantOut ? area(r.outRect) : 0;
+    host.recording.maskPixels += wantMask ? area(r.maskRect) : 0;
+    s.servedByPlugin = RequestOf(r);
+    s.servedByPluginHeld = byPlugin;
     call.result = 0;
     host.recording.advances.push_back(std::move(call));
     return 0;

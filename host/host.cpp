@@ -276,7 +276,10 @@ RunResult RunFilter(Host& host) {
             run.capReached = true;
             break;
         }
-        const OSErr served = ServeRequest(host, false);
+        // The request the plug-in's own advance-state call served and left standing is in its buffers already:
+        // the host delivers a request again only when it changed.
+        const bool held = s.servedByPluginHeld && SameRequest(s.servedByPlugin, RequestOf(s.record));
+        const OSErr served = held ? OSErr(0) : ServeRequest(host, false);
         if (served != 0) {
             result = served;
             break;

@@ -203,6 +203,9 @@ struct SeenDialog {
 struct Recording {
     std::vector<SelectorCall> selectors;
     std::vector<AdvanceCall> advances;
+    // The pixels the host served over the run (each delivery counted, a pixel delivered twice twice): input and
+    // output delivered, output written back into the document, selection mask delivered.
+    int64_t inputPixels = 0, outputPixels = 0, writtenPixels = 0, maskPixels = 0;
     std::vector<ProgressCall> progress;
     int32_t abortPolls = 0;
 

@@ -39,6 +39,16 @@ struct DeliveryBuffer {
     size_t size = 0;
 };
 
+// What a request asks for, as the record states it.
+struct RequestFields {
+    Rect16 inRect, outRect, maskRect;
+    int16_t inLoPlane, inHiPlane, outLoPlane, outHiPlane;
+    Fixed inputRate, maskRate;
+    int16_t inputPadding, outputPadding, maskPadding;
+};
+RequestFields RequestOf(const HostFilterRecord& r);
+bool SameRequest(const RequestFields& a, const RequestFields& b);
+
 struct Reader {
     Descriptor items;
     size_t next = 0;
@@ -87,6 +97,9 @@ struct HostState {
     Document source;  // the run's input: output written back never feeds later input requests
     DeliveryBuffer inBuffer, outBuffer, maskBuffer;
     DeliveredOutput delivered;
+    // The request the plug-in's own advance-state call served, while its deliveries stand.
+    RequestFields servedByPlugin{};
+    bool servedByPluginHeld = false;
     std::vector<std::unique_ptr<Reader>> readers;
     std::vector<std::unique_ptr<Writer>> writers;
     Handle inputDescriptorHandle = nullptr;

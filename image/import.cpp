@@ -189,7 +189,9 @@ HostSampleFormat HostSampleFormatOf(const HostFilterRecord* host) {
 
 int32_t HostPixelFormat(const HostFilterRecord* host) { return KindForFormat(HostSampleFormatOf(host)); }
 
-bool ImportHostRect(const HostFilterRecord* host, ImageBuffer* buffer, const Rect16* rect) {
+namespace {
+
+bool ImportDelivered(const HostFilterRecord* host, ImageBuffer* buffer, const Rect16* rect, bool repeatEdges) {
     if (!HasPixels(buffer) || rect == nullptr) return false;
     HostInput in;
     if (!DescribeHostInput(host, &in) || !Receives(buffer, in.format)) return false;
@@ -208,8 +210,18 @@ bool ImportHostRect(const HostFilterRecord* host, ImageBuffer* buffer, const Rec
     int32_t hostRow0 = top - in.rect.top;
     int32_t hostColumn0 = left - in.rect.left;
     for (int32_t r = 0; r < rows; ++r) ImportSpan(in, buffer, hostRow0 + r, hostColumn0, columns, x0, y0 + r);
-    RepeatEdges(buffer, x0, y0, x0 + columns - 1, y0 + rows - 1);
+    if (repeatEdges) RepeatEdges(buffer, x0, y0, x0 + columns - 1, y0 + rows - 1);
     return true;
+}
+
+}  // namespace
+
+bool ImportHostRect(const HostFilterRecord* host, ImageBuffer* buffer, const Rect16* rect) {
+    return ImportDelivered(host, buffer, rect, true);
+}
+
+bool ImportHostPixels(const HostFilterRecord* host, ImageBuffer* buffer, const Rect16* rect) {
+    return ImportDelivered(host, buffer, rect, false);
 }
 
 void ImportHostRow(ImageBuffer* buffer, int32_t row, uint8_t useRowOffset, const HostFilterRecord* host, int32_t x0,
@@ -308,6 +320,69 @@ void CopyHostRowToImage(ImageBuffer* image, int32_t y, const HostFilterRecord* h
         const ImageTile& t = image->tiles[index];
         if ((x & (kTileSize - 1)) >= t.width || (y & (kTileSize - 1)) >= t.height) continue;
         StorePackedSpan(in, 0, x, 1, t.pixels, int64_t(y & (kTileSize - 1)) * t.width + (x & (kTileSize - 1)));
+    }
+}
+
+HostPixelLayout HostPixelLayoutOf(const HostFilterRecord* host) {
+    // As DescribeHostInput reads a delivery of every plane.
+    const bool transparency = host->filterCase == 4 || host->filterCase == 5;
+    const bool inside = host->inLayerPlanes >= 0 && host->inLayerPlanes < host->planes;
+    return {host->planes, host->planes >= 3, transparency && inside ? int32_t(host->inLayerPlanes) : -1};
+}
+
+namespace {
+
+template <typename Sample>
+inline void StoreHostPixel(uint8_t* out, const HostPixelLayout& l, Sample c0, Sample c1, Sample c2, Sample c3) {
+    StoreSample<Sample>(out, 0, c0);
+    if (l.colour) {
+        StoreSample<Sample>(out, 1, c1);
+        StoreSample<Sample>(out, 2, c2);
+    }
+    if (l.alphaIndex >= 0) StoreSample<Sample>(out, l.alphaIndex, c3);
+}
+
+}  // namespace
+
+bool HoldsHostPixels(const ImageBuffer* image, const HostFilterRecord* host) {
+    if (image == nullptr || host == nullptr || !HasPixels(image) || image->kind != HostPixelFormat(host) ||
+        image->bytesPerPixel != BytesPerPixel(image->kind))
+        return false;
+    const HostPixelLayout l = HostPixelLayoutOf(host);
+    const int32_t colourSamples = l.colour ? 3 : 1;
+    return l.planes == colourSamples + (l.alphaIndex >= colourSamples ? 1 : 0);
+}
+
+void ReadHostRowFromImage(const ImageBuffer* image, int32_t y, int32_t columns, const HostPixelLayout& l,
+                          uint8_t* out) {
+    if (!HasPixels(image) || image->bytesPerPixel != BytesPerPixel(image->kind) || y < 0 ||
+        y >= image->levelHeight[0])
+        return;
+    const int32_t end = std::min(columns, image->rowLength[0]);
+    if (end < 1) return;
+    switch (image->kind) {
+        case kPixelRGBA8:
+            ForEachRun<uint32_t>(image, 0, y, 0, end, [&](const uint32_t* p, int32_t x, int32_t n) {
+                uint8_t* o = out + int64_t(x) * l.planes;
+                for (int32_t i = 0; i < n; ++i, o += l.planes) {
+                    const uint32_t w = p[i];
+                    StoreHostPixel<uint8_t>(o, l, uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w));
+                }
+            });
+            break;
+        case kPixelRGBA16:
+            ForEachRun<uint16_t, 4>(image, 0, y, 0, end, [&](const uint16_t* p, int32_t x, int32_t n) {
+                uint8_t* o = out + int64_t(x) * l.planes * 2;
+                for (int32_t i = 0; i < n; ++i, p += 4, o += l.planes * 2) StoreHostPixel(o, l, p[0], p[1], p[2], p[3]);
+            });
+            break;
+        case kPixelRGBAFloat:
+            ForEachRun<float, 4>(image, 0, y, 0, end, [&](const float* p, int32_t x, int32_t n) {
+                uint8_t* o = out + int64_t(x) * l.planes * 4;
+                for (int32_t i = 0; i < n; ++i, p += 4, o += l.planes * 4) StoreHostPixel(o, l, p[0], p[1], p[2], p[3]);
+            });
+            break;
+        default: break;
     }
 }
 

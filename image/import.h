@@ -24,6 +24,9 @@ int32_t HostPixelFormat(const HostFilterRecord* host);
 // rect, within its row bytes). False, with nothing written, when the buffer has no pixels, its kind does not
 // match HostPixelFormat, or the host delivered nothing usable inside rect.
 bool ImportHostRect(const HostFilterRecord* host, ImageBuffer* buffer, const Rect16* rect);
+// The same without the edge repetition: only the delivered pixels are written, the rest of level 0 is left as it
+// was, for a reader of those pixels alone.
+bool ImportHostPixels(const HostFilterRecord* host, ImageBuffer* buffer, const Rect16* rect);
 
 // Copies one row of the host's input into level 0 at (x0, y0 + row): host row `row` with useRowOffset, else
 // the first host row. Pixels that would fall outside level 0 are not written.
@@ -36,5 +39,22 @@ void ImportHostRow(ImageBuffer* buffer, int32_t row, uint8_t useRowOffset, const
 void CopyHostTileToImage(ImageBuffer* image, const HostFilterRecord* host, int32_t tile);
 // The first row of the host's input buffer into row y of level 0, in the same forms.
 void CopyHostRowToImage(ImageBuffer* image, int32_t y, const HostFilterRecord* host);
+
+// Where the samples of a host pixel of every plane lie in an image loaded from it in the forms above: the colour
+// (three samples, or one grey sample replicated) in channels 0 .. 2, the editable transparency plane in channel 3.
+struct HostPixelLayout {
+    int32_t planes;
+    bool colour;
+    int32_t alphaIndex;  // -1: none
+};
+HostPixelLayout HostPixelLayoutOf(const HostFilterRecord* host);
+// True when an image of the host's kind, loaded from the host's input of every plane in the forms above, holds
+// every sample of the host's pixels: they have no planes beyond the colour and the editable transparency plane.
+bool HoldsHostPixels(const ImageBuffer* image, const HostFilterRecord* host);
+// Columns 0 .. columns - 1 of row y of level 0 of an image that holds the host's pixels, back in the host's layout
+// (every plane, at the depth of the image's kind): the values loaded, bit for bit. Nothing for a row outside
+// level 0.
+void ReadHostRowFromImage(const ImageBuffer* image, int32_t y, int32_t columns, const HostPixelLayout& layout,
+                          uint8_t* out);
 
 }  // namespace qf

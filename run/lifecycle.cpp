@@ -289,7 +289,7 @@ void OnContinueSelector(FilterGlobals* g) {
         StepFilterRender(g);
         if (Result(g) != 0) g->moreRows = 0;
         if (g->repeat == 1 && Result(g) == 0) continue;
-        if (Result(g) == 0) SetupNextStrip(g);
+        if (Result(g) == 0) RequestNextFilterRows(g);
         if (g->moreRows != 1) break;
         if (!hasAdvance) return;
         OSErr answer = CallHostProc(h->advanceState);

@@ -4,6 +4,7 @@
 
 #include "ground/filter_definition.h"
 #include "run/filter_render.h"
+#include "ground/rects.h"
 #include "run/render_run.h"
 #include "run/row_render.h"
 #include "tiled/tiled_store.h"
@@ -44,6 +45,11 @@ void StepFilterRender(FilterGlobals* g) {
     // Every flat render happens inside Start; a Continue that still arrives finds nothing more to do.
     if (Filter().rows != nullptr) StepRowRender(g);
     else g->moreRows = 0;
+}
+
+void RequestNextFilterRows(FilterGlobals* g) {
+    if (Filter().rows != nullptr) RequestNextRows(g);
+    else SetupNextStrip(g);
 }
 
 void FinishFilterRender(FilterGlobals* g) {

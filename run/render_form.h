@@ -19,6 +19,8 @@ void SizeWorkBuffers(FilterGlobals* g);
 bool StartFilterRender(FilterGlobals* g);
 // One step of the host's Continue loop (the flat form has none left: the more-rows flag is cleared).
 void StepFilterRender(FilterGlobals* g);
+// The host request for the step after it: the next strip of rows, with what the render's form takes of the host.
+void RequestNextFilterRows(FilterGlobals* g);
 // The end of a render that ran in steps.
 void FinishFilterRender(FilterGlobals* g);
 // How the run's images are bound: in the tiled store for a filter that brings rows, else in the flat store.

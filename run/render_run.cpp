@@ -42,8 +42,14 @@ void RequestAllPlanes(HostFilterRecord* h) {
     h->outHiPlane = int16_t(h->planes - 1);
 }
 
+// Only the last sweep writes the output, and an export writes it into the capture image: every other sweep
+// asks the host for no output, so the host neither delivers nor writes back what the sweep leaves alone.
+bool SweepWritesHostOutput(FilterGlobals* g, int32_t sweep, int32_t sweeps) {
+    return sweep == sweeps - 1 && Word(g, kWordOutputTarget) != kTargetCapture;
+}
+
 // Where a unit's glued pixels go: the host's output buffer, from its delivered rectangle's top-left, or nothing
-// for the capture target.
+// for the capture target and a sweep that asked for no output.
 struct UnitOutput {
     uint8_t* data;
     Rect16 rect;
@@ -54,7 +60,8 @@ UnitOutput PlanUnitOutput(FilterGlobals* g, const GluePlan& glue) {
     const HostFilterRecord* h = g->host;
     const int32_t sampleBytes = HostSampleBits(h) / 8;
     UnitOutput out;
-    out.data = glue.target == kTargetCapture ? nullptr : static_cast<uint8_t*>(h->outData);
+    const bool asked = glue.target != kTargetCapture && !RectIsEmpty(&h->outRect);
+    out.data = asked ? static_cast<uint8_t*>(h->outData) : nullptr;
     out.rect = h->outRect;
     out.rowBytes = h->outRowBytes;
     out.columnBytes = h->outColumnBytes > 0 ? h->outColumnBytes : int64_t(glue.outputStride) * sampleBytes;
@@ -81,6 +88,14 @@ void PlaceTileOutput(const UnitOutput& out, const Rect16& area, int32_t side, Re
     t->rows = std::clamp(std::min<int32_t>(area.bottom, out.rect.bottom) - area.top, 0, side);
     t->columns = std::clamp(std::min<int32_t>(area.right, out.rect.right) - area.left, 0, side);
     t->outputOffset = int64_t(area.top - out.rect.top) * out.rowBytes + int64_t(area.left - out.rect.left) * out.columnBytes;
+}
+
+// The output area `area` of a sweep that writes no host output: all of it, from its top-left.
+void PlaceTileArea(const Rect16& area, int32_t side, RegionTile* t) {
+    const bool empty = RectIsEmpty(&area);
+    t->rows = empty ? 0 : std::clamp(RectHeight(area), 0, side);
+    t->columns = empty ? 0 : std::clamp(RectWidth(area), 0, side);
+    t->outputOffset = 0;
 }
 
 // Every worker's square image, made on the host's thread before the pass.
@@ -153,7 +168,12 @@ void RenderRegionTile(void* context, int32_t index, int32_t worker) {
     RegionTile& t = b.tiles[index];
     ImageBuffer* square = &b.squares->image[worker];
     t.result = kResultOk;
-    if (b.whole != nullptr ? CutSquare(b.whole, t.left, t.top, square) : ImportHostRect(b.host, square, &t.grown)) {
+    // A sweep that reads no apron needs no edges repeated into it.
+    const bool apron = b.sweep == 0 || b.renderer->secondSweepApron > 0;
+    const bool imported = b.whole != nullptr ? CutSquare(b.whole, t.left, t.top, square)
+                          : apron            ? ImportHostRect(b.host, square, &t.grown)
+                                             : ImportHostPixels(b.host, square, &t.grown);
+    if (imported) {
         const TileUnit unit{.worker = worker,
                             .input = square,
                             .sweep = b.sweep,
@@ -218,7 +238,8 @@ void RequestTile(FilterGlobals* g, const Rect16* bounds, const Rect16* inputSour
     RectClip(&output, bounds);
     Rect16 mask;
     EmptyRectAtFilterOrigin(g, &mask);
-    if (h->haveMask) mask = output;
+    // Only the preview reads the selection; the host applies it to what it writes back.
+    if (h->haveMask && target == kTargetPreview) mask = output;
     if (target == kTargetPreview) AlignRectTopLeft(&output, &h->filterRect);
     if (h->hostSig == FourCC("PSP8") && s >= 2) {
         RectOffset(&mask, -mask.left, -mask.top);
@@ -364,23 +385,29 @@ void RunWholePass(FilterGlobals* g, const TileRenderer& r, void* run, int32_t sw
     const Rect16 grown = MakeRect(int64_t(base.left) - r.apron, int64_t(base.top) - r.apron,
                                   int64_t(base.left) + side + r.apron, int64_t(base.top) + side + r.apron);
     for (int32_t sweep = 0; sweep < sweeps && Result(g) == kResultOk; ++sweep) {
-        if (!RequestRegion(g, base, grown, base)) break;
+        const bool writes = SweepWritesHostOutput(g, sweep, sweeps);
+        Rect16 output = base;
+        if (!writes) EmptyRectAtFilterOrigin(g, &output);
+        if (!RequestRegion(g, base, grown, output)) break;
         if (cut && !ImportHostRect(h, &whole, &grown)) continue;  // nothing delivered: nothing to render
-        // The square's output is the host's output rectangle, from its top-left.
+        // The square's output is the host's output rectangle, from its top-left; without one, the base's area.
         GluePlan glue;
         PlanGlue(g, &glue);
         const UnitOutput delivered = PlanUnitOutput(g, glue);
-        const int32_t rows = int32_t((std::min<int64_t>(RectHeight(h->outRect), side) + tileSide - 1) / tileSide);
-        const int32_t columns = int32_t((std::min<int64_t>(RectWidth(h->outRect), side) + tileSide - 1) / tileSide);
+        const Rect16 target = writes ? h->outRect : base;
+        const int32_t rows = int32_t((std::min<int64_t>(RectHeight(target), side) + tileSide - 1) / tileSide);
+        const int32_t columns = int32_t((std::min<int64_t>(RectWidth(target), side) + tileSide - 1) / tileSide);
         for (int32_t i = 0; i < rows; ++i) {
             for (int32_t j = 0; j < columns; ++j) {
                 RegionTile& t = tiles[size_t(i) * columns + j];
                 t.grown = grown;
                 t.left = tileSide * j;
                 t.top = tileSide * i;
-                const int64_t areaLeft = int64_t(h->outRect.left) + t.left, areaTop = int64_t(h->outRect.top) + t.top;
-                PlaceTileOutput(delivered, MakeRect(areaLeft, areaTop, areaLeft + tileSide, areaTop + tileSide),
-                                tileSide, &t);
+                const int64_t areaLeft = int64_t(target.left) + t.left, areaTop = int64_t(target.top) + t.top;
+                const Rect16 area = MakeRect(areaLeft, areaTop, areaLeft + tileSide, areaTop + tileSide);
+                Rect16 inside;
+                if (writes) PlaceTileOutput(delivered, area, tileSide, &t);
+                else PlaceTileArea(RectIntersect(&target, &area, &inside) ? inside : Rect16{}, tileSide, &t);
             }
         }
         platform::JobCost cost{};
@@ -426,6 +453,9 @@ void RunTiledPass(FilterGlobals* g, const TileRenderer& r, void* run, int32_t sw
     for (int32_t sweep = 0; sweep < sweeps && Result(g) == kResultOk; ++sweep) {
         const int32_t progressBase = sweep * rows * columns;
         platform::JobCost cost{};  // each sweep's tiles cost alike
+        const bool writes = SweepWritesHostOutput(g, sweep, sweeps);
+        // A second sweep reads of the host's input only what its apron reaches.
+        const int32_t apron = sweep == 0 ? r.apron : std::clamp(r.secondSweepApron, 0, r.apron);
         for (int32_t row0 = 0; row0 < rows && Result(g) == kResultOk; row0 += bandRows) {
             for (int32_t column0 = 0; column0 < columns && Result(g) == kResultOk; column0 += bandColumns) {
                 // The poll before the host's request stands for the first tile of the band.
@@ -438,9 +468,9 @@ void RunTiledPass(FilterGlobals* g, const TileRenderer& r, void* run, int32_t sw
                 const int64_t left = int64_t(filter.left) + int64_t(side) * column0;
                 const int64_t bottom = top + int64_t(side) * n, right = left + int64_t(side) * m;
                 const Rect16 band = MakeRect(left, top, right, bottom);
-                const Rect16 grown = MakeRect(left - r.apron, top - r.apron, right + r.apron, bottom + r.apron);
+                const Rect16 grown = MakeRect(left - apron, top - apron, right + apron, bottom + apron);
                 Rect16 output;
-                if (!RectIntersect(&filter, &band, &output) || RectIsEmpty(&output)) EmptyRectAtFilterOrigin(g, &output);
+                if (!writes || !RectIntersect(&filter, &band, &output)) EmptyRectAtFilterOrigin(g, &output);
                 if (!RequestRegion(g, filter, grown, output)) break;
                 GluePlan glue;
                 PlanGlue(g, &glue);
@@ -456,7 +486,8 @@ void RunTiledPass(FilterGlobals* g, const TileRenderer& r, void* run, int32_t sw
                         t.top = side * (row0 + i);
                         Rect16 area;
                         if (!RectIntersect(&filter, &tile, &area)) area = Rect16{};
-                        PlaceTileOutput(delivered, area, side, &t);
+                        if (writes) PlaceTileOutput(delivered, area, side, &t);
+                        else PlaceTileArea(area, side, &t);
                     }
                 }
                 if (!RenderRegion(g, r, run, squares.get(), nullptr, tiles.get(), n * m, sweep, &cost,

@@ -5,12 +5,12 @@
 //      and plans from that record what a whole render shares (tables, ramps, profiles, its buffers). Nothing
 //      after this reads a parameter word or a byte of the host's block.
 //   2. Regions and units. The run asks the host for a region at a time, on the host's thread: it polls the
-//      abort callback, writes the request (the region's output area, its input grown by the filter's apron,
-//      the mask), calls advance-state and checks what the host delivered. The region's units are then
-//      computed by the filter's unit function, which sees values and pointers only (the unit, its GluePlan
-//      made after the delivery, the filter's run record), never FilterGlobals, the host's record or a
-//      callback; each unit writes its own part of the output. Progress follows, on the host's thread, in
-//      the order of the units.
+//      abort callback, writes the request (the region's output area where the render writes the host's output,
+//      its input grown by the filter's apron, the mask), calls advance-state and checks what the host
+//      delivered. The region's units are then computed by the filter's unit function, which sees values and
+//      pointers only (the unit, its GluePlan made after the delivery, the filter's run record), never
+//      FilterGlobals, the host's record or a callback; each unit writes its own part of the output. Progress
+//      follows, on the host's thread, in the order of the units.
 //        - Flat plug-ins: a region is a band of tiles (RunTiledPass, for the host's output and the export) or one
 //          square (RunWholePass, for the preview); each unit is a tile, its grown square imported into an image
 //          with repeated edges.
@@ -38,9 +38,11 @@ struct TileUnit {
     const ImageBuffer* input;  // level 0: side x side pixels, the output area's first pixel at (apron, apron)
     int32_t sweep;             // 0, then 1 for a filter that sweeps the area twice
     int32_t left, top;         // the output area's origin within the filter rectangle
-    int32_t rows, columns;     // the output area: the host's output rectangle, never past the unit's own area
+    int32_t rows, columns;     // the output area: the unit's own area in the filter rectangle, never past what
+                               // the host delivered of its output where the sweep writes the host's output
     GluePlan glue;             // made after the host delivered this unit
-    uint8_t* output;           // the host's output at the area's top-left; null for the capture target
+    uint8_t* output;           // the host's output at the area's top-left; null for the capture target and for
+                               // a sweep that draws for a later one
     int64_t outputRowBytes, outputColumnBytes;
 };
 
@@ -53,7 +55,7 @@ struct TileRenderer {
     int32_t spaceBeyondRowBuffer, leastSpace;
     // A render's start: the settings committed from the parameter words into the run record (and the words the
     // filter keeps of them written back); the sweeps the render takes, 1, or 2 when a second sweep reads what
-    // the first drew.
+    // the first drew. Only the last sweep writes the output, so only it asks the host for output.
     int32_t (*commit)(FilterParameters* parameters, void* run);
     // Before the first unit of a pass over squares of that side: what every tile shares, from the committed
     // settings and the host's image, and the scratch memory of up to *workers workers (at least one), lowering
@@ -64,6 +66,9 @@ struct TileRenderer {
     ResultCode (*settle)(void* run);
     // After the last unit, also after a failure or an abort.
     void (*end)(FilterGlobals* g, void* run);
+    // The apron of a second sweep, which reads what the first drew besides the host's input: the host is asked
+    // for no more input around a region than this.
+    int32_t secondSweepApron;
 };
 
 // Starts a render of the filter's tiles: the row buffer grown, the settings committed, the run's flags set

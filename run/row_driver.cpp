@@ -29,6 +29,23 @@ int64_t SourceRowBytes(const HostFilterRecord* h, int32_t width) {
     return int64_t(std::max(width, 1)) * stride * (HostSampleBits(h) / 8);
 }
 
+// A source row of every plane in the host's layout, as a worker reads it from an image the filter holds.
+int64_t HeldRowBytes(const HostFilterRecord* h, int32_t width) {
+    return int64_t(std::max(width, 1)) * std::max<int64_t>(h->planes, 1) * (HostSampleBits(h) / 8);
+}
+
+// The image that holds the host's whole input, for the host's render of an area of that size: the filter's
+// source image, loaded, when it holds every sample of the host's pixels; else null, and the rows' sources come
+// from the host.
+const ImageBuffer* HeldHostSource(FilterGlobals* g, const RowArea& area) {
+    const RunRecord* w = RunRecordOf(g);
+    if (area.target != kTargetHost || w == nullptr || !Parameters(g)->sourceLoaded) return nullptr;
+    const ImageBuffer* image = w->sourceImage;
+    if (!HoldsHostPixels(image, g->host) || image->rowLength[0] < area.width || image->levelHeight[0] < area.height)
+        return nullptr;
+    return image;
+}
+
 // Rows a strip gives each worker, so that a worker finishing early finds more; rows a job renders in turn, so that
 // what a row leaves for the next (a filter's scratch) is made anew only once a job.
 constexpr int32_t kStripRowsPerWorker = 32;
@@ -37,14 +54,15 @@ constexpr int32_t kRowsPerJob = 8;
 // A worker's scratch starts on a cache line of its own.
 int64_t WorkerScratchBytes(int64_t bytes) { return (bytes + 63) / 64 * 64; }
 
-// The workers of a render, and what the request at Prepare holds for them: an effect row each and the filter's
-// scratch.
+// The workers of a render, and what the request at Prepare holds for them: an effect row each (and the source
+// row it reads from an image the filter holds) and the filter's scratch.
 int32_t RenderWorkers() { return platform::WorkerCount(); }
 int64_t FilterScratchBytes(int32_t width) {
     return WorkerScratchBytes(Rows().workerBytes != nullptr ? std::max<int64_t>(Rows().workerBytes(width), 0) : 0);
 }
-int64_t WorkerRowsBytes(int32_t width, int32_t workers) {
-    return int64_t(workers) * (WorkerScratchBytes(EffectRowBytes(width)) + FilterScratchBytes(width));
+int64_t WorkerRowsBytes(const HostFilterRecord* h, int32_t width, int32_t workers) {
+    const int64_t held = Rows().makeSourceImages != nullptr ? HeldRowBytes(h, width) : 0;
+    return int64_t(workers) * (WorkerScratchBytes(EffectRowBytes(width) + held) + FilterScratchBytes(width));
 }
 
 void ReleaseRenderBuffer(BufferProcs* procs, RowRenderState* s) {
@@ -100,7 +118,7 @@ ResultCode RowRunNeed(FilterGlobals* g, int32_t workers, int64_t* need) {
         TiledImageByteNeed(kSettingsThumbnailSide, kSettingsThumbnailSide, kPixelRGBA8, &thumbnail);
     const int32_t width = RectWidth(g->filterRectAtPrepare), height = RectHeight(g->filterRectAtPrepare);
     if (fits == kResultOk && Rows().imageBytes) fits = Rows().imageBytes(width, height, HostPixelFormat(g->host), &images);
-    *need = fits == kResultOk ? WorkBufferBytes(g) + thumbnail + images + WorkerRowsBytes(width, workers) : 0;
+    *need = fits == kResultOk ? WorkBufferBytes(g) + thumbnail + images + WorkerRowsBytes(g->host, width, workers) : 0;
     return fits;
 }
 
@@ -178,17 +196,20 @@ bool PlanStrip(FilterGlobals* g, const RowRenderState& s, int32_t first, Strip* 
         rows = std::min<int64_t>(rows, capture->levelHeight[0] - first);
         columns = std::min<int64_t>(columns, capture->rowLength[0]);
     } else {
-        if (h->inData == nullptr || h->outData == nullptr) return false;
+        // A held source gives every row's source in every plane; the host delivers only the output.
+        const bool held = s.heldSource != nullptr;
+        if (held) strip->plan.inputStride = s.heldLayout.planes;
+        if ((!held && h->inData == nullptr) || h->outData == nullptr) return false;
         const int64_t sample = RowSampleBytes(plan.depth);
         const int64_t inPixel = int64_t(plan.inputStride) * sample;
         const int64_t outPixel = int64_t(plan.outputStride) * sample;
         if (inPixel < 1 || outPixel < 1) return false;
         // The preview's buffers hold the whole area; the host's render delivers the strip.
-        const int64_t delivered = std::min(RectHeight(h->inRect), RectHeight(h->outRect));
+        const int64_t delivered = held ? RectHeight(h->outRect) : std::min(RectHeight(h->inRect), RectHeight(h->outRect));
         rows = std::min(rows, plan.target == kTargetPreview ? delivered - first : delivered);
         // Never past what the host delivered: its rectangles and its row bytes.
-        columns = std::min({columns, int64_t(RectWidth(h->inRect)), int64_t(RectWidth(h->outRect)),
-                            int64_t(h->inRowBytes) / inPixel, int64_t(h->outRowBytes) / outPixel});
+        columns = std::min({columns, int64_t(RectWidth(h->outRect)), int64_t(h->outRowBytes) / outPixel});
+        if (!held) columns = std::min({columns, int64_t(RectWidth(h->inRect)), int64_t(h->inRowBytes) / inPixel});
         strip->input = static_cast<const uint8_t*>(h->inData);
         strip->output = static_cast<uint8_t*>(h->outData);
         strip->inRowBytes = h->inRowBytes;
@@ -219,7 +240,13 @@ RowUnit StripRowUnit(const Strip& strip, int32_t row, int32_t worker) {
         return unit;
     }
     const int64_t at = strip.plan.target == kTargetPreview ? row : row - strip.first;
-    unit.input = strip.input + at * strip.inRowBytes;
+    if (strip.state->heldSource != nullptr) {
+        uint8_t* source = scratch + strip.state->effectBytes;
+        ReadHostRowFromImage(strip.state->heldSource, row, unit.columns, strip.state->heldLayout, source);
+        unit.input = source;
+    } else {
+        unit.input = strip.input + at * strip.inRowBytes;
+    }
     unit.output = strip.output + at * strip.outRowBytes;
     // The glue step finds the host's render in the plan's buffers at their first row.
     if (strip.plan.target != kTargetPreview) {
@@ -280,6 +307,15 @@ int32_t HostStripRows(FilterGlobals* g, int32_t width, int32_t height) {
     return int32_t(std::clamp<int64_t>(rows, 1, std::max(height, 1)));
 }
 
+void RequestNextRows(FilterGlobals* g) {
+    SetupNextStrip(g);
+    HostFilterRecord* h = g->host;
+    // The host's render reads no selection: the host weighs what it writes back by it.
+    if (Word(g, kWordOutputTarget) == kTargetHost) EmptyRectAtFilterOrigin(g, &h->maskRect);
+    const RunRecord* w = RunRecordOf(g);
+    if (w != nullptr && w->rowRender.open && w->rowRender.heldSource != nullptr) EmptyRectAtFilterOrigin(g, &h->inRect);
+}
+
 void SizeRowBufferSpace(FilterGlobals* g) {
     int64_t need = 0;
     if (RowRunNeed(g, RenderWorkers(), &need) != kResultOk) {
@@ -336,6 +372,7 @@ void EnsureRowSourceImage(FilterGlobals* g) {
     }
     ReportHostProgress(g, 1, 100);
     Parameters(g)->sourceLoaded = 1;
+    RunRecordOf(g)->sourceImage = source;
     RestoreHostRects(&saved, g);
 }
 
@@ -358,7 +395,7 @@ void PrepareTiledStartRender(FilterGlobals* g) {
     const bool outOfMemory = Result(g) == kResultOutOfMemory;
     if (Result(g) == kResultOk) {
         g->maskWanted = 1;
-        SetupNextStrip(g);
+        RequestNextRows(g);
         if (HostHasAdvanceState(g)) Result(g) = CallHostProc(h->advanceState);
     }
     // Start ends the run after an error; the render it began ends first.
@@ -390,7 +427,11 @@ void StartRowRender(FilterGlobals* g) {
     s.stripRows = PlanStripRows(g, area);
     g->stripRows = s.stripRows;
     s.effectBytes = EffectRowBytes(area.width);
-    const int64_t sourceBytes = area.target == kTargetCapture ? SourceRowBytes(g->host, area.width) : 0;
+    s.heldSource = HeldHostSource(g, area);
+    s.heldLayout = HostPixelLayoutOf(g->host);
+    const int64_t sourceBytes = area.target == kTargetCapture ? SourceRowBytes(g->host, area.width)
+                                : s.heldSource != nullptr   ? HeldRowBytes(g->host, area.width)
+                                                            : 0;
     s.filterBytes = FilterScratchBytes(area.width);
     s.workerBytes = WorkerScratchBytes(s.effectBytes + sourceBytes) + s.filterBytes;
     s.scratch = AllocHostBuffer(s.workerBytes * s.workers, &s.scratchId, g->host->bufferProcs);
@@ -430,12 +471,15 @@ void StepRowRender(FilterGlobals* g) {
     if (s.stepsDone < s.preparatorySteps) {
         if (rows.prepare) rows.prepare(run, s.stepsDone);
         ++s.stepsDone;
-        g->repeat = s.stepsDone < s.preparatorySteps ? 1 : 0;
+        // After the last such step too: the first strip, asked for at the render's start, is in the host's
+        // buffers already and renders at once, without asking for it again.
+        g->repeat = 1;
         s.progressDone += 1;
         ReportProgress(g, s.progressDone, s.progressTotal, g->exportLayerCount);
         if (PollAbort(g)) Result(g) = kResultCancelled;
         return;
     }
+    g->repeat = 0;
     Strip strip;
     strip.rows = &rows;
     strip.run = run;

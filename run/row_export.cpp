@@ -19,12 +19,16 @@ namespace qf {
 
 namespace {
 
-// Asks the host for rows 0 .. rows - 1 of the filter rectangle in strips of up to `strip` rows, in turn, and hands
-// each strip's first row and count to `take` once the host delivered it; an advance-state error stops it and stays
-// the result. The host's request is put back also after an error, so that the dialog's preview request stands
-// again.
+// What an import reads of the host's rows: their input, or their selection; never their output, which it does
+// not write.
+enum class StripPart { kInput, kMask };
+
+// Asks the host for the part of rows 0 .. rows - 1 of the filter rectangle in strips of up to `strip` rows, in
+// turn, and hands each strip's first row and count to `take` once the host delivered it; an advance-state error
+// stops it and stays the result. The host's request is put back also after an error, so that the dialog's preview
+// request stands again.
 template <typename Take>
-void ForEachHostStrip(FilterGlobals* g, int32_t rows, int32_t strip, Take take) {
+void ForEachHostStrip(FilterGlobals* g, int32_t rows, int32_t strip, StripPart part, Take take) {
     HostFilterRecord* h = g->host;
     HostRectSnapshot saved;
     SaveHostRects(&saved, g);
@@ -34,6 +38,8 @@ void ForEachHostStrip(FilterGlobals* g, int32_t rows, int32_t strip, Take take) 
     for (int32_t row = 0; row < rows;) {
         g->currentRow = row;
         SetupNextStrip(g);
+        EmptyRectAtFilterOrigin(g, &h->outRect);
+        EmptyRectAtFilterOrigin(g, part == StripPart::kInput ? &h->maskRect : &h->inRect);
         Result(g) = CallHostProc(h->advanceState);
         if (Result(g) != kResultOk) {
             g->moreRows = 0;
@@ -74,7 +80,7 @@ void ImportHostImage(ImageBuffer* capture, FilterGlobals* g) {
         return;
     const int32_t workers = platform::WorkerCount();
     platform::JobCost cost{};
-    ForEachHostStrip(g, height, HostStripRows(g, width, height), [&](int32_t first, int32_t count) {
+    ForEachHostStrip(g, height, HostStripRows(g, width, height), StripPart::kInput, [&](int32_t first, int32_t count) {
         // Only the rows the host delivered.
         StripImport import{capture, g->host, first};
         const int32_t delivered = std::min(count, RectHeight(g->host->inRect));
@@ -107,7 +113,7 @@ void ImportHostMask(ImageBuffer* image, FilterGlobals* g, bool border) {
     g->maskWanted = 1;
     // Past the image's right or bottom edge (a bordered image as large as the rectangle) nothing is written.
     const int32_t columns = std::min(width, image->rowLength[0] - b);
-    ForEachHostStrip(g, std::min(height, image->levelHeight[0] - b), 1, [&](int32_t row, int32_t) {
+    ForEachHostStrip(g, std::min(height, image->levelHeight[0] - b), 1, StripPart::kMask, [&](int32_t row, int32_t) {
         MaskPlan plan;
         PlanMask(g, &plan);
         const MaskRow values = MaskRowAt(plan, row);
@@ -141,7 +147,9 @@ void RenderTiledForExport(FilterGlobals* g, ImageBuffer* capture, uint8_t* cance
     StartRowRender(g);
     for (int32_t pass = 0; Result(g) == kResultOk; ++pass) {
         if (advance) {
+            // The capture image holds every row's source and takes its output: the pass asks the host for nothing.
             SetupNextStrip(g);
+            ClearImageRects(g);
             Result(g) = CallHostProc(h->advanceState);
             if (Result(g) != kResultOk) break;
         }

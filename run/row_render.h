@@ -82,6 +82,9 @@ struct RowRenderer {
     // A filter that reads the whole image makes its images once per run, before its first render, for a filter
     // rectangle of that size and the host's pixel kind, and hands back the one the run loads the host's input
     // into, tile by tile; null when they cannot be made. Null for a filter that reads its rows as they come.
+    // Where that image holds every sample of the host's pixels, the host's render takes each row's source from
+    // it (RowUnit.input, in the host's layout) and asks the host for the output only; so the filter leaves its
+    // level 0 as loaded.
     ImageBuffer* (*makeSourceImages)(void* run, int32_t width, int32_t height, int32_t hostKind);
     // The bytes of scratch memory each worker keeps for the filter through a render of rows of that width
     // (RowUnit.scratch); null for none.
@@ -104,6 +107,10 @@ void SizeRowBufferSpace(FilterGlobals* g);
 // one, at most `height`.
 int32_t HostStripRows(FilterGlobals* g, int32_t width, int32_t height);
 void EnsureRowSourceImage(FilterGlobals* g);
+// The host request for the strip of rows from the current row on (SetupNextStrip), less what the render does not
+// read: the host's render asks for no selection, which the host applies as it writes back, and a filter that holds
+// the host's whole input asks for the output only.
+void RequestNextRows(FilterGlobals* g);
 void PrepareTiledStartRender(FilterGlobals* g);
 void StartRowRender(FilterGlobals* g);
 void StepRowRender(FilterGlobals* g);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ground/records.h"
+#include "image/import.h"
 #include "image/run_images.h"
 #include "platform/jobs.h"
 
@@ -12,7 +13,7 @@ namespace qf {
 
 // A row render of a tiled-store plug-in between its start and its end: the filter's steps that need no host
 // data, the strip of rows a step renders on its workers, and the host buffer that holds each worker's effect
-// row (and, for the capture target, its source row).
+// row (and, for the capture target and a held source, its source row).
 struct RowRenderState {
     uint8_t open;
     int32_t preparatorySteps, stepsDone;
@@ -26,12 +27,17 @@ struct RowRenderState {
     int64_t effectBytes;  // the effect row's share of a worker's scratch; the source row follows it
     int64_t filterBytes;  // the filter's share, at the end
     platform::JobCost cost;  // of a job of rows, from the strips rendered so far
+    // The host's render of a filter that holds the host's whole input takes each row's source from that image,
+    // in the host's layout, and asks the host for no input; null when the rows' sources come from the host.
+    const ImageBuffer* heldSource;
+    HostPixelLayout heldLayout;
 };
 
 struct RunRecord {
     WorkRecord work;
     RunImages images;
     RowRenderState rowRender;
+    ImageBuffer* sourceImage;  // the filter's image the run loaded the host's whole input into, once loaded
 };
 
 // The run's record, or null outside a run.

@@ -202,9 +202,11 @@ void EndEdgeTiles(FilterGlobals* g, void* run) { EndTiles(g, &static_cast<EdgeRu
 
 }  // namespace
 
-// Prepare asks the host for the row buffer and 1112 bytes, and never for less than 200000.
-const TileRenderer kEdgeTiles = {kEdgeTileSide,  kEdgeApron,     1112,           200000,
-                                 CommitEdgeTiles, BeginEdgeTiles, RenderEdgeTile, SettleEdgeTiles, EndEdgeTiles};
+// Prepare asks the host for the row buffer and 1112 bytes, and never for less than 200000. The canvas sweep reads
+// the tile's own source pixels and the canvas, no apron.
+const TileRenderer kEdgeTiles = {kEdgeTileSide,   kEdgeApron,     1112,           200000,
+                                 CommitEdgeTiles, BeginEdgeTiles, RenderEdgeTile, SettleEdgeTiles,
+                                 EndEdgeTiles,    0};
 
 const EdgeStyleKernel& EdgeStyleKernelOf(EdgeStyle style) {
     const int32_t index = std::clamp(int32_t(style), 1, kEdgeStyleCount) - 1;

@@ -241,18 +241,24 @@ TEST_F(SarnwickRun, TilesRequestTheirApronAndProgressCountsTiles) {
     Document source = Photograph(3, 8);
     host.options.filterRect = Rect16{10, 20, 10 + 256, 20 + 256};
     ASSERT_EQ(Render(source, StyleDescriptor(3)).result, 0);
-    // 2 x 2 tiles, twice for the canvas style; only the first tile has an output rectangle.
+    // 2 x 2 tiles, twice for the canvas style; only the first tile has an output area. The first sweep draws on
+    // the canvas from the tiles grown by the apron and asks for no output; the second writes the output from the
+    // tile's own pixels.
     EXPECT_EQ(host.recording.progress.back().total, 8);
     std::vector<AdvanceCall> tiles;
     for (const AdvanceCall& a : host.recording.advances)
         if (a.byPlugin) tiles.push_back(a);
     ASSERT_EQ(tiles.size(), 8u);
-    EXPECT_EQ(tiles[0].outRect.top, 10);
-    EXPECT_EQ(tiles[0].outRect.right, 20 + 256);
-    EXPECT_EQ(tiles[1].outRect.right - tiles[1].outRect.left, 0);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(tiles[size_t(i)].outRect.right - tiles[size_t(i)].outRect.left, 0);
     EXPECT_EQ(tiles[0].inRect.bottom, 10 + 256);  // the apron is clipped to the filter rectangle
     EXPECT_EQ(tiles[3].inRect.top, 10 + 256 - 41);
+    EXPECT_EQ(tiles[4].outRect.top, 10);
+    EXPECT_EQ(tiles[4].outRect.right, 20 + 256);
+    EXPECT_TRUE(SameRect(tiles[4].inRect, tiles[4].outRect));
+    EXPECT_EQ(tiles[5].outRect.right - tiles[5].outRect.left, 0);
     EXPECT_EQ(tiles[0].inputPadding, -2);
+    EXPECT_EQ(host.recording.outputPixels, 256 * 256);
+    EXPECT_EQ(host.recording.writtenPixels, 256 * 256);
     ExpectCleanRun();
 }
 

@@ -50,26 +50,36 @@ protected:
         return Render(doc, descriptor);
     }
 
-    // The plug-in's requests: per sweep, output rectangles that tile the image once, each input its output
-    // grown by the apron within the image.
+    // The plug-in's requests: bands whose outputs tile the image once, each asked for once a sweep, in the same
+    // order. A render of one sweep asks for each band's output and its input grown by the apron within the image;
+    // of two, the first sweep asks for the grown input and no output, the second for the output and only its own
+    // input. So the host delivers and writes back each pixel of output once, and no selection.
     void ExpectBandsCoverTheImageOnce(const Document& doc, int32_t sweeps) {
-        int64_t covered = 0;
+        auto grown = [&](const Rect16& o) {
+            return Rect16{int16_t(std::max(0, o.top - 41)), int16_t(std::max(0, o.left - 41)),
+                          int16_t(std::min(doc.height, o.bottom + 41)), int16_t(std::min(doc.width, o.right + 41))};
+        };
+        std::vector<Rect16> drawn, written;  // a first sweep's inputs, the outputs
         std::vector<uint8_t> count(size_t(doc.width) * doc.height, 0);
         for (const AdvanceCall& a : host.recording.advances) {
             if (!a.byPlugin) continue;
             const Rect16& o = a.outRect;
-            if (o.right <= o.left || o.bottom <= o.top) continue;
+            if (o.right <= o.left || o.bottom <= o.top) {
+                drawn.push_back(a.inRect);
+                continue;
+            }
             ASSERT_TRUE(o.left >= 0 && o.top >= 0 && o.right <= doc.width && o.bottom <= doc.height);
-            EXPECT_EQ(a.inRect.left, std::max(0, o.left - 41));
-            EXPECT_EQ(a.inRect.top, std::max(0, o.top - 41));
-            EXPECT_EQ(a.inRect.right, std::min(doc.width, o.right + 41));
-            EXPECT_EQ(a.inRect.bottom, std::min(doc.height, o.bottom + 41));
+            EXPECT_TRUE(SameRect(a.inRect, sweeps == 2 ? o : grown(o)));
+            written.push_back(o);
             for (int32_t y = o.top; y < o.bottom; ++y)
                 for (int32_t x = o.left; x < o.right; ++x) ++count[size_t(y) * doc.width + x];
-            covered += int64_t(o.right - o.left) * (o.bottom - o.top);
         }
-        EXPECT_EQ(covered, int64_t(sweeps) * doc.width * doc.height);
-        for (uint8_t c : count) ASSERT_EQ(c, sweeps);
+        for (uint8_t c : count) ASSERT_EQ(c, 1);
+        ASSERT_EQ(drawn.size(), sweeps == 2 ? written.size() : 0u);
+        for (size_t i = 0; i < drawn.size(); ++i) EXPECT_TRUE(SameRect(drawn[i], grown(written[i]))) << i;
+        EXPECT_EQ(host.recording.outputPixels, int64_t(doc.width) * doc.height);
+        EXPECT_EQ(host.recording.writtenPixels, int64_t(doc.width) * doc.height);
+        EXPECT_EQ(host.recording.maskPixels, 0);  // the host applies the selection itself
     }
 };
 
@@ -96,11 +106,12 @@ TEST_F(SarnwickThreads, EveryWorkerCountRendersTheSamePicture) {
         SCOPED_TRACE(c.name);
         const Document source = Mosaic(c.planes, c.depth, c.selection);
         host.options.maxSpace = c.maxSpace > 0 ? c.maxSpace : HostOptions{}.maxSpace;
+        const int32_t sweeps = c.style == 0 || c.style == 3 || c.style == 5 ? 2 : 1;
         ASSERT_EQ(RenderOn("1", source, StyleDescriptor(c.style)).result, 0);
         ExpectCleanRun();
+        ExpectBandsCoverTheImageOnce(source, sweeps);
         const std::vector<uint8_t> one = host.document.pixels;
         EXPECT_NE(one, source.pixels);
-        const int32_t sweeps = c.style == 0 || c.style == 3 || c.style == 5 ? 2 : 1;
         for (const char* workers : {"2", "3", "8"}) {
             SCOPED_TRACE(std::string("QF_THREADS=") + workers);
             ASSERT_EQ(RenderOn(workers, source, StyleDescriptor(c.style)).result, 0);

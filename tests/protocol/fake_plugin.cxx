@@ -225,6 +225,7 @@ void Start(HostFilterRecord* r, Script* s, Globals* g) {
     if (s->flags & fake::kRows) {
         s->row = 0;
         SetRequest(r, RowRequest(r, 0));
+        if (s->flags & fake::kFirstRowAtStart) s->lastAdvanceResult = r->advanceState();
         if (s->flags & fake::kViaAdvanceState) {
             s->lastAdvanceResult = r->advanceState();
             if (s->lastAdvanceResult != 0) {

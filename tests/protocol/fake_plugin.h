@@ -21,6 +21,7 @@ enum Flags : int32_t {
     kDisplay = 128,        // show a 2 x 2 RGB pixel map at (row 5, column 7) at Start
     kLeakBuffer = 256,     // forget to free the work buffer
     kLeakHandle = 512,     // forget to dispose the scratch handle
+    kFirstRowAtStart = 1024,  // with kRows: Start serves the first row's request by advance-state and leaves it
 };
 
 struct Request {

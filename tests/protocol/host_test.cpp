@@ -58,6 +58,7 @@ TEST_F(HostTest, RowsThroughContinueAndThroughAdvanceStateInvertEveryDepth) {
         {3, 8, false, fake::kRows},  {1, 8, false, fake::kRows | fake::kViaAdvanceState},
         {3, 16, false, fake::kRows}, {1, 16, false, fake::kRows | fake::kViaAdvanceState},
         {3, 32, false, fake::kRows}, {3, 8, true, fake::kRows | fake::kViaAdvanceState},
+        {1, 16, true, fake::kRows | fake::kFirstRowAtStart},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "planes " << c.planes << " depth " << c.depth << " flags " << c.flags);
@@ -81,8 +82,14 @@ TEST_F(HostTest, RowsThroughContinueAndThroughAdvanceStateInvertEveryDepth) {
         }
         const bool viaAdvance = c.flags & fake::kViaAdvanceState;
         EXPECT_EQ(run.continueCalls, viaAdvance ? 0 : 4);
+        // The first row's request, served by the plug-in's own call at Start and left standing, is in its buffers
+        // already: the host delivers each row once.
         EXPECT_EQ(h.recording.advances.size(), 4u);
-        for (const AdvanceCall& a : h.recording.advances) EXPECT_EQ(a.byPlugin, viaAdvance);
+        for (size_t i = 0; i < h.recording.advances.size(); ++i)
+            EXPECT_EQ(h.recording.advances[i].byPlugin, viaAdvance || (i == 0 && (c.flags & fake::kFirstRowAtStart)));
+        EXPECT_EQ(h.recording.inputPixels, 5 * 4);
+        EXPECT_EQ(h.recording.outputPixels, 5 * 4);
+        EXPECT_EQ(h.recording.writtenPixels, 5 * 4);
         const std::vector<int16_t> expected =
             viaAdvance ? std::vector<int16_t>{2, 3, 5} : std::vector<int16_t>{2, 3, 4, 4, 4, 4, 5};
         EXPECT_EQ(Selectors(h.recording), expected);

@@ -72,6 +72,10 @@ inline void KeepResult(const char* folderVariable, const std::string& name, cons
     }
 }
 
+inline bool SameRect(const Rect16& a, const Rect16& b) {
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
 // Runs of one plug-in module through the test host.
 class PluginRunTest : public ::testing::Test {
 protected:

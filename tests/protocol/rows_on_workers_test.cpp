@@ -1,7 +1,8 @@
 // The row-driven plug-ins on several workers, through the test host: every picture bit for bit the same on 1, 2,
 // 3 and 8 workers (the defaults and the settings that take other paths: smoothing, glue, melt, colour source,
-// selection, 16-bit and float data), on a picture wider than a tile of the store and taller than a strip; and an
-// abort in the middle of the rows, on several workers, ends the run with -128 and nothing left.
+// selection, transparency, 16-bit and float data), on a picture wider than a tile of the store and taller than a
+// strip, with each pixel asked of the host once; and an abort in the middle of the rows, on several workers, ends
+// the run with -128 and nothing left.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -66,6 +67,7 @@ const std::vector<Variant>& Variants() {
          {Int("0006", 5), Enum("BCky", "BCty", "BC05")}},
         {"Drellmoor", "grey, selection", 1, 16, false, true, {Int("0004", 1)}},
         {"Drellmoor", "float", 3, 32, false, false, {}},
+        {"Drellmoor", "glued, with transparency", 3, 8, true, false, {Enum("GLUE", "GLty", "GL39")}},
     };
     return variants;
 }
@@ -83,6 +85,13 @@ TEST_F(RowsOnWorkers, EveryPictureIsTheSameOnAnyNumberOfWorkers) {
             test::ScopedWorkers scoped(workers);
             ASSERT_EQ(Render(source, v.keys).result, 0);
             ExpectCleanRun();
+            // The host delivers each pixel once as input (Drellmoor's, loaded whole, gives its rows' sources) and
+            // once as output, and writes it back once; the selection it applies itself.
+            const int64_t area = int64_t(source.width) * source.height;
+            EXPECT_EQ(host.recording.inputPixels, area);
+            EXPECT_EQ(host.recording.outputPixels, area);
+            EXPECT_EQ(host.recording.writtenPixels, area);
+            EXPECT_EQ(host.recording.maskPixels, 0);
             if (workers == 1) {
                 EXPECT_NE(host.document.pixels, source.pixels);
                 oneWorker = host.document.pixels;

@@ -187,6 +187,22 @@ TEST(HostImport, ReadsOnlyTheDeliveredRowsAndColumns) {
     OwnedImage img(8, 10, kPixelRGBA16);
     ASSERT_TRUE(ImportHostRect(&f.host, img.get(), &rect));
     EXPECT_EQ(CountMismatches(doc, rect, img.get()), 0);
+    // Without the edge repetition: the delivered pixels, and nothing around them.
+    Rect16 around{3, 2, 17, 14};
+    OwnedImage apron(12, 14, kPixelRGBA16);
+    std::memset(apron->pixels, 0, size_t(apron->totalBytes));
+    Deliver(doc, rect, 0, &f, &d);
+    ASSERT_TRUE(ImportHostPixels(&f.host, apron.get(), &around));
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < 14; ++y)
+        for (int32_t x = 0; x < 12; ++x) {
+            double want[4], got[4];
+            Expected(doc, around, x, y, want);
+            Imported(apron.get(), x, y, got);
+            const bool inside = x >= 2 && x < 10 && y >= 2 && y < 12;
+            for (int c = 0; c < 4; ++c) wrong += inside ? float(want[c]) != float(got[c]) : got[c] != 0;
+        }
+    EXPECT_EQ(wrong, 0);
 
     // Row bytes too short for the rectangle's width: only the whole pixels a row holds are read, in a block
     // of exactly the delivered size; the rest repeats the last of them.
@@ -237,6 +253,73 @@ TEST(HostImport, RefusesWhatItCannotHoldOrMatch) {
     // No input at all.
     f.host.inData = nullptr;
     EXPECT_FALSE(ImportHostRect(&f.host, wide.get(), &rect));
+}
+
+TEST(HostImport, AnImageLoadedTileByTileGivesTheHostsRowsBackBitForBit) {
+    // Loaded as a run loads its whole input (a delivery per tile of the store), read back in the host's layout:
+    // the delivered bytes of every row, across the tile edge at column 512.
+    for (int32_t depth : {8, 16, 32}) {
+        for (int32_t planes : {3, 1}) {
+            for (bool alpha : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "depth " << depth << " planes " << planes << " alpha " << alpha);
+                const Document doc{530, 3, planes, depth, alpha};
+                test::ShellFixture f;
+                Delivery d;
+                Deliver(doc, Rect16{0, 0, 3, 530}, 0, &f, &d);
+                const std::vector<uint8_t> whole = d.bytes;
+                const int32_t rowBytes = f.host.inRowBytes;
+                OwnedImage img(nullptr, test::Store::Tiled);
+                ASSERT_TRUE(img.Create(doc.width, doc.height, HostPixelFormat(&f.host)));
+                for (int32_t tile = img->firstTile[0]; tile <= img->lastTile[0]; ++tile) {
+                    Rect16 rect;
+                    TileRect(img.get(), tile, &rect);
+                    Deliver(doc, rect, 5, &f, &d);
+                    CopyHostTileToImage(img.get(), &f.host, tile);
+                }
+                ASSERT_TRUE(HoldsHostPixels(img.get(), &f.host));
+                const HostPixelLayout layout = HostPixelLayoutOf(&f.host);
+                for (int32_t y = 0; y < doc.height; ++y) {
+                    std::vector<uint8_t> row(size_t(rowBytes) + 1, 0xEE);
+                    ReadHostRowFromImage(img.get(), y, doc.width, layout, row.data());
+                    EXPECT_TRUE(std::equal(row.begin(), row.end() - 1, whole.begin() + ptrdiff_t(y) * rowBytes)) << y;
+                    EXPECT_EQ(row.back(), 0xEE);  // nothing past the row
+                }
+            }
+        }
+    }
+}
+
+TEST(HostImport, OnlyAnImageOfTheHostsKindWithoutOtherPlanesHoldsItsPixels) {
+    struct Case {
+        const char* name;
+        int32_t planes, depth;
+        bool alpha;
+        int16_t layerPlane;  // -1: the document's
+        int32_t imageKind;   // 0: the host's
+        bool held;
+    };
+    const Case cases[] = {
+        {"rgb, transparency after the colour", 3, 8, true, -1, 0, true},
+        {"grey with transparency", 1, 16, true, -1, 0, true},
+        {"transparency in a colour plane: the fourth plane is not held", 3, 8, true, 0, 0, false},
+        {"a grey plane beside a plane of no use", 1, 8, true, 0, 0, false},
+        {"another kind", 3, 16, false, -1, kPixelRGBA8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ShellFixture f;
+        Delivery d;
+        Deliver(Document{4, 2, c.planes, c.depth, c.alpha}, Rect16{0, 0, 2, 4}, 0, &f, &d);
+        if (c.layerPlane >= 0) f.host.inLayerPlanes = c.layerPlane;
+        OwnedImage img(nullptr, test::Store::Tiled);
+        ASSERT_TRUE(img.Create(4, 2, c.imageKind != 0 ? c.imageKind : HostPixelFormat(&f.host)));
+        EXPECT_EQ(HoldsHostPixels(img.get(), &f.host), c.held);
+    }
+    test::ShellFixture f;
+    Delivery d;
+    Deliver(Document{4, 2, 3, 8, false}, Rect16{0, 0, 2, 4}, 0, &f, &d);
+    OwnedImage empty(nullptr, test::Store::Tiled);
+    EXPECT_FALSE(HoldsHostPixels(empty.get(), &f.host));
 }
 
 TEST(HostImport, SingleRowsStayInsideTheLevel) {

@@ -248,8 +248,8 @@ TEST_F(Lifecycle, ContinueServesEveryRowAndEveryRunStartsClean) {
         int32_t steps, advances, finishes;  // advances: those the host served
     } cases[] = {
         {"rows", 0, 0, 0, 0, 8, 8, 1},
-        // The first row, delivered at Start, is asked for once more after the steps.
-        {"steps before the rows need no new data", 8, 0, 0, 0, 16, 9, 1},
+        // The first row, delivered at Start, waits in the host's buffers through the steps.
+        {"steps before the rows need no new data", 8, 0, 0, 0, 16, 8, 1},
         // The abort is asked on every 32nd step.
         {"a step's error ends the run normally", 40, 1, 0, -128, 32, 1, 1},
         {"advance-state's error is returned at once, the render ended", 0, 0, 3, -36, 2, 2, 1},
@@ -346,8 +346,8 @@ TEST_F(Lifecycle, WithoutAdvanceStateInContinueEachCallServesOneRow) {
     ASSERT_EQ(Call(kSelectorContinue), 0);
     EXPECT_EQ(Record().inRect.top, 1);
     EXPECT_EQ(Record().inRect.bottom, 2);
-    EXPECT_EQ(Record().maskRect.top, 0);  // rows -1 .. 2 clipped to the filter rectangle
-    EXPECT_EQ(Record().maskRect.bottom, 3);
+    // The render reads no selection: the host applies it to what it writes back.
+    EXPECT_EQ(Record().maskRect.bottom - Record().maskRect.top, 0);
     int32_t continues = 1;
     while (!RectsEmpty() && continues < 100) {
         ASSERT_EQ(Call(kSelectorContinue), 0);

@@ -115,7 +115,7 @@ ResultCode FailingBegin(FilterGlobals* g, void*, int32_t, int32_t*) {
 }
 ResultCode NoTile(void*, const TileUnit&) { return kResultOk; }
 void EndNothing(FilterGlobals*, void*) {}
-const TileRenderer kFailingTiles = {256, 41, 0, 0, CommitNothing, FailingBegin, NoTile, nullptr, EndNothing};
+const TileRenderer kFailingTiles = {256, 41, 0, 0, CommitNothing, FailingBegin, NoTile, nullptr, EndNothing, 0};
 
 // The test plug-in with those tiles for the length of a test.
 struct FailingTilesPlugin {

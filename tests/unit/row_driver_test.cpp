@@ -183,7 +183,7 @@ TEST_F(RowDriver, EachRowIsOneRequestOneAdvanceStateAndOneStep) {
         for (int32_t r = 0; r < height; ++r) rows[size_t(r)] = r;
         EXPECT_EQ(gLog.rows, rows);
         // Start asks for row 0; every row after it is asked for once, in order, after the step before it. Steps
-        // without host data ask for nothing, but the first row is asked for again after them.
+        // without host data ask for nothing: the first row waits in the host's buffers through them.
         std::vector<int32_t> requested;
         for (const host::AdvanceCall& a : host.recording.advances) {
             if (!a.byPlugin) continue;
@@ -193,8 +193,12 @@ TEST_F(RowDriver, EachRowIsOneRequestOneAdvanceStateAndOneStep) {
             EXPECT_TRUE(RectEqual(&a.inRect, &a.outRect));
             requested.push_back(a.inRect.top - filter.top);
         }
-        if (c.preparatorySteps > 0) rows.insert(rows.begin(), 0);
         EXPECT_EQ(requested, rows);
+        // So the host delivers each pixel of the area once as input and once as output, and writes it back once.
+        const int64_t area = int64_t(RectWidth(filter)) * height;
+        EXPECT_EQ(host.recording.inputPixels, area);
+        EXPECT_EQ(host.recording.outputPixels, area);
+        EXPECT_EQ(host.recording.writtenPixels, area);
         // The host's abort callback every 32nd step; progress over the steps and rows, never backwards.
         EXPECT_EQ(host.recording.abortPolls, (height + c.preparatorySteps) / 32);
         ASSERT_FALSE(host.recording.progress.empty());
@@ -244,8 +248,6 @@ TEST_F(RowDriver, SeveralWorkersRenderEveryRowOnceInStripsAskedForInOrder) {
         int32_t next = 0, tallest = 0;
         for (const host::AdvanceCall& a : host.recording.advances) {
             if (!a.byPlugin) continue;
-            // After the steps without host data the first strip is asked for again.
-            if (a.inRect.top == 0 && next > 0 && c.preparatorySteps > 0 && tallest == next) next = 0;
             EXPECT_EQ(a.inRect.top, next);
             EXPECT_TRUE(RectEqual(&a.inRect, &a.outRect));
             tallest = std::max(tallest, RectHeight(a.inRect));
@@ -253,6 +255,9 @@ TEST_F(RowDriver, SeveralWorkersRenderEveryRowOnceInStripsAskedForInOrder) {
         }
         EXPECT_EQ(next, 300);
         EXPECT_EQ(tallest > 1, c.strips);
+        EXPECT_EQ(host.recording.inputPixels, 40 * 300);
+        EXPECT_EQ(host.recording.outputPixels, 40 * 300);
+        EXPECT_EQ(host.recording.writtenPixels, 40 * 300);
         // The host is asked as often as when one row followed another, and hears of every step.
         EXPECT_EQ(host.recording.abortPolls, (300 + c.preparatorySteps) / 32);
         EXPECT_EQ(host.recording.progress.back().done, 300 + c.preparatorySteps);
@@ -540,12 +545,19 @@ TEST_F(RowDriverInTheDialog, TheExportRendersTheWholeCaptureImageAtFactorOne) {
     RowLog exported;
     bool importedWhole = false, viewBack = false;
     int16_t result = -1;
+    int64_t input = -1, output = -1;
     gDialog = [&](FilterGlobals* g) {
         ImageBuffer* capture = &g->work->images->exportImage;
         ASSERT_TRUE(CreateImageBuffer(capture, 40, 70, HostPixelFormat(g->host), 0, false));
         ShowPreview(g);
         const HostFilterRecord before = *g->host;
+        const host::Recording kept = host.recording;
         RenderTiledExportLayer(g, capture, nullptr);
+        // The import asks the host for each input pixel once and the render, which writes the capture image, for
+        // nothing; after each of them the preview's request stands again.
+        const int64_t preview = int64_t(RectWidth(g->host->outRect)) * RectHeight(g->host->outRect);
+        input = host.recording.inputPixels - kept.inputPixels - 2 * preview;
+        output = host.recording.outputPixels - kept.outputPixels - 2 * preview;
         result = Result(g);
         exported = gLog;
         importedWhole = true;
@@ -570,6 +582,8 @@ TEST_F(RowDriverInTheDialog, TheExportRendersTheWholeCaptureImageAtFactorOne) {
     EXPECT_EQ(exported.rows.size(), 70u);
     EXPECT_EQ(exported.ends, 1);
     EXPECT_TRUE(importedWhole);
+    EXPECT_EQ(input, 40 * 70);
+    EXPECT_EQ(output, 0);
     EXPECT_TRUE(viewBack);
     ExpectEverythingFreed();
 }
