@@ -238,8 +238,7 @@ void RequestTile(FilterGlobals* g, const Rect16* bounds, const Rect16* inputSour
     RectClip(&output, bounds);
     Rect16 mask;
     EmptyRectAtFilterOrigin(g, &mask);
-    // Only the preview reads the selection; the host applies it to what it writes back.
-    if (h->haveMask && target == kTargetPreview) mask = output;
+    if (h->haveMask) mask = output;
     if (target == kTargetPreview) AlignRectTopLeft(&output, &h->filterRect);
     if (h->hostSig == FourCC("PSP8") && s >= 2) {
         RectOffset(&mask, -mask.left, -mask.top);

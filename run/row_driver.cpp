@@ -309,11 +309,8 @@ int32_t HostStripRows(FilterGlobals* g, int32_t width, int32_t height) {
 
 void RequestNextRows(FilterGlobals* g) {
     SetupNextStrip(g);
-    HostFilterRecord* h = g->host;
-    // The host's render reads no selection: the host weighs what it writes back by it.
-    if (Word(g, kWordOutputTarget) == kTargetHost) EmptyRectAtFilterOrigin(g, &h->maskRect);
     const RunRecord* w = RunRecordOf(g);
-    if (w != nullptr && w->rowRender.open && w->rowRender.heldSource != nullptr) EmptyRectAtFilterOrigin(g, &h->inRect);
+    if (w != nullptr && w->rowRender.open && w->rowRender.heldSource != nullptr) EmptyRectAtFilterOrigin(g, &g->host->inRect);
 }
 
 void SizeRowBufferSpace(FilterGlobals* g) {

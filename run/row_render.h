@@ -107,9 +107,8 @@ void SizeRowBufferSpace(FilterGlobals* g);
 // one, at most `height`.
 int32_t HostStripRows(FilterGlobals* g, int32_t width, int32_t height);
 void EnsureRowSourceImage(FilterGlobals* g);
-// The host request for the strip of rows from the current row on (SetupNextStrip), less what the render does not
-// read: the host's render asks for no selection, which the host applies as it writes back, and a filter that holds
-// the host's whole input asks for the output only.
+// The host request for the strip of rows from the current row on (SetupNextStrip): the host's render of a filter
+// that holds the host's whole input asks for the output (and the selection) only.
 void RequestNextRows(FilterGlobals* g);
 void PrepareTiledStartRender(FilterGlobals* g);
 void StartRowRender(FilterGlobals* g);

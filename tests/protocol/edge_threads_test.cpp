@@ -53,7 +53,7 @@ protected:
     // The plug-in's requests: bands whose outputs tile the image once, each asked for once a sweep, in the same
     // order. A render of one sweep asks for each band's output and its input grown by the apron within the image;
     // of two, the first sweep asks for the grown input and no output, the second for the output and only its own
-    // input. So the host delivers and writes back each pixel of output once, and no selection.
+    // input. So the host delivers and writes back each pixel of output once.
     void ExpectBandsCoverTheImageOnce(const Document& doc, int32_t sweeps) {
         auto grown = [&](const Rect16& o) {
             return Rect16{int16_t(std::max(0, o.top - 41)), int16_t(std::max(0, o.left - 41)),
@@ -79,7 +79,6 @@ protected:
         for (size_t i = 0; i < drawn.size(); ++i) EXPECT_TRUE(SameRect(drawn[i], grown(written[i]))) << i;
         EXPECT_EQ(host.recording.outputPixels, int64_t(doc.width) * doc.height);
         EXPECT_EQ(host.recording.writtenPixels, int64_t(doc.width) * doc.height);
-        EXPECT_EQ(host.recording.maskPixels, 0);  // the host applies the selection itself
     }
 };
 

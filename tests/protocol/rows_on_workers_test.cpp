@@ -86,12 +86,11 @@ TEST_F(RowsOnWorkers, EveryPictureIsTheSameOnAnyNumberOfWorkers) {
             ASSERT_EQ(Render(source, v.keys).result, 0);
             ExpectCleanRun();
             // The host delivers each pixel once as input (Drellmoor's, loaded whole, gives its rows' sources) and
-            // once as output, and writes it back once; the selection it applies itself.
+            // once as output, and writes it back once.
             const int64_t area = int64_t(source.width) * source.height;
             EXPECT_EQ(host.recording.inputPixels, area);
             EXPECT_EQ(host.recording.outputPixels, area);
             EXPECT_EQ(host.recording.writtenPixels, area);
-            EXPECT_EQ(host.recording.maskPixels, 0);
             if (workers == 1) {
                 EXPECT_NE(host.document.pixels, source.pixels);
                 oneWorker = host.document.pixels;

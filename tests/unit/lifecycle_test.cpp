@@ -346,8 +346,8 @@ TEST_F(Lifecycle, WithoutAdvanceStateInContinueEachCallServesOneRow) {
     ASSERT_EQ(Call(kSelectorContinue), 0);
     EXPECT_EQ(Record().inRect.top, 1);
     EXPECT_EQ(Record().inRect.bottom, 2);
-    // The render reads no selection: the host applies it to what it writes back.
-    EXPECT_EQ(Record().maskRect.bottom - Record().maskRect.top, 0);
+    EXPECT_EQ(Record().maskRect.top, 0);  // rows -1 .. 2 clipped to the filter rectangle
+    EXPECT_EQ(Record().maskRect.bottom, 3);
     int32_t continues = 1;
     while (!RectsEmpty() && continues < 100) {
         ASSERT_EQ(Call(kSelectorContinue), 0);
