@@ -201,11 +201,11 @@ void KernelsAlone(int32_t rounds) {
     qf::test::ShellFixture f;
     qf::SetFilterDefaults(&f.globals);
     const int32_t* w = f.parameters.words;
-    qf::BuildSincKernel(&f.work->images->kernelTable);
+    qf::BuildSincKernel(&qf::ImagesOf(f.work.get())->kernelTable);
     qf::PaletteTables palette{};
     qf::BuildPatternPalette(w, &palette);
     qf::PaletteStripLevels levels;
-    qf::MakeStripLevels(palette, f.host.bufferProcs, &f.work->images->kernelTable, &levels);
+    qf::MakeStripLevels(palette, f.host.bufferProcs, &qf::ImagesOf(f.work.get())->kernelTable, &levels);
     if (levels.lastLevel < 0) return;
 
     Ours smoothed;

@@ -2,11 +2,10 @@
 # would get past its include root, or a declaration of a type (struct X;) that a floor it does not see
 # defines, which would name what it cannot include.
 # Run as a script: -DFILES=<the floor's files> -DSOURCE=<the top of the tree> -DSEEN=<the folders the floor
-# sees> -DUNSEEN=<the other floors' folders> [-DDECLARES=<types of other floors it may declare>] (these three
-# joined by "|") -DSTAMP=<file written when every file passes>.
+# sees> -DUNSEEN=<the other floors' folders> (both joined by "|") -DSTAMP=<file written when every file passes>.
 cmake_minimum_required(VERSION 3.20)
 
-foreach(list SEEN UNSEEN DECLARES)
+foreach(list SEEN UNSEEN)
   string(REPLACE "|" ";" ${list} "${${list}}")
 endforeach()
 
@@ -20,9 +19,7 @@ foreach(file IN LISTS FILES)
   file(STRINGS ${file} lines REGEX "^[ \t]*(struct|class|union)[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*;")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^[ \t]*(struct|class|union)[ \t]+([A-Za-z_][A-Za-z0-9_]*).*" "\\2" name "${line}")
-    if(NOT name IN_LIST DECLARES)
-      list(APPEND declared "${file}|${name}")
-    endif()
+    list(APPEND declared "${file}|${name}")
   endforeach()
 endforeach()
 

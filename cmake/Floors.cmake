@@ -8,11 +8,11 @@
 
 set(QF_FLOOR_ROOTS ${CMAKE_BINARY_DIR}/floors)
 
-# qf_floor(NAME FOLDERS folder... [ON floor...] [LINK library...] [DECLARES type...])
+# qf_floor(NAME FOLDERS folder... [ON floor...] [LINK library...])
 # FOLDERS are compiled into the library qf_NAME; ON names the floors directly below it; LINK libraries from
-# outside the tree; DECLARES types of a floor above that its files may declare, and point to, without seeing.
+# outside the tree.
 function(qf_floor name)
-  cmake_parse_arguments(F "" "" "FOLDERS;ON;LINK;DECLARES" ${ARGN})
+  cmake_parse_arguments(F "" "" "FOLDERS;ON;LINK" ${ARGN})
   set(seen ${F_FOLDERS})
   set(libraries)
   foreach(below IN LISTS F_ON)
@@ -76,7 +76,6 @@ function(qf_floor name)
   endforeach()
   set(stamp ${CMAKE_BINARY_DIR}/floor_checks/${name}.stamp)
   set_property(GLOBAL PROPERTY QF_FLOOR_FILES_${name} ${sources} ${headers})
-  set_property(GLOBAL PROPERTY QF_FLOOR_DECLARES_${name} ${F_DECLARES})
   add_library(qf_${name}_checks OBJECT ${checks} ${stamp})
   target_include_directories(qf_${name}_checks PRIVATE ${root})
   target_link_libraries(qf_${name}_checks PRIVATE ${libraries} ${F_LINK})
@@ -91,17 +90,15 @@ function(qf_floor_root target floor)
   target_include_directories(${target} PRIVATE ${root})
 endfunction()
 
-# The arguments of cmake/FloorRules.cmake for a floor, but its files: the floors' folders it sees, the others'
-# and the types it may declare, each a list joined by "|".
+# The arguments of cmake/FloorRules.cmake for a floor, but its files: the floors' folders it sees and the
+# others', each a list joined by "|".
 function(qf_floor_rule_arguments out floor)
   get_property(seen GLOBAL PROPERTY QF_FLOOR_SEES_${floor})
   get_property(unseen GLOBAL PROPERTY QF_FLOOR_FOLDERS)
   list(REMOVE_ITEM unseen ${seen})
-  get_property(declares GLOBAL PROPERTY QF_FLOOR_DECLARES_${floor})
   list(JOIN seen "|" seen)
   list(JOIN unseen "|" unseen)
-  list(JOIN declares "|" declares)
-  set(${out} -DSOURCE=${CMAKE_SOURCE_DIR} -DSEEN=${seen} -DUNSEEN=${unseen} -DDECLARES=${declares} PARENT_SCOPE)
+  set(${out} -DSOURCE=${CMAKE_SOURCE_DIR} -DSEEN=${seen} -DUNSEEN=${unseen} PARENT_SCOPE)
 endfunction()
 
 # The floor rules of every floor, once every floor is known (at the end of the top folder): each floor's

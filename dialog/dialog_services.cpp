@@ -40,7 +40,7 @@ void ResetSpareIndex(FilterGlobals* g) {
 
 void ClearMemoryDotThumbnail(FilterGlobals* g, void* dialog) {
     if (!g->work) return;
-    FreeImageBuffer(&g->work->images->memoryDotImage);
+    FreeImageBuffer(&ImagesOf(g->work)->memoryDotImage);
     g->work->memoryDots.shownSlot = -1;
     g->work->memoryDots.hoveredSlot = -1;
     (void)dialog;  // the large dot (control 119) is repainted once the dialog paints its controls

@@ -71,7 +71,7 @@ ResultCode RecallMemoryDot(FilterGlobals* g, int32_t slot) {
 bool LoadMemoryDotThumbnail(FilterGlobals* g, int32_t slot) {
     FileSpec spec;
     return ValidSlot(g, slot) && MemoryDotFileSpec(&spec, slot) == kResultOk &&
-           LoadSettingsThumbnail(&spec, &g->work->images->memoryDotImage, g, kBigDotSide);
+           LoadSettingsThumbnail(&spec, &ImagesOf(g->work)->memoryDotImage, g, kBigDotSide);
 }
 
 void ShowMemoryDotThumbnail(FilterGlobals* g, int32_t slot) {

@@ -65,15 +65,12 @@ struct ExportRequest {
     uint8_t stop;
 };
 
-// The run's images (image/run_images.h), kept beside the WorkRecord by the run.
-struct RunImages;
-
 struct WorkRecord {
     uint32_t abortPollCounter;
     uint32_t progressCounter;
     int32_t lastProgress;
     uint32_t controlEnabled[kControlCount];
-    RunImages* images;
+    void* images;  // the run's images, kept beside the WorkRecord by the run: ImagesOf (image/run_images.h)
     int32_t spareIndex;
     ParameterSnapshot undo[2];
     MemoryDotTable memoryDots;

@@ -18,8 +18,10 @@ struct RunImages {
     ImageBuffer memoryDotImage;
 };
 
+// The run's images (the WorkRecord holds them untyped, as the ground cannot see this floor's types).
+inline RunImages* ImagesOf(const WorkRecord* w) { return static_cast<RunImages*>(w->images); }
 // The run's images, or null outside a run.
-inline RunImages* ImagesOf(FilterGlobals* g) { return g != nullptr && g->work != nullptr ? g->work->images : nullptr; }
+inline RunImages* ImagesOf(FilterGlobals* g) { return g != nullptr && g->work != nullptr ? ImagesOf(g->work) : nullptr; }
 
 // The capture image while an export renders (OutputTarget 2), else none.
 ImageBuffer* GetOutputImage(FilterGlobals* g);

@@ -39,7 +39,7 @@ void AppendFilterKeywords(IptcWriter* keywords, FilterGlobals* g) {
 
 ResultCode RenderExportImage(FilterGlobals* g, int32_t kind, ExportDescriptor* d, ExportRender render) {
     WorkRecord* w = g->work;
-    RunImages* images = w->images;
+    RunImages* images = ImagesOf(w);
     ImageBuffer* image = &images->exportImage;
     if (!CreateImageBuffer(image, d->width, d->height, kind, 0, false)) return kResultNoWorkImage;
     // An error the dialog's preview left behind belongs to the run; the export starts clean and gives it back.
@@ -61,7 +61,7 @@ ResultCode ExportPsd(FilterGlobals* g, const FileSpec* target, ExportRender rend
     if (!DescribePsd(g, &d)) return kResultExportTooLarge;
     g->exportLayerCount = 1;
     g->exportLayersDone = 0;
-    ImageBuffer* image = &g->work->images->exportImage;
+    ImageBuffer* image = &ImagesOf(g->work)->exportImage;
     ResultCode result = RenderExportImage(g, PixelKindOfBytes(d.bytesPerChannel), &d, render);
     if (result == kResultOk) {
         g->exportLayersDone = 1;
@@ -88,7 +88,7 @@ ResultCode ExportJpeg(FilterGlobals* g, const FileSpec* target, ExportRender ren
     DescribeExport(g, &d);
     g->exportLayerCount = 1;
     g->exportLayersDone = 0;
-    ImageBuffer* image = &g->work->images->exportImage;
+    ImageBuffer* image = &ImagesOf(g->work)->exportImage;
     ResultCode result = RenderExportImage(g, kPixelRGBA8, &d, render);
     if (result == kResultOk) {
         g->exportLayersDone = 1;

@@ -177,7 +177,7 @@ void GrowRowBuffer(FilterGlobals* g) {
 void BeginRun(FilterGlobals* g) {
     FilterParameters* p = Parameters(g);
     WorkRecord* w = g->work;
-    RunImages* images = w->images;
+    RunImages* images = ImagesOf(w);
     BufferProcs* procs = g->host->bufferProcs;
     BindFilterImages(g, &images->kernelTable);
     const ImageBinding bind = RunImageBinding();

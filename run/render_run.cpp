@@ -108,7 +108,7 @@ struct WorkerSquares {
 bool MakeSquares(FilterGlobals* g, WorkerSquares* squares, int32_t side, int32_t workers) {
     for (; squares->count < workers; ++squares->count) {
         ImageBuffer* square = &squares->image[squares->count];
-        InitImageBuffer(square, g->host->bufferProcs, &g->work->images->kernelTable);
+        InitImageBuffer(square, g->host->bufferProcs, &ImagesOf(g->work)->kernelTable);
         if (!CreatePlainImage(square, side, side, HostPixelFormat(g->host), 0)) {
             FreeImageBuffer(square);
             break;
@@ -368,7 +368,7 @@ void RunWholePass(FilterGlobals* g, const TileRenderer& r, void* run, int32_t sw
     if (!cut) workers = 1;
     std::unique_ptr<WorkerSquares> squares(new (std::nothrow) WorkerSquares);
     ImageBuffer whole;
-    InitImageBuffer(&whole, h->bufferProcs, &g->work->images->kernelTable);
+    InitImageBuffer(&whole, h->bufferProcs, &ImagesOf(g->work)->kernelTable);
     if (!squares || (cut && !CreatePlainImage(&whole, int32_t(grownSide), int32_t(grownSide), HostPixelFormat(h), 0)) ||
         (cut && !MakeSquares(g, squares.get(), squareSide, 1)))
         Result(g) = kResultOutOfMemory;

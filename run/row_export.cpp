@@ -141,7 +141,7 @@ void RenderTiledForExport(FilterGlobals* g, ImageBuffer* capture, uint8_t* cance
     ResetPreviewOffset(g);
     SetupWholeRect(g);  // the working rectangle at sampling factor 1, whatever the dialog's zoom
     Word(g, kWordOutputTarget) = kTargetCapture;
-    RunImages* images = g->work->images;
+    RunImages* images = ImagesOf(g->work);
     ImageBuffer* const keptCapture = images->captureImage;
     images->captureImage = capture;
     StartRowRender(g);

@@ -82,7 +82,7 @@ TEST_F(LussomerExport, TheMemoryDotsRenderTheWholeImageAtFactorOne) {
         ExportDescriptor d;
         DescribeExport(g, &d);
         rendered = RenderExportImage(g, kPixelRGBA8, &d, RenderExportLayer);
-        ImageBuffer* image = &g->work->images->exportImage;
+        ImageBuffer* image = &ImagesOf(g->work)->exportImage;
         if (rendered == kResultOk && image->rowLength[0] >= 300 && image->levelHeight[0] >= 200)
             for (int32_t y = 0; y < 200; ++y)
                 for (int32_t x = 0; x < 300; ++x) {

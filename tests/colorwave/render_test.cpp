@@ -319,14 +319,14 @@ TEST(ColorWaveRows, FloatIsMappedOnTheUnitScaleWithoutGlue) {
 TEST(ColorWaveRows, ExportsGoToTheCaptureImageKeepingTheTransparency) {
     // The export's source row comes in the host's layout; the glue step writes the capture image.
     test::ShellFixture f;
-    BuildSincKernel(&f.work->images->kernelTable);
+    BuildSincKernel(&ImagesOf(f.work.get())->kernelTable);
     for (GlueDepth depth : {kGlueDepth8, kGlueDepth16}) {
         SCOPED_TRACE(depth);
         RowGlue g(depth, true, true, 9, kTargetCapture);
         const Setting channels[3] = {kSettings[1], kSettings[3], kSettings[5]};
         const Tables t(channels);
         ImageBuffer capture;
-        InitImageBuffer(&capture, f.host.bufferProcs, &f.work->images->kernelTable);
+        InitImageBuffer(&capture, f.host.bufferProcs, &ImagesOf(f.work.get())->kernelTable);
         ASSERT_TRUE(CreateImageBuffer(&capture, 5, 2, depth == kGlueDepth8 ? kPixelRGBA8 : kPixelRGBA16, 0, false));
         g.plan.capture = &capture;
         const int32_t top = Maximum(depth);

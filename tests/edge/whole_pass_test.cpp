@@ -71,11 +71,11 @@ test::Probe RenderProbe(std::function<void(FilterGlobals*)> render) {
         InitImageBuffer(&capture, g->host->bufferProcs, nullptr);
         if (Word(g, kWordOutputTarget) == kTargetCapture &&
             CreatePlainImage(&capture, kWidth, kHeight, kPixelRGBA8, 0))
-            g->work->images->captureImage = &capture;
+            ImagesOf(g->work)->captureImage = &capture;
         CheckFlatWorkImages(g);
         render(g);
         gCaptured.clear();
-        if (g->work->images->captureImage) {
+        if (ImagesOf(g->work)->captureImage) {
             for (int y = 0; y < kHeight; ++y)
                 for (int x = 0; x < kWidth; ++x) {
                     int32_t c[4];

@@ -111,7 +111,7 @@ TEST_F(EmbossInTheDialogsPlace, TheExportIsTheFinalRender) {
     int32_t wrong = -1;
     InARun([&](FilterGlobals* g) {
         Preview(g, 10, 10, 200, 100, 2);
-        ImageBuffer* capture = &g->work->images->exportImage;
+        ImageBuffer* capture = &ImagesOf(g->work)->exportImage;
         ASSERT_TRUE(CreateImageBuffer(capture, source.width, source.height, HostPixelFormat(g->host), 0, false));
         RenderTiledExportLayer(g, capture, nullptr);
         ASSERT_EQ(result, 0);

@@ -66,7 +66,7 @@ inline ResultCode ExportPsdFromZoomedPreview(FilterGlobals* g, const std::string
     const ResultCode exported = ExportToPath(g, nullptr, path.c_str(), kExportPsd);
     *viewBack = Result(g) == kResultOk && Word(g, kWordSamplingFactor) == 3 &&
                 Word(g, kWordOutputTarget) == kTargetPreview && std::memcmp(&input, &g->host->inRect, 8) == 0 &&
-                g->work->images->captureImage == nullptr && !HasPixels(&g->work->images->exportImage);
+                ImagesOf(g->work)->captureImage == nullptr && !HasPixels(&ImagesOf(g->work)->exportImage);
     return exported;
 }
 

@@ -83,9 +83,9 @@ endforeach()
 compile_case("the dialog including the small windows' ids" "${QF_FLOOR_INCLUDES_dialog}" "dialog/small_window_ids.h")
 
 # The ground declares no type of a floor above it: neither the renderers of the run, nor the dialog's rows, nor
-# the export's keyword list.
+# the export's keyword list, nor the run's images.
 foreach(pair "TileRenderer=run/render_run.h" "RowRenderer=run/row_render.h" "DialogDesign=dialog/dialog_rows.h"
-             "IptcWriter=presets/metadata_blocks.h")
+             "IptcWriter=presets/metadata_blocks.h" "RunImages=image/run_images.h")
   string(REPLACE "=" ";" pair ${pair})
   list(GET pair 0 type)
   list(GET pair 1 header)

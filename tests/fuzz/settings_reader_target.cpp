@@ -93,8 +93,8 @@ void CheckWords(const Target& t, const ParameterTable& table, int16_t mode, Resu
 bool StartSettingsReaderTarget() {
     gTarget = new Target;
     Target& t = *gTarget;
-    BuildSincKernel(&t.shell.work->images->kernelTable);
-    InitImageBuffer(&ImagesOf(&t.g)->settingsThumbnail, t.g.host->bufferProcs, &t.shell.work->images->kernelTable);
+    BuildSincKernel(&ImagesOf(t.shell.work.get())->kernelTable);
+    InitImageBuffer(&ImagesOf(&t.g)->settingsThumbnail, t.g.host->bufferProcs, &ImagesOf(t.shell.work.get())->kernelTable);
     if (!CreateImageBuffer(&ImagesOf(&t.g)->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false)) return false;
     std::error_code ignored;
     t.folder = std::filesystem::temp_directory_path(ignored) /

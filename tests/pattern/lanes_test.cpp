@@ -201,7 +201,7 @@ TEST(PatternLanes, PositionsAreThePatternWithCorrectlyRoundedFunctions) {
 TEST(PatternLanes, BothInstructionSetsGiveTheSameBits) {
     if (!platform::ProcessorHasAvx2()) GTEST_SKIP() << "the processor has no AVX2";
     test::ShellFixture f;
-    BuildSincKernel(&f.work->images->kernelTable);
+    BuildSincKernel(&ImagesOf(f.work.get())->kernelTable);
     for (const auto& changes : kPlans) {
         const std::vector<int32_t> w = Words(changes);
         PatternPlan plan;
@@ -224,7 +224,7 @@ TEST(PatternLanes, BothInstructionSetsGiveTheSameBits) {
         PaletteTables palette{};
         BuildPatternPalette(w.data(), &palette);
         PaletteStripLevels levels;
-        MakeStripLevels(palette, f.host.bufferProcs, &f.work->images->kernelTable, &levels);
+        MakeStripLevels(palette, f.host.bufferProcs, &ImagesOf(f.work.get())->kernelTable, &levels);
         ASSERT_EQ(levels.lastLevel, kPaletteStripLastLevel);
         std::vector<uint8_t> rgbA(3 * 147), rgbB(3 * 147);
         SampleStripSse2(levels, a.data(), levelsA.data(), 147, rgbA.data());

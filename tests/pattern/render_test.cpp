@@ -169,10 +169,10 @@ TEST(PatternPalette, TablesAndStrip) {
 
     // The strip: 256 x 1, nine levels; level 0 holds the tables.
     test::ShellFixture f;
-    BuildSincKernel(&f.work->images->kernelTable);
+    BuildSincKernel(&ImagesOf(f.work.get())->kernelTable);
     ImageBuffer strip{};
     BuildPatternPalette(DefaultWords().data(), &palette);
-    ASSERT_TRUE(CreatePaletteStrip(&strip, f.host.bufferProcs, &f.work->images->kernelTable));
+    ASSERT_TRUE(CreatePaletteStrip(&strip, f.host.bufferProcs, &ImagesOf(f.work.get())->kernelTable));
     EXPECT_EQ(strip.lastLevel, kPaletteStripLastLevel);
     FillPaletteStrip(palette, &strip);
     for (int32_t i : {0, 37, 200, 255}) {
@@ -213,12 +213,12 @@ TEST(PatternPalette, TablesAndStrip) {
 
 TEST(PatternColours, PlainLookupAndTheSmoothedStrip) {
     test::ShellFixture f;
-    BuildSincKernel(&f.work->images->kernelTable);
+    BuildSincKernel(&ImagesOf(f.work.get())->kernelTable);
     PaletteTables palette{};
     const std::vector<int32_t> w = DefaultWords();
     BuildPatternPalette(w.data(), &palette);
     ImageBuffer strip{};
-    ASSERT_TRUE(CreatePaletteStrip(&strip, f.host.bufferProcs, &f.work->images->kernelTable));
+    ASSERT_TRUE(CreatePaletteStrip(&strip, f.host.bufferProcs, &ImagesOf(f.work.get())->kernelTable));
     FillPaletteStrip(palette, &strip);
     PaletteStripLevels levels;
     CopyStripLevels(&strip, &levels);

@@ -136,7 +136,7 @@ TEST_F(PatternInTheDialog, PreviewAtZoomOneAndTheExportAreTheFinalRender) {
             RenderPreview(g);
             ASSERT_EQ(Result(g), 0);
             preview = PreviewPixels(g->host);
-            ImageBuffer* capture = &g->work->images->exportImage;
+            ImageBuffer* capture = &ImagesOf(g->work)->exportImage;
             ASSERT_TRUE(CreateImageBuffer(capture, kWidth, kHeight, HostPixelFormat(g->host), 0, false));
             wordsBefore.assign(Parameters(g)->words, Parameters(g)->words + kParameterWords);
             RenderTiledExportLayer(g, capture, nullptr);
@@ -191,7 +191,7 @@ TEST_F(PatternInTheDialog, AnExportSpreadsTheWholePatternOverItsCaptureImage) {
     std::vector<uint8_t> exported;
     InDialog(keys, [&](FilterGlobals* g) {
         ShowPreview(g, 2, 0, 0);
-        ImageBuffer* capture = &g->work->images->exportImage;
+        ImageBuffer* capture = &ImagesOf(g->work)->exportImage;
         ASSERT_TRUE(CreateImageBuffer(capture, kSmallWidth, kSmallHeight, HostPixelFormat(g->host), 0, false));
         RenderTiledExportLayer(g, capture, nullptr);
         ASSERT_EQ(Result(g), 0);

@@ -54,8 +54,8 @@ protected:
     // The folder, the thumbnail painted in the colour, and the filter's defaults.
     void Start(int32_t r, int32_t gr, int32_t b) {
         TempFolderTest::SetUp();
-        BuildSincKernel(&shell.work->images->kernelTable);
-        InitImageBuffer(&ImagesOf(g)->settingsThumbnail, g->host->bufferProcs, &shell.work->images->kernelTable);
+        BuildSincKernel(&ImagesOf(shell.work.get())->kernelTable);
+        InitImageBuffer(&ImagesOf(g)->settingsThumbnail, g->host->bufferProcs, &ImagesOf(shell.work.get())->kernelTable);
         ASSERT_TRUE(CreateImageBuffer(&ImagesOf(g)->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
         for (int32_t y = 0; y < kThumbnailSide; ++y)
             for (int32_t x = 0; x < kThumbnailSide; ++x) SetPixelRGBA8(x, y, &ImagesOf(g)->settingsThumbnail, 0, r, gr, b, 255);

@@ -389,7 +389,7 @@ TEST(GlueStep, CaptureImage) {
     ImageBuffer capture{};
     InitImageBuffer(&capture, h.host.bufferProcs, nullptr);
     ASSERT_TRUE(CreatePlainImage(&capture, 5, 4, kPixelRGBA8, 0));
-    h.work->images->captureImage = &capture;
+    ImagesOf(h.work.get())->captureImage = &capture;
     SetPixelRGBA8(2, 3, &capture, 0, 10, 20, 30, 40);
     h.Store(2, 3, 0.2f, 0.4f, 0.6f, 0.5f);
     int32_t c[4];
@@ -409,7 +409,7 @@ TEST(GlueStep, CaptureImage) {
     ImageBuffer small{};
     InitImageBuffer(&small, w.host.bufferProcs, nullptr);
     ASSERT_TRUE(CreatePlainImage(&small, 2, 2, kPixelRGBA8, 0));
-    w.work->images->captureImage = &small;
+    ImagesOf(w.work.get())->captureImage = &small;
     w.Store(1, 1, 1.0f, 0.5f, 0.0f, 1.0f);
     GetPixelRGBA8(1, 1, &small, 0, &c[0], &c[1], &c[2], &c[3]);
     EXPECT_EQ(c[0], 255);  // (32769 >> 7) AND 511 = 256, held at 255
@@ -423,7 +423,7 @@ TEST(GlueStep, CaptureImage) {
     ImageBuffer deep{};
     InitImageBuffer(&deep, d.host.bufferProcs, nullptr);
     ASSERT_TRUE(CreatePlainImage(&deep, 2, 2, kPixelRGBA16, 0));
-    d.work->images->captureImage = &deep;
+    ImagesOf(d.work.get())->captureImage = &deep;
     d.Store(0, 1, 1.0f, 0.5f, 0.25f, 1.0f);
     GetPixelRGBA16(0, 1, &deep, 0, &c[0], &c[1], &c[2], &c[3]);
     EXPECT_EQ(c[0], 32768);

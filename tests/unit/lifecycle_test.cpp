@@ -424,8 +424,8 @@ TEST(RunRecords, MemoryDotTableStartsEmptyWithItsControlIds) {
     MemoryDotTable& t = f.work->memoryDots;
     t.states[3] = 2;
     t.shownSlot = t.hoveredSlot = 4;
-    InitImageBuffer(&f.work->images->memoryDotImage, f.host.bufferProcs, nullptr);
-    ASSERT_TRUE(CreateImageBuffer(&f.work->images->memoryDotImage, 8, 8, kPixelRGBA8, 0, false));
+    InitImageBuffer(&ImagesOf(f.work.get())->memoryDotImage, f.host.bufferProcs, nullptr);
+    ASSERT_TRUE(CreateImageBuffer(&ImagesOf(f.work.get())->memoryDotImage, 8, 8, kPixelRGBA8, 0, false));
     InitMemoryDotTable(&f.globals, nullptr);
     for (int i = 0; i < kMemoryDotCount; ++i) {
         EXPECT_EQ(t.controlIds[i], 121 + i);
@@ -433,7 +433,7 @@ TEST(RunRecords, MemoryDotTableStartsEmptyWithItsControlIds) {
     }
     EXPECT_EQ(t.shownSlot, -1);
     EXPECT_EQ(t.hoveredSlot, -1);
-    EXPECT_FALSE(HasPixels(&f.work->images->memoryDotImage));
+    EXPECT_FALSE(HasPixels(&ImagesOf(f.work.get())->memoryDotImage));
 }
 
 }  // namespace

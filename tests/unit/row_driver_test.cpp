@@ -547,7 +547,7 @@ TEST_F(RowDriverInTheDialog, TheExportRendersTheWholeCaptureImageAtFactorOne) {
     int16_t result = -1;
     int64_t input = -1, output = -1;
     gDialog = [&](FilterGlobals* g) {
-        ImageBuffer* capture = &g->work->images->exportImage;
+        ImageBuffer* capture = &ImagesOf(g->work)->exportImage;
         ASSERT_TRUE(CreateImageBuffer(capture, 40, 70, HostPixelFormat(g->host), 0, false));
         ShowPreview(g);
         const HostFilterRecord before = *g->host;
@@ -571,7 +571,7 @@ TEST_F(RowDriverInTheDialog, TheExportRendersTheWholeCaptureImageAtFactorOne) {
         viewBack = RectEqual(&h.filterRect, &before.filterRect) && RectEqual(&h.inRect, &before.inRect) &&
                    RectEqual(&h.outRect, &before.outRect) && Word(g, kWordSamplingFactor) == kZoom &&
                    Word(g, kWordOutputTarget) == kTargetPreview && g->work->exportRequest.stop == 0 &&
-                   g->work->images->captureImage == nullptr;
+                   ImagesOf(g->work)->captureImage == nullptr;
     };
     ASSERT_EQ(Run().result, 0);
     EXPECT_EQ(result, 0);
@@ -632,7 +632,7 @@ TEST_F(RowDriverInTheDialog, AFiltersRowsReachEveryTargetThroughTheGlueStep) {
                     const int32_t shown = at(h->inData, h->inRowBytes) < half ? shownTop : 0;
                     previewWrong += at(h->outData, h->outRowBytes) != shown;
                 }
-            ImageBuffer* capture = &g->work->images->exportImage;
+            ImageBuffer* capture = &ImagesOf(g->work)->exportImage;
             ASSERT_TRUE(CreateImageBuffer(capture, 40, 70, HostPixelFormat(g->host), 0, false));
             RenderTiledExportLayer(g, capture, nullptr);
             captureWrong = 0;
@@ -685,7 +685,7 @@ TEST_F(RowDriverInTheDialog, EveryExportPassStopsOnItsErrorAndNoLaterPassClearsI
         uint8_t cancel = 0;
         bool previewAskedAgain = false;
         gDialog = [&](FilterGlobals* g) {
-            ImageBuffer* capture = &g->work->images->exportImage;
+            ImageBuffer* capture = &ImagesOf(g->work)->exportImage;
             ASSERT_TRUE(CreateImageBuffer(capture, 40, 70, HostPixelFormat(g->host), 0, false));
             ShowPreview(g);
             const int32_t advances = PluginAdvances();

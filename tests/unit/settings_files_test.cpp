@@ -75,7 +75,7 @@ protected:
         savedHooks = hooks;
         hooks.RandomizeParameters = TableRandom;
         UseTable(&kEdgeTable);
-        BuildSincKernel(&shell->work->images->kernelTable);
+        BuildSincKernel(&ImagesOf(shell->work.get())->kernelTable);
         StartRun(*shell);
     }
     void TearDown() override {
@@ -88,9 +88,9 @@ protected:
     // What BeginRun gives a run: the thumbnail, the big dot's image, the table's defaults and its name.
     void StartRun(ShellFixture& s) {
         FilterGlobals* gs = &s.globals;
-        InitImageBuffer(&ImagesOf(gs)->settingsThumbnail, gs->host->bufferProcs, &s.work->images->kernelTable);
+        InitImageBuffer(&ImagesOf(gs)->settingsThumbnail, gs->host->bufferProcs, &ImagesOf(s.work.get())->kernelTable);
         ASSERT_TRUE(CreateImageBuffer(&ImagesOf(gs)->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
-        InitImageBuffer(&s.work->images->memoryDotImage, gs->host->bufferProcs, &s.work->images->kernelTable);
+        InitImageBuffer(&ImagesOf(s.work.get())->memoryDotImage, gs->host->bufferProcs, &ImagesOf(s.work.get())->kernelTable);
         SetFilterDefaults(gs);
         std::snprintf(s.parameters.settingsName, kPathCapacity, "start.qtt");
         s.work->memoryDots.shownSlot = s.work->memoryDots.hoveredSlot = -1;
@@ -98,7 +98,7 @@ protected:
     }
     void EndRun(ShellFixture& s) {
         FreeImageBuffer(&ImagesOf(&s.globals)->settingsThumbnail);
-        FreeImageBuffer(&s.work->images->memoryDotImage);
+        FreeImageBuffer(&ImagesOf(s.work.get())->memoryDotImage);
     }
 
     // A picture JPEG keeps well: smooth bands of three colours.
@@ -621,8 +621,8 @@ TEST_F(SettingsFiles, MemoryDotsKeepSettingsFromOneRunToTheNext) {
     EXPECT_EQ(dots.states[3], kDotCurrent);
     EXPECT_EQ(dots.inUse[3], 1u);
     EXPECT_EQ(dots.shownSlot, 3);
-    EXPECT_TRUE(HasPixels(&shell->work->images->memoryDotImage));
-    EXPECT_EQ(shell->work->images->memoryDotImage.rowLength[0], kBigDotSide);
+    EXPECT_TRUE(HasPixels(&ImagesOf(shell->work.get())->memoryDotImage));
+    EXPECT_EQ(ImagesOf(shell->work.get())->memoryDotImage.rowLength[0], kBigDotSide);
     EXPECT_TRUE(platform::FileExists(In("Testplug memory dot 3.qtt").path));
     EXPECT_EQ(UndoKindForControl(g, kFirstMemoryDotControl + 3, false), kUndoWithFile);
 
@@ -664,7 +664,7 @@ TEST_F(SettingsFiles, MemoryDotsKeepSettingsFromOneRunToTheNext) {
     next.globals.ctrlKey = 0;
     ASSERT_EQ(ClickMemoryDot(&next.globals, 3, true, false, &changed), kResultOk);
     EXPECT_EQ(later.states[3], kDotEmpty);
-    EXPECT_FALSE(HasPixels(&next.work->images->memoryDotImage));
+    EXPECT_FALSE(HasPixels(&ImagesOf(next.work.get())->memoryDotImage));
     EXPECT_EQ(later.shownSlot, -1);
     EndRun(next);
 }
@@ -715,10 +715,10 @@ TEST_F(SettingsFiles, HoveringADotLeavesTheSettingsThumbnail) {
     Paint(g, 8);
     const std::vector<uint8_t> own = ThumbnailBytes(g);
     ShowMemoryDotThumbnail(g, 2);
-    EXPECT_TRUE(HasPixels(&shell->work->images->memoryDotImage));
+    EXPECT_TRUE(HasPixels(&ImagesOf(shell->work.get())->memoryDotImage));
     EXPECT_EQ(ThumbnailBytes(g), own);
     int32_t c[4];
-    GetPixelRGBA8(44, 44, &shell->work->images->memoryDotImage, 0, &c[0], &c[1], &c[2], &c[3]);
+    GetPixelRGBA8(44, 44, &ImagesOf(shell->work.get())->memoryDotImage, 0, &c[0], &c[1], &c[2], &c[3]);
     EXPECT_NEAR(c[2], (7 * 90) % 256, 12) << "the dot's own picture";
 
     // A dot file without a picture keeps the big dot's.
@@ -726,9 +726,9 @@ TEST_F(SettingsFiles, HoveringADotLeavesTheSettingsThumbnail) {
     ASSERT_EQ(SaveMemoryDotFile(g, 9), kResultOk);  // block version 0
     ASSERT_TRUE(CreateImageBuffer(&ImagesOf(g)->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
     EXPECT_FALSE(LoadMemoryDotThumbnail(g, 9));
-    EXPECT_TRUE(HasPixels(&shell->work->images->memoryDotImage));
+    EXPECT_TRUE(HasPixels(&ImagesOf(shell->work.get())->memoryDotImage));
     EXPECT_TRUE(TrackHoveredDot(g, false, 9));
-    EXPECT_FALSE(HasPixels(&shell->work->images->memoryDotImage)) << "an empty dot clears the big dot";
+    EXPECT_FALSE(HasPixels(&ImagesOf(shell->work.get())->memoryDotImage)) << "an empty dot clears the big dot";
 }
 
 TEST_F(SettingsFiles, UndoTogglesBetweenTheLastTwoSteps) {

@@ -35,8 +35,8 @@ protected:
 
     void SetUp() override {
         TempFolderTest::SetUp();
-        BuildSincKernel(&shell.work->images->kernelTable);
-        InitImageBuffer(&ImagesOf(g)->settingsThumbnail, g->host->bufferProcs, &shell.work->images->kernelTable);
+        BuildSincKernel(&ImagesOf(shell.work.get())->kernelTable);
+        InitImageBuffer(&ImagesOf(g)->settingsThumbnail, g->host->bufferProcs, &ImagesOf(shell.work.get())->kernelTable);
         ASSERT_TRUE(CreateImageBuffer(&ImagesOf(g)->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
     }
     void TearDown() override {
@@ -345,8 +345,8 @@ TEST_F(Thumbnails, KeptAndPutBackInEitherStorageForm) {
     for (const bool tiled : {false, true}) {
         SCOPED_TRACE(tiled);
         FreeImageBuffer(&ImagesOf(g)->settingsThumbnail);
-        if (tiled) InitTiledImageBuffer(&ImagesOf(g)->settingsThumbnail, g->host->bufferProcs, &shell.work->images->kernelTable);
-        else InitImageBuffer(&ImagesOf(g)->settingsThumbnail, g->host->bufferProcs, &shell.work->images->kernelTable);
+        if (tiled) InitTiledImageBuffer(&ImagesOf(g)->settingsThumbnail, g->host->bufferProcs, &ImagesOf(shell.work.get())->kernelTable);
+        else InitImageBuffer(&ImagesOf(g)->settingsThumbnail, g->host->bufferProcs, &ImagesOf(shell.work.get())->kernelTable);
         ASSERT_TRUE(CreateImageBuffer(&ImagesOf(g)->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
         Fill(0x11223344u);
         g->thumbnailWidth = g->thumbnailHeight = kThumbnailSide;
@@ -371,8 +371,8 @@ TEST_F(Thumbnails, PlaceholderIsAVerticalGreyRamp) {
 TEST(ThumbnailKeeping, AThumbnailInTilesIsKeptAndPutBack) {
     test::ShellFixture shell;
     FilterGlobals* g = &shell.globals;
-    BuildSincKernel(&shell.work->images->kernelTable);
-    InitTiledImageBuffer(&ImagesOf(g)->settingsThumbnail, g->host->bufferProcs, &shell.work->images->kernelTable);
+    BuildSincKernel(&ImagesOf(shell.work.get())->kernelTable);
+    InitTiledImageBuffer(&ImagesOf(g)->settingsThumbnail, g->host->bufferProcs, &ImagesOf(shell.work.get())->kernelTable);
     ASSERT_TRUE(CreateImageBuffer(&ImagesOf(g)->settingsThumbnail, kThumbnailSide, kThumbnailSide, kPixelRGBA8, 0, false));
     ASSERT_EQ(ImagesOf(g)->settingsThumbnail.pixels, nullptr);  // tiles, not a block
     auto paint = [g](uint32_t seed) {
