@@ -79,7 +79,7 @@ void TilePass(FuzzedDataProvider& in, test::ShellFixture& f) {
     const int16_t top = in.ConsumeIntegralInRange<int16_t>(-8, 40), left = in.ConsumeIntegralInRange<int16_t>(-8, 40);
     const Rect16 grown{top, left, int16_t(top + side), int16_t(left + side)};
     ImageBuffer square;
-    InitImageBuffer(&square, f.host.bufferProcs, &ImagesOf(f.work)->kernelTable);
+    InitImageBuffer(&square, f.host.bufferProcs, &ImagesOf(f.work.get())->kernelTable);
     Check(CreatePlainImage(&square, side, side, HostPixelFormat(&f.host), 0));
     ImportHostRect(&f.host, &square, &grown);
     FreeImageBuffer(&square);
