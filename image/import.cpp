@@ -2,6 +2,8 @@
 // part outside the delivered area filled by repeating the nearest delivered pixels.
 #include "image/import.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -353,6 +355,76 @@ bool HoldsHostPixels(const ImageBuffer* image, const HostFilterRecord* host) {
     return l.planes == colourSamples + (l.alphaIndex >= colourSamples ? 1 : 0);
 }
 
+namespace {
+
+// A run of n packed 8-bit words (first channel << 24 | ... | fourth) into host pixels of the layout. The common
+// layouts take tight loops; a pixel's store may reach into the next pixel's samples, never past the run's last.
+void PackedWordsToHost(const uint32_t* p, int32_t n, const HostPixelLayout& l, uint8_t* o) {
+    if (l.colour && l.planes == 3 && l.alphaIndex < 0) {
+        int32_t i = platform::ProcessorHasAvx2() ? NarrowPackedRgbAvx2(p, n, o) : 0;
+        for (; i + 1 < n; ++i) {
+            const uint32_t bytes = __builtin_bswap32(p[i]);  // the channels in memory order
+            std::memcpy(o + 3 * int64_t(i), &bytes, 4);
+        }
+        if (i < n) {
+            const uint32_t bytes = __builtin_bswap32(p[i]);
+            std::memcpy(o + 3 * int64_t(i), &bytes, 3);
+        }
+    } else if (l.colour && l.planes == 4 && l.alphaIndex == 3) {
+        int32_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            // Each word's bytes reversed: the two bytes of each half swapped, then the halves.
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i halves = _mm_or_si128(_mm_slli_epi16(w, 8), _mm_srli_epi16(w, 8));
+            const __m128i bytes =
+                _mm_shufflehi_epi16(_mm_shufflelo_epi16(halves, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 4 * int64_t(i)), bytes);
+        }
+        for (; i < n; ++i) {
+            const uint32_t bytes = __builtin_bswap32(p[i]);
+            std::memcpy(o + 4 * int64_t(i), &bytes, 4);
+        }
+    } else if (!l.colour && l.planes == 1 && l.alphaIndex < 0) {
+        for (int32_t i = 0; i < n; ++i) o[i] = uint8_t(p[i] >> 24);
+    } else if (!l.colour && l.planes == 2 && l.alphaIndex == 1) {
+        for (int32_t i = 0; i < n; ++i) {
+            o[2 * i] = uint8_t(p[i] >> 24);
+            o[2 * i + 1] = uint8_t(p[i]);
+        }
+    } else {
+        for (int32_t i = 0; i < n; ++i, o += l.planes) {
+            const uint32_t w = p[i];
+            StoreHostPixel<uint8_t>(o, l, uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w));
+        }
+    }
+}
+
+// A run of n pixels of four samples into host pixels of the layout, as above.
+template <typename Sample>
+void FourSamplesToHost(const Sample* p, int32_t n, const HostPixelLayout& l, uint8_t* o) {
+    constexpr int64_t kPixel = 4 * int64_t(sizeof(Sample));
+    if (l.colour && l.planes == 3 && l.alphaIndex < 0) {
+        constexpr int64_t kHostPixel = 3 * int64_t(sizeof(Sample));
+        int32_t i = 0;
+        for (; i + 1 < n; ++i) std::memcpy(o + kHostPixel * i, p + 4 * int64_t(i), size_t(kPixel));
+        if (i < n) std::memcpy(o + kHostPixel * i, p + 4 * int64_t(i), size_t(kHostPixel));
+    } else if (l.colour && l.planes == 4 && l.alphaIndex == 3) {
+        std::memcpy(o, p, size_t(kPixel * n));
+    } else if (!l.colour && l.planes == 1 && l.alphaIndex < 0) {
+        for (int32_t i = 0; i < n; ++i) StoreSample<Sample>(o, i, p[4 * int64_t(i)]);
+    } else if (!l.colour && l.planes == 2 && l.alphaIndex == 1) {
+        for (int32_t i = 0; i < n; ++i) {
+            StoreSample<Sample>(o, 2 * int64_t(i), p[4 * int64_t(i)]);
+            StoreSample<Sample>(o, 2 * int64_t(i) + 1, p[4 * int64_t(i) + 3]);
+        }
+    } else {
+        for (int32_t i = 0; i < n; ++i, p += 4, o += l.planes * int64_t(sizeof(Sample)))
+            StoreHostPixel<Sample>(o, l, p[0], p[1], p[2], p[3]);
+    }
+}
+
+}  // namespace
+
 void ReadHostRowFromImage(const ImageBuffer* image, int32_t y, int32_t columns, const HostPixelLayout& l,
                           uint8_t* out) {
     if (!HasPixels(image) || image->bytesPerPixel != BytesPerPixel(image->kind) || y < 0 ||
@@ -363,23 +435,17 @@ void ReadHostRowFromImage(const ImageBuffer* image, int32_t y, int32_t columns, 
     switch (image->kind) {
         case kPixelRGBA8:
             ForEachRun<uint32_t>(image, 0, y, 0, end, [&](const uint32_t* p, int32_t x, int32_t n) {
-                uint8_t* o = out + int64_t(x) * l.planes;
-                for (int32_t i = 0; i < n; ++i, o += l.planes) {
-                    const uint32_t w = p[i];
-                    StoreHostPixel<uint8_t>(o, l, uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w));
-                }
+                PackedWordsToHost(p, n, l, out + int64_t(x) * l.planes);
             });
             break;
         case kPixelRGBA16:
             ForEachRun<uint16_t, 4>(image, 0, y, 0, end, [&](const uint16_t* p, int32_t x, int32_t n) {
-                uint8_t* o = out + int64_t(x) * l.planes * 2;
-                for (int32_t i = 0; i < n; ++i, p += 4, o += l.planes * 2) StoreHostPixel(o, l, p[0], p[1], p[2], p[3]);
+                FourSamplesToHost(p, n, l, out + int64_t(x) * l.planes * 2);
             });
             break;
         case kPixelRGBAFloat:
             ForEachRun<float, 4>(image, 0, y, 0, end, [&](const float* p, int32_t x, int32_t n) {
-                uint8_t* o = out + int64_t(x) * l.planes * 4;
-                for (int32_t i = 0; i < n; ++i, p += 4, o += l.planes * 4) StoreHostPixel(o, l, p[0], p[1], p[2], p[3]);
+                FourSamplesToHost(p, n, l, out + int64_t(x) * l.planes * 4);
             });
             break;
         default: break;
