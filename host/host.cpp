@@ -19,11 +19,13 @@ bool AllZero(const Rect16& r) { return r.top == 0 && r.left == 0 && r.bottom == 
 
 void WatchDialogs(Host& host, bool on) {
     HostState& s = *host.state;
-    if (on && !s.watcher && host.options.watchDialogs && PlatformHasDialogs()) {
-        s.watcher = StartDialogWatcher(s.window);
-    } else if (!on && s.watcher) {
-        std::vector<SeenDialog> seen = StopDialogWatcher(s.watcher);
-        s.watcher = nullptr;
+    if (on && !s.watching && host.options.watchDialogs && PlatformHasDialogs()) {
+        if (s.watcher) ResumeDialogWatcher(s.watcher);
+        else s.watcher = StartDialogWatcher(s.window);
+        s.watching = s.watcher != nullptr;
+    } else if (!on && s.watching) {
+        s.watching = false;
+        std::vector<SeenDialog> seen = PauseDialogWatcher(s.watcher);
         host.recording.dialogs.insert(host.recording.dialogs.end(), seen.begin(), seen.end());
     }
 }
@@ -146,7 +148,16 @@ int16_t Call(Host& host, int16_t selector) {
 void BeginRun(Host& host) {
     HostState& s = *host.state;
     if (s.recordReady) EndRun(host);
-    host.recording = Recording{};
+    // The lists of a row's calls keep their memory: the next run records as many, and a list that grows anew
+    // meets fresh memory where the heap gives large blocks back.
+    Recording fresh;
+    fresh.selectors.swap(host.recording.selectors);
+    fresh.advances.swap(host.recording.advances);
+    fresh.progress.swap(host.recording.progress);
+    fresh.selectors.clear();
+    fresh.advances.clear();
+    fresh.progress.clear();
+    host.recording = std::move(fresh);
     host.recordedDescriptor.reset();
     BeforeImageAllocation(host.document.pixels.size() + host.document.selection.size());
     s.source = host.document;
@@ -239,6 +250,8 @@ void ClosePlugin(Host& host) {
     HostState& s = *host.state;
     if (s.recordReady) EndRun(host);
     WatchDialogs(host, false);
+    if (s.watcher) EndDialogWatcher(s.watcher);
+    s.watcher = nullptr;
     // The plug-in never frees its globals or parameter block: the host does, with the instance.
     FreeAllMemory(host);
     s.dataSlot = 0;
@@ -330,7 +343,7 @@ int16_t CallAbout(Host& host) {
     AboutRecord about{};
     about.platformData = &s.platform;
     int16_t result = 0;
-    const bool watching = s.watcher != nullptr;
+    const bool watching = s.watching;
     WatchDialogs(host, true);
     {
         ActiveHostScope scope(host);

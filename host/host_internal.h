@@ -108,6 +108,7 @@ struct HostState {
 
     void* window = nullptr;
     DialogWatcher* watcher = nullptr;
+    bool watching = false;  // the watcher is scanning
 };
 
 // The host whose plug-in call is in progress; the callbacks carry no context of their own.
@@ -149,8 +150,12 @@ void* FindEntry(void* module, const char* name);
 void UnloadModule(void* module);
 void* CreateHostWindow();
 void DestroyHostWindow(void* window);
+// The dialog watcher of a host, made at its first run that watches: paused between runs (handing over what it
+// saw), resumed at the next, ended with the host's plug-in.
 DialogWatcher* StartDialogWatcher(void* hostWindow);
-std::vector<SeenDialog> StopDialogWatcher(DialogWatcher* watcher);
+std::vector<SeenDialog> PauseDialogWatcher(DialogWatcher* watcher);
+void ResumeDialogWatcher(DialogWatcher* watcher);
+void EndDialogWatcher(DialogWatcher* watcher);
 // The run's dialog driver, on the calling thread (display_*.cpp).
 void StartDialogDriver(Host& host);
 void StopDialogDriver(Host& host);

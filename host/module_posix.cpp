@@ -23,7 +23,9 @@ void* CreateHostWindow() { return nullptr; }
 void DestroyHostWindow(void*) {}
 
 DialogWatcher* StartDialogWatcher(void*) { return nullptr; }
-std::vector<SeenDialog> StopDialogWatcher(DialogWatcher*) { return {}; }
+std::vector<SeenDialog> PauseDialogWatcher(DialogWatcher*) { return {}; }
+void ResumeDialogWatcher(DialogWatcher*) {}
+void EndDialogWatcher(DialogWatcher*) {}
 
 const char* PluginSuffix() { return ".so"; }
 bool PlatformHasDialogs() { return false; }

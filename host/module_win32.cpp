@@ -2,8 +2,8 @@
 // that records and dismisses the plug-in's modal dialogs so that an unattended run never hangs.
 #include <windows.h>
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -46,8 +46,10 @@ void DestroyHostWindow(void* window) { DestroyWindow(static_cast<HWND>(window));
 struct DialogWatcher {
     HWND hostWindow = nullptr;
     DWORD process = 0;
-    std::atomic<bool> stop{false};
     std::mutex lock;
+    // A change of watching or of end, and the end of a scan.
+    std::condition_variable changed;
+    bool watching = true, scanning = false, end = false;
     std::vector<SeenDialog> seen;
     std::vector<std::pair<HWND, int>> dismissing;  // window, attempts so far
     std::thread thread;
@@ -96,11 +98,21 @@ BOOL CALLBACK VisitTopLevel(HWND w, LPARAM context) {
     return TRUE;
 }
 
+// Scans every 25 ms while watching; between runs it sleeps, so a host makes its thread once.
 void Watch(DialogWatcher* watcher) {
-    while (!watcher->stop.load()) {
+    std::unique_lock<std::mutex> guard(watcher->lock);
+    for (;;) {
+        watcher->changed.wait(guard, [watcher] { return watcher->watching || watcher->end; });
+        if (watcher->end) return;
+        watcher->scanning = true;
+        guard.unlock();
         EnumWindows(VisitTopLevel, reinterpret_cast<LPARAM>(watcher));
         std::erase_if(watcher->dismissing, [](const auto& entry) { return !IsWindow(entry.first); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        guard.lock();
+        watcher->scanning = false;
+        watcher->changed.notify_all();
+        watcher->changed.wait_for(guard, std::chrono::milliseconds(25),
+                                  [watcher] { return !watcher->watching || watcher->end; });
     }
 }
 
@@ -114,12 +126,30 @@ DialogWatcher* StartDialogWatcher(void* hostWindow) {
     return watcher;
 }
 
-std::vector<SeenDialog> StopDialogWatcher(DialogWatcher* watcher) {
-    watcher->stop.store(true);
-    watcher->thread.join();
-    std::vector<SeenDialog> seen = std::move(watcher->seen);
-    delete watcher;
+std::vector<SeenDialog> PauseDialogWatcher(DialogWatcher* watcher) {
+    std::unique_lock<std::mutex> guard(watcher->lock);
+    watcher->watching = false;
+    watcher->changed.notify_all();
+    watcher->changed.wait(guard, [watcher] { return !watcher->scanning; });
+    std::vector<SeenDialog> seen;
+    seen.swap(watcher->seen);
     return seen;
+}
+
+void ResumeDialogWatcher(DialogWatcher* watcher) {
+    std::lock_guard<std::mutex> guard(watcher->lock);
+    watcher->watching = true;
+    watcher->changed.notify_all();
+}
+
+void EndDialogWatcher(DialogWatcher* watcher) {
+    {
+        std::lock_guard<std::mutex> guard(watcher->lock);
+        watcher->end = true;
+        watcher->changed.notify_all();
+    }
+    watcher->thread.join();
+    delete watcher;
 }
 
 const char* PluginSuffix() { return ".8bf"; }
