@@ -40,8 +40,9 @@ struct JobCost {
 // The work a woken worker should find at least, so that waking it (and the caller's wait for it) costs little
 // beside what it takes off the caller: the environment's QF_WORK_PER_WORKER in whole microseconds when it holds
 // one (0: a batch takes every worker it may use, as the threading tests want), else kSecondsPerWorker. Read anew
-// on every call.
-constexpr double kSecondsPerWorker = 100e-6;
+// on every call. A quarter of a millisecond: waking a worker of the Windows pool and waiting for it took enough
+// that a tenth of one left Lussomer's render slower on every core than on one.
+constexpr double kSecondsPerWorker = 250e-6;
 double SecondsPerWorker();
 
 // The workers that `count` jobs of `seconds` each pay for, with `least` seconds of work each: from 1 to `workers`,

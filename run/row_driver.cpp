@@ -295,6 +295,21 @@ int32_t PlanStripRows(FilterGlobals* g, const RowArea& area) {
     return int32_t(std::clamp<int64_t>(rows, 1, std::max(area.height, 1)));
 }
 
+// The host's strips start with one worker's share of rows, which measures what a row costs; only a render whose
+// share pays for waking a worker goes on to strips of every worker's share. A cheap render so stays on the
+// host's thread with small strips: larger ones would only make the host and the plug-in touch more memory,
+// which a new process meets fresh. With no least work a worker (the threading tests), every strip is full.
+int32_t FirstStripRows(const RowArea& area, int32_t fullRows) {
+    if (area.target != kTargetHost || area.workers <= 1 || !(platform::SecondsPerWorker() > 0)) return fullRows;
+    return std::min(fullRows, kStripRowsPerWorker);
+}
+
+int32_t NextStripRows(const RowRenderState& s) {
+    if (s.stripRows >= s.fullStripRows) return s.stripRows;
+    const double share = s.cost.seconds / kRowsPerJob * kStripRowsPerWorker;
+    return share >= platform::SecondsPerWorker() ? s.fullStripRows : s.stripRows;
+}
+
 }  // namespace
 
 int32_t HostStripRows(FilterGlobals* g, int32_t width, int32_t height) {
@@ -421,7 +436,8 @@ void StartRowRender(FilterGlobals* g) {
     s = RowRenderState{};
     s.width = area.width;
     s.workers = std::max(area.workers, 1);
-    s.stripRows = PlanStripRows(g, area);
+    s.fullStripRows = PlanStripRows(g, area);
+    s.stripRows = FirstStripRows(area, s.fullStripRows);
     g->stripRows = s.stripRows;
     s.effectBytes = EffectRowBytes(area.width);
     s.heldSource = HeldHostSource(g, area);
@@ -487,6 +503,8 @@ void StepRowRender(FilterGlobals* g) {
         return;
     }
     const bool finished = RenderStrip(&strip, s.workers, &s.cost);
+    s.stripRows = NextStripRows(s);
+    g->stripRows = s.stripRows;
     // On the host's thread again: the strip's progress and preview updates in row order.
     const int32_t rendered = strip.rendered.load(std::memory_order_relaxed);
     const int32_t last = strip.first + strip.count - 1;
