@@ -5,6 +5,7 @@
 // the run with -128 and nothing left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -100,6 +101,34 @@ TEST_F(RowsOnWorkers, EveryPictureIsTheSameOnAnyNumberOfWorkers) {
         }
         ClosePlugin(host);
     }
+}
+
+// The host's strips start with one worker's share of rows (32) and grow to every worker's (8 x 32) only once a
+// share has shown that it pays for waking a worker: at once with no least work, after the first strip when a
+// microsecond is enough, never when a worker must find more than any share holds.
+TEST_F(RowsOnWorkers, StripsGrowToEveryWorkersShareOnlyWhenAShareOfRowsPaysForAWorker) {
+    const Document source = WidePhotograph(3, 8, false, false);
+    struct Case {
+        const char* leastWork;  // QF_WORK_PER_WORKER, in microseconds
+        int32_t first, most;    // rows of the first strip, and of the largest
+    };
+    const Case cases[] = {{"0", 256, 256}, {"1", 32, 256}, {"100000000", 32, 32}};
+    OpenModule("Lussomer");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("least work ") + c.leastWork);
+        test::ScopedWorkers scoped(8);
+        test::ScopedProcessVariable least("QF_WORK_PER_WORKER", c.leastWork);
+        ASSERT_EQ(Render(source, {}).result, 0);
+        ExpectCleanRun();
+        std::vector<int32_t> strips;
+        for (const AdvanceCall& a : host.recording.advances)
+            if (a.outRect.bottom > a.outRect.top) strips.push_back(a.outRect.bottom - a.outRect.top);
+        ASSERT_FALSE(strips.empty());
+        EXPECT_EQ(strips.front(), c.first);
+        EXPECT_EQ(*std::max_element(strips.begin(), strips.end()), c.most);
+        EXPECT_EQ(host.recording.outputPixels, int64_t(source.width) * source.height);
+    }
+    ClosePlugin(host);
 }
 
 TEST_F(RowsOnWorkers, AnAbortAmongTheRowsEndsTheRunOnEveryWorker) {
