@@ -18,10 +18,5 @@ bench="$build/bench/apply_bench.exe"
 export WINEPREFIX="${WINEPREFIX:-$build/wineprefix}"
 # shellcheck source=scripts/wine-env.sh
 . "$here/wine-env.sh"
-"$here/wine-setup.sh"
-
-qf_need_display "$0" "$build" "$@"
-
-qf_wine_start
-trap qf_wine_stop EXIT
+qf_wine_session "$0" "$build" "$@"
 wine "$bench" "$@"

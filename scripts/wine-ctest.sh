@@ -11,12 +11,7 @@ shift
 export WINEPREFIX="${WINEPREFIX:-$build/wineprefix}"
 # shellcheck source=scripts/wine-env.sh
 . "$here/wine-env.sh"
-"$here/wine-setup.sh"
-
-# Dialog tests need an X display: give the whole run one virtual screen.
-qf_need_display "$0" "$build" "$@"
-
-qf_wine_start
-trap qf_wine_stop EXIT
+# Dialog tests need an X display: the whole run gets one virtual screen when there is none.
+qf_wine_session "$0" "$build" "$@"
 
 ctest --test-dir "$build" "$@"

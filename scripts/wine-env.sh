@@ -29,3 +29,12 @@ qf_wine_start() {
 qf_wine_stop() {
   wineserver -k >/dev/null 2>&1 || true
 }
+
+# For a script that runs a tree's win64 programs ("$@": its path and arguments, to run it again on a virtual
+# screen when there is no display): the prefix set up, and one wine server until the script exits.
+qf_wine_session() {
+  "$(dirname "${BASH_SOURCE[0]}")/wine-setup.sh"
+  qf_need_display "$@"
+  qf_wine_start
+  trap qf_wine_stop EXIT
+}
