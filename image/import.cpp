@@ -291,16 +291,21 @@ void StorePackedSpan(const HostInput& in, int32_t hostRow, int32_t hostColumn, i
 
 }  // namespace
 
-void CopyHostTileToImage(ImageBuffer* image, const HostFilterRecord* host, int32_t tile) {
-    if (image == nullptr) return;
+void CopyHostTileRowsToImage(ImageBuffer* image, const HostFilterRecord* host, int32_t tile, int32_t first,
+                             int32_t count) {
+    if (image == nullptr || first < 0 || count < 1) return;
     HostInput in;
     if (!DescribeHostInput(host, &in) || image->kind != KindForFormat(in.format)) return;
     if (image->tiles == nullptr || tile < 0 || tile >= image->tileCount || image->tiles[tile].pixels == nullptr) return;
     const ImageTile& t = image->tiles[tile];
-    const int32_t rows = std::min(t.height, RectHeight(in.rect));
+    const int64_t rows = std::min({int64_t(t.height), int64_t(RectHeight(in.rect)), int64_t(first) + count});
     const int32_t columns = std::min(t.width, RectWidth(in.rect));
     if (columns < 1) return;
-    for (int32_t y = 0; y < rows; ++y) StorePackedSpan(in, y, 0, columns, t.pixels, int64_t(y) * t.width);
+    for (int32_t y = first; y < rows; ++y) StorePackedSpan(in, y, 0, columns, t.pixels, int64_t(y) * t.width);
+}
+
+void CopyHostTileToImage(ImageBuffer* image, const HostFilterRecord* host, int32_t tile) {
+    CopyHostTileRowsToImage(image, host, tile, 0, kTileSize);
 }
 
 void CopyHostRowToImage(ImageBuffer* image, int32_t y, const HostFilterRecord* host) {

@@ -37,6 +37,10 @@ void ImportHostRow(ImageBuffer* buffer, int32_t row, uint8_t useRowOffset, const
 // host's data (3: packed first channel << 24 | second << 16 | third << 8 | fourth; 4: four 16-bit channels;
 // 9: four floats); other kinds are left alone.
 void CopyHostTileToImage(ImageBuffer* image, const HostFilterRecord* host, int32_t tile);
+// Rows first .. first + count - 1 of that copy alone: the host's rows of the same numbers into those rows of the
+// tile, so that several workers can share a tile.
+void CopyHostTileRowsToImage(ImageBuffer* image, const HostFilterRecord* host, int32_t tile, int32_t first,
+                             int32_t count);
 // The first row of the host's input buffer into row y of level 0, in the same forms.
 void CopyHostRowToImage(ImageBuffer* image, int32_t y, const HostFilterRecord* host);
 

@@ -130,7 +130,11 @@ int64_t SpaceBeyondRequest(FilterGlobals* g, int32_t workers) {
     return (h->maxSpace64 > 0 ? h->maxSpace64 : int64_t(h->maxSpace)) - request;
 }
 
-// The tiles of a row of tiles the host delivered in one piece, each copied by a job from its own columns.
+// The tiles of a row of tiles the host delivered in one piece, each copied by several jobs from its own columns,
+// a slice of its rows each: with a job a tile, the workers woken last held up every row of tiles.
+constexpr int32_t kSlicesPerTile = 8;
+constexpr int32_t kSliceRows = kTileSize / kSlicesPerTile;
+
 struct TileRowCopy {
     ImageBuffer* image;
     const HostFilterRecord* host;  // its delivery: the row's input, read and never changed by the jobs
@@ -140,7 +144,7 @@ struct TileRowCopy {
 
 void CopyTileOfRow(void* context, int32_t index, int32_t) {
     const TileRowCopy& c = *static_cast<const TileRowCopy*>(context);
-    const int32_t tile = c.firstTile + index;
+    const int32_t tile = c.firstTile + index / kSlicesPerTile;
     Rect16 rect;
     TileRect(c.image, tile, &rect);
     // The tile's columns of the delivery, as a delivery of their own at the same row stride; never past the
@@ -156,7 +160,7 @@ void CopyTileOfRow(void* context, int32_t index, int32_t) {
     part.inData = static_cast<uint8_t*>(h->inData) + skip * pixelBytes;
     part.inRect.left = int16_t(h->inRect.left + skip);
     part.inRect.right = int16_t(part.inRect.left + columns);
-    CopyHostTileToImage(c.image, &part, tile);
+    CopyHostTileRowsToImage(c.image, &part, tile, index % kSlicesPerTile * kSliceRows, kSliceRows);
 }
 
 // A strip of rows ready for its batch: everything a job reads, fixed on the host's thread before the batch.
@@ -378,7 +382,7 @@ void EnsureRowSourceImage(FilterGlobals* g) {
             CopyHostTileToImage(source, h, tile);
         } else {
             TileRowCopy copy{source, h, tile, rect.left};
-            platform::RunMeasuredJobs(count, workers, CopyTileOfRow, &copy, &copyCost);
+            platform::RunMeasuredJobs(count * kSlicesPerTile, workers, CopyTileOfRow, &copy, &copyCost);
         }
         tile += count;
     }
