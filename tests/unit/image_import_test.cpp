@@ -256,36 +256,41 @@ TEST(HostImport, RefusesWhatItCannotHoldOrMatch) {
 }
 
 TEST(HostImport, AnImageLoadedTileByTileGivesTheHostsRowsBackBitForBit) {
-    // Loaded as a run loads its whole input (a delivery per tile of the store), read back in the host's layout:
-    // the delivered bytes of every row, across the tile edge at column 512, past which lie 18 pixels or one.
+    // Loaded as a run loads its whole input (a delivery per tile of the store, each copied whole or in slices of
+    // rows, the last slice past the delivered rows), read back in the host's layout: the delivered bytes of every
+    // row, across the tile edge at column 512, past which lie 18 pixels or one.
     for (int32_t depth : {8, 16, 32}) {
         for (int32_t planes : {3, 1}) {
             for (bool alpha : {false, true}) {
                 for (int16_t width : {530, 513}) {
-                    SCOPED_TRACE(testing::Message() << "depth " << depth << " planes " << planes << " alpha " << alpha
-                                                    << " width " << width);
-                    const Document doc{width, 3, planes, depth, alpha};
-                    test::ShellFixture f;
-                    Delivery d;
-                    Deliver(doc, Rect16{0, 0, 3, width}, 0, &f, &d);
-                    const std::vector<uint8_t> whole = d.bytes;
-                    const int32_t rowBytes = f.host.inRowBytes;
-                    OwnedImage img(nullptr, test::Store::Tiled);
-                    ASSERT_TRUE(img.Create(doc.width, doc.height, HostPixelFormat(&f.host)));
-                    for (int32_t tile = img->firstTile[0]; tile <= img->lastTile[0]; ++tile) {
-                        Rect16 rect;
-                        TileRect(img.get(), tile, &rect);
-                        Deliver(doc, rect, 5, &f, &d);
-                        CopyHostTileToImage(img.get(), &f.host, tile);
-                    }
-                    ASSERT_TRUE(HoldsHostPixels(img.get(), &f.host));
-                    const HostPixelLayout layout = HostPixelLayoutOf(&f.host);
-                    for (int32_t y = 0; y < doc.height; ++y) {
-                        std::vector<uint8_t> row(size_t(rowBytes) + 1, 0xEE);
-                        ReadHostRowFromImage(img.get(), y, doc.width, layout, row.data());
-                        const auto delivered = whole.begin() + ptrdiff_t(y) * rowBytes;
-                        EXPECT_TRUE(std::equal(row.begin(), row.end() - 1, delivered)) << y;
-                        EXPECT_EQ(row.back(), 0xEE);  // nothing past the row
+                    for (int32_t slice : {0, 2, 64}) {
+                        SCOPED_TRACE(testing::Message() << "depth " << depth << " planes " << planes << " alpha "
+                                                        << alpha << " width " << width << " slice " << slice);
+                        const Document doc{width, 67, planes, depth, alpha};
+                        test::ShellFixture f;
+                        Delivery d;
+                        Deliver(doc, Rect16{0, 0, int16_t(doc.height), width}, 0, &f, &d);
+                        const std::vector<uint8_t> whole = d.bytes;
+                        const int32_t rowBytes = f.host.inRowBytes;
+                        OwnedImage img(nullptr, test::Store::Tiled);
+                        ASSERT_TRUE(img.Create(doc.width, doc.height, HostPixelFormat(&f.host)));
+                        for (int32_t tile = img->firstTile[0]; tile <= img->lastTile[0]; ++tile) {
+                            Rect16 rect;
+                            TileRect(img.get(), tile, &rect);
+                            Deliver(doc, rect, 5, &f, &d);
+                            if (slice == 0) CopyHostTileToImage(img.get(), &f.host, tile);
+                            for (int32_t first = 0; slice > 0 && first < kTileSize; first += slice)
+                                CopyHostTileRowsToImage(img.get(), &f.host, tile, first, slice);
+                        }
+                        ASSERT_TRUE(HoldsHostPixels(img.get(), &f.host));
+                        const HostPixelLayout layout = HostPixelLayoutOf(&f.host);
+                        for (int32_t y = 0; y < doc.height; ++y) {
+                            std::vector<uint8_t> row(size_t(rowBytes) + 1, 0xEE);
+                            ReadHostRowFromImage(img.get(), y, doc.width, layout, row.data());
+                            const auto delivered = whole.begin() + ptrdiff_t(y) * rowBytes;
+                            EXPECT_TRUE(std::equal(row.begin(), row.end() - 1, delivered)) << y;
+                            EXPECT_EQ(row.back(), 0xEE);  // nothing past the row
+                        }
                     }
                 }
             }
