@@ -157,10 +157,11 @@ inline void UseThreads(int32_t count) {
 inline int32_t MachineThreads() { return std::max(1, int32_t(std::thread::hardware_concurrency())); }
 
 // The host as `qfhost apply` sets it up for a run without the dialog: unattended, the descriptor handed over,
-// none of the tests' checking.
+// the memory a paint program on this machine grants, none of the tests' checking.
 inline void SetUpAsCommandLine(host::Host& host, const host::Descriptor& keys) {
     host.options.checking = false;
     host.options.realWindow = true;
+    host.options.maxSpace = host::PaintProgramGrant();
     host.options.watchDialogs = true;
     host.options.playInfo = kPlayDialogDontDisplay;
     host.inputDescriptor = keys;

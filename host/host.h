@@ -311,6 +311,9 @@ void PressOkButton(void* dialog);
 // Platform facts: the module suffix (".so" or ".8bf") and whether plug-ins show real dialogs.
 const char* PluginSuffix();
 bool PlatformHasDialogs();
+// The memory a paint program on this machine grants a filter (its maxSpace): half the physical memory, and
+// never less than the tests' grant (HostOptions::maxSpace).
+int64_t PaintProgramGrant();
 // The raw aete of a plug-in module: its aete resource (id 16000) in a .8bf, the bytes its PluginTerminology
 // export hands out in a native module; empty when it has none.
 std::vector<uint8_t> ReadAeteResource(const std::string& pluginPath);

@@ -1,6 +1,9 @@
 // Loading plug-ins natively: shared objects through the dynamic loader. No dialogs; the terminology comes from
 // the module's own export.
 #include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "host/host_internal.h"
 
@@ -29,6 +32,11 @@ void EndDialogWatcher(DialogWatcher*) {}
 
 const char* PluginSuffix() { return ".so"; }
 bool PlatformHasDialogs() { return false; }
+
+int64_t PaintProgramGrant() {
+    const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+    return std::max(HostOptions{}.maxSpace, pages > 0 && page > 0 ? int64_t(pages) * page / 2 : 0);
+}
 // A shared object has no resources: a plug-in module hands its aete bytes out through PluginTerminology.
 std::vector<uint8_t> ReadAeteResource(const std::string& pluginPath) {
     std::vector<uint8_t> bytes;

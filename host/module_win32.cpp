@@ -2,6 +2,7 @@
 // that records and dismisses the plug-in's modal dialogs so that an unattended run never hangs.
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -162,6 +163,13 @@ bool PlatformHasDialogs() {
         return probe != nullptr;
     }();
     return canShow;
+}
+
+int64_t PaintProgramGrant() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    const int64_t physical = GlobalMemoryStatusEx(&status) ? int64_t(status.ullTotalPhys) : 0;
+    return std::max(HostOptions{}.maxSpace, physical / 2);
 }
 
 namespace {

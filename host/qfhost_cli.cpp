@@ -242,6 +242,7 @@ int Apply(int argc, char** argv) {
     }
     host.options.checking = false;
     host.options.realWindow = true;
+    host.options.maxSpace = PaintProgramGrant();
     if (dialog) {
         // The dialog is asked for, and a replayed step that shows its dialog starts from the descriptor.
         host.options.callParameters = true;
