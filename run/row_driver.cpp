@@ -299,19 +299,21 @@ int32_t PlanStripRows(FilterGlobals* g, const RowArea& area) {
     return int32_t(std::clamp<int64_t>(rows, 1, std::max(area.height, 1)));
 }
 
-// The host's strips start with one worker's share of rows, which measures what a row costs; only a render whose
-// share pays for waking a worker goes on to strips of every worker's share. A cheap render so stays on the
-// host's thread with small strips: larger ones would only make the host and the plug-in touch more memory,
-// which a new process meets fresh. With no least work a worker (the threading tests), every strip is full.
-int32_t FirstStripRows(const RowArea& area, int32_t fullRows) {
-    if (area.target != kTargetHost || area.workers <= 1 || !(platform::SecondsPerWorker() > 0)) return fullRows;
-    return std::min(fullRows, kStripRowsPerWorker);
+// The host's strips start with one worker's share of rows, which measures what a row costs. They grow to every
+// worker's share once a share holds twice the work that pays for waking a worker, and stay so while it holds
+// that work once; else one share (the measure of the first rows, on cold caches, may say more than the rows to
+// come). A cheap render so stays on the host's thread with small strips: larger ones would only make the host
+// and the plug-in touch more memory, which a new process meets fresh. With no least work a worker (the
+// threading tests), every strip is full.
+bool StripsByCost(const RowArea& area) {
+    return area.target == kTargetHost && area.workers > 1 && platform::SecondsPerWorker() > 0;
 }
 
 int32_t NextStripRows(const RowRenderState& s) {
-    if (s.stripRows >= s.fullStripRows) return s.stripRows;
+    if (!s.stripsByCost) return s.fullStripRows;
     const double share = s.cost.seconds / kRowsPerJob * kStripRowsPerWorker;
-    return share >= platform::SecondsPerWorker() ? s.fullStripRows : s.stripRows;
+    const double wanted = platform::SecondsPerWorker() * (s.stripRows >= s.fullStripRows ? 1 : 2);
+    return share >= wanted ? s.fullStripRows : std::min(s.fullStripRows, kStripRowsPerWorker);
 }
 
 }  // namespace
@@ -441,7 +443,8 @@ void StartRowRender(FilterGlobals* g) {
     s.width = area.width;
     s.workers = std::max(area.workers, 1);
     s.fullStripRows = PlanStripRows(g, area);
-    s.stripRows = FirstStripRows(area, s.fullStripRows);
+    s.stripsByCost = StripsByCost(area) ? 1 : 0;
+    s.stripRows = NextStripRows(s);
     g->stripRows = s.stripRows;
     s.effectBytes = EffectRowBytes(area.width);
     s.heldSource = HeldHostSource(g, area);

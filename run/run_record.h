@@ -21,7 +21,8 @@ struct RowRenderState {
     int32_t width;
     int32_t workers;     // of every batch of the render
     int32_t stripRows;   // rows a step asks for and renders at once
-    int32_t fullStripRows;  // a strip with every worker's share of rows, once a share pays for waking a worker
+    int32_t fullStripRows;  // a strip with every worker's share of rows
+    uint8_t stripsByCost;   // strips hold every worker's share only while a share pays for waking workers
     BufferID scratchId;
     void* scratch;       // workers x workerBytes
     int64_t workerBytes;

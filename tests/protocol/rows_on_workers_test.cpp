@@ -104,7 +104,7 @@ TEST_F(RowsOnWorkers, EveryPictureIsTheSameOnAnyNumberOfWorkers) {
 }
 
 // The host's strips start with one worker's share of rows (32) and grow to every worker's (8 x 32) only once a
-// share has shown that it pays for waking a worker: at once with no least work, after the first strip when a
+// share has shown that it pays for waking workers: at once with no least work, after the first strip when a
 // microsecond is enough, never when a worker must find more than any share holds.
 TEST_F(RowsOnWorkers, StripsGrowToEveryWorkersShareOnlyWhenAShareOfRowsPaysForAWorker) {
     const Document source = WidePhotograph(3, 8, false, false);
