@@ -156,17 +156,6 @@ inline void UseThreads(int32_t count) {
 }
 inline int32_t MachineThreads() { return std::max(1, int32_t(std::thread::hardware_concurrency())); }
 
-// The host as `qfhost apply` sets it up for a run without the dialog: unattended, the descriptor handed over,
-// the memory a paint program on this machine grants, none of the tests' checking.
-inline void SetUpAsCommandLine(host::Host& host, const host::Descriptor& keys) {
-    host.options.checking = false;
-    host.options.realWindow = true;
-    host.options.maxSpace = host::PaintProgramGrant();
-    host.options.watchDialogs = true;
-    host.options.playInfo = kPlayDialogDontDisplay;
-    host.inputDescriptor = keys;
-}
-
 // A plug-in module rendering the same document with the same descriptor, run after run.
 class HostRuns {
 public:
@@ -184,7 +173,7 @@ public:
     };
     Seconds Run() {
         host_.document = source_;
-        SetUpAsCommandLine(host_, keys_);
+        host::SetUpUnattended(host_, keys_);
         const Clock::time_point start = Clock::now();
         failed_ = host::RunFilter(host_).result != 0 || failed_;
         const double whole = SecondsSince(start);
@@ -219,7 +208,7 @@ private:
             std::fprintf(stderr, "%s\n", error.c_str());
             return false;
         }
-        SetUpAsCommandLine(host, keys_);
+        host::SetUpUnattended(host, keys_);
         return true;
     }
 

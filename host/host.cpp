@@ -264,6 +264,19 @@ void ClosePlugin(Host& host) {
     s.window = nullptr;
 }
 
+void SetUpAsCommandLine(Host& host) {
+    host.options.checking = false;
+    host.options.realWindow = true;
+    host.options.maxSpace = PaintProgramGrant();
+}
+
+void SetUpUnattended(Host& host, const Descriptor& keys) {
+    SetUpAsCommandLine(host);
+    host.options.watchDialogs = true;
+    host.options.playInfo = kPlayDialogDontDisplay;
+    host.inputDescriptor = keys;
+}
+
 RunResult RunFilter(Host& host) {
     HostState& s = *host.state;
     RunResult run;

@@ -270,6 +270,13 @@ bool OpenPlugin(Host& host, const std::string& path, std::string* error);
 void UseEntryPoint(Host& host, PluginMainProc main);
 void ClosePlugin(Host& host);
 
+// The host as `qfhost apply` sets it up: none of the tests' checking, a real window, the memory a paint program on
+// this machine grants (PaintProgramGrant).
+void SetUpAsCommandLine(Host& host);
+// And for a run without the dialog: unattended (an alert the plug-in raises is recorded and dismissed rather than
+// waited for), the recorded step's descriptor handed over.
+void SetUpUnattended(Host& host, const Descriptor& keys);
+
 // Parameters (optional), Prepare, Start, Continue while a rectangle is requested, Finish.
 RunResult RunFilter(Host& host);
 // One selector with the current record (set up as for a run when none is current). The request

@@ -115,10 +115,7 @@ bool ReadRecordedBooleans(const std::string& pluginPath, std::vector<uint32_t>* 
     if (!OpenPlugin(probe, pluginPath, error)) return false;
     probe.document = MakeDocument(1, 1, 3, 8);
     probe.options.filterRect = Rect16{0, 0, 0, 0};
-    probe.options.checking = false;
-    probe.options.realWindow = true;
-    probe.options.watchDialogs = true;
-    probe.options.playInfo = kPlayDialogDontDisplay;
+    SetUpUnattended(probe, {});
     RunFilter(probe);
     for (const DescriptorItem& item : probe.recordedDescriptor.value_or(Descriptor{})) {
         if (item.type == FourCC("bool")) keys->push_back(item.key);
@@ -240,9 +237,7 @@ int Apply(int argc, char** argv) {
         Say(error);
         return kExitUsage;
     }
-    host.options.checking = false;
-    host.options.realWindow = true;
-    host.options.maxSpace = PaintProgramGrant();
+    SetUpAsCommandLine(host);
     if (dialog) {
         // The dialog is asked for, and a replayed step that shows its dialog starts from the descriptor.
         host.options.callParameters = true;
@@ -251,10 +246,7 @@ int Apply(int argc, char** argv) {
         if (!screenshotPath.empty()) host.options.dialogDriver = ScreenshotDriver(screenshotPath);
         if (!script.empty()) host.options.dialogDriver = DialogScriptDriver(script, Say, &scriptFailed);
     } else {
-        // Unattended: an alert the plug-in raises is recorded and dismissed rather than waited for.
-        host.options.watchDialogs = true;
-        host.options.playInfo = kPlayDialogDontDisplay;
-        host.inputDescriptor = descriptor;
+        SetUpUnattended(host, descriptor);
     }
     if (!OpenPlugin(host, pluginPath, &error)) {
         Say(error);

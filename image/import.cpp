@@ -28,6 +28,13 @@ struct HostInput {
     HostSampleFormat format;
 };
 
+// Where the editable transparency plane lies among a pixel's `planes` delivered samples; -1 when the image has
+// none or it lies beyond them.
+int32_t EditableAlphaIndex(const HostFilterRecord* host, int32_t planes) {
+    const bool transparency = host->filterCase == 4 || host->filterCase == 5;
+    return transparency && host->inLayerPlanes >= 0 && host->inLayerPlanes < planes ? host->inLayerPlanes : -1;
+}
+
 bool DescribeHostInput(const HostFilterRecord* host, HostInput* in) {
     if (host == nullptr) return false;
     if (host->inData == nullptr || host->inRowBytes <= 0) return false;
@@ -42,10 +49,7 @@ bool DescribeHostInput(const HostFilterRecord* host, HostInput* in) {
     int64_t fit = in->rowBytes / (int64_t(in->step) * in->sampleBytes);
     if (int64_t(RectWidth(in->rect)) > fit) in->rect.right = int16_t(in->rect.left + fit);
     in->colour = host->planes >= 3 && in->step >= 3;
-    bool transparency = host->filterCase == 4 || host->filterCase == 5;
-    in->alphaIndex = (transparency && host->inLayerPlanes >= 0 && host->inLayerPlanes < in->step)
-                         ? host->inLayerPlanes
-                         : -1;
+    in->alphaIndex = EditableAlphaIndex(host, in->step);
     return true;
 }
 
@@ -332,9 +336,7 @@ void CopyHostRowToImage(ImageBuffer* image, int32_t y, const HostFilterRecord* h
 
 HostPixelLayout HostPixelLayoutOf(const HostFilterRecord* host) {
     // As DescribeHostInput reads a delivery of every plane.
-    const bool transparency = host->filterCase == 4 || host->filterCase == 5;
-    const bool inside = host->inLayerPlanes >= 0 && host->inLayerPlanes < host->planes;
-    return {host->planes, host->planes >= 3, transparency && inside ? int32_t(host->inLayerPlanes) : -1};
+    return {host->planes, host->planes >= 3, EditableAlphaIndex(host, host->planes)};
 }
 
 namespace {
